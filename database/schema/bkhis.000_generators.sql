@@ -1,0 +1,2 @@
+-- Backup history keys.
+CREATE SEQUENCE GEN_HISTORY_ID;

@@ -1,0 +1,4 @@
+// Program entry point.
+#include "app/Startup.h"
+
+int main(int argc, char** argv) { return vuk::runProgram(argc, argv); }
