@@ -10,6 +10,7 @@ if [ ! -d "$bin/DATA" ]; then
   # First start: the working databases begin as copies of the standard ones.
   mkdir -p "$bin/DATA"
   cp "$bin/CHUAN.FDB" "$bin/DATA/VUK.FDB"
+  cp "$bin/CHUAN.FDB" "$bin/DATA/CHUAN.FDB"
   cp "$bin/NAM.FDB" "$bin/DATA/NAM.FDB"
   cp "$bin/BKHIS.FDB" "$bin/DATA/BKHIS.FDB"
 fi

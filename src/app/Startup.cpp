@@ -1,23 +1,56 @@
 #include "app/Startup.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QLocale>
+
+#include "admin/CheckStruForm.h"
+#include "app/MainForm.h"
+#include "app/VukApplication.h"
+#include "data/VukDMDFORM.h"
 
 namespace vuk {
 
+namespace {
+
+// Amounts with "." between thousands and "," before decimals, dates dd/mm/yyyy, whatever the
+// machine's own settings are.
+void applyFormatSettings()
+{
+    QLocale vn(QLocale::Vietnamese, QLocale::Vietnam);
+    vn.setNumberOptions(QLocale::DefaultNumberOptions);
+    QLocale::setDefault(vn);
+}
+
+void runStructureCheck(TVukDMDFORM& dm, QWidget* parent)
+{
+    StructureCheckTarget t;
+    t.host = dm.localhost ? QString() : dm.serverip;
+    t.folder = dm.serverpath;
+    t.password = dm.settings.dbaPassword;
+    t.main = &dm.Cnn;
+    TCheckStruForm f(t, parent);
+    f.Checknew = true;
+    f.exec();
+}
+
+}  // namespace
+
 int runProgram(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("KẾ TOÁN HCSN"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("KẾ TOÁN HCSN"));
-    auto* label = new QLabel(QStringLiteral("KẾ TOÁN HCSN"), &w);
-    label->setAlignment(Qt::AlignCenter);
-    w.setCentralWidget(label);
-    w.resize(1024, 700);
-    w.show();
-    return app.exec();
+    applyFormatSettings();
+    app::VukApplication application(argc, argv);
+
+    // The main window first, so that it is the main form and the exception handler is in place
+    // before the database is touched.
+    app::TMainForm mainForm;
+    TVukDMDFORM dm;
+    dm.runStructureCheck = [&] { runStructureCheck(dm, &mainForm); };
+    if (!dm.DataModuleCreate()) return 1;
+
+    mainForm.setUnitKind(dm.M_LOAI_DV);
+    mainForm.updateTitle(dm.GetSysvarString(QStringLiteral("M_TEN_CQ2")), dm.M_Nam);
+    dm.SetPNAM();
+    mainForm.showMaximized();
+    return application.exec();
 }
 
 }  // namespace vuk

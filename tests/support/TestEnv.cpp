@@ -26,6 +26,7 @@ ProgramDir::ProgramDir() : dir_(std::make_unique<QTemporaryDir>(QDir::tempPath()
         throw std::runtime_error("cannot create a temporary folder");
     const QString bin = builtBinDir();
     copyOrThrow(bin + "/CHUAN.FDB", file("CHUAN.FDB"));
+    copyOrThrow(bin + "/CHUAN.FDB", file("DATA/CHUAN.FDB"));
     copyOrThrow(bin + "/CHUAN.FDB", file("DATA/VUK.FDB"));
     copyOrThrow(bin + "/NAM.FDB", file("DATA/NAM.FDB"));
     copyOrThrow(bin + "/BKHIS.FDB", file("DATA/BKHIS.FDB"));

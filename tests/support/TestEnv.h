@@ -10,8 +10,8 @@ namespace vuk::test {
 // The built program folder (build/bin): the standard databases, REPORTS/, XLS/.
 QString builtBinDir();
 
-// A temporary program folder: CHUAN.FDB beside it, DATA/ with VUK.FDB (a copy of CHUAN.FDB), NAM.FDB
-// and BKHIS.FDB, and REPORTS/ and XLS/ linked to the built ones. Removed when destroyed.
+// A temporary program folder: CHUAN.FDB beside it, DATA/ with VUK.FDB (a copy of CHUAN.FDB), CHUAN.FDB,
+// NAM.FDB and BKHIS.FDB, and REPORTS/ and XLS/ linked to the built ones. Removed when destroyed.
 class ProgramDir {
 public:
     ProgramDir();

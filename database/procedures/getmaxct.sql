@@ -1,0 +1,19 @@
+-- getmaxct: one row, MAXSO_CT = the highest voucher number (SO_CT read as a whole number; numbers
+-- that are not all digits are skipped) of voucher type PMA_CT (every type when NULL) in year PNAM of
+-- the journal table PCT, or NULL when there is none. PCT must name a journal table; anything else
+-- raises E_BANG_CHUNG_TU. The table name only selects among fixed queries, it never becomes SQL text.
+SET TERM ^;
+CREATE OR ALTER PROCEDURE GETMAXCT (PNAM INTEGER, PCT VARCHAR(63), PMA_CT VARCHAR(3))
+RETURNS (MAXSO_CT BIGINT)
+AS
+BEGIN
+  IF (UPPER(TRIM(COALESCE(PCT, ''))) = 'CTKT_H') THEN
+    SELECT MAX(CAST(TRIM(H.SO_CT) AS BIGINT)) FROM CTKT_H H
+      WHERE H.NAM = :PNAM AND (:PMA_CT IS NULL OR H.MA_CT = :PMA_CT)
+        AND TRIM(H.SO_CT) SIMILAR TO '[0-9]{1,18}'
+      INTO :MAXSO_CT;
+  ELSE
+    EXCEPTION E_BANG_CHUNG_TU;
+  SUSPEND;
+END^
+SET TERM ;^

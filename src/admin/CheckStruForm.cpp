@@ -1,0 +1,89 @@
+#include "admin/CheckStruForm.h"
+
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "admin/StructureSync.h"
+#include "controls/Qzutility.h"
+#include "platform/fb/Error.h"
+
+TCheckStruForm::TCheckStruForm(const StructureCheckTarget& target, QWidget* parent)
+    : QDialog(parent), target_(target)
+{
+    setWindowTitle(QStringLiteral("Kiểm tra cấu trúc tệp"));
+    setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint & ~Qt::WindowContextHelpButtonHint);
+    mLog = new QPlainTextEdit(this);
+    mLog->setReadOnly(true);
+    btChapNhan = new QPushButton(QStringLiteral("&Chấp nhận"), this);
+    btHuyBo = new QPushButton(QStringLiteral("&Quay ra"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btChapNhan);
+    buttons->addWidget(btHuyBo);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(mLog);
+    layout->addLayout(buttons);
+    resize(640, 420);
+    connect(btChapNhan, &QPushButton::clicked, this, &TCheckStruForm::btChapNhanClick);
+    connect(btHuyBo, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TCheckStruForm::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (started_ || !Checknew) return;
+    started_ = true;
+    btHuyBo->setEnabled(false);
+    QTimer::singleShot(0, this, &TCheckStruForm::btChapNhanClick);
+}
+
+void TCheckStruForm::log(const QString& line)
+{
+    mLog->appendPlainText(line);
+}
+
+QString TCheckStruForm::logText() const { return mLog->toPlainText(); }
+
+void TCheckStruForm::btChapNhanClick()
+{
+    DoCheck();
+    accept();
+}
+
+bool TCheckStruForm::DoCheck()
+{
+    mLog->clear();
+    btChapNhan->setEnabled(false);
+    if (target_.main) target_.main->close();
+    bool ok = false;
+    try {
+        fb::Connection standard, working;
+        for (fb::Connection* c : {&standard, &working}) {
+            c->setHost(target_.host);
+            c->setUser(target_.user);
+            c->setPassword(target_.password);
+        }
+        standard.setDatabase(target_.folder + QStringLiteral("CHUAN.FDB"));
+        working.setDatabase(target_.folder + QStringLiteral("VUK.FDB"));
+        standard.open();
+        working.open();
+        log(QStringLiteral("Đang thực hiện đồng bộ cấu trúc"));
+        const auto result = StructureSync(standard, working).apply([this](const QString& step) { log(step); });
+        for (const QString& e : result.errors) log("Lỗi: " + e);
+        ok = result.ok();
+    } catch (const fb::Error& e) {
+        log("Lỗi " + e.message());
+    }
+    if (target_.main) target_.main->open();
+    btChapNhan->setEnabled(true);
+    btHuyBo->setEnabled(true);
+    if (ok)
+        QzMessageBox(mbOK, QStringLiteral("Đã thực hiện xong"), mtInformation, {mbOK}, QStringLiteral("Chú ý"));
+    else
+        QzMessageBox(mbOK, QStringLiteral("Kiểm tra cấu trúc chưa xong: có lệnh bị lỗi, xem chi tiết trong cửa sổ"),
+                     mtError, {mbOK}, QStringLiteral("Chú ý"));
+    return ok;
+}

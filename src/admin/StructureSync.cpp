@@ -1,0 +1,456 @@
+#include "admin/StructureSync.h"
+
+#include <QSet>
+#include <map>
+#include <vector>
+
+#include "platform/fb/Connection.h"
+#include "platform/fb/Error.h"
+#include "platform/fb/Statement.h"
+
+namespace {
+
+using fb::Connection;
+using fb::Value;
+
+// Names come from the databases' own catalogues; quoting keeps any spelling intact.
+QString q(const QString& name)
+{
+    QString n = name;
+    n.replace('"', QStringLiteral("\"\""));
+    return '"' + n + '"';
+}
+
+QString lit(const QString& text)
+{
+    QString t = text;
+    t.replace('\'', QStringLiteral("''"));
+    return '\'' + t + '\'';
+}
+
+QString str(const Value& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+int num(const Value& v) { return v.isNull() ? 0 : static_cast<int>(v.toInt64()); }
+
+std::vector<std::vector<Value>> rows(Connection& c, const QString& sql)
+{
+    fb::Statement st(c, sql);
+    st.execute();
+    std::vector<std::vector<Value>> out;
+    const int n = static_cast<int>(st.columns().size());
+    while (st.fetch()) {
+        std::vector<Value> r;
+        r.reserve(n);
+        for (int i = 0; i < n; ++i) r.push_back(st.value(i));
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+// The type columns of RDB$FIELDS, in the order every query below selects them.
+const char* kTypeCols =
+    "F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE, F.RDB$FIELD_PRECISION, "
+    "F.RDB$CHARACTER_LENGTH, F.RDB$SEGMENT_LENGTH, TRIM(CS.RDB$CHARACTER_SET_NAME)";
+const char* kTypeJoin =
+    " LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID";
+
+QString typeText(const std::vector<Value>& r, int at)
+{
+    const int type = num(r[at]), sub = num(r[at + 1]), len = num(r[at + 2]), scale = -num(r[at + 3]);
+    const int prec = num(r[at + 4]);
+    const int charLen = r[at + 5].isNull() ? len : num(r[at + 5]);
+    const int seg = num(r[at + 6]);
+    const QString cs = str(r[at + 7]);
+    const QString charset = (cs.isEmpty() || cs == QLatin1String("UTF8")) ? QString() : " CHARACTER SET " + cs;
+    auto exact = [&](const char* plain) -> QString {
+        if (sub == 1 || sub == 2 || scale > 0) {
+            const int p = prec > 0 ? prec : (type == 7 ? 4 : type == 8 ? 9 : 18);
+            return QStringLiteral("%1(%2,%3)").arg(sub == 2 ? "DECIMAL" : "NUMERIC").arg(p).arg(scale);
+        }
+        return QString::fromLatin1(plain);
+    };
+    switch (type) {
+    case 7: return exact("SMALLINT");
+    case 8: return exact("INTEGER");
+    case 16: return exact("BIGINT");
+    case 10: return QStringLiteral("FLOAT");
+    case 27: return QStringLiteral("DOUBLE PRECISION");
+    case 12: return QStringLiteral("DATE");
+    case 13: return QStringLiteral("TIME");
+    case 35: return QStringLiteral("TIMESTAMP");
+    case 23: return QStringLiteral("BOOLEAN");
+    case 14: return QStringLiteral("CHAR(%1)").arg(charLen) + charset;
+    case 37: return QStringLiteral("VARCHAR(%1)").arg(charLen) + charset;
+    case 261:
+        return QStringLiteral("BLOB SUB_TYPE %1 SEGMENT SIZE %2").arg(sub).arg(seg > 0 ? seg : 80) +
+               (sub == 1 ? charset : QString());
+    default: return QStringLiteral("BLOB");  // not used by our schema
+    }
+}
+
+bool isUserDomain(const QString& source) { return !source.startsWith(QLatin1String("RDB$")); }
+
+struct Column {
+    QString name, definition;
+    bool notNull = false;
+    bool hasDefault = false;
+};
+struct Table {
+    QString name;
+    int relationType = 0;  // 4, 5: global temporary (preserve / delete rows)
+    std::vector<Column> columns;
+};
+struct Constraint {
+    QString name, type, table, columns, refTable, refColumns, updateRule, deleteRule, check;
+    QString signature() const { return type + '|' + table + '|' + columns + '|' + refTable + '|' + refColumns + check; }
+};
+struct Index {
+    QString name, table, columns, expression;
+    bool unique = false, descending = false;
+};
+struct Param {
+    QString name, definition;
+    int kind = 0;  // 0 input, 1 output
+};
+struct Procedure {
+    QString name, source;
+    std::vector<Param> params;
+    QString header() const
+    {
+        QStringList in, out;
+        for (const Param& p : params) (p.kind == 0 ? in : out) << q(p.name) + ' ' + p.definition;
+        QString h;
+        if (!in.isEmpty()) h += " (" + in.join(", ") + ')';
+        if (!out.isEmpty()) h += " RETURNS (" + out.join(", ") + ')';
+        return h;
+    }
+};
+struct Trigger {
+    QString name, table, source;
+    int type = 0, position = 0;
+    bool inactive = false;
+};
+
+struct Meta {
+    std::map<QString, QString> domains;     // name -> CREATE DOMAIN text
+    std::map<QString, QString> exceptions;  // name -> message
+    QSet<QString> generators, roles;
+    std::map<QString, Table> tables;
+    std::map<QString, QString> views;       // name -> CREATE VIEW text
+    std::vector<QString> viewOrder;
+    std::vector<Constraint> constraints;
+    std::map<QString, Index> indices;
+    std::map<QString, Procedure> procedures;
+    std::map<QString, Trigger> triggers;
+};
+
+QString triggerPhase(int type)
+{
+    static const char* actions[] = {"", "INSERT", "UPDATE", "DELETE"};
+    QStringList parts;
+    for (int slot = 1; slot <= 3; ++slot) {
+        const int a = ((type + 1) >> (slot * 2 - 1)) & 3;
+        if (a) parts << QString::fromLatin1(actions[a]);
+    }
+    return QString::fromLatin1(((type + 1) & 1) ? "AFTER " : "BEFORE ") + parts.join(" OR ");
+}
+
+Meta readMeta(Connection& c)
+{
+    Meta m;
+    for (const auto& r : rows(c, QStringLiteral("SELECT TRIM(F.RDB$FIELD_NAME), %1, F.RDB$DEFAULT_SOURCE, "
+                                               "F.RDB$NULL_FLAG, F.RDB$VALIDATION_SOURCE FROM RDB$FIELDS F%2 "
+                                               "WHERE COALESCE(F.RDB$SYSTEM_FLAG, 0) = 0 AND "
+                                               "F.RDB$FIELD_NAME NOT STARTING WITH 'RDB$'")
+                                     .arg(kTypeCols, kTypeJoin))) {
+        QString d = "CREATE DOMAIN " + q(str(r[0])) + " AS " + typeText(r, 1);
+        if (!str(r[9]).isEmpty()) d += ' ' + str(r[9]);
+        if (num(r[10]) == 1) d += QStringLiteral(" NOT NULL");
+        if (!str(r[11]).isEmpty()) d += ' ' + str(r[11]);
+        m.domains[str(r[0])] = d;
+    }
+    for (const auto& r : rows(c, QStringLiteral("SELECT TRIM(RDB$EXCEPTION_NAME), RDB$MESSAGE FROM RDB$EXCEPTIONS "
+                                               "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
+        m.exceptions[str(r[0])] = r[1].isNull() ? QString() : r[1].toString();
+    for (const auto& r : rows(c, QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
+                                               "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
+        m.generators.insert(str(r[0]));
+    for (const auto& r : rows(c, QStringLiteral("SELECT TRIM(RDB$ROLE_NAME) FROM RDB$ROLES "
+                                               "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
+        m.roles.insert(str(r[0]));
+
+    for (const auto& r : rows(c, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), RDB$VIEW_SOURCE, RDB$RELATION_TYPE "
+                                               "FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                                               "ORDER BY RDB$RELATION_ID"))) {
+        if (!r[1].isNull()) {
+            m.viewOrder.push_back(str(r[0]));
+            m.views[str(r[0])] = r[1].toString();
+        } else {
+            Table t;
+            t.name = str(r[0]);
+            t.relationType = num(r[2]);
+            m.tables[t.name] = t;
+        }
+    }
+    std::map<QString, QStringList> viewCols;
+    for (const auto& r :
+         rows(c, QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), TRIM(RF.RDB$FIELD_SOURCE), "
+                                "RF.RDB$DEFAULT_SOURCE, RF.RDB$NULL_FLAG, F.RDB$COMPUTED_SOURCE, %1 "
+                                "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE%2 "
+                                "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+                                "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 "
+                                "ORDER BY RF.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION")
+                     .arg(kTypeCols, kTypeJoin))) {
+        const QString table = str(r[0]);
+        auto it = m.tables.find(table);
+        if (it == m.tables.end()) {
+            viewCols[table] << q(str(r[1]));
+            continue;
+        }
+        Column col;
+        col.name = str(r[1]);
+        const QString source = str(r[2]);
+        if (!r[5].isNull()) {
+            col.definition = "COMPUTED BY " + r[5].toString().trimmed();
+        } else {
+            col.definition = isUserDomain(source) ? q(source) : typeText(r, 6);
+            if (!str(r[3]).isEmpty()) {
+                col.definition += ' ' + str(r[3]);
+                col.hasDefault = true;
+            }
+            col.notNull = num(r[4]) == 1;
+        }
+        it->second.columns.push_back(col);
+    }
+    for (auto& [name, source] : m.views) {
+        const QStringList cols = viewCols[name];
+        source = "CREATE VIEW " + q(name) + (cols.isEmpty() ? QString() : " (" + cols.join(", ") + ')') + " AS " +
+                 source.trimmed();
+    }
+
+    std::map<QString, QStringList> segments;
+    for (const auto& r : rows(c, QStringLiteral("SELECT TRIM(RDB$INDEX_NAME), TRIM(RDB$FIELD_NAME) FROM RDB$INDEX_SEGMENTS "
+                                               "ORDER BY RDB$INDEX_NAME, RDB$FIELD_POSITION")))
+        segments[str(r[0])] << q(str(r[1]));
+    std::map<QString, std::pair<QString, QString>> keyOfConstraint;  // constraint -> (table, columns)
+    std::vector<std::vector<Value>> rcs =
+        rows(c, QStringLiteral("SELECT TRIM(RC.RDB$CONSTRAINT_NAME), TRIM(RC.RDB$CONSTRAINT_TYPE), "
+                               "TRIM(RC.RDB$RELATION_NAME), TRIM(RC.RDB$INDEX_NAME), TRIM(REF.RDB$CONST_NAME_UQ), "
+                               "TRIM(REF.RDB$UPDATE_RULE), TRIM(REF.RDB$DELETE_RULE) "
+                               "FROM RDB$RELATION_CONSTRAINTS RC "
+                               "LEFT JOIN RDB$REF_CONSTRAINTS REF ON REF.RDB$CONSTRAINT_NAME = RC.RDB$CONSTRAINT_NAME "
+                               "WHERE RC.RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY', 'UNIQUE', 'FOREIGN KEY', 'CHECK')"));
+    for (const auto& r : rcs) keyOfConstraint[str(r[0])] = {str(r[2]), segments[str(r[3])].join(", ")};
+    std::map<QString, QString> checks;
+    for (const auto& r : rows(c, QStringLiteral("SELECT TRIM(CC.RDB$CONSTRAINT_NAME), T.RDB$TRIGGER_SOURCE "
+                                               "FROM RDB$CHECK_CONSTRAINTS CC JOIN RDB$TRIGGERS T "
+                                               "ON T.RDB$TRIGGER_NAME = CC.RDB$TRIGGER_NAME")))
+        checks[str(r[0])] = r[1].isNull() ? QString() : r[1].toString().trimmed();
+    for (const auto& r : rcs) {
+        Constraint k;
+        k.name = str(r[0]);
+        k.type = str(r[1]);
+        k.table = str(r[2]);
+        k.columns = segments[str(r[3])].join(", ");
+        if (k.type == QLatin1String("FOREIGN KEY")) {
+            const auto& ref = keyOfConstraint[str(r[4])];
+            k.refTable = ref.first;
+            k.refColumns = ref.second;
+            k.updateRule = str(r[5]);
+            k.deleteRule = str(r[6]);
+        } else if (k.type == QLatin1String("CHECK")) {
+            k.check = checks[k.name];
+        }
+        m.constraints.push_back(k);
+    }
+    for (const auto& r :
+         rows(c, QStringLiteral("SELECT TRIM(I.RDB$INDEX_NAME), TRIM(I.RDB$RELATION_NAME), I.RDB$UNIQUE_FLAG, "
+                                "I.RDB$INDEX_TYPE, I.RDB$EXPRESSION_SOURCE FROM RDB$INDICES I "
+                                "WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND NOT EXISTS (SELECT 1 FROM "
+                                "RDB$RELATION_CONSTRAINTS RC WHERE RC.RDB$INDEX_NAME = I.RDB$INDEX_NAME)"))) {
+        Index ix;
+        ix.name = str(r[0]);
+        ix.table = str(r[1]);
+        ix.unique = num(r[2]) == 1;
+        ix.descending = num(r[3]) == 1;
+        ix.columns = segments[ix.name].join(", ");
+        ix.expression = r[4].isNull() ? QString() : r[4].toString().trimmed();
+        m.indices[ix.name] = ix;
+    }
+
+    for (const auto& r : rows(c, QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME), RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES "
+                                               "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL"))) {
+        Procedure p;
+        p.name = str(r[0]);
+        p.source = r[1].isNull() ? QString() : r[1].toString().trimmed();
+        m.procedures[p.name] = p;
+    }
+    for (const auto& r :
+         rows(c, QStringLiteral("SELECT TRIM(PP.RDB$PROCEDURE_NAME), TRIM(PP.RDB$PARAMETER_NAME), PP.RDB$PARAMETER_TYPE, "
+                                "TRIM(PP.RDB$FIELD_SOURCE), PP.RDB$PARAMETER_MECHANISM, TRIM(PP.RDB$RELATION_NAME), "
+                                "TRIM(PP.RDB$FIELD_NAME), PP.RDB$DEFAULT_SOURCE, PP.RDB$NULL_FLAG, %1 "
+                                "FROM RDB$PROCEDURE_PARAMETERS PP JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
+                                "PP.RDB$FIELD_SOURCE%2 WHERE PP.RDB$PACKAGE_NAME IS NULL "
+                                "ORDER BY PP.RDB$PROCEDURE_NAME, PP.RDB$PARAMETER_TYPE, PP.RDB$PARAMETER_NUMBER")
+                     .arg(kTypeCols, kTypeJoin))) {
+        auto it = m.procedures.find(str(r[0]));
+        if (it == m.procedures.end()) continue;
+        Param p;
+        p.name = str(r[1]);
+        p.kind = num(r[2]);
+        const QString source = str(r[3]);
+        if (num(r[4]) == 1 && !str(r[5]).isEmpty())
+            p.definition = "TYPE OF COLUMN " + q(str(r[5])) + '.' + q(str(r[6]));
+        else if (isUserDomain(source))
+            p.definition = (num(r[4]) == 1 ? "TYPE OF " : "") + q(source);
+        else
+            p.definition = typeText(r, 9);
+        if (num(r[8]) == 1) p.definition += QStringLiteral(" NOT NULL");
+        if (!str(r[7]).isEmpty()) p.definition += ' ' + str(r[7]);
+        it->second.params.push_back(p);
+    }
+    for (const auto& r :
+         rows(c, QStringLiteral("SELECT TRIM(T.RDB$TRIGGER_NAME), TRIM(T.RDB$RELATION_NAME), T.RDB$TRIGGER_TYPE, "
+                                "T.RDB$TRIGGER_SEQUENCE, T.RDB$TRIGGER_INACTIVE, T.RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS T "
+                                "WHERE COALESCE(T.RDB$SYSTEM_FLAG, 0) = 0 AND T.RDB$RELATION_NAME IS NOT NULL AND "
+                                "NOT EXISTS (SELECT 1 FROM RDB$CHECK_CONSTRAINTS CC WHERE CC.RDB$TRIGGER_NAME = "
+                                "T.RDB$TRIGGER_NAME)"))) {
+        Trigger t;
+        t.name = str(r[0]);
+        t.table = str(r[1]);
+        t.type = num(r[2]);
+        t.position = num(r[3]);
+        t.inactive = num(r[4]) == 1;
+        t.source = r[5].isNull() ? QString() : r[5].toString().trimmed();
+        if (t.type > 0 && t.type < 8192) m.triggers[t.name] = t;
+    }
+    return m;
+}
+
+QString columnDdl(const Column& c, bool allowNotNull)
+{
+    QString d = q(c.name) + ' ' + c.definition;
+    if (c.notNull && allowNotNull) d += QStringLiteral(" NOT NULL");
+    return d;
+}
+
+QString constraintDdl(const Constraint& k)
+{
+    // Generated names (INTEG_n) are the engine's; a copied constraint gets a new one.
+    QString named = k.name.startsWith(QLatin1String("INTEG_")) ? QString() : "CONSTRAINT " + q(k.name) + ' ';
+    QString d = "ALTER TABLE " + q(k.table) + " ADD " + named;
+    if (k.type == QLatin1String("CHECK")) return d + k.check;
+    d += k.type + " (" + k.columns + ')';
+    if (k.type == QLatin1String("FOREIGN KEY")) {
+        d += " REFERENCES " + q(k.refTable) + " (" + k.refColumns + ')';
+        if (!k.updateRule.isEmpty() && k.updateRule != QLatin1String("RESTRICT")) d += " ON UPDATE " + k.updateRule;
+        if (!k.deleteRule.isEmpty() && k.deleteRule != QLatin1String("RESTRICT")) d += " ON DELETE " + k.deleteRule;
+    }
+    return d;
+}
+
+QString procedureDdl(const Procedure& p, bool stub)
+{
+    QString d = "CREATE OR ALTER PROCEDURE " + q(p.name) + p.header() + " AS ";
+    if (!stub) return d + p.source;
+    // A selectable stub, so that procedures and views selecting from it compile.
+    return d + (p.source.contains(QLatin1String("SUSPEND"), Qt::CaseInsensitive) ? QStringLiteral("BEGIN SUSPEND; END")
+                                                                                  : QStringLiteral("BEGIN EXIT; END"));
+}
+
+QString triggerDdl(const Trigger& t)
+{
+    return "CREATE OR ALTER TRIGGER " + q(t.name) + " FOR " + q(t.table) + (t.inactive ? " INACTIVE " : " ACTIVE ") +
+           triggerPhase(t.type) + " POSITION " + QString::number(t.position) + ' ' + t.source;
+}
+
+}  // namespace
+
+StructureSync::StructureSync(fb::Connection& standard, fb::Connection& working) : src_(standard), dst_(working) {}
+
+QStringList StructureSync::plan()
+{
+    const Meta s = readMeta(src_);
+    const Meta d = readMeta(dst_);
+    QStringList out;
+
+    for (const auto& [name, ddl] : s.domains)
+        if (!d.domains.count(name)) out << ddl;
+    for (const auto& [name, msg] : s.exceptions)
+        if (!d.exceptions.count(name)) out << "CREATE EXCEPTION " + q(name) + ' ' + lit(msg);
+    for (const QString& g : s.generators)
+        if (!d.generators.contains(g)) out << "CREATE SEQUENCE " + q(g);
+    for (const QString& r : s.roles)
+        if (!d.roles.contains(r)) out << "CREATE ROLE " + q(r);
+
+    for (const auto& [name, t] : s.tables) {
+        auto it = d.tables.find(name);
+        if (it == d.tables.end()) {
+            QStringList cols;
+            for (const Column& c : t.columns) cols << columnDdl(c, true);
+            QString ddl = QString::fromLatin1(t.relationType == 4 || t.relationType == 5 ? "CREATE GLOBAL TEMPORARY TABLE "
+                                                                                          : "CREATE TABLE ") +
+                          q(name) + " (" + cols.join(", ") + ')';
+            if (t.relationType == 4) ddl += QStringLiteral(" ON COMMIT PRESERVE ROWS");
+            if (t.relationType == 5) ddl += QStringLiteral(" ON COMMIT DELETE ROWS");
+            out << ddl;
+            continue;
+        }
+        QSet<QString> have;
+        for (const Column& c : it->second.columns) have.insert(c.name);
+        for (const Column& c : t.columns)
+            // Rows already there would break NOT NULL without a default, so such a column is added nullable.
+            if (!have.contains(c.name)) out << "ALTER TABLE " + q(name) + " ADD " + columnDdl(c, c.hasDefault);
+    }
+
+    QSet<QString> haveKeys;
+    for (const Constraint& k : d.constraints) haveKeys.insert(k.signature());
+    for (const char* kind : {"PRIMARY KEY", "UNIQUE", "FOREIGN KEY", "CHECK"})
+        for (const Constraint& k : s.constraints)
+            if (k.type == QLatin1String(kind) && !haveKeys.contains(k.signature())) out << constraintDdl(k);
+
+    for (const auto& [name, ix] : s.indices) {
+        if (d.indices.count(name)) continue;
+        QString ddl = QString::fromLatin1("CREATE ") + (ix.unique ? "UNIQUE " : "") + (ix.descending ? "DESC " : "") +
+                      "INDEX " + q(name) + " ON " + q(ix.table);
+        ddl += ix.expression.isEmpty() ? " (" + ix.columns + ')' : " COMPUTED BY " + ix.expression;
+        out << ddl;
+    }
+
+    // Procedures may call each other and views may use them: first every missing procedure as an
+    // empty body with its real parameters, then the views, then the real bodies.
+    QStringList bodies;
+    for (const auto& [name, p] : s.procedures) {
+        auto it = d.procedures.find(name);
+        if (it == d.procedures.end()) {
+            out << procedureDdl(p, true);
+            bodies << procedureDdl(p, false);
+        } else if (it->second.source != p.source || it->second.header() != p.header()) {
+            bodies << procedureDdl(p, false);
+        }
+    }
+    for (const QString& v : s.viewOrder)
+        if (!d.views.count(v)) out << s.views.at(v);
+    out << bodies;
+    for (const auto& [name, t] : s.triggers) {
+        auto it = d.triggers.find(name);
+        if (it == d.triggers.end() || triggerDdl(it->second) != triggerDdl(t)) out << triggerDdl(t);
+    }
+    return out;
+}
+
+StructureSync::Result StructureSync::apply(const std::function<void(const QString&)>& progress)
+{
+    Result r;
+    for (const QString& sql : plan()) {
+        if (progress) progress(sql.left(200));
+        try {
+            // Each statement runs and commits on its own, so one failure leaves the rest standing.
+            dst_.execute(sql);
+            r.applied << sql;
+        } catch (const fb::Error& e) {
+            r.errors << sql.left(200) + ": " + e.message();
+            if (progress) progress("Lỗi: " + e.message());
+        }
+    }
+    return r;
+}

@@ -1,0 +1,405 @@
+#include "data/VukDMDFORM.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "controls/Qzutility.h"
+#include "data/ServerSettings.h"
+#include "platform/data/CachedUpdates.h"
+#include "platform/fb/Error.h"
+#include "platform/fb/ServerUsers.h"
+#include "platform/fb/Statement.h"
+
+TVukDMDFORM* VukDMDFORM = nullptr;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Chú ý");
+
+void notice(const QString& text) { QzMessageBox(mbOK, text, mtInformation, {mbOK}, kCaption); }
+
+// Names that become server logins go into DDL, so only plain identifiers are allowed.
+bool isLoginName(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_]+$"));
+    return re.match(name).hasMatch();
+}
+
+}  // namespace
+
+TVukDMDFORM::TVukDMDFORM(const QString& path, QObject* parent)
+    : QObject(parent),
+      appPath(path),
+      Trans(Cnn.defaultTransaction()),
+      TransNam(CnnNam.defaultTransaction()),
+      bktran(bkcnn.defaultTransaction()),
+      qSysvar(Cnn),
+      qUSERS(Cnn),
+      qSYSUSER(Cnn),
+      qCheckObj(Cnn),
+      qNtn(Cnn)
+{
+    if (!VukDMDFORM) VukDMDFORM = this;
+
+    qSysvar.setObjectName(QStringLiteral("qSysvar"));
+    qSysvar.setSql(QStringLiteral("select * from SYSVAR WHERE NAM=:PNAM order by NAME"));
+    qSysvar.setUpdateTable(QStringLiteral("SYSVAR"));
+    qSysvar.setKeyFields(QStringLiteral("NAM;NAME"));
+    qSysvar.setCachedUpdates(true);
+    qSysvar.onNewRecord = [this](ds::Dataset& d) { d.field(QStringLiteral("NAM")).setInt(M_Nam); };
+    registerYearQuery(&qSysvar);
+
+    qUSERS.setObjectName(QStringLiteral("qUSERS"));
+    qUSERS.setSql(QStringLiteral("SELECT * FROM USERS"));
+    qUSERS.setUpdateTable(QStringLiteral("USERS"));
+    qUSERS.setKeyFields(QStringLiteral("USERNAME"));
+    qUSERS.setCachedUpdates(true);
+
+    qSYSUSER.setObjectName(QStringLiteral("qSYSUSER"));
+    qSYSUSER.setSql(QStringLiteral("SELECT * FROM SYSUSER"));
+    qSYSUSER.setUpdateTable(QStringLiteral("SYSUSER"));
+    qSYSUSER.setKeyFields(QStringLiteral("USERNAME"));
+    qSYSUSER.setCachedUpdates(true);
+
+    qCheckObj.setObjectName(QStringLiteral("qCheckObj"));
+    qCheckObj.setSql(QStringLiteral(
+        "SELECT TRIM(RDB$RELATION_NAME) AS TBLNAM FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :PTBLNAME "
+        "UNION ALL SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = :PTBLNAME"));
+
+    qNtn.setObjectName(QStringLiteral("qNtn"));
+    qNtn.setSql(QStringLiteral("SELECT MA_HIEU, TEN_HIEU, TEN_RG, CHITIET FROM DM "
+                               "WHERE NAM=:PNAM AND STT_NH=:NHOM_NTN ORDER BY MA_HIEU"));
+    registerYearQuery(&qNtn);
+
+    mSysUser.setObjectName(QStringLiteral("mSysUser"));
+    mSysUser.addField(QStringLiteral("USERNAME"), fb::FieldType::String, 100);
+}
+
+TVukDMDFORM::~TVukDMDFORM()
+{
+    if (VukDMDFORM == this) VukDMDFORM = nullptr;
+}
+
+void TVukDMDFORM::registerYearQuery(ds::Query* q) { yearQueries_.push_back(q); }
+
+void TVukDMDFORM::SetPNAM()
+{
+    for (ds::Query* q : yearQueries_) {
+        q->close();
+        q->setParam(QStringLiteral("PNAM"), fb::Value(static_cast<int>(M_Nam)));
+    }
+}
+
+void TVukDMDFORM::setupConnection(fb::Connection& c)
+{
+    c.setUser(QStringLiteral("SYSDBA"));
+    c.setPassword(settings.dbaPassword);
+    c.setCharset(QStringLiteral("UTF8"));
+    c.setOnError([this](const fb::Error& e) { CnnError(e); });
+}
+
+bool TVukDMDFORM::DataModuleCreate()
+{
+    sNHOM_NKP = QStringLiteral("22");
+    M_Nam = static_cast<qint16>(QDate::currentDate().year());
+    M_Tmp = TempFolderPath();
+    M_THANG_HT = 1;
+    M_LOAI_DV = 2;
+    M_CAP1 = false;
+    if (appPath.isEmpty()) appPath = ExePath();
+    settings = InstallSettings::load(appPath);
+
+    if (!GetserverParmeter()) return false;
+
+    for (fb::Connection* c : {&Cnn, &CnnNam, &bkcnn}) setupConnection(*c);
+    Cnn.setBeforeConnect([this](fb::Connection& c) { CnnBeforeConnect(c); });
+    Cnn.setAfterConnect([this](fb::Connection& c) { CnnAfterConnect(c); });
+    bkcnn.setBeforeConnect([this](fb::Connection& c) { CnnBeforeConnect(c); });
+    bkcnn.setAfterConnect([this](fb::Connection& c) { CnnAfterConnect(c); });
+
+    CnnNam.setDatabase(serverpath + QStringLiteral("NAM.FDB"));
+    // The backup history always lives on this machine, beside the program.
+    bkcnn.setHost(QString());
+    bkcnn.setDatabase(appPath + QStringLiteral("DATA/BKHIS.FDB"));
+    if (localhost) {
+        Cnn.setHost(QString());
+        CnnNam.setHost(QString());
+        fbClient = QStringLiteral("embedded");
+    } else {
+        Cnn.setHost(serverip);
+        CnnNam.setHost(serverip);
+        fbClient = QStringLiteral("libfbclient");
+    }
+    Cnn.setDatabase(serverpath + QStringLiteral("VUK.FDB"));
+    try {
+        // A failed first connect is told by the one message below, not also by the error hook.
+        quietErrors_ = true;
+        openMain();
+        quietErrors_ = false;
+    } catch (const std::exception&) {
+        quietErrors_ = false;
+        QzMessageBox(mbOK,
+                     QStringLiteral("Không kết nối được cơ sở dữ liệu kế toán.\rCó thể thông tin về máy chủ trong "
+                                    "file server.txt sai, bạn phải lấy lại thông tin máy chủ từ SERVER"),
+                     mtError, {mbOK}, kCaption);
+        return false;
+    }
+    CnnNam.open();
+    M_CAP1 = QFile::exists(appPath + QStringLiteral("CAP1.TXT"));
+    return true;
+}
+
+void TVukDMDFORM::openMain()
+{
+    Cnn.open();
+    // The structure check reconnects the main database itself, so it runs after the connect returned.
+    if (checkPending_) {
+        checkPending_ = false;
+        if (runStructureCheck) runStructureCheck();
+        if (!Cnn.isOpen()) Cnn.open();
+    }
+}
+
+bool TVukDMDFORM::GetserverParmeter()
+{
+    const auto s = readServerSettings(appPath);
+    if (!s) {
+        QzMessageBox(mbOK, QStringLiteral("Thông tin về máy chủ sai, bạn phải lấy lại thông tin máy chủ từ SERVER"),
+                     mtError, {mbOK}, kCaption);
+        return false;
+    }
+    localhost = s->localhost;
+    serverip = s->serverip;
+    serverpath = s->serverpath;
+    return true;
+}
+
+void TVukDMDFORM::CnnBeforeConnect(fb::Connection&) { SetPNAM(); }
+
+void TVukDMDFORM::CnnAfterConnect(fb::Connection&)
+{
+    GetSysvar(QStringLiteral("NHOM_NTN"), lNHOM_NTN);
+    qNtn.close();
+    qNtn.setParam(QStringLiteral("NHOM_NTN"), fb::Value(lNHOM_NTN));
+    qNtn.open();
+
+    qCheckObj.close();
+    qCheckObj.setParam(QStringLiteral("PTBLNAME"), fb::Value(QStringLiteral("PGRANT")));
+    qCheckObj.open();
+    if (!qCheckObj.isEmpty()) {
+        CreateSysUser();
+    } else if (!lCheckStru) {
+        lCheckStru = true;
+        checkPending_ = true;
+    }
+}
+
+void TVukDMDFORM::setServerUser(const QString& userName, bool developer)
+{
+    if (developer) {
+        Cnn.setUser(QStringLiteral("SYSDBA"));
+        Cnn.setPassword(settings.dbaPassword);
+        Cnn.setRole(QString());
+    } else {
+        Cnn.setUser(QStringLiteral("UD_") + userName.toUpper());
+        Cnn.setPassword(settings.userPassword);
+        // Per-user logins hold their rights through the role PGRANT fills.
+        Cnn.setRole(QStringLiteral("VUK_USER"));
+    }
+}
+
+void TVukDMDFORM::CreateSysUser()
+{
+    if (Cnn.user() != QLatin1String("SYSDBA") || localhost) return;
+    if (!GetserverParmeter()) return;
+
+    fb::Connection sec;
+    sec.setHost(serverip);
+    sec.setDatabase(serverpath + QStringLiteral("VUK.FDB"));
+    sec.setUser(QStringLiteral("SYSDBA"));
+    sec.setPassword(settings.dbaPassword);
+    sec.setRole(QStringLiteral("RDB$ADMIN"));
+    sec.setOnError([this](const fb::Error& e) { CnnError(e); });
+    sec.open();
+    fb::ServerUsers users(sec);
+
+    Cnn.executeProcedure(QStringLiteral("PGRANT"));
+    mSysUser.close();
+    mSysUser.open();
+    for (const fb::ServerUser& u : users.list()) {
+        mSysUser.append();
+        mSysUser.field(QStringLiteral("USERNAME")).setString(u.name);
+        mSysUser.post();
+    }
+
+    qSYSUSER.close();
+    qSYSUSER.open();
+    {
+        StartTrans();
+        Cnn.executeProcedure(QStringLiteral("PDELSYSUSER"));
+        Trans.commit();
+    }
+    qSYSUSER.close();
+    qSYSUSER.open();
+    for (mSysUser.first(); !mSysUser.eof(); mSysUser.next()) {
+        const QString name = mSysUser.field(QStringLiteral("USERNAME")).asString();
+        if (qSYSUSER.locate(QStringLiteral("USERNAME"), {fb::Value(name)})) continue;
+        qSYSUSER.append();
+        qSYSUSER.field(QStringLiteral("USERNAME")).setString(name);
+        qSYSUSER.post();
+    }
+    ds::saveCached({&qSYSUSER});
+
+    qUSERS.close();
+    qUSERS.open();
+    for (qUSERS.first(); !qUSERS.eof(); qUSERS.next()) {
+        const QString user = qUSERS.field(QStringLiteral("USERNAME")).asString().trimmed();
+        if (!isLoginName(user)) {
+            notice(QStringLiteral("Tên người sử dụng \"%1\" chỉ được gồm chữ cái, chữ số và dấu _: "
+                                  "không tạo được tên đăng nhập trên máy chủ").arg(user));
+            continue;
+        }
+        const QString login = QStringLiteral("UD_") + user.toUpper();
+        if (mSysUser.locate(QStringLiteral("USERNAME"), {fb::Value(login)})) continue;
+        try {
+            users.add(login, settings.userPassword);
+            // SYSUSER lists the server's logins, the new one included, so that PCHECKUSERS gives it
+            // its role in this same run.
+            qSYSUSER.append();
+            qSYSUSER.field(QStringLiteral("USERNAME")).setString(login);
+            qSYSUSER.post();
+        } catch (const fb::Error&) {
+            notice(QStringLiteral("Lỗi thêm user"));
+        }
+    }
+    ds::saveCached({&qSYSUSER});
+    sec.close();
+    Cnn.executeProcedure(QStringLiteral("PCHECKUSERS"));
+}
+
+void TVukDMDFORM::CnnError(const fb::Error& error)
+{
+    if (quietErrors_) return;
+    QString text;
+    switch (error.iscCode()) {
+    case 335544466:
+    case 335544530: text = QStringLiteral("Không thể xóa được"); break;
+    case 335544665: text = QStringLiteral("Mã đã có"); break;
+    default: text = QStringLiteral("Lỗi:") + QString::number(error.iscCode()) + error.message(); break;
+    }
+    QzMessageBox(mbOK, text, mtError, {mbOK}, kCaption);
+}
+
+void TVukDMDFORM::StartTrans()
+{
+    if (!Trans.inTransaction()) Trans.start();
+}
+
+void TVukDMDFORM::CommitTrans()
+{
+    StartTrans();
+    ds::applyAllCachedUpdates(Cnn);
+    if (Trans.inTransaction()) Trans.commit();
+}
+
+void TVukDMDFORM::GetSysvar(const QString& Value, QString& TraLai)
+{
+    qSysvar.close();
+    qSysvar.open();
+    qSysvar.first();
+    TraLai = qSysvar.locate(QStringList{QStringLiteral("NAME")}, {fb::Value(Value)})
+                 ? qSysvar.field(QStringLiteral("VARVALUE")).asString()
+                 : QString();
+}
+
+QString TVukDMDFORM::GetSysvarString(const QString& name)
+{
+    QString v;
+    GetSysvar(name, v);
+    return v;
+}
+
+namespace {
+// The first row, in NAME order, whose NAME begins with the name asked for.
+bool locatePrefix(ds::Query& q, const QString& name)
+{
+    if (!q.isActive()) q.open();
+    for (q.first(); !q.eof(); q.next())
+        if (q.field(QStringLiteral("NAME")).asString().startsWith(name)) return true;
+    return false;
+}
+}  // namespace
+
+void TVukDMDFORM::GetSysvar(const QString& Value, int& TraLai)
+{
+    TraLai = 0;
+    if (!locatePrefix(qSysvar, Value)) return;
+    bool ok = false;
+    const int v = qSysvar.field(QStringLiteral("VARVALUE")).asString().trimmed().toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument(
+            ("'" + qSysvar.field(QStringLiteral("VARVALUE")).asString() + "' is not a valid integer value").toStdString());
+    TraLai = v;
+}
+
+void TVukDMDFORM::GetSysvar(const QString& Value, double& TraLai)
+{
+    TraLai = 0;
+    if (!locatePrefix(qSysvar, Value)) return;
+    // Stored with "." whatever the locale; four decimals as a currency value.
+    TraLai = fb::Decimal::fromString(qSysvar.field(QStringLiteral("VARVALUE")).asString().trimmed())
+                 .rescaled(4)
+                 .toDouble();
+}
+
+QVariant TVukDMDFORM::GetSysvarX(const QString& Value, const QString& varType)
+{
+    if (!qSysvar.isActive()) qSysvar.open();
+    qSysvar.first();
+    const bool found = qSysvar.locate(QStringList{QStringLiteral("NAME")}, {fb::Value(Value)});
+    const QString text = found ? qSysvar.field(QStringLiteral("VARVALUE")).asString() : QString();
+    const QString t = varType.toUpper();
+    if (t == QLatin1String("STRING") || t == QLatin1String("WIDESTRING")) return text;
+    if (t == QLatin1String("INT64")) return found ? QVariant(text) : QVariant(0);
+    if (!found) {
+        if (t == QLatin1String("INTEGER") || t == QLatin1String("CURRENCY") || t == QLatin1String("DOUBLE") ||
+            t == QLatin1String("EXTENDED"))
+            return 0;
+        return {};
+    }
+    if (t == QLatin1String("INTEGER")) return text.trimmed().toInt();
+    if (t == QLatin1String("CURRENCY"))
+        return fb::Decimal::fromString(text.trimmed()).rescaled(4).toString();
+    if (t == QLatin1String("DOUBLE") || t == QLatin1String("EXTENDED")) return text.trimmed().toDouble();
+    return {};
+}
+
+qint64 TVukDMDFORM::GetAutoInc(const QString& seq)
+{
+    if (seq.isEmpty()) return 0;
+    return Cnn.nextValue(seq, 1);
+}
+
+qint64 TVukDMDFORM::GetMaxSoCt(const QString& tblnam, const QString& lma_ct)
+{
+    fb::Params p{{QStringLiteral("PNAM"), fb::Value(static_cast<int>(M_Nam))},
+                 {QStringLiteral("PCT"), fb::Value(tblnam)},
+                 {QStringLiteral("PMA_CT"), lma_ct.trimmed().isEmpty() ? fb::Value() : fb::Value(lma_ct)}};
+    const auto row = Cnn.selectOne(
+        QStringLiteral("select maxSo_Ct as maxsoCt from getmaxct(:pnam, :pct, :pma_ct)"), p, &Trans);
+    if (!row || row->value(0).isNull()) return 0;
+    return row->value(0).toInt64();
+}
+
+QString TVukDMDFORM::GetDangDu(const QString& lTk)
+{
+    if (lTk.isEmpty()) return QString();
+    const auto row = Cnn.selectOne(QStringLiteral("SELECT DMTK.tk_du_ncl FROM DMTK WHERE DMTK.MA_HIEU=:ptk and NAM=:PNAM"),
+                                   {{QStringLiteral("PTK"), fb::Value(lTk.trimmed())},
+                                    {QStringLiteral("PNAM"), fb::Value(static_cast<int>(M_Nam))}});
+    if (!row || row->value(0).isNull()) return QString();
+    return row->value(0).toString().trimmed();
+}

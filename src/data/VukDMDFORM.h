@@ -1,0 +1,99 @@
+#pragma once
+// The data module: the program's one database context. It decides between the embedded engine and a
+// server ("server.txt"), holds the connections to the accounting database (Cnn, with its shared
+// transaction Trans), the menu database (CnnNam) and the backup history (bkcnn), turns every
+// database error into one message, keeps the server logins in line with the users, and offers the
+// small services every form calls: transactions, system parameters, generators, voucher numbers and
+// account balance sides. Year-bound queries take the working year M_Nam as their parameter PNAM.
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "data/InstallSettings.h"
+#include "platform/data/MemTable.h"
+#include "platform/data/Query.h"
+#include "platform/fb/Connection.h"
+#include "platform/fb/Transaction.h"
+
+class TVukDMDFORM : public QObject {
+    Q_OBJECT
+public:
+    // appPath: the program folder with a trailing "/" (the executable's folder by default).
+    explicit TVukDMDFORM(const QString& appPath = QString(), QObject* parent = nullptr);
+    ~TVukDMDFORM() override;
+
+    // Creation: defaults, mode, connections. False when the program must end (the message was shown).
+    bool DataModuleCreate();
+    // Reads "server.txt"; false (after the message) when it names no usable server and folder.
+    bool GetserverParmeter();
+    void CnnBeforeConnect(fb::Connection& connection);
+    void CnnAfterConnect(fb::Connection& connection);
+    // Brings the server logins in line with USERS (server mode, connected as SYSDBA only).
+    void CreateSysUser();
+    void CnnError(const fb::Error& error);
+
+    // Services.
+    void StartTrans();
+    void CommitTrans();
+    void GetSysvar(const QString& Value, QString& TraLai);
+    void GetSysvar(const QString& Value, int& TraLai);
+    void GetSysvar(const QString& Value, double& TraLai);
+    QString GetSysvarString(const QString& name);
+    QVariant GetSysvarX(const QString& Value, const QString& varType);
+    qint64 GetAutoInc(const QString& seq);
+    qint64 GetMaxSoCt(const QString& tblnam, const QString& lma_ct);
+    QString GetDangDu(const QString& lTk);
+
+    // Queries of the module that carry the working year; the main window and the year choice rebind
+    // them through SetPNAM.
+    void registerYearQuery(ds::Query* q);
+    const std::vector<ds::Query*>& yearQueries() const { return yearQueries_; }
+    void SetPNAM();
+
+    // Runs the structure check (the administration window); set by the program's start-up so that
+    // this module does not depend on the window. Without it the check is skipped.
+    std::function<void()> runStructureCheck;
+    // The main connection's credentials in server mode for a user ("UD_" + name, or SYSDBA).
+    void setServerUser(const QString& userName, bool developer);
+
+    // Installation and mode.
+    QString appPath, serverip, serverpath, fbClient, M_Tmp;
+    bool localhost = true;
+    bool M_CAP1 = false;
+    InstallSettings settings;
+
+    // Working state.
+    qint16 M_Nam = 0;
+    qint16 M_THANG_HT = 1;
+    qint16 M_LOAI_DV = 2;
+    QString M_UserName, M_HO_TEN;
+    bool M_UserAdmin = false;
+    bool M_UserDev = false;
+    QString sNHOM_NKP;
+
+    // Connections and the shared transaction.
+    fb::Connection Cnn, CnnNam, bkcnn;
+    fb::Transaction& Trans;
+    fb::Transaction& TransNam;
+    fb::Transaction& bktran;
+
+    // Datasets of this module.
+    ds::Query qSysvar, qUSERS, qSYSUSER, qCheckObj, qNtn;
+    ds::MemTable mSysUser;
+
+private:
+    void setupConnection(fb::Connection& c);
+    // Opens Cnn, then runs a structure check the after-connect step asked for.
+    void openMain();
+    bool lCheckStru = false;
+    bool checkPending_ = false;
+    bool quietErrors_ = false;
+    QString lNHOM_NTN;
+    std::vector<ds::Query*> yearQueries_;
+};
+
+// The one data module of the program (null before start-up created it).
+extern TVukDMDFORM* VukDMDFORM;

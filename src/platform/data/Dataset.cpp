@@ -1,0 +1,1093 @@
+#include "platform/data/Dataset.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/fb/Error.h"
+
+namespace ds {
+
+namespace {
+
+const fb::Value kNull;
+
+bool isText(fb::FieldType t)
+{
+    return t == fb::FieldType::String || t == fb::FieldType::TextBlob;
+}
+
+// Observers may add or remove observers while being told; tell the ones present at the start.
+template <typename F>
+void tell(const std::vector<DatasetObserver*>& list, F f)
+{
+    const std::vector<DatasetObserver*> copy = list;
+    for (DatasetObserver* o : copy)
+        if (std::find(list.begin(), list.end(), o) != list.end()) f(o);
+}
+
+}  // namespace
+
+Dataset::Dataset() = default;
+
+Dataset::~Dataset()
+{
+    tell(observers_, [&](DatasetObserver* o) { o->datasetDestroyed(*this); });
+}
+
+// --- fields ---
+
+Field* Dataset::findField(const QString& name) const
+{
+    for (const auto& f : fields_)
+        if (f->name_.compare(name, Qt::CaseInsensitive) == 0) return f.get();
+    return nullptr;
+}
+
+Field& Dataset::field(const QString& name) const
+{
+    if (Field* f = findField(name)) return *f;
+    throw std::invalid_argument(
+        (objectName_.isEmpty() ? QStringLiteral("dataset") : objectName_).toStdString() + ": no field " +
+        name.toStdString());
+}
+
+void Dataset::rebuildFieldIndexes()
+{
+    hasCalcOrLookup_ = false;
+    for (int i = 0; i < fieldCount(); ++i) {
+        fields_[i]->index_ = i;
+        if (fields_[i]->kind_ != FieldKind::Data) hasCalcOrLookup_ = true;
+    }
+}
+
+Field& Dataset::addField(std::unique_ptr<Field> f)
+{
+    if (isActive()) fail(QStringLiteral("fields can only be added while the dataset is closed"));
+    if (findField(f->name())) fail(QStringLiteral("field %1 defined twice").arg(f->name()));
+    fields_.push_back(std::move(f));
+    rebuildFieldIndexes();
+    return *fields_.back();
+}
+
+Field& Dataset::addDataField(const QString& name, fb::FieldType type, int size, int scale)
+{
+    return addField(std::make_unique<Field>(*this, name, type, size, scale, FieldKind::Data));
+}
+
+Field& Dataset::addCalculatedField(const QString& name, fb::FieldType type, int size, int scale)
+{
+    return addField(std::make_unique<Field>(*this, name, type, size, scale, FieldKind::Calculated));
+}
+
+Field& Dataset::addLookupField(const QString& name, const QString& keyFields, Dataset& lookup,
+                               const QString& lookupKeyFields, const QString& resultField)
+{
+    const QStringList keys = keyFields.split(u';', Qt::SkipEmptyParts);
+    const QStringList lkeys = lookupKeyFields.split(u';', Qt::SkipEmptyParts);
+    if (keys.isEmpty() || keys.size() != lkeys.size())
+        fail(QStringLiteral("lookup field %1: key lists differ in length").arg(name));
+    fb::FieldType type = fb::FieldType::String;
+    int size = 0, scale = 0;
+    if (Field* r = lookup.findField(resultField)) {
+        type = r->type();
+        size = r->size();
+        scale = r->scale();
+    }
+    auto f = std::make_unique<Field>(*this, name, type, size, scale, FieldKind::Lookup);
+    f->keyFields_ = keys;
+    f->lookupKeys_ = lkeys;
+    f->resultField_ = resultField;
+    f->lookupDataset_ = &lookup;
+    return addField(std::move(f));
+}
+
+std::vector<fb::Value> Dataset::values(const QStringList& fieldNames) const
+{
+    std::vector<fb::Value> out;
+    out.reserve(fieldNames.size());
+    for (const QString& n : fieldNames) out.push_back(field(n).value());
+    return out;
+}
+
+Field& Dataset::bindDataField(const fb::ColumnInfo& c, int position)
+{
+    QString name = c.name;
+    // A select list may repeat a name (a join's two ID columns): the later ones get a suffix.
+    for (int n = 1;; ++n) {
+        Field* f = findField(name);
+        if (!f || f->column_ < 0) break;
+        name = c.name + u'_' + QString::number(n);
+    }
+    Field* f = findField(name);
+    if (f && f->kind_ != FieldKind::Data)
+        fail(QStringLiteral("field %1 is calculated or looked up but the query returns it").arg(name));
+    if (!f) {
+        auto nf = std::make_unique<Field>(*this, name, c.type, c.length, c.scale, FieldKind::Data);
+        nf->autoCreated_ = true;
+        nf->required_ = !c.nullable;
+        fields_.push_back(std::move(nf));
+        f = fields_.back().get();
+    } else {
+        f->type_ = c.type;
+        f->size_ = c.length;
+        f->scale_ = c.scale;
+    }
+    f->precision_ = c.precision;
+    f->originField_ = c.field;
+    f->originRelation_ = c.relation;
+    f->column_ = position;
+    return *f;
+}
+
+void Dataset::bindExistingField(Field& f, int position)
+{
+    f.column_ = position;
+}
+
+void Dataset::endBinding()
+{
+    std::vector<std::unique_ptr<Field>> data, others;
+    for (auto& f : fields_) {
+        if (f->kind_ != FieldKind::Data) {
+            others.push_back(std::move(f));
+        } else if (f->column_ >= 0) {
+            data.push_back(std::move(f));
+        } else if (!f->autoCreated_) {
+            const QString name = f->name_;
+            data.push_back(std::move(f));
+            fields_.clear();
+            for (auto& d : data) fields_.push_back(std::move(d));
+            for (auto& o : others) fields_.push_back(std::move(o));
+            rebuildFieldIndexes();
+            fail(QStringLiteral("field %1 is not in the result").arg(name));
+        }
+    }
+    std::stable_sort(data.begin(), data.end(),
+                     [](const auto& a, const auto& b) { return a->column_ < b->column_; });
+    fields_.clear();
+    for (auto& d : data) fields_.push_back(std::move(d));
+    for (auto& o : others) {
+        if (o->kind_ == FieldKind::Lookup && o->lookupDataset_) {
+            if (Field* r = o->lookupDataset_->findField(o->resultField_)) {
+                o->type_ = r->type();
+                o->size_ = r->size();
+                o->scale_ = r->scale();
+            }
+        }
+        fields_.push_back(std::move(o));
+    }
+    rebuildFieldIndexes();
+}
+
+Dataset::Record& Dataset::addFetchedRow()
+{
+    auto r = std::make_unique<Record>();
+    r->values.resize(fields_.size());
+    r->id = nextId_++;
+    rows_.push_back(std::move(r));
+    return *rows_.back();
+}
+
+// --- values ---
+
+Dataset::Record* Dataset::currentRecord() const
+{
+    return cur_ >= 0 && cur_ < static_cast<int>(view_.size()) ? view_[cur_] : nullptr;
+}
+
+const fb::Value& Dataset::slot(int index) const
+{
+    const Record* r = override_ ? override_ : currentRecord();
+    if (!r || index < 0 || index >= static_cast<int>(r->values.size())) return kNull;
+    return r->values[index];
+}
+
+void Dataset::setSlot(Field& f, fb::Value v)
+{
+    Record* r = override_ ? override_ : currentRecord();
+    if (!r) fail(QStringLiteral("no current row"));
+    r->values[f.index_] = std::move(v);
+}
+
+void Dataset::fieldChanged(Field& f)
+{
+    modified_ = true;
+    Record* r = currentRecord();
+    if (hasCalcOrLookup_ && r) {
+        computeLookups(*r, &f);
+        if (onCalcFields) recalcRow(*r);
+    }
+    notifyData(cur_, &f);
+}
+
+const std::vector<fb::Value>& Dataset::dbValues(const Record& row) const
+{
+    if (!row.original.empty()) return row.original;
+    if (&row == currentRecord() && state_ == DatasetState::Edit && !editBackup_.empty()) return editBackup_;
+    return row.values;
+}
+
+const fb::Value& Dataset::valueAt(int row, int fieldIndex) const
+{
+    if (row < 0 || row >= static_cast<int>(view_.size()) || fieldIndex < 0 || fieldIndex >= fieldCount())
+        return kNull;
+    return view_[row]->values[fieldIndex];
+}
+
+void Dataset::computeLookups(Record& row, const Field* changedKey)
+{
+    for (const auto& f : fields_) {
+        if (f->kind_ != FieldKind::Lookup || !f->lookupDataset_) continue;
+        if (changedKey && !f->keyFields_.contains(changedKey->name(), Qt::CaseInsensitive)) continue;
+        std::vector<fb::Value> keys;
+        bool anyNull = false;
+        for (const QString& k : f->keyFields_) {
+            const Field* kf = findField(k);
+            keys.push_back(kf ? row.values[kf->index_] : fb::Value());
+            anyNull = anyNull || keys.back().isNull();
+        }
+        row.values[f->index_] = anyNull || !f->lookupDataset_->isActive()
+                                    ? fb::Value()
+                                    : f->lookupDataset_->lookup(f->lookupKeys_, keys, f->resultField_);
+    }
+}
+
+void Dataset::recalcRow(Record& row)
+{
+    if (!hasCalcOrLookup_) return;
+    if (!onCalcFields) return;
+    RowScope scope(*this, &row);
+    for (const auto& f : fields_)
+        if (f->kind_ == FieldKind::Calculated) row.values[f->index_] = fb::Value();
+    calculating_ = true;
+    try {
+        onCalcFields(*this);
+    } catch (...) {
+        calculating_ = false;
+        throw;
+    }
+    calculating_ = false;
+}
+
+// --- life ---
+
+void Dataset::fail(const QString& message) const
+{
+    const QString who = objectName_.isEmpty() ? QStringLiteral("dataset") : objectName_;
+    throw std::runtime_error((who + QStringLiteral(": ") + message).toStdString());
+}
+
+void Dataset::checkActive() const
+{
+    if (!isActive()) fail(QStringLiteral("the dataset is not open"));
+}
+
+void Dataset::reload()
+{
+    rows_.clear();
+    view_.clear();
+    cur_ = -1;
+    modified_ = false;
+    editBackup_.clear();
+    for (auto& f : fields_) f->column_ = -1;
+    try {
+        doOpen();
+        if (hasCalcOrLookup_)
+            for (auto& r : rows_) {
+                computeLookups(*r, nullptr);
+                recalcRow(*r);
+            }
+    } catch (...) {
+        rows_.clear();
+        view_.clear();
+        throw;
+    }
+    const DatasetState keep = state_;
+    state_ = DatasetState::Browse;  // filters read the rows through the fields
+    rebuildView();
+    state_ = keep;
+    cur_ = view_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = view_.empty();
+}
+
+void Dataset::open()
+{
+    if (isActive()) return;
+    if (beforeOpen) beforeOpen(*this);
+    reload();
+    state_ = DatasetState::Browse;
+    notifyActive();
+    if (afterOpen) afterOpen(*this);
+    if (afterScroll && !view_.empty()) afterScroll(*this);
+}
+
+void Dataset::close()
+{
+    if (!isActive()) return;
+    if (beforeClose) beforeClose(*this);
+    doClose();
+    rows_.clear();
+    view_.clear();
+    cur_ = -1;
+    bof_ = eof_ = true;
+    modified_ = false;
+    editBackup_.clear();
+    state_ = DatasetState::Inactive;
+    notifyActive();
+    if (afterClose) afterClose(*this);
+}
+
+void Dataset::refresh()
+{
+    checkActive();
+    checkBrowseMode();
+    const QStringList keys = refreshKeyFields();
+    std::vector<fb::Value> keyValues;
+    const int oldRec = cur_;
+    if (!keys.isEmpty() && currentRecord()) keyValues = values(keys);
+    reload();
+    state_ = DatasetState::Browse;
+    int target = -1;
+    if (!keyValues.empty()) {
+        const auto fs = resolveFields(keys);
+        for (int i = 0; i < recordCount() && target < 0; ++i)
+            if (matches(*view_[i], fs, keyValues, {})) target = i;
+    }
+    if (target < 0 && oldRec >= 0 && !view_.empty()) target = std::min(oldRec, recordCount() - 1);
+    if (target >= 0) {
+        cur_ = target;
+        bof_ = eof_ = false;
+    }
+    notifyLayout();
+    notifyCursor();
+}
+
+void Dataset::refreshRecord()
+{
+    checkActive();
+    checkBrowseMode();
+    Record* r = currentRecord();
+    if (!r) return;
+    doRefreshRecord(*r);
+    computeLookups(*r, nullptr);
+    recalcRow(*r);
+    notifyData(cur_, nullptr);
+}
+
+// --- cursor ---
+
+void Dataset::moveTo(int index)
+{
+    if (beforeScroll) beforeScroll(*this);
+    const int old = cur_;
+    cur_ = index;
+    bof_ = eof_ = false;
+    if (cur_ != old) notifyCursor();
+    if (afterScroll) afterScroll(*this);
+}
+
+void Dataset::first()
+{
+    checkActive();
+    checkBrowseMode();
+    if (beforeScroll) beforeScroll(*this);
+    const int old = cur_;
+    cur_ = view_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = view_.empty();
+    if (cur_ != old) notifyCursor();
+    if (afterScroll) afterScroll(*this);
+}
+
+void Dataset::last()
+{
+    checkActive();
+    checkBrowseMode();
+    if (beforeScroll) beforeScroll(*this);
+    const int old = cur_;
+    cur_ = recordCount() - 1;
+    eof_ = true;
+    bof_ = view_.empty();
+    if (cur_ != old) notifyCursor();
+    if (afterScroll) afterScroll(*this);
+}
+
+void Dataset::next()
+{
+    moveBy(1);
+}
+
+void Dataset::prior()
+{
+    moveBy(-1);
+}
+
+int Dataset::moveBy(int distance)
+{
+    checkActive();
+    checkBrowseMode();
+    if (beforeScroll) beforeScroll(*this);
+    const int old = cur_;
+    const int n = recordCount();
+    if (n == 0) {
+        bof_ = eof_ = true;
+    } else if (distance > 0) {
+        bof_ = false;
+        const int target = cur_ + distance;
+        if (target > n - 1) {
+            cur_ = n - 1;
+            eof_ = true;
+        } else {
+            cur_ = target;
+            eof_ = false;
+        }
+    } else if (distance < 0) {
+        eof_ = false;
+        const int target = cur_ + distance;
+        if (target < 0) {
+            cur_ = 0;
+            bof_ = true;
+        } else {
+            cur_ = target;
+            bof_ = false;
+        }
+    }
+    if (cur_ != old) notifyCursor();
+    if (afterScroll) afterScroll(*this);
+    return cur_ - old;
+}
+
+void Dataset::setRecNo(int recNo)
+{
+    checkActive();
+    checkBrowseMode();
+    if (view_.empty()) return;
+    moveTo(std::clamp(recNo, 1, recordCount()) - 1);
+}
+
+Bookmark Dataset::bookmark() const
+{
+    const Record* r = currentRecord();
+    return r ? r->id : 0;
+}
+
+int Dataset::indexOfBookmark(Bookmark b) const
+{
+    if (b == 0) return -1;
+    for (int i = 0; i < recordCount(); ++i)
+        if (view_[i]->id == b) return i;
+    return -1;
+}
+
+bool Dataset::gotoBookmark(Bookmark b)
+{
+    checkActive();
+    checkBrowseMode();
+    const int i = indexOfBookmark(b);
+    if (i < 0) return false;
+    moveTo(i);
+    return true;
+}
+
+std::vector<const Field*> Dataset::resolveFields(const QStringList& names) const
+{
+    std::vector<const Field*> fs;
+    for (const QString& n : names) fs.push_back(&field(n.trimmed()));
+    return fs;
+}
+
+bool Dataset::matches(const Record& row, const std::vector<const Field*>& fs,
+                      const std::vector<fb::Value>& values, LocateOptions options) const
+{
+    for (size_t i = 0; i < fs.size(); ++i) {
+        const fb::Value& rv = row.values[fs[i]->index_];
+        const fb::Value& sv = values[i];
+        if (sv.isNull() || rv.isNull()) {
+            if (sv.isNull() != rv.isNull()) return false;
+            continue;
+        }
+        if ((options.caseInsensitive || options.partial) && sv.kind() == fb::Value::Kind::String) {
+            QString rs = rv.toString();
+            if (options.caseInsensitive) rs = rs.toCaseFolded();
+            const QString ss = sv.toString();
+            if (options.partial ? !rs.startsWith(ss) : rs != ss) return false;
+        } else if (!(rv == sv)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// The search values in the fields' own types, so "12" finds 12 and text is folded once.
+std::vector<fb::Value> prepareSearch(const std::vector<const Field*>& fs,
+                                     const std::vector<fb::Value>& values, LocateOptions options)
+{
+    if (values.size() != fs.size())
+        throw std::invalid_argument("locate: as many values as fields are needed");
+    std::vector<fb::Value> out;
+    for (size_t i = 0; i < fs.size(); ++i) {
+        const fb::Value& v = values[i];
+        if (isText(fs[i]->type()) ||
+            ((options.partial || options.caseInsensitive) && v.kind() == fb::Value::Kind::String)) {
+            if (v.isNull()) {
+                out.push_back(v);
+                continue;
+            }
+            QString s = v.toString();
+            if (options.caseInsensitive) s = s.toCaseFolded();
+            out.push_back(s.isEmpty() && !options.partial ? fb::Value() : fb::Value(s));
+            continue;
+        }
+        try {
+            out.push_back(fs[i]->convert(v));
+        } catch (const FieldError&) {
+            out.push_back(v);  // cannot match any row of that type; compare as given
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool Dataset::locate(const QStringList& fieldNames, const std::vector<fb::Value>& values,
+                     LocateOptions options)
+{
+    checkActive();
+    checkBrowseMode();
+    const auto fs = resolveFields(fieldNames);
+    const auto search = prepareSearch(fs, values, options);
+    for (int i = 0; i < recordCount(); ++i) {
+        if (matches(*view_[i], fs, search, options)) {
+            moveTo(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+fb::Value Dataset::lookup(const QStringList& fieldNames, const std::vector<fb::Value>& values,
+                          const QString& resultField) const
+{
+    if (!isActive()) return {};
+    const auto fs = resolveFields(fieldNames);
+    const Field& result = field(resultField);
+    const auto search = prepareSearch(fs, values, {});
+    for (const Record* r : view_)
+        if (matches(*r, fs, search, {})) return r->values[result.index_];
+    return {};
+}
+
+// --- editing ---
+
+void Dataset::checkBrowseMode()
+{
+    checkActive();
+    if (!isEditing()) return;
+    if (modified_)
+        post();
+    else
+        cancel();
+}
+
+void Dataset::edit()
+{
+    checkActive();
+    if (isEditing()) return;
+    if (readOnly_) fail(QStringLiteral("the dataset is read only"));
+    if (view_.empty()) {
+        insert();
+        return;
+    }
+    if (beforeEdit) beforeEdit(*this);
+    Record& r = *currentRecord();
+    lockForEdit(r);
+    editBackup_ = r.values;
+    state_ = DatasetState::Edit;
+    modified_ = false;
+    notifyState();
+    if (afterEdit) afterEdit(*this);
+}
+
+void Dataset::insert()
+{
+    beginNewRecord(-1);
+}
+
+void Dataset::append()
+{
+    beginNewRecord(-2);
+}
+
+void Dataset::beginNewRecord(int position)
+{
+    checkActive();
+    if (readOnly_) fail(QStringLiteral("the dataset is read only"));
+    checkBrowseMode();
+    if (beforeInsert) beforeInsert(*this);
+    if (beforeScroll) beforeScroll(*this);
+    const int pos = position == -2 ? recordCount() : std::max(cur_, 0);
+    // Stored before the row it is shown before, so it keeps its place when the view is rebuilt.
+    Record* anchor = pos < recordCount() ? view_[pos] : nullptr;
+    auto fresh = std::make_unique<Record>();
+    fresh->values.resize(fields_.size());
+    fresh->id = nextId_++;
+    Record& r = *fresh;
+    auto at = anchor
+                  ? std::find_if(rows_.begin(), rows_.end(), [&](const auto& p) { return p.get() == anchor; })
+                  : rows_.end();
+    rows_.insert(at, std::move(fresh));
+    view_.insert(view_.begin() + pos, &r);
+    const int prevCur = cur_;
+    cur_ = pos;
+    bof_ = eof_ = false;
+    state_ = DatasetState::Insert;
+    editBackup_.clear();
+    try {
+        initNewRecord(r);
+        computeLookups(r, nullptr);
+        recalcRow(r);
+        tell(observers_, [&](DatasetObserver* o) {
+            if (disableCount_ == 0) o->rowInserted(*this, pos);
+        });
+        notifyState();
+        notifyCursor();
+        if (onNewRecord) onNewRecord(*this);
+    } catch (...) {
+        view_.erase(view_.begin() + pos);
+        removeRecord(&r);
+        cur_ = std::min(prevCur, recordCount() - 1);
+        state_ = DatasetState::Browse;
+        modified_ = false;
+        tell(observers_, [&](DatasetObserver* o) {
+            if (disableCount_ == 0) o->rowRemoved(*this, pos);
+        });
+        notifyState();
+        notifyCursor();
+        throw;
+    }
+    modified_ = false;
+    if (afterInsert) afterInsert(*this);
+    if (afterScroll) afterScroll(*this);
+}
+
+void Dataset::markChanged(Record& r, UpdateStatus status)
+{
+    if (r.status == UpdateStatus::Unmodified) r.changeSeq = nextSeq_++;
+    if (status == UpdateStatus::Inserted) {
+        r.status = UpdateStatus::Inserted;
+    } else if (r.status == UpdateStatus::Inserted) {
+        // a new row that is changed again stays a new row
+    } else {
+        if (r.status == UpdateStatus::Unmodified)
+            r.original = (state_ == DatasetState::Edit && &r == currentRecord()) ? editBackup_ : r.values;
+        r.status = status;
+    }
+    r.applied = false;
+}
+
+void Dataset::post()
+{
+    checkActive();
+    if (!isEditing()) return;
+    if (beforePost) beforePost(*this);
+    for (const auto& f : fields_)
+        if (f->kind_ == FieldKind::Data && f->required_ && !f->readOnly_ && f->isNull())
+            throw FieldError(QStringLiteral("Chưa vào ") + f->label(), f->name());
+    Record& r = *currentRecord();
+    const bool inserting = state_ == DatasetState::Insert;
+    if (cachedUpdates_) {
+        if (inserting)
+            markChanged(r, UpdateStatus::Inserted);
+        else if (modified_ || r.values != editBackup_)
+            markChanged(r, UpdateStatus::Modified);
+    } else {
+        for (;;) {
+            try {
+                doPost(r, inserting);
+                break;
+            } catch (const fb::Abort&) {
+                throw;
+            } catch (const std::exception& e) {
+                ErrorAction a = ErrorAction::Fail;
+                if (onPostError) onPostError(*this, e, a);
+                if (a == ErrorAction::Retry) continue;
+                if (a == ErrorAction::Abort) throw fb::Abort();
+                throw;
+            }
+        }
+    }
+    state_ = DatasetState::Browse;
+    modified_ = false;
+    editBackup_.clear();
+    computeLookups(r, nullptr);
+    recalcRow(r);
+    rowPosted(r);
+    notifyData(cur_, nullptr);
+    notifyState();
+    if (afterPost) afterPost(*this);
+}
+
+void Dataset::cancel()
+{
+    checkActive();
+    if (!isEditing()) return;
+    if (beforeCancel) beforeCancel(*this);
+    if (state_ == DatasetState::Insert) {
+        const int pos = cur_;
+        Record* r = currentRecord();
+        view_.erase(view_.begin() + pos);
+        removeRecord(r);
+        cur_ = std::min(pos, recordCount() - 1);
+        state_ = DatasetState::Browse;
+        modified_ = false;
+        tell(observers_, [&](DatasetObserver* o) {
+            if (disableCount_ == 0) o->rowRemoved(*this, pos);
+        });
+        notifyState();
+        notifyCursor();
+    } else {
+        currentRecord()->values = editBackup_;
+        editBackup_.clear();
+        state_ = DatasetState::Browse;
+        modified_ = false;
+        notifyData(cur_, nullptr);
+        notifyState();
+    }
+    if (afterCancel) afterCancel(*this);
+}
+
+void Dataset::removeRecord(Record* row)
+{
+    auto vi = std::find(view_.begin(), view_.end(), row);
+    if (vi != view_.end()) view_.erase(vi);
+    auto it = std::find_if(rows_.begin(), rows_.end(), [&](const auto& p) { return p.get() == row; });
+    if (it != rows_.end()) rows_.erase(it);
+}
+
+void Dataset::remove()
+{
+    checkActive();
+    if (state_ == DatasetState::Insert) {
+        cancel();
+        return;
+    }
+    if (view_.empty()) fail(QStringLiteral("Không có dữ liệu để xóa"));
+    if (readOnly_) fail(QStringLiteral("the dataset is read only"));
+    if (beforeDelete) beforeDelete(*this);
+    if (beforeScroll) beforeScroll(*this);
+    Record* r = currentRecord();
+    if (state_ == DatasetState::Edit) {
+        r->values = editBackup_;
+        editBackup_.clear();
+        state_ = DatasetState::Browse;
+        modified_ = false;
+    }
+    const int pos = cur_;
+    if (cachedUpdates_) {
+        if (r->status == UpdateStatus::Inserted) {
+            removeRecord(r);
+        } else {
+            markChanged(*r, UpdateStatus::Deleted);
+            view_.erase(view_.begin() + pos);
+        }
+    } else {
+        for (;;) {
+            try {
+                doDelete(*r);
+                break;
+            } catch (const fb::Abort&) {
+                throw;
+            } catch (const std::exception& e) {
+                ErrorAction a = ErrorAction::Fail;
+                if (onDeleteError) onDeleteError(*this, e, a);
+                if (a == ErrorAction::Retry) continue;
+                if (a == ErrorAction::Abort) throw fb::Abort();
+                throw;
+            }
+        }
+        removeRecord(r);
+    }
+    cur_ = std::min(pos, recordCount() - 1);
+    bof_ = false;
+    eof_ = view_.empty();
+    tell(observers_, [&](DatasetObserver* o) {
+        if (disableCount_ == 0) o->rowRemoved(*this, pos);
+    });
+    notifyState();
+    notifyCursor();
+    if (afterDelete) afterDelete(*this);
+    if (afterScroll) afterScroll(*this);
+}
+
+// --- cached updates ---
+
+void Dataset::setCachedUpdates(bool on)
+{
+    if (isActive() && on != cachedUpdates_)
+        fail(QStringLiteral("cached updates can only change while closed"));
+    cachedUpdates_ = on;
+}
+
+bool Dataset::anyPending() const
+{
+    return std::any_of(rows_.begin(), rows_.end(),
+                       [](const auto& r) { return r->status != UpdateStatus::Unmodified; });
+}
+
+int Dataset::pendingCount() const
+{
+    return static_cast<int>(std::count_if(
+        rows_.begin(), rows_.end(), [](const auto& r) { return r->status != UpdateStatus::Unmodified; }));
+}
+
+bool Dataset::updatesPending() const
+{
+    return cachedUpdates_ && isActive() && (anyPending() || (isEditing() && modified_));
+}
+
+UpdateStatus Dataset::updateStatus() const
+{
+    if (const Record* r = override_ ? override_ : currentRecord()) return r->status;
+    return UpdateStatus::Unmodified;
+}
+
+void Dataset::doApply(Record&, UpdateKind)
+{
+    fail(QStringLiteral("no statement to write its rows with"));
+}
+
+void Dataset::applyUpdates()
+{
+    checkActive();
+    checkBrowseMode();
+    applyPendingRows();
+}
+
+void Dataset::applyPendingRows()
+{
+    std::vector<Record*> pending;
+    for (auto& r : rows_)
+        if (r->status != UpdateStatus::Unmodified && !r->applied) pending.push_back(r.get());
+    std::stable_sort(pending.begin(), pending.end(),
+                     [](const Record* a, const Record* b) { return a->changeSeq < b->changeSeq; });
+    for (Record* r : pending) {
+        RowScope scope(*this, r);
+        const UpdateKind kind = r->status == UpdateStatus::Inserted  ? UpdateKind::Insert
+                                : r->status == UpdateStatus::Deleted ? UpdateKind::Delete
+                                                                     : UpdateKind::Modify;
+        UpdateAction a = UpdateAction::Default;
+        if (onUpdateRecord) onUpdateRecord(*this, kind, a);
+        switch (a) {
+            case UpdateAction::Applied:
+                r->applied = true;
+                continue;
+            case UpdateAction::Skip:
+                continue;
+            case UpdateAction::Fail:
+            case UpdateAction::Abort:
+                throw fb::Abort();
+            default:
+                break;
+        }
+        for (;;) {
+            try {
+                doApply(*r, kind);
+                r->applied = true;
+                break;
+            } catch (const fb::Abort&) {
+                throw;
+            } catch (const std::exception& e) {
+                UpdateAction ea = UpdateAction::Fail;
+                if (onUpdateError) onUpdateError(*this, e, kind, ea);
+                if (ea == UpdateAction::Retry) continue;
+                if (ea == UpdateAction::Skip) break;
+                if (ea == UpdateAction::Applied) {
+                    r->applied = true;
+                    break;
+                }
+                if (ea == UpdateAction::Abort) throw fb::Abort();
+                throw;
+            }
+        }
+    }
+}
+
+void Dataset::commitUpdates()
+{
+    std::vector<Record*> gone;
+    for (auto& r : rows_) {
+        if (!r->applied) continue;
+        r->applied = false;
+        if (r->status == UpdateStatus::Deleted) {
+            gone.push_back(r.get());
+        } else {
+            r->status = UpdateStatus::Unmodified;
+            r->original.clear();
+        }
+    }
+    for (Record* r : gone) removeRecord(r);
+}
+
+void Dataset::restoreUpdates()
+{
+    if (isEditing()) cancel();
+    for (auto& r : rows_) r->applied = false;
+}
+
+void Dataset::cancelUpdates()
+{
+    if (!isActive()) return;
+    if (isEditing()) cancel();
+    std::vector<Record*> gone;
+    for (auto& r : rows_) {
+        switch (r->status) {
+            case UpdateStatus::Inserted:
+                gone.push_back(r.get());
+                break;
+            case UpdateStatus::Modified:
+            case UpdateStatus::Deleted:
+                r->values = r->original;
+                r->original.clear();
+                r->status = UpdateStatus::Unmodified;
+                break;
+            default:
+                break;
+        }
+        r->applied = false;
+    }
+    for (Record* r : gone) removeRecord(r);
+    for (auto& r : rows_) {
+        computeLookups(*r, nullptr);
+        recalcRow(*r);
+    }
+    rebuildView();
+    notifyLayout();
+    notifyCursor();
+}
+
+void Dataset::revertRecord()
+{
+    checkActive();
+    if (isEditing()) cancel();
+    Record* r = currentRecord();
+    if (!r || r->status == UpdateStatus::Unmodified) return;
+    if (r->status == UpdateStatus::Inserted) {
+        const int pos = cur_;
+        removeRecord(r);
+        cur_ = std::min(pos, recordCount() - 1);
+        tell(observers_, [&](DatasetObserver* o) {
+            if (disableCount_ == 0) o->rowRemoved(*this, pos);
+        });
+        notifyCursor();
+        return;
+    }
+    r->values = r->original;
+    r->original.clear();
+    r->status = UpdateStatus::Unmodified;
+    r->applied = false;
+    computeLookups(*r, nullptr);
+    recalcRow(*r);
+    notifyData(cur_, nullptr);
+}
+
+// --- views ---
+
+void Dataset::rebuildView()
+{
+    Record* keep = currentRecord();
+    const bool keepEditing = isEditing();
+    view_.clear();
+    for (auto& r : rows_) {
+        Record* p = r.get();
+        if (!(keepEditing && p == keep)) {
+            if (p->status == UpdateStatus::Deleted || !rowAccepted(*p)) continue;
+            if (filtered_ && onFilterRecord) {
+                RowScope scope(*this, p);
+                if (!onFilterRecord(*this)) continue;
+            }
+        }
+        view_.push_back(p);
+    }
+    orderView(view_);
+    auto it = keep ? std::find(view_.begin(), view_.end(), keep) : view_.end();
+    if (it != view_.end()) {
+        cur_ = static_cast<int>(it - view_.begin());
+        bof_ = eof_ = false;
+    } else {
+        cur_ = view_.empty() ? -1 : 0;
+        bof_ = true;
+        eof_ = view_.empty();
+    }
+}
+
+void Dataset::setFiltered(bool on)
+{
+    if (filtered_ == on) return;
+    filtered_ = on;
+    refilter();
+}
+
+void Dataset::refilter()
+{
+    if (!isActive()) return;
+    checkBrowseMode();
+    const Record* before = currentRecord();
+    rebuildView();
+    notifyLayout();
+    if (currentRecord() != before) notifyCursor();
+}
+
+void Dataset::addObserver(DatasetObserver* o)
+{
+    if (std::find(observers_.begin(), observers_.end(), o) == observers_.end()) observers_.push_back(o);
+}
+
+void Dataset::removeObserver(DatasetObserver* o)
+{
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
+}
+
+void Dataset::disableControls()
+{
+    ++disableCount_;
+}
+
+void Dataset::enableControls()
+{
+    if (disableCount_ == 0) return;
+    if (--disableCount_ == 0) {
+        notifyLayout();
+        notifyCursor();
+    }
+}
+
+void Dataset::notifyLayout()
+{
+    if (disableCount_ == 0) tell(observers_, [&](DatasetObserver* o) { o->layoutChanged(*this); });
+}
+
+void Dataset::notifyActive()
+{
+    if (disableCount_ == 0) tell(observers_, [&](DatasetObserver* o) { o->activeChanged(*this); });
+}
+
+void Dataset::notifyState()
+{
+    if (disableCount_ == 0) tell(observers_, [&](DatasetObserver* o) { o->stateChanged(*this); });
+}
+
+void Dataset::notifyCursor()
+{
+    if (disableCount_ == 0) tell(observers_, [&](DatasetObserver* o) { o->cursorMoved(*this); });
+}
+
+void Dataset::notifyData(int row, const Field* field)
+{
+    if (disableCount_ == 0 && !override_)
+        tell(observers_, [&](DatasetObserver* o) { o->dataChanged(*this, row, field); });
+}
+
+}  // namespace ds

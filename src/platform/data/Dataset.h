@@ -1,0 +1,325 @@
+#pragma once
+// The dataset layer: what forms, grids and reports work with.
+//
+// A dataset is a table of rows held in memory with a cursor on one of them. Its fields (ds::Field)
+// read and write the current row. A dataset is Inactive until opened; once open it is in Browse, and
+// edit(), insert() or append() put it in Edit or Insert until post() stores the row or cancel() drops
+// the typing. Moving the cursor while editing posts a changed row first (an unchanged one is
+// cancelled), as the classic desktop datasets did.
+//
+// Every step fires its events in the classic order (beforeInsert, beforeScroll, onNewRecord,
+// afterInsert, afterScroll; beforePost, afterPost; ...). A handler stops a step by throwing: fb::Abort
+// when it has already shown its own message (nobody shows anything more), any other exception to have
+// it reported by the caller. Either way the dataset stays as it was, a row being edited stays in Edit
+// with what was typed.
+//
+// Rows are fetched completely when a dataset opens, so committing or rolling back a transaction never
+// closes or moves an open dataset. With cached updates, post() and remove() only mark the row
+// (modified, inserted, deleted); applyUpdates() writes the marked rows in the order they were first
+// changed, commitUpdates() makes the applied rows clean, restoreUpdates() makes them pending again after
+// the transaction was rolled back. Without cached updates each post() and remove() writes at once.
+//
+// Views (grids, navigators, detail links) follow a dataset through DatasetObserver. Bookmarks name a
+// row and stay valid while other rows are inserted or deleted. Subclasses: ds::Query (rows from a
+// Firebird query, with its own insert/update/delete/lock/refresh statements) and ds::MemTable (rows
+// defined and filled in code).
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/data/Field.h"
+#include "platform/fb/Value.h"
+
+namespace fb {
+class Error;
+}
+
+namespace ds {
+
+enum class DatasetState { Inactive, Browse, Edit, Insert };
+enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+enum class UpdateKind { Modify, Insert, Delete };
+// What happens with a row during applyUpdates(): Default runs the dataset's own statement; Applied
+// says the handler wrote it; Skip leaves it pending and goes on; Fail rethrows the error; Abort
+// stops silently (fb::Abort); Retry runs the statement again.
+enum class UpdateAction { Default, Applied, Skip, Fail, Abort, Retry };
+// Answer of onPostError / onDeleteError: Fail rethrows, Abort stops silently, Retry tries again.
+enum class ErrorAction { Fail, Abort, Retry };
+
+struct LocateOptions {
+    bool caseInsensitive = false;
+    bool partial = false;  // text values match at the start
+};
+
+// Names one row of one dataset; 0 is no row.
+using Bookmark = std::uint64_t;
+
+class Dataset;
+
+// Receives what a view needs to follow a dataset. Rows are 0-based positions among the visible rows.
+class DatasetObserver {
+public:
+    virtual ~DatasetObserver() = default;
+    virtual void activeChanged(Dataset&) {}
+    // The rows as a whole changed (open, refresh, filter, sort, cancelUpdates, enableControls).
+    virtual void layoutChanged(Dataset&) {}
+    virtual void stateChanged(Dataset&) {}
+    // The cursor moved to another row.
+    virtual void cursorMoved(Dataset&) {}
+    // A value of a row changed; field is nullptr when the whole row changed.
+    virtual void dataChanged(Dataset&, int /*row*/, const Field* /*field*/) {}
+    virtual void rowInserted(Dataset&, int /*row*/) {}
+    virtual void rowRemoved(Dataset&, int /*row*/) {}
+    // The dataset is being destroyed; forget it.
+    virtual void datasetDestroyed(Dataset&) {}
+};
+
+namespace detail {
+struct Record {
+    std::vector<fb::Value> values;    // one slot per field
+    std::vector<fb::Value> original;  // the database's values while status is Modified or Deleted
+    UpdateStatus status = UpdateStatus::Unmodified;
+    Bookmark id = 0;
+    std::uint64_t changeSeq = 0;  // order of the first change, for applying
+    bool applied = false;         // written by applyUpdates, waiting for commitUpdates
+};
+}  // namespace detail
+
+class Dataset {
+public:
+    using Event = std::function<void(Dataset&)>;
+
+    Dataset();
+    virtual ~Dataset();
+    Dataset(const Dataset&) = delete;
+    Dataset& operator=(const Dataset&) = delete;
+
+    // Name for messages and tests (the form's component name, "qDmtk").
+    const QString& objectName() const { return objectName_; }
+    void setObjectName(const QString& name) { objectName_ = name; }
+
+    // --- life ---
+    void open();
+    void close();
+    bool isActive() const { return state_ != DatasetState::Inactive; }
+    void setActive(bool on) { on ? open() : close(); }
+    // Reads the rows again (posting an open edit first, dropping cached changes) and keeps the cursor
+    // on the same row where it still exists.
+    virtual void refresh();
+    // Reads the current row again from its source.
+    virtual void refreshRecord();
+    DatasetState state() const { return state_; }
+    bool isEditing() const { return state_ == DatasetState::Edit || state_ == DatasetState::Insert; }
+    // Whether the current row was changed since edit()/insert() (onNewRecord defaults do not count).
+    bool isModified() const { return modified_; }
+    bool isReadOnly() const { return readOnly_; }
+    void setReadOnly(bool on) { readOnly_ = on; }
+
+    // --- fields ---
+    const std::vector<std::unique_ptr<Field>>& fields() const { return fields_; }
+    int fieldCount() const { return static_cast<int>(fields_.size()); }
+    Field* findField(const QString& name) const;  // case-insensitive; nullptr when missing
+    Field& field(const QString& name) const;      // throws std::invalid_argument when missing
+    Field& field(int index) const { return *fields_.at(index); }
+    // A calculated field, filled by onCalcFields. Only while inactive.
+    Field& addCalculatedField(const QString& name, fb::FieldType type, int size = 0, int scale = 0);
+    // A lookup field (see Field). keyFields and lookupKeyFields are ";"-separated lists of equal
+    // length. Only while inactive.
+    Field& addLookupField(const QString& name, const QString& keyFields, Dataset& lookup,
+                          const QString& lookupKeyFields, const QString& resultField);
+    // Values of several fields of the current row.
+    std::vector<fb::Value> values(const QStringList& fieldNames) const;
+
+    // --- cursor ---
+    void first();
+    void prior();
+    void next();
+    void last();
+    int moveBy(int distance);  // returns how far it moved
+    bool bof() const { return bof_; }
+    bool eof() const { return eof_; }
+    bool isEmpty() const { return view_.empty(); }
+    int recordCount() const { return static_cast<int>(view_.size()); }
+    // 1-based position of the current row, 0 when there is none.
+    int recNo() const { return cur_ + 1; }
+    void setRecNo(int recNo);
+    Bookmark bookmark() const;
+    bool bookmarkValid(Bookmark b) const { return indexOfBookmark(b) >= 0; }
+    bool gotoBookmark(Bookmark b);  // false (cursor unchanged) when the row is gone
+    // Moves to the first row whose fields equal the values; false (cursor unchanged) when none.
+    bool locate(const QStringList& fieldNames, const std::vector<fb::Value>& values,
+                LocateOptions options = {});
+    bool locate(const QString& fieldNames, const std::vector<fb::Value>& values, LocateOptions options = {})
+    {
+        return locate(fieldNames.split(u';', Qt::SkipEmptyParts), values, options);
+    }
+    // The resultField of the first matching row without moving the cursor; NULL when none.
+    fb::Value lookup(const QStringList& fieldNames, const std::vector<fb::Value>& values,
+                     const QString& resultField) const;
+    // Value of a field on any visible row, without moving the cursor (for grids).
+    const fb::Value& valueAt(int row, int fieldIndex) const;
+
+    // --- editing ---
+    void edit();
+    void insert();  // a new row before the current one
+    void append();  // a new row at the end
+    void post();
+    void cancel();
+    void remove();
+    // Posts a changed row being edited, cancels an unchanged one.
+    void checkBrowseMode();
+
+    // --- cached updates ---
+    bool cachedUpdates() const { return cachedUpdates_; }
+    void setCachedUpdates(bool on);  // only while inactive
+    // True when cached changes are waiting, or the row being edited was changed.
+    virtual bool updatesPending() const;
+    UpdateStatus updateStatus() const;  // of the current row
+    // Writes the pending rows (posting an open edit first). See the subclass for the transaction.
+    virtual void applyUpdates();
+    void commitUpdates();   // applied rows become clean
+    void cancelUpdates();   // every cached change is dropped
+    void revertRecord();    // the current row's cached change is dropped
+    void restoreUpdates();  // after a rolled back apply: applied rows are pending again
+    int pendingCount() const;
+
+    // --- filter, views ---
+    std::function<bool(Dataset&)> onFilterRecord;  // reads the candidate row through the fields
+    void setFiltered(bool on);
+    bool filtered() const { return filtered_; }
+    // Re-evaluates the filter (after the criteria of onFilterRecord changed).
+    void refilter();
+    void addObserver(DatasetObserver* o);
+    void removeObserver(DatasetObserver* o);
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return disableCount_ > 0; }
+
+    // --- events ---
+    Event beforeOpen, afterOpen, beforeClose, afterClose;
+    Event onNewRecord, beforeInsert, afterInsert, beforeEdit, afterEdit;
+    Event beforePost, afterPost, beforeCancel, afterCancel, beforeDelete, afterDelete;
+    Event beforeScroll, afterScroll, onCalcFields;
+    // A write of post()/remove() failed (without cached updates).
+    std::function<void(Dataset&, const std::exception&, ErrorAction&)> onPostError, onDeleteError;
+    // Before each pending row is written by applyUpdates(); the fields show that row.
+    std::function<void(Dataset&, UpdateKind, UpdateAction&)> onUpdateRecord;
+    // Writing a row failed during applyUpdates(); the fields show that row. Default action: Fail.
+    std::function<void(Dataset&, const std::exception&, UpdateKind, UpdateAction&)> onUpdateError;
+
+protected:
+    using Record = detail::Record;
+
+    // Subclass hooks.
+    // Defines the data fields (bindDataField) and fills the rows (addFetchedRow).
+    virtual void doOpen() = 0;
+    virtual void doClose() {}
+    // Writes one row at once (no cached updates). Default: nothing (memory only).
+    virtual void doPost(Record& /*row*/, bool /*inserting*/) {}
+    virtual void doDelete(Record& /*row*/) {}
+    // Writes one cached row during applyUpdates(); default: an error (nothing to write with).
+    virtual void doApply(Record& row, UpdateKind kind);
+    // Reads one row again; default: nothing.
+    virtual void doRefreshRecord(Record& /*row*/) {}
+    // Called on a new row before onNewRecord (auto-increment keys).
+    virtual void initNewRecord(Record& /*row*/) {}
+    // Extra row visibility (a memory table's master filter) and order of the visible rows.
+    virtual bool rowAccepted(const Record& /*row*/) const { return true; }
+    virtual void orderView(std::vector<Record*>& /*view*/) const {}
+    // A row was changed by post (sorted tables re-sort).
+    virtual void rowPosted(Record& /*row*/) {}
+
+    // For doOpen: makes (or reuses) the data field for a result column at `position`, or marks a field
+    // defined in code as holding that position; then endBinding() drops data fields no column holds
+    // (those defined in code are an error) and puts the data fields first, in column order, so a row's
+    // values[i] is column i.
+    Field& bindDataField(const fb::ColumnInfo& column, int position);
+    void bindExistingField(Field& f, int position);
+    void endBinding();
+    // For doOpen, after endBinding: a new row with every slot NULL, added at the end.
+    Record& addFetchedRow();
+    // Defined data fields (memory tables).
+    Field& addDataField(const QString& name, fb::FieldType type, int size, int scale);
+    // Key fields used to find the current row again after refresh (a query's update key).
+    virtual QStringList refreshKeyFields() const { return {}; }
+    // Before edit() puts a row in Edit (row locks).
+    virtual void lockForEdit(Record& /*row*/) {}
+    // Reloads the rows (doClose + doOpen) without the open/close events.
+    void reload();
+    // Reorganises the visible rows (filter, master filter, order); keeps the cursor on its row.
+    void rebuildView();
+    const std::vector<std::unique_ptr<Record>>& allRows() const { return rows_; }
+    // The values the database holds for a row: its original values once changed, the values from
+    // before the edit while it is being edited, else its values.
+    const std::vector<fb::Value>& dbValues(const Record& row) const;
+    Record* currentRecord() const;
+    // Makes the fields read `row` until the guard ends (applying, filtering, calculating).
+    class RowScope {
+    public:
+        RowScope(const Dataset& ds, Record* row) : ds_(ds), prev_(ds.override_) { ds.override_ = row; }
+        ~RowScope() { ds_.override_ = prev_; }
+
+    private:
+        const Dataset& ds_;
+        Record* prev_;
+    };
+    // Runs the pending rows in order through onUpdateRecord / doApply / onUpdateError.
+    void applyPendingRows();
+    bool anyPending() const;
+    // Notifications.
+    void notifyLayout();
+    void notifyActive();
+    void notifyState();
+    void notifyCursor();
+    void notifyData(int row, const Field* field);
+    void recalcRow(Record& row);
+    void computeLookups(Record& row, const Field* changedKey);
+    [[noreturn]] void fail(const QString& message) const;
+    void checkActive() const;
+    void removeRecord(Record* row);  // from the storage and the view
+
+private:
+    friend class Field;
+
+    const fb::Value& slot(int index) const;
+    void fieldChanged(Field& f);
+    void setSlot(Field& f, fb::Value v);
+    int indexOfBookmark(Bookmark b) const;
+    bool matches(const Record& row, const std::vector<const Field*>& fs, const std::vector<fb::Value>& values,
+                 LocateOptions options) const;
+    std::vector<const Field*> resolveFields(const QStringList& names) const;
+    void moveTo(int index);  // with scroll events
+    void beginNewRecord(int position);
+    void markChanged(Record& row, UpdateStatus status);
+    Field& addField(std::unique_ptr<Field> f);
+    void rebuildFieldIndexes();
+
+protected:
+    std::vector<std::unique_ptr<Field>> fields_;
+
+private:
+    QString objectName_;
+    std::vector<std::unique_ptr<Record>> rows_;
+    std::vector<Record*> view_;
+    int cur_ = -1;
+    bool bof_ = true;
+    bool eof_ = true;
+    DatasetState state_ = DatasetState::Inactive;
+    bool modified_ = false;
+    bool readOnly_ = false;
+    bool cachedUpdates_ = false;
+    bool filtered_ = false;
+    std::vector<fb::Value> editBackup_;
+    mutable Record* override_ = nullptr;
+    bool calculating_ = false;
+    Bookmark nextId_ = 1;
+    std::uint64_t nextSeq_ = 1;
+    std::vector<DatasetObserver*> observers_;
+    int disableCount_ = 0;
+    bool hasCalcOrLookup_ = false;
+};
+
+}  // namespace ds

@@ -1,0 +1,361 @@
+#include "platform/data/Query.h"
+
+#include <QRegularExpression>
+
+#include "platform/fb/Statement.h"
+#include "platform/fb/Transaction.h"
+#include "platform/fb/TransactionScope.h"
+
+namespace ds {
+
+namespace {
+
+QString quoted(const QString& identifier)
+{
+    QString s = identifier;
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}
+
+bool isParamName(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    return re.match(name).hasMatch();
+}
+
+int sqlSlot(UpdateSql kind)
+{
+    return static_cast<int>(kind);
+}
+
+}  // namespace
+
+Query::Query(fb::Connection& connection, fb::Transaction* transaction)
+    : connection_(&connection), transaction_(transaction), link_([this] { masterChanged(); })
+{
+    connection_->addClient(this);
+}
+
+Query::~Query()
+{
+    link_.setMaster(nullptr, {});
+    connection_->removeClient(this);
+}
+
+fb::Transaction& Query::transaction() const
+{
+    return transaction_ ? *transaction_ : connection_->defaultTransaction();
+}
+
+void Query::setSql(const QString& sql)
+{
+    if (sql == sql_) return;
+    close();
+    sql_ = sql;
+}
+
+fb::Value Query::param(const QString& name) const
+{
+    const int i = params_.indexOf(name);
+    return i < 0 ? fb::Value() : params_.value(i);
+}
+
+void Query::setParam(const QString& name, const fb::Value& value)
+{
+    params_.set(name, value);
+}
+
+void Query::setMasterSource(Dataset* master, const QString& masterFields)
+{
+    link_.setMaster(master, masterFields);
+}
+
+void Query::masterChanged()
+{
+    if (!isActive()) return;
+    if (isEditing()) cancel();
+    disableControls();
+    try {
+        close();
+        open();
+    } catch (...) {
+        enableControls();
+        throw;
+    }
+    enableControls();
+}
+
+void Query::setUpdateSql(UpdateSql kind, const QString& sql)
+{
+    handSql_[sqlSlot(kind)] = sql.trimmed();
+}
+
+void Query::setKeyFields(const QString& fields)
+{
+    keyFields_ = fields.split(u';', Qt::SkipEmptyParts);
+    for (QString& f : keyFields_) f = f.trimmed();
+    generated_ = {};
+    generatedOnce_ = false;
+}
+
+QString Query::updateSql(UpdateSql kind) const
+{
+    if (!handSql_[sqlSlot(kind)].isEmpty()) return handSql_[sqlSlot(kind)];
+    if (updateTable_.isEmpty()) return {};
+    generate();
+    return generated_[sqlSlot(kind)];
+}
+
+// Every identifier comes from the result's metadata: the table must be the source of one of the
+// result's columns, the columns are the ones taken from it, the keys must be among them.
+void Query::generate() const
+{
+    if (generatedOnce_) return;
+    QString table;
+    std::vector<const Field*> cols;
+    for (const auto& f : fields_) {
+        if (f->kind() != FieldKind::Data || f->originField().isEmpty()) continue;
+        if (f->originRelation().compare(updateTable_, Qt::CaseInsensitive) != 0) continue;
+        table = f->originRelation();
+        cols.push_back(f.get());
+    }
+    if (table.isEmpty())
+        fail(QStringLiteral("update table %1 is not a source of the result (open the query first)")
+                 .arg(updateTable_));
+    // Columns computed by the database cannot be written.
+    QStringList computed;
+    {
+        fb::Statement st(
+            *connection_,
+            QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF "
+                           "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                           "WHERE RF.RDB$RELATION_NAME = :REL AND F.RDB$COMPUTED_BLR IS NOT NULL"),
+            &transaction());
+        st.setParam(QStringLiteral("REL"), table);
+        st.execute();
+        while (st.fetch()) computed << st.value(0).toString();
+    }
+    std::vector<const Field*> writable, keys;
+    for (const Field* f : cols) {
+        if (!isParamName(f->name()))
+            fail(QStringLiteral("column %1 cannot be bound as a parameter; write the statements by hand")
+                     .arg(f->name()));
+        if (!computed.contains(f->originField())) writable.push_back(f);
+    }
+    for (const QString& k : keyFields_) {
+        const Field* kf = nullptr;
+        for (const Field* f : cols)
+            if (f->name().compare(k, Qt::CaseInsensitive) == 0) kf = f;
+        if (!kf) fail(QStringLiteral("key field %1 is not a column of %2").arg(k, table));
+        keys.push_back(kf);
+    }
+    QStringList colNames, newParams, sets, where, selectCols;
+    for (const Field* f : writable) {
+        colNames << quoted(f->originField());
+        newParams << u':' + f->name();
+        sets << quoted(f->originField()) + QStringLiteral(" = :") + f->name();
+    }
+    for (const Field* f : cols)
+        selectCols << quoted(f->originField()) + QStringLiteral(" AS ") + quoted(f->name());
+    for (const Field* k : keys) where << quoted(k->originField()) + QStringLiteral(" = :OLD_") + k->name();
+    const QString t = quoted(table);
+    const QString w = QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    generated_[sqlSlot(UpdateSql::Insert)] =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(t, colNames.join(QStringLiteral(", ")), newParams.join(QStringLiteral(", ")));
+    if (!keys.empty()) {
+        generated_[sqlSlot(UpdateSql::Update)] =
+            QStringLiteral("UPDATE %1 SET %2").arg(t, sets.join(QStringLiteral(", "))) + w;
+        generated_[sqlSlot(UpdateSql::Delete)] = QStringLiteral("DELETE FROM %1").arg(t) + w;
+        generated_[sqlSlot(UpdateSql::Lock)] =
+            QStringLiteral("SELECT NULL FROM %1").arg(t) + w + QStringLiteral(" FOR UPDATE WITH LOCK");
+        generated_[sqlSlot(UpdateSql::Refresh)] =
+            QStringLiteral("SELECT %1 FROM %2").arg(selectCols.join(QStringLiteral(", ")), t) + w;
+    }
+    generatedOnce_ = true;
+}
+
+fb::Statement& Query::statement(UpdateSql kind)
+{
+    const QString text = updateSql(kind);
+    if (text.isEmpty()) {
+        static const char* names[] = {"insert", "update", "delete", "lock", "refresh"};
+        fail(QStringLiteral("no %1 statement (set one or an update table with key fields)")
+                 .arg(QLatin1String(names[sqlSlot(kind)])));
+    }
+    auto& st = statements_[sqlSlot(kind)];
+    if (!st || !st->isPrepared() || preparedText_[sqlSlot(kind)] != text) {
+        st = std::make_unique<fb::Statement>(*connection_, text, &transaction());
+        preparedText_[sqlSlot(kind)] = text;
+    }
+    st->setTransaction(&transaction());
+    return *st;
+}
+
+// :NAME takes the field NAME's value, :OLD_NAME the value the database holds; a name that is neither
+// is an error rather than a silent NULL.
+void Query::bindRow(fb::Statement& st, const Record& row, Bind mode)
+{
+    const std::vector<fb::Value>& old = mode == Bind::AfterWrite ? row.values : dbValues(row);
+    for (const QString& p : st.paramNames()) {
+        if (const Field* f = findField(p)) {
+            st.setParam(p, row.values[f->index()]);
+        } else if (p.startsWith(QLatin1String("OLD_"))) {
+            const Field* of = findField(p.mid(4));
+            if (!of) fail(QStringLiteral("parameter %1 names no field").arg(p));
+            st.setParam(p, old[of->index()]);
+        } else {
+            fail(QStringLiteral("parameter %1 names no field").arg(p));
+        }
+    }
+}
+
+long long Query::run(UpdateSql kind, const Record& row, Bind mode)
+{
+    fb::Statement& st = statement(kind);
+    bindRow(st, row, mode);
+    st.execute();
+    return st.rowsAffected();
+}
+
+bool Query::readBack(Record& row, Bind mode)
+{
+    fb::Statement& st = statement(UpdateSql::Refresh);
+    bindRow(st, row, mode);
+    st.execute();
+    if (!st.fetch()) return false;
+    const auto& cols = st.columns();
+    for (int i = 0; i < static_cast<int>(cols.size()); ++i)
+        if (const Field* f = findField(cols[i].name); f && f->kind() == FieldKind::Data)
+            row.values[f->index()] = st.value(i);
+    st.close();
+    return true;
+}
+
+void Query::write(Record& row, UpdateKind kind)
+{
+    const UpdateSql sql = kind == UpdateKind::Insert   ? UpdateSql::Insert
+                          : kind == UpdateKind::Delete ? UpdateSql::Delete
+                                                       : UpdateSql::Update;
+    const long long n = run(sql, row);
+    if (n == 0 && kind != UpdateKind::Insert) {
+        fb::Error e(QStringLiteral("Không tìm thấy bản ghi để ghi: dữ liệu đã bị sửa hoặc xóa ở nơi khác"));
+        e.setContext(updateSql(sql));
+        connection_->raise(e);
+    }
+    if (kind != UpdateKind::Delete && refreshAfterPost_ && !updateSql(UpdateSql::Refresh).isEmpty())
+        readBack(row, Bind::AfterWrite);
+}
+
+void Query::doPost(Record& row, bool inserting)
+{
+    write(row, inserting ? UpdateKind::Insert : UpdateKind::Modify);
+}
+
+void Query::doDelete(Record& row)
+{
+    write(row, UpdateKind::Delete);
+}
+
+void Query::doApply(Record& row, UpdateKind kind)
+{
+    write(row, kind);
+}
+
+void Query::doRefreshRecord(Record& row)
+{
+    if (!readBack(row, Bind::Current)) fail(QStringLiteral("Bản ghi không còn trong cơ sở dữ liệu"));
+}
+
+void Query::lockForEdit(Record& row)
+{
+    if (!lockOnEdit_) return;
+    if (!transaction().inTransaction()) transaction().start();
+    fb::Statement& st = statement(UpdateSql::Lock);
+    bindRow(st, row, Bind::Current);
+    st.execute();
+    st.fetch();
+    st.close();
+}
+
+void Query::lockRecord()
+{
+    checkActive();
+    const bool was = lockOnEdit_;
+    lockOnEdit_ = true;
+    try {
+        if (Record* r = currentRecord()) lockForEdit(*r);
+    } catch (...) {
+        lockOnEdit_ = was;
+        throw;
+    }
+    lockOnEdit_ = was;
+}
+
+void Query::applyUpdates()
+{
+    checkActive();
+    checkBrowseMode();
+    fb::Transaction& tr = transaction();
+    if (tr.inTransaction()) {
+        applyPendingRows();
+        return;
+    }
+    {
+        fb::TransactionScope scope(tr);
+        try {
+            applyPendingRows();
+            scope.commit();
+        } catch (...) {
+            restoreUpdates();
+            throw;
+        }
+    }
+    commitUpdates();
+}
+
+void Query::doOpen()
+{
+    generated_ = {};
+    generatedOnce_ = false;
+    for (auto& st : statements_) st.reset();
+    fb::Statement st(*connection_, sql_, &transaction());
+    const QStringList masterFields = link_.fields();
+    const std::vector<fb::Value> masterValues = link_.currentValues();
+    for (const QString& p : st.paramNames()) {
+        int found = -1;
+        for (int i = 0; i < masterFields.size() && found < 0; ++i)
+            if (masterFields[i].compare(p, Qt::CaseInsensitive) == 0) found = i;
+        if (found >= 0)
+            st.setParam(p, masterValues[found]);
+        else
+            st.setParam(p, param(p));
+    }
+    st.execute();
+    const auto& cols = st.columns();
+    const int n = static_cast<int>(cols.size());
+    for (int i = 0; i < n; ++i) bindDataField(cols[i], i);
+    endBinding();
+    while (st.fetch()) {
+        Record& r = addFetchedRow();
+        for (int i = 0; i < n; ++i) r.values[i] = st.value(i);
+    }
+    link_.remember();
+}
+
+void Query::doClose()
+{
+    for (auto& st : statements_) st.reset();
+}
+
+void Query::connectionClosing(fb::Connection&)
+{
+    try {
+        close();
+    } catch (...) {
+        // the connection goes away regardless; a handler's complaint cannot stop it
+    }
+    for (auto& st : statements_) st.reset();
+}
+
+}  // namespace ds

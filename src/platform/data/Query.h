@@ -1,0 +1,126 @@
+#pragma once
+// ds::Query: a dataset over a Firebird SELECT with named parameters, writing its rows back through its
+// own insert, update, delete, lock and refresh statements.
+//
+// The statements are set by hand or generated from an update table and key fields: new values bind
+// as :COL, the values the database holds as :OLD_COL (COL being the field name), and the WHERE clause
+// names the key columns only, so each statement touches only the row of its key. Generated statements
+// take every identifier from the result's column metadata and quote it; a table name that is not the
+// source of one of the result's columns is refused.
+//
+// Reading runs in the query's transaction when it is active, else in a short one of its own; all rows
+// are fetched at open. Writing without cached updates runs in the same transaction (committed at once
+// when it is not active). applyUpdates() writes in the transaction when it is active (the caller
+// commits and calls commitUpdates()); when none is active it runs in one of its own and commits, or
+// rolls back and restores the updates.
+//
+// A master source makes this a detail: the parameters named like the master fields take the master's
+// values, and the query reopens whenever those values change on the master's current row (the cursor
+// moved, or a key was typed on a new master row). Reopening drops the detail's cached changes.
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+#include "platform/data/Dataset.h"
+#include "platform/data/MasterLink.h"
+#include "platform/fb/Connection.h"
+#include "platform/fb/Params.h"
+
+namespace fb {
+class Statement;
+class Transaction;
+}  // namespace fb
+
+namespace ds {
+
+enum class UpdateSql { Insert, Update, Delete, Lock, Refresh };
+
+class Query : public Dataset, public fb::ConnectionClient {
+public:
+    explicit Query(fb::Connection& connection, fb::Transaction* transaction = nullptr);
+    ~Query() override;
+
+    fb::Connection& connection() const { return *connection_; }
+    // nullptr: the connection's default transaction.
+    void setTransaction(fb::Transaction* tr) { transaction_ = tr; }
+    fb::Transaction& transaction() const;
+
+    // Changing the text closes the query.
+    void setSql(const QString& sql);
+    const QString& sql() const { return sql_; }
+    // Parameter values for the next open; NULL when never set.
+    fb::Value param(const QString& name) const;
+    void setParam(const QString& name, const fb::Value& value);
+    const fb::Params& params() const { return params_; }
+    void clearParams() { params_ = {}; }
+
+    // Makes this query a detail of master (see above); fields ";"-separated; nullptr unlinks.
+    void setMasterSource(Dataset* master, const QString& masterFields);
+    Dataset* masterSource() const { return link_.master(); }
+
+    // Hand-written statements win over generated ones; an empty text removes the hand-written one.
+    void setUpdateSql(UpdateSql kind, const QString& sql);
+    // Generated statements: the table the rows come from and its key fields (";"-separated field
+    // names of this query).
+    void setUpdateTable(const QString& table)
+    {
+        updateTable_ = table;
+        generated_ = {};
+        generatedOnce_ = false;
+    }
+    const QString& updateTable() const { return updateTable_; }
+    void setKeyFields(const QString& fields);
+    const QStringList& keyFields() const { return keyFields_; }
+    // The statement used for a kind (hand-written, or generated once the query was open); empty
+    // when there is none.
+    QString updateSql(UpdateSql kind) const;
+
+    // Read the row back with the refresh statement after each insert and update (trigger values).
+    void setRefreshAfterPost(bool on) { refreshAfterPost_ = on; }
+    // Lock the row with the lock statement when edit() starts (starting the transaction if needed).
+    void setLockOnEdit(bool on) { lockOnEdit_ = on; }
+    // Locks the current row now, in the active transaction.
+    void lockRecord();
+
+    void applyUpdates() override;
+
+    void connectionClosing(fb::Connection& connection) override;
+
+protected:
+    void doOpen() override;
+    void doClose() override;
+    void doPost(Record& row, bool inserting) override;
+    void doDelete(Record& row) override;
+    void doApply(Record& row, UpdateKind kind) override;
+    void doRefreshRecord(Record& row) override;
+    QStringList refreshKeyFields() const override { return keyFields_; }
+    void lockForEdit(Record& row) override;
+
+private:
+    enum class Bind { Current, AfterWrite };
+    void generate() const;
+    fb::Statement& statement(UpdateSql kind);
+    void bindRow(fb::Statement& st, const Record& row, Bind mode);
+    long long run(UpdateSql kind, const Record& row, Bind mode = Bind::Current);
+    void write(Record& row, UpdateKind kind);
+    bool readBack(Record& row, Bind mode);
+    void masterChanged();
+
+    fb::Connection* connection_;
+    fb::Transaction* transaction_;
+    QString sql_;
+    fb::Params params_;
+    QString updateTable_;
+    QStringList keyFields_;
+    std::array<QString, 5> handSql_;
+    mutable std::array<QString, 5> generated_;
+    mutable bool generatedOnce_ = false;
+    std::array<std::unique_ptr<fb::Statement>, 5> statements_;
+    std::array<QString, 5> preparedText_;
+    bool refreshAfterPost_ = true;
+    bool lockOnEdit_ = false;
+    MasterLink link_;
+};
+
+}  // namespace ds

@@ -1,0 +1,30 @@
+#include "platform/fb/TransactionScope.h"
+
+namespace fb {
+
+TransactionScope::TransactionScope(Transaction& tr) : tr_(tr)
+{
+    if (!tr_.inTransaction()) {
+        tr_.start();
+        started_ = true;
+    }
+}
+
+TransactionScope::~TransactionScope()
+{
+    if (started_ && !done_ && tr_.inTransaction()) {
+        try {
+            tr_.rollback();
+        } catch (...) {
+            // Already reported through the error hook; a destructor must not throw.
+        }
+    }
+}
+
+void TransactionScope::commit()
+{
+    if (started_ && !done_) tr_.commit();
+    done_ = true;
+}
+
+}  // namespace fb

@@ -1,0 +1,67 @@
+#pragma once
+// What a band reads its rows from. The engine knows nothing of databases: a form registers
+// named sources ("rDS", "THAMSO", ...) on the report; an adapter over a dataset of the data
+// layer implements this interface. Values are read by row and field index; a field's kind
+// says whether its texts are numbers (money may arrive as decimal text "1234567.50").
+//
+// Master-detail: a detail band names its own source and the key fields that tie its rows to
+// the current row of its master band (Band::masterFields / detailFields); the engine indexes
+// the detail rows by key once per preparation, so a detail source is a flat table.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+namespace rpt {
+
+enum class FieldKind { Auto, Text, Number, Date };
+
+class DataSource {
+public:
+    virtual ~DataSource() = default;
+    virtual int rowCount() const = 0;
+    virtual int fieldCount() const = 0;
+    virtual QString fieldName(int field) const = 0;
+    virtual QVariant value(int row, int field) const = 0;
+    virtual QString fieldLabel(int field) const { return fieldName(field); }
+    virtual FieldKind fieldKind(int) const { return FieldKind::Auto; }
+    // Case-insensitive; -1 when the source has no such field.
+    virtual int fieldIndex(const QString& name) const;
+
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    QVariant value(int row, const QString& field) const;
+};
+
+// In-memory table: columns and rows of QVariant; used by tests and small forms.
+class TableSource : public DataSource {
+public:
+    struct Column {
+        QString name;
+        FieldKind kind = FieldKind::Auto;
+        QString label;
+    };
+    TableSource() = default;
+    explicit TableSource(const QStringList& columns);
+    explicit TableSource(QVector<Column> columns);
+
+    void addColumn(const QString& name, FieldKind kind = FieldKind::Auto, const QString& label = {});
+    void addRow(QVector<QVariant> values);
+    void reserve(int rows) { rows_.reserve(rows); }
+    void setValue(int row, int field, const QVariant& v) { rows_[row][field] = v; }
+    void clear() { rows_.clear(); }
+
+    int rowCount() const override { return static_cast<int>(rows_.size()); }
+    int fieldCount() const override { return static_cast<int>(columns_.size()); }
+    QString fieldName(int field) const override { return columns_[field].name; }
+    QString fieldLabel(int field) const override;
+    FieldKind fieldKind(int field) const override { return columns_[field].kind; }
+    QVariant value(int row, int field) const override;
+    int fieldIndex(const QString& name) const override;
+
+private:
+    QVector<Column> columns_;
+    std::vector<QVector<QVariant>> rows_;
+};
+
+}  // namespace rpt

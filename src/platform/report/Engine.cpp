@@ -1,0 +1,658 @@
+#include "platform/report/Engine_p.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
+
+#include "platform/report/Format.h"
+#include "platform/report/Report.h"
+
+namespace rpt::detail {
+
+namespace {
+
+constexpr double kMeasureDpi = 1200;  // the PDF writer's resolution: measuring matches printing
+constexpr double kEps = 1e-6;
+
+enum Special { PageNo = 1, TotalPages, Today, Now, LineNo };
+constexpr int kSpecialSlot = -2;
+constexpr int kVariableSlot = -3;
+
+double pxToMm(double px) { return px * 25.4 / kMeasureDpi; }
+double mmToPx(double mm) { return mm * kMeasureDpi / 25.4; }
+
+QString normalizeBreaks(QString s)
+{
+    if (s.contains(u'\r')) {
+        s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        s.replace(u'\r', u'\n');
+    }
+    return s;
+}
+
+int alignFlags(const Appearance& a)
+{
+    int f = 0;
+    switch (a.halign) {
+    case HAlign::Left: f |= Qt::AlignLeft; break;
+    case HAlign::Center: f |= Qt::AlignHCenter; break;
+    case HAlign::Right: f |= Qt::AlignRight; break;
+    case HAlign::Justify: f |= Qt::AlignJustify; break;
+    }
+    return f;
+}
+
+}  // namespace
+
+Engine::Engine(Template& tpl, const QHash<QString, std::shared_ptr<DataSource>>& sources, QStringList* warnings)
+    : tpl_(tpl), sources_(sources), warnings_(warnings), measureDevice_(8, 8, QImage::Format_ARGB32)
+{
+    const int dpm = qRound(kMeasureDpi / 0.0254);
+    measureDevice_.setDotsPerMeterX(dpm);
+    measureDevice_.setDotsPerMeterY(dpm);
+}
+
+Engine::~Engine() = default;
+
+void Engine::warn(const QString& w)
+{
+    if (warned_.contains(w)) return;
+    warned_.insert(w);
+    if (warnings_) *warnings_ << w;
+}
+
+int Engine::slotOf(const QString& name) const { return slotByName_.value(name.toUpper(), -1); }
+
+void Engine::setup(PreparedReport* out)
+{
+    out_ = out;
+    for (auto it = sources_.constBegin(); it != sources_.constEnd(); ++it) {
+        Slot s;
+        s.name = it.key();
+        s.ds = it.value().get();
+        for (int f = 0; f < s.ds->fieldCount(); ++f) s.numeric.push_back(s.ds->fieldKind(f) == FieldKind::Number);
+        slotByName_.insert(it.key(), static_cast<int>(slots_.size()));
+        slots_.push_back(std::move(s));
+    }
+    for (Band* b : tpl_.allBands()) {
+        for (const auto& o : b->objects) {
+            ItemLook L;
+            L.look = tpl_.resolve(*o);
+            QFont f(resolveFontFamily(L.look.fontFamily));
+            f.setPointSizeF(L.look.fontSize > 0 ? L.look.fontSize : 10);
+            f.setBold(L.look.bold);
+            f.setItalic(L.look.italic);
+            f.setUnderline(L.look.underline);
+            L.font = f;
+            if (o->kind == ReportObject::MemoKind) L.wordWrap = static_cast<const Memo&>(*o).wordWrap;
+            if (o->kind == ReportObject::LineKind) L.pen = static_cast<const LineObject&>(*o).pen;
+            if (o->kind == ReportObject::RectKind) {
+                L.pen = static_cast<const RectObject&>(*o).pen;
+                L.fill = static_cast<const RectObject&>(*o).fill;
+            }
+            if (o->kind == ReportObject::PictureKind) {
+                const auto& p = static_cast<const Picture&>(*o);
+                L.scale = p.scale;
+                imageOf_.insert(o.get(), static_cast<int>(out_->imagesRef().size()));
+                out_->imagesRef().push_back(p.image);
+            }
+            lookOf_.insert(o.get(), static_cast<int>(out_->looksRef().size()));
+            out_->looksRef().push_back(std::move(L));
+            sourceOf_.insert(o.get(), static_cast<int>(out_->sourcesRef().size()));
+            out_->sourcesRef().push_back({o->name, b->name});
+        }
+    }
+    metrics_.resize(out_->looksRef().size());
+    evaluatingVar_.assign(tpl_.variables.size(), false);
+}
+
+void Engine::bindExpression(const Expression& e, const Band* container)
+{
+    forEachNode(e.root(), [&](const ExprNode& n) {
+        n.slot = -1;
+        n.index = -1;
+        if (n.kind == ExprNode::Field) {
+            n.slot = slotOf(n.name);
+            if (n.slot < 0) {
+                warn(QStringLiteral("không có nguồn dữ liệu '%1'").arg(n.name));
+                return;
+            }
+            n.index = slots_[n.slot].ds->fieldIndex(n.field);
+            if (n.index < 0) warn(QStringLiteral("nguồn dữ liệu '%1' không có trường '%2'").arg(n.name, n.field));
+        } else if (n.kind == ExprNode::Ident) {
+            const QString u = n.name.toUpper();
+            static const std::pair<const char*, int> specials[] = {
+                {"PAGE#", PageNo}, {"TOTALPAGES#", TotalPages}, {"DATE", Today}, {"TIME", Now}, {"LINE#", LineNo}};
+            for (auto& [s, id] : specials)
+                if (u == QLatin1String(s)) {
+                    n.slot = kSpecialSlot;
+                    n.index = id;
+                }
+            if (n.index == TotalPages) usesTotalPages_ = true;
+            if (n.slot == kSpecialSlot) return;
+            for (size_t i = 0; i < tpl_.variables.size(); ++i)
+                if (tpl_.variables[i].name.compare(n.name, Qt::CaseInsensitive) == 0) {
+                    n.slot = kVariableSlot;
+                    n.index = static_cast<int>(i);
+                }
+            if (n.slot != kVariableSlot) warn(QStringLiteral("biến '%1' chưa được gán").arg(n.name));
+        } else if (n.kind == ExprNode::Aggregate) {
+            const Band* target = tpl_.findBand(n.field);
+            if (!target || target->type != BandType::Data) {
+                warn(QStringLiteral("%1: không có dải dữ liệu '%2'").arg(n.name, n.field));
+                return;
+            }
+            n.index = static_cast<int>(aggs_.size());
+            Agg a;
+            a.node = &n;
+            aggs_.push_back(a);
+            accumFor_[target].push_back(n.index);
+            if (container) resetAfter_[container].push_back(n.index);
+        }
+    });
+}
+
+void Engine::bindAll()
+{
+    aggs_.clear();
+    accumFor_.clear();
+    resetAfter_.clear();
+    usesTotalPages_ = false;
+    for (Variable& v : tpl_.variables)
+        if (v.parsed) bindExpression(*v.parsed, nullptr);
+    for (Band* b : tpl_.allBands()) {
+        if (b->conditionExpr) bindExpression(*b->conditionExpr, nullptr);
+        for (const auto& o : b->objects) {
+            if (o->kind == ReportObject::MemoKind) {
+                const auto& m = static_cast<const Memo&>(*o);
+                if (!m.segmentsValid())
+                    warn(QStringLiteral("memo %1: biểu thức không hợp lệ, in nguyên văn").arg(m.name));
+                for (const TextSegment& s : m.segments())
+                    if (s.expr) bindExpression(*s.expr, b);
+            } else if (o->kind == ReportObject::RichTextKind) {
+                std::vector<TextSegment> segs;
+                if (parseTextTemplate(static_cast<const RichText&>(*o).html, &segs))
+                    for (const TextSegment& s : segs)
+                        if (s.expr) bindExpression(*s.expr, b);
+            }
+        }
+    }
+}
+
+void Engine::run(PreparedReport* out)
+{
+    out->clear();
+    setup(out);
+    bindAll();
+    pass();
+    if (usesTotalPages_) {
+        totalPages_ = out_->pageCount();
+        out_->pagesRef().clear();
+        for (Agg& a : aggs_) {
+            const ExprNode* node = a.node;
+            a = Agg();
+            a.node = node;
+        }
+        for (Slot& s : slots_) s.cursor = 0;
+        pass();
+    }
+}
+
+void Engine::pass()
+{
+    pageIndex_ = -1;
+    for (const auto& p : tpl_.pages) {
+        if (!p->visible) continue;
+        for (int c = 0; c < p->copies; ++c) runPage(*p);
+    }
+}
+
+void Engine::runPage(const Page& p)
+{
+    page_ = &p;
+    startPage(true);
+    for (const auto& b : p.body) runItem(*b);
+    if (p.summary && p.summary->visible) showBand(*p.summary, false);
+    endPage();
+}
+
+double Engine::limit() const
+{
+    double bottom = page_->height - page_->marginBottom;
+    if (page_->pageFooter && page_->pageFooter->visible) bottom -= page_->pageFooter->height;
+    return bottom;
+}
+
+double Engine::columnX() const
+{
+    const Page& p = *page_;
+    if (p.columns <= 1) return p.marginLeft;
+    double w = p.columnWidth > 0 ? p.columnWidth
+                                 : (p.width - p.marginLeft - p.marginRight - p.columnGap * (p.columns - 1)) / p.columns;
+    return p.marginLeft + col_ * (w + p.columnGap);
+}
+
+void Engine::startPage(bool first)
+{
+    PreparedPage pg;
+    pg.size = QSizeF(page_->width, page_->height);
+    pg.landscape = page_->landscape;
+    out_->pagesRef().push_back(std::move(pg));
+    pageIndex_ = out_->pageCount() - 1;
+    firstOfRun_ = first;
+    y_ = page_->marginTop;
+    col_ = 0;
+    colTop_ = -1e9;  // nothing counts as "top" until the data area starts
+    noBreak_ = true;
+    const Band* ph = page_->pageHeader.get();
+    if (ph && ph->visible && (!first || ph->printOnFirstPage)) showBand(*ph, false);
+    if (first && page_->title && page_->title->visible) showBand(*page_->title, false);
+    colTop_ = y_;
+    if (page_->columnHeader && page_->columnHeader->visible) showBand(*page_->columnHeader, true);
+    for (const Band* r : repeat_) showBand(*r, true);
+    noBreak_ = false;
+}
+
+void Engine::endPage()
+{
+    const Band* pf = page_->pageFooter.get();
+    if (pf && pf->visible) {
+        if (!(firstOfRun_ && !pf->printOnFirstPage)) {
+            std::vector<PreparedItem> items;
+            build(*pf, &items);
+            const double top = page_->height - page_->marginBottom - pf->height;
+            auto& dst = out_->pagesRef()[pageIndex_].items;
+            for (PreparedItem& it : items) {
+                it.rect.translate(page_->marginLeft, top);
+                dst.push_back(std::move(it));
+            }
+        }
+        resetAggregates(*pf);
+    }
+}
+
+void Engine::breakPage(bool forceNewPage)
+{
+    if (!forceNewPage && page_->columns > 1 && col_ + 1 < page_->columns) {
+        ++col_;
+        y_ = colTop_;
+        noBreak_ = true;
+        if (page_->columnHeader && page_->columnHeader->visible) showBand(*page_->columnHeader, true);
+        for (const Band* r : repeat_) showBand(*r, true);
+        noBreak_ = false;
+        return;
+    }
+    endPage();
+    startPage(false);
+}
+
+template <class F>
+void Engine::keep(bool enabled, F&& fn)
+{
+    if (!enabled) {
+        fn();
+        return;
+    }
+    KeepScope s{nextKeepId_++, pageIndex_, col_, y_, out_->pagesRef()[pageIndex_].items.size(), aggs_,
+                repeat_.size()};
+    keeps_.push_back(&s);
+    struct Pop {
+        std::vector<KeepScope*>& v;
+        ~Pop() { v.pop_back(); }
+    } pop{keeps_};
+    try {
+        fn();
+    } catch (const KeepRestart& r) {
+        if (r.id != s.id) throw;
+        out_->pagesRef()[pageIndex_].items.resize(s.items);
+        aggs_ = s.aggs;
+        repeat_.resize(s.repeatDepth);
+        s.retrying = true;
+        breakPage(false);
+        fn();
+    }
+}
+
+void Engine::runItem(const Band& b)
+{
+    if (!b.visible) return;
+    if (b.type != BandType::Group) {
+        runData(b, {});
+        return;
+    }
+    std::vector<const Band*> chain;
+    const Band* x = &b;
+    while (x && x->type == BandType::Group) {
+        chain.push_back(x);
+        x = x->details.empty() ? nullptr : x->details.front().get();
+    }
+    if (x) runData(*x, chain);
+}
+
+QString Engine::keyOf(int slot, int row, const QStringList& fields)
+{
+    const Slot& s = slots_[slot];
+    QString key;
+    for (const QString& f : fields) {
+        int idx = s.ds->fieldIndex(f);
+        if (idx < 0) {
+            warn(QStringLiteral("nguồn dữ liệu '%1' không có trường '%2'").arg(s.name, f));
+            continue;
+        }
+        key += Value::fromVariant(s.ds->value(row, idx), s.numeric[idx]).toText();
+        key += QChar(0x1f);
+    }
+    return key;
+}
+
+std::vector<int> Engine::rowsFor(const Band& d, int slot)
+{
+    const int n = slots_[slot].ds->rowCount();
+    std::vector<int> rows;
+    if (d.masterFields.isEmpty() || !d.master) {
+        rows.resize(n);
+        for (int i = 0; i < n; ++i) rows[i] = i;
+        return rows;
+    }
+    const int ms = slotOf(d.master->dataSet);
+    if (ms < 0 || slots_[ms].ds->rowCount() == 0) return rows;
+    auto it = detailIndex_.find(&d);
+    if (it == detailIndex_.end()) {
+        QHash<QString, std::vector<int>> index;
+        for (int r = 0; r < n; ++r) index[keyOf(slot, r, d.detailFields)].push_back(r);
+        it = detailIndex_.insert(&d, std::move(index));
+    }
+    auto hit = it->constFind(keyOf(ms, slots_[ms].cursor, d.masterFields));
+    if (hit != it->constEnd()) rows = *hit;
+    return rows;
+}
+
+bool Engine::anyDetailRows(const Band& d)
+{
+    for (const auto& det : d.details) {
+        const Band* x = det.get();
+        while (x && x->type == BandType::Group) x = x->details.empty() ? nullptr : x->details.front().get();
+        if (!x || !x->visible) continue;
+        int s = slotOf(x->dataSet);
+        if (s >= 0 && !rowsFor(*x, s).empty()) return true;
+    }
+    return false;
+}
+
+void Engine::runData(const Band& d, const std::vector<const Band*>& groups)
+{
+    if (!d.visible) return;
+    const int slot = slotOf(d.dataSet);
+    if (slot < 0) {
+        warn(QStringLiteral("dải %1: không có nguồn dữ liệu '%2'").arg(d.name, d.dataSet));
+        return;
+    }
+    const std::vector<int> rows = rowsFor(d, slot);
+    if (rows.empty()) return;
+    Slot& s = slots_[slot];
+    const size_t depth = repeat_.size();
+    if (d.header && d.header->visible) {
+        s.cursor = rows.front();
+        showBand(*d.header, true);
+        if (d.header->reprintOnNewPage) repeat_.push_back(d.header.get());
+    }
+    runLevel(d, slot, groups, 0, rows, 0, rows.size());
+    repeat_.resize(depth);
+    if (d.footer && d.footer->visible) {
+        s.cursor = rows.back();
+        showBand(*d.footer, true);
+    }
+}
+
+void Engine::runLevel(const Band& d, int slot, const std::vector<const Band*>& groups, size_t level,
+                      const std::vector<int>& rows, size_t b, size_t e)
+{
+    if (level == groups.size()) {
+        printRows(d, slot, rows, b, e);
+        return;
+    }
+    const Band& g = *groups[level];
+    int& cursor = slots_[slot].cursor;
+    size_t i = b;
+    while (i < e) {
+        cursor = rows[i];
+        const Value v = g.conditionExpr->eval(*this);
+        size_t j = i + 1;
+        for (; j < e; ++j) {
+            cursor = rows[j];
+            if (g.conditionExpr->eval(*this).compare(v) != 0) break;
+        }
+        keep(g.keepTogether, [&] {
+            cursor = rows[i];
+            if (g.startNewPage && !atTop()) breakPage(true);
+            const size_t depth = repeat_.size();
+            if (g.header && g.header->visible) {
+                showBand(*g.header, true);
+                if (g.reprintOnNewPage || g.header->reprintOnNewPage) repeat_.push_back(g.header.get());
+            }
+            runLevel(d, slot, groups, level + 1, rows, i, j);
+            repeat_.resize(depth);
+            cursor = rows[j - 1];
+            if (g.footer && g.footer->visible) showBand(*g.footer, true);
+        });
+        i = j;
+    }
+}
+
+void Engine::printRows(const Band& d, int slot, const std::vector<int>& rows, size_t b, size_t e)
+{
+    int& cursor = slots_[slot].cursor;
+    for (size_t i = b; i < e; ++i) {
+        cursor = rows[i];
+        if (!d.printIfDetailEmpty && !d.details.empty() && !anyDetailRows(d)) continue;
+        keep(d.keepTogether, [&] {
+            cursor = rows[i];
+            lineNo_ = static_cast<int>(i - b + 1);
+            showBand(d, true);
+            for (const auto& det : d.details) runItem(*det);
+        });
+    }
+}
+
+void Engine::showBand(const Band& b, bool inColumn)
+{
+    if (!b.visible) return;
+    if (b.startNewPage && !noBreak_ && !atTop()) breakPage(true);
+    std::vector<PreparedItem> items;
+    items.reserve(b.objects.size());
+    double h = build(b, &items);
+    if (!noBreak_ && y_ + h > limit() + kEps && !atTop()) {
+        for (KeepScope* s : keeps_) {
+            if (!s->retrying && s->page == pageIndex_ && s->col == col_ && s->y > colTop_ + kEps)
+                throw KeepRestart{s->id};
+        }
+        breakPage(false);
+        items.clear();
+        h = build(b, &items);  // page numbers may have changed
+    }
+    const double x = inColumn ? columnX() : page_->marginLeft;
+    auto& dst = out_->pagesRef()[pageIndex_].items;
+    for (PreparedItem& it : items) {
+        it.rect.translate(x, y_);
+        dst.push_back(std::move(it));
+    }
+    y_ += h;
+    if (b.type == BandType::Data) accumulate(b);
+    resetAggregates(b);
+    if (b.child) showBand(*b.child, inColumn);
+}
+
+double Engine::build(const Band& b, std::vector<PreparedItem>* items)
+{
+    double h = b.height;
+    size_t firstMax = items->size();
+    std::vector<size_t> fill;
+    for (const auto& op : b.objects) {
+        const ReportObject& o = *op;
+        if (!o.visible) continue;
+        PreparedItem it;
+        it.look = lookOf_.value(&o, -1);
+        it.source = sourceOf_.value(&o, -1);
+        it.rect = o.geometry;
+        switch (o.kind) {
+        case ReportObject::MemoKind: {
+            it.kind = PreparedItem::Text;
+            it.text = memoText(static_cast<const Memo&>(o));
+            if (o.stretch == ReportObject::Stretch::Grow && !it.text.isEmpty()) {
+                double need = measureText(it.look, it.text, o.geometry.width());
+                if (need > it.rect.height()) it.rect.setHeight(need);
+            }
+            break;
+        }
+        case ReportObject::LineKind: it.kind = PreparedItem::Line; break;
+        case ReportObject::RectKind: it.kind = PreparedItem::Rect; break;
+        case ReportObject::PictureKind:
+            it.kind = PreparedItem::Picture;
+            it.image = imageOf_.value(&o, -1);
+            break;
+        case ReportObject::RichTextKind: {
+            it.kind = PreparedItem::RichText;
+            it.text = richText(static_cast<const RichText&>(o));
+            if (o.stretch == ReportObject::Stretch::Grow) {
+                double need = measureRich(it.look, it.text, o.geometry.width());
+                if (need > it.rect.height()) it.rect.setHeight(need);
+            }
+            break;
+        }
+        }
+        if (o.stretch == ReportObject::Stretch::MaxHeight) fill.push_back(items->size());
+        if (b.stretch) h = std::max(h, it.rect.bottom());
+        items->push_back(std::move(it));
+    }
+    (void)firstMax;
+    for (size_t i : fill) (*items)[i].rect.setBottom(h);
+    return h;
+}
+
+QString Engine::memoText(const Memo& m)
+{
+    const auto& segs = m.segments();
+    if (segs.size() == 1 && !segs[0].expr) return normalizeBreaks(segs[0].literal);
+    QString out;
+    for (const TextSegment& s : segs) {
+        if (!s.expr) {
+            out += s.literal;
+            continue;
+        }
+        const Value v = s.expr->eval(*this);
+        if (m.hideZero && v.numericZero()) continue;
+        out += formatValue(m.displayFormat, v);
+    }
+    return normalizeBreaks(out);
+}
+
+QString Engine::richText(const RichText& r)
+{
+    std::vector<TextSegment> segs;
+    if (!parseTextTemplate(r.html, &segs)) return r.html;
+    QString out;
+    for (const TextSegment& s : segs) out += s.expr ? s.expr->eval(*this).toText().toHtmlEscaped() : s.literal;
+    return out;
+}
+
+double Engine::measureText(int look, const QString& text, double widthMm)
+{
+    if (look < 0) return 0;
+    auto& fm = metrics_[look];
+    const ItemLook& L = out_->look(look);
+    if (!fm) fm = std::make_unique<QFontMetricsF>(L.font, &measureDevice_);
+    const double w = mmToPx(widthMm - 2 * kTextPadX);
+    double hpx;
+    if (!text.contains(u'\n') && (!L.wordWrap || fm->horizontalAdvance(text) <= w)) {
+        hpx = fm->height();
+    } else {
+        int flags = alignFlags(L.look) | (L.wordWrap ? Qt::TextWordWrap : 0);
+        hpx = fm->boundingRect(QRectF(0, 0, std::max(w, 1.0), 1e9), flags, text).height();
+    }
+    return pxToMm(hpx) + 2 * kTextPadY;
+}
+
+double Engine::measureRich(int look, const QString& html, double widthMm)
+{
+    if (look < 0) return 0;
+    QTextDocument doc;
+    doc.documentLayout()->setPaintDevice(&measureDevice_);
+    doc.setDefaultFont(out_->look(look).font);
+    doc.setDocumentMargin(0);
+    doc.setHtml(html);
+    doc.setTextWidth(mmToPx(widthMm - 2 * kTextPadX));
+    return pxToMm(doc.size().height()) + 2 * kTextPadY;
+}
+
+void Engine::accumulate(const Band& b)
+{
+    auto it = accumFor_.constFind(&b);
+    if (it == accumFor_.constEnd()) return;
+    for (int id : *it) {
+        Agg& a = aggs_[id];
+        if (a.node->args.empty()) {
+            ++a.count;
+            continue;
+        }
+        const Value v = Expression::evalNode(*a.node->args[0], *this);
+        Decimal d;
+        if (!v.toNumber(&d)) continue;
+        a.sum += d;
+        ++a.count;
+        if (a.min.isNull() || v.compare(a.min) < 0) a.min = Value(d);
+        if (a.max.isNull() || v.compare(a.max) > 0) a.max = Value(d);
+    }
+}
+
+void Engine::resetAggregates(const Band& b)
+{
+    auto it = resetAfter_.constFind(&b);
+    if (it == resetAfter_.constEnd()) return;
+    for (int id : *it) {
+        const ExprNode* node = aggs_[id].node;
+        aggs_[id] = Agg();
+        aggs_[id].node = node;
+    }
+}
+
+Value Engine::field(const ExprNode& n)
+{
+    if (n.slot < 0 || n.index < 0) return Value();
+    const Slot& s = slots_[n.slot];
+    if (s.cursor < 0 || s.cursor >= s.ds->rowCount()) return Value();
+    return Value::fromVariant(s.ds->value(s.cursor, n.index), s.numeric[n.index]);
+}
+
+Value Engine::identifier(const ExprNode& n)
+{
+    if (n.slot == kSpecialSlot) {
+        switch (n.index) {
+        case PageNo: return Value::fromInt(pageIndex_ + 1);
+        case TotalPages: return Value::fromInt(totalPages_);
+        case Today: return Value(QDate::currentDate());
+        case Now: return Value(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+        case LineNo: return Value::fromInt(lineNo_);
+        }
+        return Value();
+    }
+    if (n.slot != kVariableSlot || n.index < 0 || n.index >= static_cast<int>(tpl_.variables.size())) return Value();
+    const Variable& v = tpl_.variables[n.index];
+    if (!v.parsed) return Value::fromVariant(v.value);
+    if (evaluatingVar_[n.index]) return Value();  // a variable that refers to itself
+    evaluatingVar_[n.index] = true;
+    Value r = v.parsed->eval(*this);
+    evaluatingVar_[n.index] = false;
+    return r;
+}
+
+Value Engine::aggregate(const ExprNode& n)
+{
+    if (n.index < 0) return Value::fromInt(0);
+    const Agg& a = aggs_[n.index];
+    if (n.name == QLatin1String("COUNT")) return Value::fromInt(a.count);
+    if (n.name == QLatin1String("AVG")) return a.count ? Value(a.sum / Decimal::fromInt(a.count)) : Value::fromInt(0);
+    if (n.name == QLatin1String("MIN")) return a.min;
+    if (n.name == QLatin1String("MAX")) return a.max;
+    return Value(a.sum);
+}
+
+}  // namespace rpt::detail

@@ -1,0 +1,118 @@
+#pragma once
+// Lays a template out over pages: the band walk, page and column breaks, groups, master-detail,
+// aggregates, keep-together. Internal to the report layer; Report::prepare drives it.
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QSet>
+#include <memory>
+#include <vector>
+
+#include "platform/report/DataSource.h"
+#include "platform/report/PreparedReport.h"
+#include "platform/report/Template.h"
+
+namespace rpt::detail {
+
+class Engine : public EvalContext {
+public:
+    Engine(Template& tpl, const QHash<QString, std::shared_ptr<DataSource>>& sources, QStringList* warnings);
+    ~Engine() override;
+    void run(PreparedReport* out);
+
+    Value field(const ExprNode& node) override;
+    Value identifier(const ExprNode& node) override;
+    Value aggregate(const ExprNode& node) override;
+
+private:
+    struct Slot {
+        QString name;
+        DataSource* ds = nullptr;
+        int cursor = 0;
+        std::vector<bool> numeric;  // per field: texts are decimal numbers
+    };
+    struct Agg {
+        const ExprNode* node = nullptr;
+        Decimal sum;
+        qint64 count = 0;
+        Value min, max;
+    };
+    struct KeepScope {
+        int id;
+        int page, col;
+        double y;
+        size_t items;
+        std::vector<Agg> aggs;
+        size_t repeatDepth;
+        bool retrying = false;
+    };
+    struct KeepRestart {
+        int id;
+    };
+
+    void setup(PreparedReport* out);
+    void bindAll();
+    void bindExpression(const Expression& e, const Band* container);
+    void warn(const QString& w);
+    int slotOf(const QString& name) const;
+
+    void pass();
+    void runPage(const Page& p);
+    void startPage(bool first);
+    void endPage();
+    void breakPage(bool forceNewPage);
+    bool atTop() const { return y_ <= colTop_ + 1e-6; }
+    double limit() const;
+    double columnX() const;
+
+    void runItem(const Band& b);
+    void runData(const Band& d, const std::vector<const Band*>& groups);
+    void runLevel(const Band& d, int slot, const std::vector<const Band*>& groups, size_t level,
+                  const std::vector<int>& rows, size_t b, size_t e);
+    void printRows(const Band& d, int slot, const std::vector<int>& rows, size_t b, size_t e);
+    bool anyDetailRows(const Band& d);
+    std::vector<int> rowsFor(const Band& d, int slot);
+    QString keyOf(int slot, int row, const QStringList& fields);
+
+    void showBand(const Band& b, bool inColumn);
+    double build(const Band& b, std::vector<PreparedItem>* items);
+    QString memoText(const Memo& m);
+    QString richText(const RichText& r);
+    double measureText(int look, const QString& text, double widthMm);
+    double measureRich(int look, const QString& html, double widthMm);
+    void accumulate(const Band& b);
+    void resetAggregates(const Band& b);
+    template <class F>
+    void keep(bool enabled, F&& fn);
+
+    Template& tpl_;
+    const QHash<QString, std::shared_ptr<DataSource>>& sources_;
+    QStringList* warnings_;
+    QSet<QString> warned_;
+    PreparedReport* out_ = nullptr;
+
+    std::vector<Slot> slots_;
+    QHash<QString, int> slotByName_;
+    std::vector<Agg> aggs_;
+    QHash<const Band*, std::vector<int>> accumFor_, resetAfter_;
+    QHash<const ReportObject*, int> lookOf_, sourceOf_, imageOf_;
+    QHash<const Band*, QHash<QString, std::vector<int>>> detailIndex_;
+    std::vector<bool> evaluatingVar_;
+    QImage measureDevice_;
+    std::vector<std::unique_ptr<QFontMetricsF>> metrics_;
+    bool usesTotalPages_ = false;
+
+    const Page* page_ = nullptr;
+    int pageIndex_ = -1;
+    int totalPages_ = 0;
+    int lineNo_ = 0;
+    int col_ = 0;
+    double y_ = 0, colTop_ = 0;
+    bool firstOfRun_ = false;
+    bool noBreak_ = false;
+    std::vector<const Band*> repeat_;
+    std::vector<KeepScope*> keeps_;
+    int nextKeepId_ = 1;
+};
+
+}  // namespace rpt::detail

@@ -1,0 +1,280 @@
+#include "platform/report/Format.h"
+
+#include <QStringList>
+
+namespace rpt {
+
+namespace {
+
+const QChar kThousands = u'.';
+const QChar kDecimal = u',';
+
+// Splits on ';' outside quotes.
+QStringList splitSections(const QString& pattern)
+{
+    QStringList out;
+    QString cur;
+    QChar quote;
+    for (QChar c : pattern) {
+        if (!quote.isNull()) {
+            cur += c;
+            if (c == quote) quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+            cur += c;
+        } else if (c == u';') {
+            out << cur;
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    out << cur;
+    return out;
+}
+
+QString unquote(const QString& s)
+{
+    QString out;
+    QChar quote;
+    for (QChar c : s) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                out += c;
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool isPlaceholder(QChar c) { return c == u'0' || c == u'#' || c == u'.' || c == u','; }
+
+struct Section {
+    QString prefix, suffix;
+    int minInt = 0, minFrac = 0, maxFrac = 0;
+    bool grouping = false, hasDigits = false;
+};
+
+Section parseSection(const QString& s)
+{
+    Section r;
+    int first = -1, last = -1;
+    QChar quote;
+    for (int i = 0; i < s.size(); ++i) {
+        QChar c = s[i];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            quote = c;
+            continue;
+        }
+        if (isPlaceholder(c)) {
+            if (first < 0) first = i;
+            last = i;
+        }
+    }
+    if (first < 0) {
+        r.prefix = unquote(s);
+        return r;
+    }
+    r.hasDigits = true;
+    r.prefix = unquote(s.left(first));
+    r.suffix = unquote(s.mid(last + 1));
+    bool afterPoint = false;
+    for (int i = first; i <= last; ++i) {
+        QChar c = s[i];
+        if (c == u'.') {
+            afterPoint = true;
+        } else if (c == u',') {
+            if (!afterPoint) r.grouping = true;
+        } else if (c == u'0') {
+            if (afterPoint) {
+                ++r.minFrac;
+                ++r.maxFrac;
+            } else {
+                ++r.minInt;
+            }
+        } else if (c == u'#') {
+            if (afterPoint) ++r.maxFrac;
+        }
+    }
+    return r;
+}
+
+QString applySection(const Section& sec, Decimal absValue)
+{
+    if (!sec.hasDigits) return sec.prefix;
+    QString ip, fp;
+    absValue.digits(sec.maxFrac, &ip, &fp);
+    while (fp.size() > sec.minFrac && fp.endsWith(u'0')) fp.chop(1);
+    if (ip == QLatin1String("0") && sec.minInt == 0) ip.clear();
+    if (ip.size() < sec.minInt) ip = QString(sec.minInt - ip.size(), u'0') + ip;
+    if (sec.grouping) ip = groupThousands(ip);
+    QString s = sec.prefix + ip;
+    if (!fp.isEmpty()) s += kDecimal + fp;
+    return s + sec.suffix;
+}
+
+}  // namespace
+
+QString groupThousands(const QString& digits)
+{
+    if (digits.size() <= 3) return digits;
+    QString out;
+    out.reserve(digits.size() + digits.size() / 3);
+    int lead = digits.size() % 3;
+    if (lead == 0) lead = 3;
+    out += QStringView(digits).left(lead);
+    for (int i = lead; i < digits.size(); i += 3) {
+        out += kThousands;
+        out += QStringView(digits).mid(i, 3);
+    }
+    return out;
+}
+
+QString formatNumber(const QString& pattern, Decimal value)
+{
+    const QStringList sections = splitSections(pattern);
+    Section pos = parseSection(sections[0]);
+    Decimal rounded = value.round(pos.maxFrac);
+    if (rounded.isZero() && sections.size() >= 3 && !sections[2].isEmpty())
+        return applySection(parseSection(sections[2]), Decimal());
+    if (rounded.isNegative()) {
+        if (sections.size() >= 2 && !sections[1].isEmpty()) {
+            Section neg = parseSection(sections[1]);
+            return applySection(neg, value.abs());
+        }
+        return QStringLiteral("-") + applySection(pos, value.abs());
+    }
+    return applySection(pos, rounded.abs());
+}
+
+QString formatPrintf(const QString& pattern, const Value& value)
+{
+    QString out;
+    for (int i = 0; i < pattern.size(); ++i) {
+        QChar c = pattern[i];
+        if (c != u'%') {
+            out += c;
+            continue;
+        }
+        if (i + 1 < pattern.size() && pattern[i + 1] == u'%') {
+            out += u'%';
+            ++i;
+            continue;
+        }
+        int j = i + 1;
+        bool left = false;
+        if (j < pattern.size() && pattern[j] == u'-') {
+            left = true;
+            ++j;
+        }
+        int width = 0, prec = -1;
+        while (j < pattern.size() && pattern[j].isDigit()) width = width * 10 + pattern[j++].digitValue();
+        if (j < pattern.size() && pattern[j] == u'.') {
+            prec = 0;
+            ++j;
+            while (j < pattern.size() && pattern[j].isDigit()) prec = prec * 10 + pattern[j++].digitValue();
+        }
+        if (j >= pattern.size()) {
+            out += pattern.mid(i);
+            break;
+        }
+        QChar conv = pattern[j].toLower();
+        QString piece;
+        Decimal d;
+        bool numeric = value.toNumber(&d);
+        if (conv == u'n' || conv == u'm') {
+            int p = prec < 0 ? 2 : prec;
+            piece = numeric ? formatNumber(QStringLiteral(",0") + (p > 0 ? u'.' + QString(p, u'0') : QString()), d)
+                            : value.toText();
+        } else if (conv == u'f') {
+            int p = prec < 0 ? 2 : prec;
+            piece = numeric ? formatNumber(QStringLiteral("0") + (p > 0 ? u'.' + QString(p, u'0') : QString()), d)
+                            : value.toText();
+        } else if (conv == u'd') {
+            piece = numeric ? formatNumber(QStringLiteral("0"), d) : value.toText();
+            if (prec > 0 && numeric) {
+                bool neg = piece.startsWith(u'-');
+                QString digits = neg ? piece.mid(1) : piece;
+                if (digits.size() < prec) digits = QString(prec - digits.size(), u'0') + digits;
+                piece = neg ? u'-' + digits : digits;
+            }
+        } else if (conv == u's') {
+            piece = value.toText();
+            if (prec >= 0) piece = piece.left(prec);
+        } else {
+            piece = value.toText();
+        }
+        if (piece.size() < width)
+            piece = left ? piece + QString(width - piece.size(), u' ') : QString(width - piece.size(), u' ') + piece;
+        out += piece;
+        i = j;
+    }
+    return out;
+}
+
+QString formatDateTime(const QString& pattern, const QDateTime& value)
+{
+    if (!value.isValid()) return QString();
+    const QDate d = value.date();
+    const QTime t = value.time();
+    QString out;
+    bool afterHour = false;
+    auto two = [](int n) { return QString::number(n).rightJustified(2, u'0'); };
+    for (int i = 0; i < pattern.size();) {
+        QChar c = pattern[i];
+        QChar lc = c.toLower();
+        int n = 1;
+        while (i + n < pattern.size() && pattern[i + n].toLower() == lc) ++n;
+        if (c == u'\'' || c == u'"') {
+            int e = pattern.indexOf(c, i + 1);
+            if (e < 0) e = pattern.size();
+            out += pattern.mid(i + 1, e - i - 1);
+            i = e + 1;
+            continue;
+        }
+        if (lc == u'd') {
+            out += n >= 2 ? two(d.day()) : QString::number(d.day());
+        } else if (lc == u'm') {
+            if (afterHour && n <= 2)
+                out += n >= 2 ? two(t.minute()) : QString::number(t.minute());
+            else
+                out += n >= 2 ? two(d.month()) : QString::number(d.month());
+            afterHour = false;
+        } else if (lc == u'y') {
+            out += n <= 2 ? two(d.year() % 100) : QString::number(d.year());
+        } else if (lc == u'h') {
+            out += n >= 2 ? two(t.hour()) : QString::number(t.hour());
+            afterHour = true;
+        } else if (lc == u'n') {
+            out += n >= 2 ? two(t.minute()) : QString::number(t.minute());
+        } else if (lc == u's') {
+            out += n >= 2 ? two(t.second()) : QString::number(t.second());
+        } else {
+            out += QString(n, c);
+        }
+        i += n;
+    }
+    return out;
+}
+
+QString formatValue(const QString& pattern, const Value& value)
+{
+    if (pattern.isEmpty() || value.isNull()) return value.toText();
+    if (pattern.contains(u'%')) return formatPrintf(pattern, value);
+    if (value.type() == Value::Date || value.type() == Value::DateTime)
+        return formatDateTime(pattern, value.dateTime());
+    Decimal d;
+    if (value.toNumber(&d)) return formatNumber(pattern, d);
+    return value.toText();
+}
+
+}  // namespace rpt

@@ -1,0 +1,19 @@
+#pragma once
+// Draws one prepared page with a QPainter: the only drawing code of the engine, shared by the
+// preview, the printer and the PDF export. Millimetres become device pixels at the device's
+// own resolution, so fonts (in points) keep the size they were measured at.
+#include <QPainter>
+
+#include "platform/report/PreparedReport.h"
+
+namespace rpt {
+
+// Paints page `page` with its top-left corner at `originPx` (device pixels); dpiX/dpiY are the
+// device's resolution (the painter's device's logical DPI when 0).
+void paintPage(QPainter* painter, const PreparedReport& report, int page, QPointF originPx = {}, double dpiX = 0,
+               double dpiY = 0);
+
+// The page as an image at `dpi` (the preview's zoom), white background.
+QImage renderPage(const PreparedReport& report, int page, double dpi);
+
+}  // namespace rpt

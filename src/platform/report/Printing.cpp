@@ -1,0 +1,68 @@
+#include "platform/report/Printing.h"
+
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "platform/report/PagePainter.h"
+
+namespace rpt {
+
+namespace {
+QPageLayout layoutOf(const PreparedPage& pg)
+{
+    QSizeF s = pg.size;
+    const bool landscape = s.width() > s.height();
+    if (landscape) s.transpose();
+    return QPageLayout(QPageSize(s, QPageSize::Millimeter), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
+}
+}  // namespace
+
+bool printReport(const PreparedReport& report, QPrinter* printer, int fromPage, int toPage, QString* error)
+{
+    if (report.pageCount() == 0) {
+        if (error) *error = QStringLiteral("Báo cáo không có trang nào để in");
+        return false;
+    }
+    int first = fromPage > 0 ? fromPage - 1 : 0;
+    int last = toPage > 0 ? std::min(toPage, report.pageCount()) - 1 : report.pageCount() - 1;
+    printer->setFullPage(true);
+    printer->setPageLayout(layoutOf(report.page(first)));
+    QPainter p;
+    if (!p.begin(printer)) {
+        if (error) *error = QStringLiteral("Không mở được máy in");
+        return false;
+    }
+    const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
+    const QRectF page = printer->pageRect(QPrinter::DevicePixel);
+    // Full-page mode: the device origin is the paper's corner.
+    const QPointF origin = paper.topLeft() - page.topLeft();
+    for (int i = first; i <= last; ++i) {
+        if (i > first) {
+            printer->setPageLayout(layoutOf(report.page(i)));
+            printer->newPage();
+        }
+        paintPage(&p, report, i, origin, printer->resolution(), printer->resolution());
+    }
+    p.end();
+    return true;
+}
+
+bool printWithDialog(const PreparedReport& report, QWidget* parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (report.pageCount() > 0) printer.setPageLayout(layoutOf(report.page(0)));
+    QPrintDialog dlg(&printer, parent);
+    dlg.setWindowTitle(QStringLiteral("In báo cáo"));
+    dlg.setMinMax(1, report.pageCount());
+    if (dlg.exec() != QDialog::Accepted) return false;
+    int from = 0, to = 0;
+    if (printer.printRange() == QPrinter::PageRange) {
+        from = printer.fromPage();
+        to = printer.toPage();
+    }
+    return printReport(report, &printer, from, to);
+}
+
+}  // namespace rpt

@@ -1,0 +1,20 @@
+#pragma once
+// Printing a prepared report through Qt PrintSupport, with the same page painter as the
+// preview and the PDF export.
+#include <QString>
+
+#include "platform/report/PreparedReport.h"
+
+class QPrinter;
+class QWidget;
+
+namespace rpt {
+
+// Prints pages [fromPage, toPage] (1-based; 0 = all) on an already set-up printer; each page
+// takes the paper size and orientation it was laid out for.
+bool printReport(const PreparedReport& report, QPrinter* printer, int fromPage = 0, int toPage = 0,
+                 QString* error = nullptr);
+// Shows the print dialog, then prints; false when cancelled or failed.
+bool printWithDialog(const PreparedReport& report, QWidget* parent);
+
+}  // namespace rpt

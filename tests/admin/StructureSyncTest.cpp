@@ -1,0 +1,115 @@
+#include "admin/StructureSync.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/fb/Connection.h"
+#include "platform/fb/Error.h"
+
+namespace {
+
+void run(fb::Connection& c, const QStringList& ddl)
+{
+    for (const QString& s : ddl) c.execute(s);
+}
+
+const QStringList kCommon = {
+    "CREATE DOMAIN D_FLAG AS CHAR(1) DEFAULT 'K' CHECK (VALUE IN ('C', 'K'))",
+    "CREATE SEQUENCE G_ID",
+    "CREATE TABLE DMTK (NAM INTEGER NOT NULL, MA_HIEU VARCHAR(8) NOT NULL, TEN VARCHAR(100), "
+    "CONSTRAINT PK_DMTK PRIMARY KEY (NAM, MA_HIEU))",
+};
+
+const QStringList kStandardOnly = {
+    "CREATE EXCEPTION E_BAD 'Sai mã'",
+    "CREATE SEQUENCE GEN_TS_ID",
+    "CREATE ROLE VUK_USER",
+    "ALTER TABLE DMTK ADD TK_DU_NCL CHAR(1) DEFAULT 'N' NOT NULL",
+    "ALTER TABLE DMTK ADD GHI_CHU VARCHAR(200) CHARACTER SET UTF8",
+    "ALTER TABLE DMTK ADD CHITIET D_FLAG",
+    "ALTER TABLE DMTK ADD TIEN NUMERIC(18,2)",
+    "CREATE TABLE CTKT_D (ID BIGINT NOT NULL PRIMARY KEY, NAM INTEGER, TK VARCHAR(8), TIEN NUMERIC(18,2) DEFAULT 0, "
+    "GHI BLOB SUB_TYPE TEXT, FLAG CHAR(1) CHECK (FLAG IN ('C','K')), "
+    "CONSTRAINT FK_CTKT_D_TK FOREIGN KEY (NAM, TK) REFERENCES DMTK (NAM, MA_HIEU) ON UPDATE CASCADE)",
+    "CREATE INDEX IX_CTKT_D_TK ON CTKT_D (TK)",
+    "CREATE GLOBAL TEMPORARY TABLE TMPX (IDRANDOM VARCHAR(19), X DOUBLE PRECISION) ON COMMIT PRESERVE ROWS",
+    "CREATE PROCEDURE PB (A INTEGER) RETURNS (B INTEGER) AS BEGIN B = A * 2; SUSPEND; END",
+    "CREATE PROCEDURE PA (A INTEGER = 1) RETURNS (B INTEGER, T TYPE OF COLUMN DMTK.TEN) AS "
+    "DECLARE VARIABLE V INTEGER; BEGIN SELECT B FROM PB(:A) INTO :V; B = V; T = 'x'; SUSPEND; END",
+    "CREATE VIEW V_TK (MA, TEN) AS SELECT MA_HIEU, TEN FROM DMTK",
+    "CREATE TRIGGER TR_CTKT_D FOR CTKT_D ACTIVE BEFORE INSERT OR UPDATE POSITION 3 AS "
+    "BEGIN IF (NEW.TIEN IS NULL) THEN NEW.TIEN = 0; END",
+};
+
+class StructureSyncTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        for (fb::Connection* c : {&standard, &working}) c->setUser("SYSDBA");
+        standard.createDatabase(dir.filePath("CHUAN.FDB"));
+        working.createDatabase(dir.filePath("VUK.FDB"));
+        run(standard, kCommon + kStandardOnly);
+        run(working, kCommon);
+        working.execute("INSERT INTO DMTK (NAM, MA_HIEU, TEN) VALUES (2024, '111', 'Tiền mặt')");
+    }
+    QTemporaryDir dir;
+    fb::Connection standard, working;
+};
+
+TEST_F(StructureSyncTest, AddsWhatIsMissingAndThenFindsNothingMore)
+{
+    StructureSync sync(standard, working);
+    ASSERT_FALSE(sync.plan().isEmpty());
+    const auto result = sync.apply();
+    EXPECT_TRUE(result.ok()) << result.errors.join("\n").toStdString();
+
+    // Everything now compares equal, so a second run has nothing to do.
+    const QStringList again = StructureSync(standard, working).plan();
+    EXPECT_TRUE(again.isEmpty()) << again.join("\n").toStdString();
+
+    // The objects work and the user's row survived with the new column's default.
+    EXPECT_EQ(working.nextValue("GEN_TS_ID"), 1);
+    auto row = working.selectOne("SELECT TEN, TK_DU_NCL FROM DMTK WHERE MA_HIEU = '111'");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->value("TEN").toString(), QStringLiteral("Tiền mặt"));
+    working.execute("INSERT INTO CTKT_D (ID, NAM, TK) VALUES (1, 2024, '111')");
+    EXPECT_EQ(working.selectOne("SELECT TIEN FROM CTKT_D WHERE ID = 1")->value("TIEN").toInt64(), 0);
+    EXPECT_EQ(working.selectOne("SELECT B FROM PA(21)")->value("B").toInt64(), 42);
+    EXPECT_EQ(working.selectOne("SELECT COUNT(*) AS N FROM V_TK")->value("N").toInt64(), 1);
+    try {
+        working.execute("INSERT INTO CTKT_D (ID, NAM, TK) VALUES (2, 2024, '999')");
+        FAIL() << "foreign key not copied";
+    } catch (const fb::Error& e) {
+        EXPECT_EQ(e.iscCode(), 335544466);
+    }
+}
+
+TEST_F(StructureSyncTest, ChangedProcedureIsReplacedAndNothingIsDropped)
+{
+    StructureSync(standard, working).apply();
+    working.execute("CREATE OR ALTER PROCEDURE PB (A INTEGER) RETURNS (B INTEGER) AS BEGIN B = A; SUSPEND; END");
+    working.execute("CREATE TABLE OWN_TABLE (X INTEGER)");
+    working.execute("ALTER TABLE DMTK ADD OWN_COL INTEGER");
+
+    const QStringList plan = StructureSync(standard, working).plan();
+    ASSERT_EQ(plan.size(), 1) << plan.join("\n").toStdString();
+    EXPECT_TRUE(plan[0].contains("PROCEDURE \"PB\""));
+    StructureSync(standard, working).apply();
+    EXPECT_EQ(working.selectOne("SELECT B FROM PB(5)")->value("B").toInt64(), 10);
+    EXPECT_TRUE(working.objectExists("OWN_TABLE"));
+}
+
+TEST_F(StructureSyncTest, FailingStatementIsReportedAndTheRestStillRuns)
+{
+    // A row that breaks the standard foreign key: the key cannot be added, the rest is.
+    working.execute("CREATE TABLE CTKT_D (ID BIGINT NOT NULL PRIMARY KEY, NAM INTEGER, TK VARCHAR(8))");
+    working.execute("INSERT INTO CTKT_D (ID, NAM, TK) VALUES (1, 2024, 'XXX')");
+    const auto result = StructureSync(standard, working).apply();
+    ASSERT_EQ(result.errors.size(), 1) << result.errors.join("\n").toStdString();
+    EXPECT_TRUE(result.errors[0].contains("FK_CTKT_D_TK"));
+    EXPECT_TRUE(working.objectExists("PA"));
+    EXPECT_TRUE(working.selectOne("SELECT 1 AS X FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'TR_CTKT_D'"));
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include "data/InstallSettings.h"
+#include "data/ServerSettings.h"
+#include "support/TestEnv.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ServerTxtCase {
+    const char* name;
+    QStringList lines;
+    bool ok;
+    QString ip;
+    QString path;
+};
+
+TEST(ServerTxt, Cases)
+{
+    const ServerTxtCase cases[] = {
+        {"both", {"SERVERIP:10.0.0.5", "SERVERPATH:/srv/vuk/"}, true, "10.0.0.5", "/srv/vuk/"},
+        {"folder without separator", {"SERVERIP:srv", "SERVERPATH:/srv/vuk"}, true, "srv", "/srv/vuk/"},
+        {"windows folder keeps its backslash", {"SERVERIP:srv", "SERVERPATH:D:\\VUK\\"}, true, "srv", "D:\\VUK\\"},
+        {"only server", {"SERVERIP:srv"}, false, "", ""},
+        {"only folder", {"SERVERPATH:/srv"}, false, "", ""},
+        {"empty values", {"SERVERIP:", "SERVERPATH:   "}, false, "", ""},
+        // the last line of each marker wins; other lines are ignored
+        {"several lines", {"SERVERIP:a", "# note", "SERVERPATH:/x", "SERVERIP: b ", "SERVERPATH:/y"}, true, "b", "/y/"},
+        {"blanks trimmed", {"SERVERIP:  127.0.0.1/3051  ", "SERVERPATH:  /d  "}, true, "127.0.0.1/3051", "/d/"},
+        {"empty file", {}, false, "", ""},
+    };
+    for (const auto& c : cases) {
+        const auto r = parseServerTxt(c.lines);
+        ASSERT_EQ(r.has_value(), c.ok) << c.name;
+        if (!c.ok) continue;
+        EXPECT_FALSE(r->localhost) << c.name;
+        EXPECT_EQ(r->serverip, c.ip) << c.name;
+        EXPECT_EQ(r->serverpath, c.path) << c.name;
+    }
+}
+
+TEST(ServerTxt, NoFileMeansEmbeddedOnData)
+{
+    vuk::test::ProgramDir dir;
+    const auto r = readServerSettings(dir.path() + "/");
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->localhost);
+    EXPECT_EQ(r->serverip, "localhost");
+    EXPECT_EQ(r->serverpath, dir.path() + "/DATA/");
+
+    dir.writeFile("server.txt", "SERVERIP:127.0.0.1\r\n");
+    EXPECT_FALSE(readServerSettings(dir.path() + "/"));
+    dir.writeFile("server.txt", "SERVERIP:127.0.0.1\r\nSERVERPATH:/srv/db\r\n");
+    const auto s = readServerSettings(dir.path() + "/");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->serverpath, "/srv/db/");
+}
+
+TEST(InstallSettings, FileReadOnlyWhenPrivate)
+{
+    qunsetenv("VUK_DBA_PASSWORD");
+    qunsetenv("VUK_USER_PASSWORD");
+    vuk::test::ProgramDir dir;
+    dir.writeFile("vuk.settings", "DBA_PASSWORD=abc\nUSER_PASSWORD = u1 \n");
+    const QString f = dir.file("vuk.settings");
+    QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    auto s = InstallSettings::load(dir.path() + "/");
+    EXPECT_TRUE(s.dbaPassword.isEmpty());
+    EXPECT_FALSE(s.problem.isEmpty());
+
+    QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
+    s = InstallSettings::load(dir.path() + "/");
+    EXPECT_EQ(s.dbaPassword, "abc");
+    EXPECT_EQ(s.userPassword, "u1");
+
+    qputenv("VUK_DBA_PASSWORD", "fromenv");
+    EXPECT_EQ(InstallSettings::load(dir.path() + "/").dbaPassword, "fromenv");
+    qunsetenv("VUK_DBA_PASSWORD");
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+#include "data/VukDMDFORM.h"
+
+#include <QDate>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "admin/CheckStruForm.h"
+#include "controls/Qzutility.h"
+#include "platform/fb/Connection.h"
+#include "platform/fb/Error.h"
+#include "platform/fb/ServerUsers.h"
+#include "support/TestEnv.h"
+
+using vuk::test::ProgramDir;
+
+namespace {
+
+class DataModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override { QzMessageLog::instance().clear(); }
+    QStringList messages() const { return QzMessageLog::instance().messages(); }
+    ProgramDir dir;
+};
+
+// Writes SYSVAR rows of the working year straight into the database.
+void putSysvar(TVukDMDFORM& dm, const QString& name, const QString& value)
+{
+    dm.Cnn.execute(QStringLiteral("INSERT INTO SYSVAR (NAM, NAME, VARVALUE) VALUES (:N, :NAME, :V)"),
+                   {{"N", int(dm.M_Nam)}, {"NAME", name}, {"V", value}});
+}
+
+TEST_F(DataModuleTest, EmbeddedStartOnAFreshDataFolder)
+{
+    dir.writeFile("CAP1.TXT", "");
+    TVukDMDFORM dm(dir.path() + "/");
+    ASSERT_TRUE(dm.DataModuleCreate()) << messages().join("\n").toStdString();
+    EXPECT_TRUE(dm.localhost);
+    EXPECT_EQ(dm.serverip, "localhost");
+    EXPECT_EQ(dm.serverpath, dir.path() + "/DATA/");
+    EXPECT_TRUE(dm.Cnn.isOpen());
+    EXPECT_TRUE(dm.CnnNam.isOpen());
+    EXPECT_FALSE(dm.bkcnn.isOpen());
+    EXPECT_EQ(dm.M_Nam, QDate::currentDate().year());
+    EXPECT_EQ(dm.M_LOAI_DV, 2);
+    EXPECT_EQ(dm.sNHOM_NKP, "22");
+    EXPECT_TRUE(dm.M_CAP1);
+    EXPECT_EQ(VukDMDFORM, &dm);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+}
+
+TEST_F(DataModuleTest, BadServerFileOrMissingDatabaseEndsTheStart)
+{
+    {
+        dir.writeFile("server.txt", "SERVERIP:127.0.0.1\n");
+        TVukDMDFORM dm(dir.path() + "/");
+        EXPECT_FALSE(dm.DataModuleCreate());
+        EXPECT_EQ(messages(),
+                  QStringList{"Thông tin về máy chủ sai, bạn phải lấy lại thông tin máy chủ từ SERVER"});
+    }
+    QzMessageLog::instance().clear();
+    QFile::remove(dir.file("server.txt"));
+    QFile::remove(dir.mainDb());
+    TVukDMDFORM dm(dir.path() + "/");
+    EXPECT_FALSE(dm.DataModuleCreate());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith("Không kết nối được cơ sở dữ liệu kế toán.\r"));
+}
+
+TEST_F(DataModuleTest, DatabaseErrorsShowTheirTextOnce)
+{
+    TVukDMDFORM dm(dir.path() + "/");
+    ASSERT_TRUE(dm.DataModuleCreate());
+    putSysvar(dm, "X_TEST", "1");
+    QzMessageLog::instance().clear();
+
+    const struct {
+        const char* sql;
+        QString text;
+    } cases[] = {
+        {"INSERT INTO SYSVAR (NAM, NAME) VALUES (%1, 'X_TEST')", "Mã đã có"},
+        // a user group still used by the administrator
+        {"DELETE FROM USERGROUPS WHERE MA_HIEU = 'QT'", "Không thể xóa được"},
+        {"SELECT NO_SUCH_COLUMN FROM SYSVAR", "Lỗi:"},
+    };
+    for (const auto& c : cases) {
+        QzMessageLog::instance().clear();
+        EXPECT_THROW(dm.Cnn.execute(QString::fromLatin1(c.sql).arg(dm.M_Nam)), fb::Error) << c.sql;
+        ASSERT_EQ(messages().size(), 1) << c.sql;
+        EXPECT_TRUE(messages()[0].startsWith(c.text)) << messages()[0].toStdString();
+    }
+    // "Lỗi:" is followed by the code and the message with nothing between them.
+    EXPECT_TRUE(messages()[0].startsWith("Lỗi:335544"));
+}
+
+TEST_F(DataModuleTest, SystemParameterReads)
+{
+    TVukDMDFORM dm(dir.path() + "/");
+    ASSERT_TRUE(dm.DataModuleCreate());
+    putSysvar(dm, "NHOM_XX_LONG", "7");
+    putSysvar(dm, "NHOM_XY", "8");
+    putSysvar(dm, "TIEN", "1234.5678");
+    putSysvar(dm, "TEN", "Trường Việt");
+
+    QString s;
+    dm.GetSysvar("NHOM_CLK_MISSING", s);
+    EXPECT_EQ(s, "");
+    dm.GetSysvar("TEN", s);
+    EXPECT_EQ(s, "Trường Việt");
+    dm.GetSysvar("NHOM_X", s);  // the string form matches whole names only
+    EXPECT_EQ(s, "");
+
+    int i = -1;
+    dm.GetSysvar("NHOM_X", i);  // prefix: the first longer name in NAME order
+    EXPECT_EQ(i, 7);
+    dm.GetSysvar("NHOM_XY", i);
+    EXPECT_EQ(i, 8);
+    dm.GetSysvar("KHONG_CO", i);
+    EXPECT_EQ(i, 0);
+    double d = -1;
+    dm.GetSysvar("TIEN", d);
+    EXPECT_DOUBLE_EQ(d, 1234.5678);
+
+    EXPECT_EQ(dm.GetSysvarX("TEN", "widestring").toString(), "Trường Việt");
+    EXPECT_EQ(dm.GetSysvarX("NHOM_XY", "Integer").toInt(), 8);
+    EXPECT_EQ(dm.GetSysvarX("KHONG_CO", "INTEGER").toInt(), 0);
+    EXPECT_EQ(dm.GetSysvarX("KHONG_CO", "STRING").toString(), "");
+    EXPECT_FALSE(dm.GetSysvarX("TEN", "BLOB").isValid());
+}
+
+TEST_F(DataModuleTest, GeneratorsVoucherNumbersAndBalanceSides)
+{
+    TVukDMDFORM dm(dir.path() + "/");
+    ASSERT_TRUE(dm.DataModuleCreate());
+    EXPECT_EQ(dm.GetAutoInc(""), 0);
+    const qint64 a = dm.GetAutoInc("G_ID");
+    EXPECT_EQ(dm.GetAutoInc("G_ID"), a + 1);
+    EXPECT_EQ(dm.GetMaxSoCt("CTKT_H", "PT"), 0);
+    EXPECT_EQ(dm.GetMaxSoCt("CTKT_H", ""), 0);
+    EXPECT_EQ(dm.GetDangDu(""), "");
+    EXPECT_EQ(dm.GetDangDu("999999"), "");
+    dm.Cnn.execute("INSERT INTO DMTK (NAM, MA_HIEU, TEN_HIEU, TK_DU_NCL) VALUES (:N, '111', 'Tiền mặt', 'N')",
+                   {{"N", int(dm.M_Nam)}});
+    EXPECT_EQ(dm.GetDangDu(" 111 "), "N");
+}
+
+TEST_F(DataModuleTest, CommitTransAppliesPendingCachedRows)
+{
+    TVukDMDFORM dm(dir.path() + "/");
+    ASSERT_TRUE(dm.DataModuleCreate());
+    dm.qSysvar.open();
+    dm.qSysvar.append();
+    dm.qSysvar.field("NAME").setString("MOI");
+    dm.qSysvar.field("VARVALUE").setString("1");
+    dm.qSysvar.post();
+    ASSERT_FALSE(dm.Trans.inTransaction());
+    dm.CommitTrans();
+    EXPECT_FALSE(dm.Trans.inTransaction());
+    EXPECT_EQ(dm.GetSysvarString("MOI"), "1");
+}
+
+TEST_F(DataModuleTest, DatabaseWithoutPgrantGetsTheStructureCheckOncePerRun)
+{
+    {
+        fb::Connection c;
+        c.setDatabase(dir.mainDb());
+        c.setUser("SYSDBA");
+        c.open();
+        c.execute("DROP PROCEDURE PGRANT");
+    }
+    TVukDMDFORM dm(dir.path() + "/");
+    int checks = 0;
+    dm.runStructureCheck = [&] {
+        ++checks;
+        StructureCheckTarget t;
+        t.folder = dm.serverpath;
+        t.main = &dm.Cnn;
+        TCheckStruForm f(t);
+        f.Checknew = true;
+        EXPECT_TRUE(f.DoCheck()) << f.logText().toStdString();
+    };
+    ASSERT_TRUE(dm.DataModuleCreate());
+    EXPECT_EQ(checks, 1);
+    EXPECT_TRUE(dm.Cnn.objectExists("PGRANT"));
+    EXPECT_EQ(messages(), QStringList{"Đã thực hiện xong"});
+
+    dm.Cnn.close();
+    dm.Cnn.open();
+    EXPECT_EQ(checks, 1);
+}
+
+TEST_F(DataModuleTest, ServerModeConnectsOverTcpAndCreatesMissingLogins)
+{
+    VUK_REQUIRE_SERVER();
+    qputenv("VUK_DBA_PASSWORD", vuk::test::serverDbaPassword().toUtf8());
+    qputenv("VUK_USER_PASSWORD", "user-pw-for-test");
+    const QString tag = QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000);
+    const QString fresh = "T" + tag, existing = "E" + tag;
+
+    // A login that exists already must be left as it is.
+    fb::Connection admin;
+    admin.setHost(vuk::test::serverHost());
+    admin.setDatabase(dir.mainDb());
+    admin.setUser("SYSDBA");
+    admin.setPassword(vuk::test::serverDbaPassword());
+    admin.open();
+    fb::ServerUsers logins(admin);
+    logins.add("UD_" + existing, "other-password");
+    admin.execute("INSERT INTO USERS (USERNAME, HO_TEN, USERADMIN) VALUES (:A, 'Mới', 0)", {{"A", fresh}});
+    admin.execute("INSERT INTO USERS (USERNAME, HO_TEN, USERADMIN) VALUES (:A, 'Có sẵn', 0)", {{"A", existing}});
+    admin.execute("INSERT INTO USERS (USERNAME, HO_TEN, USERADMIN) VALUES ('BAD NAME', 'x', 0)");
+
+    dir.writeFile("server.txt", ("SERVERIP:" + vuk::test::serverHost() + "\r\nSERVERPATH:" + dir.path() + "/DATA\r\n").toUtf8());
+    {
+        TVukDMDFORM dm(dir.path() + "/");
+        ASSERT_TRUE(dm.DataModuleCreate()) << messages().join("\n").toStdString();
+        EXPECT_FALSE(dm.localhost);
+        auto row = dm.Cnn.selectOne(
+            "SELECT MON$REMOTE_PROTOCOL AS P FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(row->value("P").toString().startsWith("TCP"));
+    }
+    EXPECT_TRUE(logins.exists("UD_" + fresh));
+    EXPECT_TRUE(logins.exists("UD_ADMIN"));
+    EXPECT_EQ(messages().size(), 1);  // the name with a blank is refused, nothing is built from it
+
+    // The new login can connect through the role that PGRANT and PCHECKUSERS set up.
+    fb::Connection user;
+    user.setHost(vuk::test::serverHost());
+    user.setDatabase(dir.mainDb());
+    user.setUser("UD_" + fresh);
+    user.setPassword("user-pw-for-test");
+    user.setRole("VUK_USER");
+    user.open();
+    EXPECT_TRUE(user.selectOne("SELECT COUNT(*) AS N FROM USERS"));
+    user.close();
+
+    for (const QString& n : {fresh, existing}) logins.remove("UD_" + n);
+    if (logins.exists("UD_ADMIN")) logins.remove("UD_ADMIN");
+    qunsetenv("VUK_DBA_PASSWORD");
+    qunsetenv("VUK_USER_PASSWORD");
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// Band layout on small templates: page breaks, headers and footers, totals, page numbers,
+// groups, keep-together, new pages, columns, line breaks, stretching.
+#include <gtest/gtest.h>
+
+#include "PrintQt.h"
+
+#include "platform/report/Report.h"
+
+using namespace rpt;
+
+namespace {
+
+std::shared_ptr<TableSource> numbers(int n, int groupSize = 0)
+{
+    auto t = std::make_shared<TableSource>(QVector<TableSource::Column>{
+        {QStringLiteral("NO"), FieldKind::Auto, {}},
+        {QStringLiteral("NHOM"), FieldKind::Auto, {}},
+        {QStringLiteral("TIEN"), FieldKind::Number, {}}});
+    for (int i = 1; i <= n; ++i)
+        t->addRow({i, groupSize ? QStringLiteral("G%1").arg((i - 1) / groupSize + 1) : QString(),
+                   QStringLiteral("%1.25").arg(i * 1000)});  // money as decimal text
+    return t;
+}
+
+Report* prepared(Report& r, const QString& xml, std::shared_ptr<DataSource> rows)
+{
+    EXPECT_TRUE(r.loadFromData(xml.toUtf8())) << r.errorString().toStdString();
+    r.setDataSource(QStringLiteral("rDS"), std::move(rows));
+    EXPECT_TRUE(r.prepare()) << r.errorString().toStdString();
+    return &r;
+}
+
+// A 100 x 100 mm page: printable 80 mm, footer 10 mm, so the data area ends at 80 mm.
+// First page: title 10 + column header 5 leave 5 rows of 10 mm; later pages: page header 5 +
+// column header 5 leave 6 rows.
+const char* kBook = R"X(<report>
+  <page width="100" height="100" left="10" top="10" right="10" bottom="10">
+    <reportTitle height="10"><memo name="title" width="80" height="10">SỔ CHI TIẾT</memo></reportTitle>
+    <pageHeader height="5" printOnFirstPage="false"><memo name="ph" width="80" height="5">Trang [Page#]</memo></pageHeader>
+    <columnHeader height="5"><memo name="ch" width="80" height="5">Số tiền</memo></columnHeader>
+    <data name="MasterData1" dataset="rDS" height="10">
+      <memo name="no" width="20" height="10">[rDS."NO"]</memo>
+      <memo name="tien" left="20" width="40" height="10" format=",0.00;(,0.00)">[rDS."TIEN"]</memo>
+      <memo name="line" left="60" width="20" height="10">[Line#]</memo>
+    </data>
+    <summary height="10"><memo name="sum" width="80" height="10" format=",0.00;(,0.00)">[SUM(&lt;rDS."TIEN"&gt;, MasterData1)]</memo></summary>
+    <pageFooter height="10">
+      <memo name="psum" width="50" height="10" format=",0.00">[SUM(&lt;rDS."TIEN"&gt;, MasterData1)]</memo>
+      <memo name="pno" left="50" width="30" height="10">[Page#]/[TotalPages#]</memo>
+    </pageFooter>
+  </page>
+</report>)X";
+
+TEST(ReportEngine, PagesHeadersFootersAndTotals)
+{
+    Report r;
+    prepared(r, QString::fromUtf8(kBook), numbers(20));
+    const PreparedReport& p = r.prepared();
+    ASSERT_EQ(p.pageCount(), 4);  // 5 + 6 + 6 + 3 rows
+    EXPECT_EQ(p.textsOf("no", 0), (QStringList{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(p.textsOf("no", 1).size(), 6);
+    EXPECT_EQ(p.textsOf("no", 3), (QStringList{"18", "19", "20"}));
+    EXPECT_EQ(p.textsOf("title").size(), 1);
+    EXPECT_TRUE(p.textsOf("ph", 0).isEmpty());
+    EXPECT_EQ(p.textsOf("ph", 1), QStringList{"Trang 2"});
+    EXPECT_EQ(p.textsOf("ch").size(), 4);
+    EXPECT_EQ(p.textsOf("pno"), (QStringList{"1/4", "2/4", "3/4", "4/4"}));
+    // Page totals: rows 1..5 = 15 * 1000 + 5 * 0.25.
+    EXPECT_EQ(p.textsOf("psum", 0), QStringList{"15.001,25"});
+    EXPECT_EQ(p.textsOf("psum", 3), QStringList{"57.000,75"});
+    EXPECT_EQ(p.textsOf("sum"), QStringList{"210.005,00"});
+    EXPECT_EQ(p.page(3).items.back().text, "4/4");
+    // Positions: first row under title and column header; footer at the bottom margin.
+    const PreparedItem* first = p.items("no", 0).front();
+    EXPECT_DOUBLE_EQ(first->rect.top(), 25);
+    EXPECT_DOUBLE_EQ(first->rect.left(), 10);
+    EXPECT_DOUBLE_EQ(p.items("no", 1).front()->rect.top(), 20);
+    EXPECT_DOUBLE_EQ(p.items("pno", 2).front()->rect.top(), 80);
+    EXPECT_DOUBLE_EQ(p.items("tien", 0).front()->rect.left(), 30);
+    EXPECT_EQ(p.textsOf("line", 1).front(), "6");
+}
+
+TEST(ReportEngine, EmptySourcePrintsFramesOnly)
+{
+    Report r;
+    prepared(r, QString::fromUtf8(kBook), numbers(0));
+    ASSERT_EQ(r.prepared().pageCount(), 1);
+    EXPECT_TRUE(r.prepared().textsOf("no").isEmpty());
+    EXPECT_EQ(r.prepared().textsOf("sum"), QStringList{"0,00"});
+    EXPECT_EQ(r.prepared().textsOf("pno"), QStringList{"1/1"});
+}
+
+const char* kGroups = R"X(<report>
+  <page width="100" height="100" left="10" top="10" right="10" bottom="10">
+    <group name="G" condition='rDS."NHOM"' %1>
+      <header name="GH" height="10"><memo name="gh" width="80" height="10">Nhóm [rDS."NHOM"]</memo></header>
+      <data name="MasterData1" dataset="rDS" height="10"><memo name="no" width="80" height="10">[rDS."NO"]</memo></data>
+      <footer name="GF" height="10"><memo name="gf" width="80" height="10" format=",0">[rDS."NHOM"]: [COUNT(MasterData1)] dòng, [SUM(&lt;rDS."TIEN"&gt;, MasterData1)]</memo></footer>
+    </group>
+  </page>
+</report>)X";
+
+TEST(ReportEngine, GroupBreaksWithTotals)
+{
+    Report r;
+    prepared(r, QString::fromUtf8(kGroups).arg(QString()), numbers(5, 2));
+    const PreparedReport& p = r.prepared();
+    ASSERT_EQ(p.pageCount(), 2);
+    EXPECT_EQ(p.texts(0), (QStringList{"Nhóm G1", "1", "2", "G1: 2 dòng, 3.001", "Nhóm G2", "3", "4", "G2: 2 dòng, 7.001"}));
+    EXPECT_EQ(p.texts(1), (QStringList{"Nhóm G3", "5", "G3: 1 dòng, 5.000"}));
+}
+
+TEST(ReportEngine, GroupKeepTogetherAndNewPage)
+{
+    // Groups of 3 rows take 50 mm; the area holds 80: without keep-together the second group
+    // starts on page 1 and is split.
+    {
+        Report r;
+        prepared(r, QString::fromUtf8(kGroups).arg(QString()), numbers(6, 3));
+        EXPECT_EQ(r.prepared().textsOf("gh", 0), (QStringList{"Nhóm G1", "Nhóm G2"}));
+    }
+    {
+        Report r;
+        prepared(r, QString::fromUtf8(kGroups).arg(QStringLiteral("keepTogether=\"true\"")), numbers(6, 3));
+        const PreparedReport& p = r.prepared();
+        ASSERT_EQ(p.pageCount(), 2);
+        EXPECT_EQ(p.texts(0), (QStringList{"Nhóm G1", "1", "2", "3", "G1: 3 dòng, 6.001"}));
+        EXPECT_EQ(p.texts(1), (QStringList{"Nhóm G2", "4", "5", "6", "G2: 3 dòng, 15.001"}));  // totals not doubled
+        EXPECT_DOUBLE_EQ(p.items("gh", 1).front()->rect.top(), 10);
+    }
+    {
+        Report r;
+        prepared(r, QString::fromUtf8(kGroups).arg(QStringLiteral("startNewPage=\"true\"")), numbers(4, 1));
+        EXPECT_EQ(r.prepared().pageCount(), 4);
+        EXPECT_EQ(r.prepared().textsOf("gh", 3), QStringList{"Nhóm G4"});
+    }
+    {
+        // A group longer than a page: its header is repeated on the next page.
+        Report r;
+        prepared(r, QString::fromUtf8(kGroups).arg(QStringLiteral("reprintOnNewPage=\"true\"")), numbers(10, 10));
+        ASSERT_EQ(r.prepared().pageCount(), 2);
+        EXPECT_EQ(r.prepared().texts(1).front(), "Nhóm G1");
+        EXPECT_EQ(r.prepared().textsOf("no", 1).front(), "8");
+    }
+}
+
+TEST(ReportEngine, ColumnsFlowBeforeNewPage)
+{
+    const char* xml = R"X(<report>
+      <page width="100" height="55" left="10" top="10" right="10" bottom="10" columns="2" columnGap="10">
+        <columnHeader height="5"><memo name="ch" width="35" height="5">Số</memo></columnHeader>
+        <data name="D" dataset="rDS" height="10"><memo name="no" width="35" height="10">[rDS."NO"]</memo></data>
+      </page></report>)X";
+    Report r;
+    prepared(r, QString::fromUtf8(xml), numbers(7));
+    const PreparedReport& p = r.prepared();
+    ASSERT_EQ(p.pageCount(), 2);  // 3 rows per column, 2 columns per page
+    EXPECT_EQ(p.textsOf("no", 0), (QStringList{"1", "2", "3", "4", "5", "6"}));
+    EXPECT_DOUBLE_EQ(p.items("no", 0)[3]->rect.left(), 10 + 35 + 10);
+    EXPECT_DOUBLE_EQ(p.items("no", 0)[3]->rect.top(), 15);
+    EXPECT_EQ(p.textsOf("ch", 0).size(), 2);
+}
+
+TEST(ReportEngine, LineBreaksAndStretch)
+{
+    const char* xml = R"X(<report>
+      <page width="100" height="100" left="10" top="10" right="10" bottom="10">
+        <data name="D" dataset="rDS" height="6" stretch="true">
+          <memo name="txt" width="40" height="6" stretch="grow">[rDS."TXT"]</memo>
+          <memo name="box" left="40" width="20" height="6" stretch="max" frame="all">x</memo>
+          <memo name="z" left="60" width="20" height="6" hideZero="true" format=",0">[rDS."N"]</memo>
+        </data>
+      </page></report>)X";
+    auto t = std::make_shared<TableSource>(QStringList{"TXT", "N"});
+    t->addRow({QStringLiteral("một\rhai\nba\r\nbốn"), 0});
+    t->addRow({QStringLiteral("ngắn"), 1500});
+    Report r;
+    prepared(r, QString::fromUtf8(xml), t);
+    const PreparedReport& p = r.prepared();
+    const auto txt = p.items("txt");
+    ASSERT_EQ(txt.size(), 2u);
+    EXPECT_EQ(txt[0]->text, QStringLiteral("một\nhai\nba\nbốn"));
+    EXPECT_GT(txt[0]->rect.height(), 12);  // four lines of 10 pt
+    EXPECT_DOUBLE_EQ(txt[1]->rect.height(), 6);
+    EXPECT_DOUBLE_EQ(p.items("box")[0]->rect.height(), txt[0]->rect.height());
+    EXPECT_DOUBLE_EQ(txt[1]->rect.top(), txt[0]->rect.bottom());  // the band grew with its memo
+    EXPECT_EQ(p.textsOf("z"), (QStringList{"", "1.500"}));
+}
+
+TEST(ReportEngine, VariablesAndCodeChanges)
+{
+    Report r;
+    ASSERT_TRUE(r.loadFromData(QByteArray(kBook)));
+    r.setDataSource("rDS", numbers(3));
+    ASSERT_TRUE(r.setMemoText("title", "Sổ [VTEN] - [VSO]"));
+    EXPECT_FALSE(r.setMemoText("noSuchMemo", "x"));
+    r.setVariable("VSO", QStringLiteral("1234567.5"));
+    ASSERT_TRUE(r.setVariableExpression("vten", QStringLiteral("'Quỹ ''A'''")));
+    r.findMemo("tien")->displayFormat = "%2.2n";
+    r.findObject("line")->visible = false;
+    r.findObject("no")->setLeft(5);
+    ASSERT_TRUE(r.prepare());
+    const PreparedReport& p = r.prepared();
+    EXPECT_EQ(p.textsOf("title"), QStringList{"Sổ Quỹ 'A' - 1234567.5"});
+    EXPECT_EQ(p.textsOf("tien").front(), "1.000,25");
+    EXPECT_TRUE(p.textsOf("line").isEmpty());
+    EXPECT_DOUBLE_EQ(p.items("no").front()->rect.left(), 15);
+    // A text set by code that is not a valid expression prints as it is.
+    r.findMemo("title")->setText("Ông [Nguyễn");
+    ASSERT_TRUE(r.prepare());
+    EXPECT_EQ(r.prepared().textsOf("title"), QStringList{"Ông [Nguyễn"});
+    // Unknown names print empty and are reported.
+    r.findMemo("title")->setText("[KHONG_CO]|[rX.\"A\"]");
+    ASSERT_TRUE(r.prepare());
+    EXPECT_EQ(r.prepared().textsOf("title"), QStringList{"|"});
+    EXPECT_EQ(r.warnings().size(), 2);
+}
+
+TEST(ReportEngine, PageCopies)
+{
+    Report r;
+    ASSERT_TRUE(r.loadFromData(QByteArray(kBook)));
+    r.setDataSource("rDS", numbers(2));
+    r.page(0)->copies = 2;
+    ASSERT_TRUE(r.prepare());
+    ASSERT_EQ(r.prepared().pageCount(), 2);
+    EXPECT_EQ(r.prepared().texts(0), r.prepared().texts(1).replaceInStrings("2/2", "1/2"));
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// Loading templates: names resolved as the catalogue stores them, and errors that say where.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "PrintQt.h"
+#include "platform/report/Report.h"
+
+using namespace rpt;
+
+namespace {
+
+void write(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+const QByteArray kMinimal = R"(<report><page><reportTitle height="10"><memo name="m" width="50" height="10">Xin chào</memo></reportTitle></page></report>)";
+
+TEST(ReportLoader, CatalogueNamesResolveCaseInsensitively)
+{
+    QTemporaryDir tmp;
+    QDir(tmp.path()).mkpath("REPORTS/Sub");
+    const QDir dir(tmp.filePath("REPORTS"));
+    Report::setTemplateDir(dir.path());
+    write(dir.filePath("SOCAI.FR3"), kMinimal);
+    write(dir.filePath("Sub/PhieuThu.fr3"), kMinimal);
+    for (const char* name : {"SOCAI.FR3", "socai.fr3", "reports\\SoCai.Fr3", "REPORTS/socai.FR3", "sub\\PHIEUTHU.FR3"}) {
+        Report r;
+        EXPECT_TRUE(r.load(QString::fromLatin1(name))) << name << ": " << r.errorString().toStdString();
+    }
+    Report r;
+    EXPECT_FALSE(r.load("..\\SOCAI.FR3"));  // never outside the templates folder
+    EXPECT_FALSE(r.load("KHONGCO.FR3"));
+    EXPECT_TRUE(r.errorString().contains("KHONGCO.FR3"));
+    EXPECT_FALSE(r.prepare());  // an empty report prepares nothing
+    Report::setTemplateDir(QString());
+}
+
+TEST(ReportLoader, ErrorsNameFileLineAndColumn)
+{
+    struct Case {
+        const char* xml;
+        int line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"<report>\n<page>\n<data dataset=\"rDS\" height=\"5\">\n<memo name=\"a\">[rDS.\"A\" +]</memo>", 4, "memo a"},
+        {"<report>\n<page>\n  <reportTitle heigth=\"5\"/>\n</page></report>", 3, "heigth"},
+        {"<report>\n<page>\n<reportTitle height=\"abc\"/></page></report>", 3, "abc"},
+        {"<report>\n<page>\n<memo/></page></report>", 3, "<memo>"},
+        {"<report>\n<page>\n<group condition=\"x\">\n</group></page></report>", 3, "<data>"},
+        {"<report>\n<page>\n<data dataset=\"a\" masterFields=\"X\" detailFields=\"Y\"/></page></report>", 3, "masterFields"},
+        {"<report>\n<page>\n<reportTitle><memo style=\"stlX\"/></reportTitle></page></report>", 3, "stlX"},
+        {"<report>\n<page>\n<reportTitle>\n<picture file=\"none.png\"/></reportTitle></page></report>", 4, "none.png"},
+        {"<report>\n<page>\n<reportTitle></page></report>", 3, ""},  // XML syntax
+        {"<report>\n</report>", 2, "<page>"},
+    };
+    for (const Case& c : cases) {
+        Report r;
+        EXPECT_FALSE(r.loadFromData(QByteArray(c.xml), "SOCAI.FR3")) << c.xml;
+        const QString e = r.errorString();
+        EXPECT_TRUE(e.startsWith(QStringLiteral("SOCAI.FR3, dòng %1, cột ").arg(c.line))) << e.toStdString();
+        EXPECT_TRUE(e.contains(QString::fromUtf8(c.says))) << e.toStdString();
+    }
+    Report r;
+    EXPECT_TRUE(r.loadFromData(kMinimal));
+    EXPECT_TRUE(r.findMemo("M"));
+    EXPECT_FALSE(r.findMemo("txtKHONGCO"));
+}
+
+}  // namespace
