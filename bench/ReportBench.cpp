@@ -2,10 +2,10 @@
 // rows, about 2,000 A4 pages) with page totals, detail totals and "page n of m" (two passes).
 // Reports the pages and the peak resident memory; run also at a quarter of the size to see
 // that time and memory grow with the pages, not faster.
+#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <QGuiApplication>
-#include <benchmark/benchmark.h>
 
 #include "platform/report/Report.h"
 
@@ -58,22 +58,26 @@ Book makeBook(int accounts, int perAccount)
     Book b;
     b.accounts = std::make_shared<rpt::TableSource>(QVector<rpt::TableSource::Column>{
         {"TK", FieldKind::Text, {}}, {"TEN", FieldKind::Text, {}}, {"DU_DAU", FieldKind::Number, {}}});
-    b.postings = std::make_shared<rpt::TableSource>(QVector<rpt::TableSource::Column>{{"TK", FieldKind::Text, {}},
-                                                                                      {"NGAY_CT", FieldKind::Date, {}},
-                                                                                      {"SO_CT", FieldKind::Text, {}},
-                                                                                      {"DIEN_GIAI", FieldKind::Text, {}},
-                                                                                      {"TIEN", FieldKind::Number, {}},
-                                                                                      {"SL", FieldKind::Auto, {}}});
+    b.postings = std::make_shared<rpt::TableSource>(
+        QVector<rpt::TableSource::Column>{{"TK", FieldKind::Text, {}},
+                                          {"NGAY_CT", FieldKind::Date, {}},
+                                          {"SO_CT", FieldKind::Text, {}},
+                                          {"DIEN_GIAI", FieldKind::Text, {}},
+                                          {"TIEN", FieldKind::Number, {}},
+                                          {"SL", FieldKind::Auto, {}}});
     b.accounts->reserve(accounts);
     b.postings->reserve(accounts * perAccount);
     for (int a = 0; a < accounts; ++a) {
         const QString tk = QStringLiteral("%1").arg(100000 + a);
-        b.accounts->addRow({tk, QStringLiteral("Tài khoản chi tiết số %1").arg(a), QStringLiteral("%1.00").arg(a * 1000)});
+        b.accounts->addRow(
+            {tk, QStringLiteral("Tài khoản chi tiết số %1").arg(a), QStringLiteral("%1.00").arg(a * 1000)});
         for (int p = 0; p < perAccount; ++p) {
             const int n = a * perAccount + p;
-            b.postings->addRow({tk, QDate(2024, 1, 1).addDays(n % 365), QStringLiteral("PC%1").arg(n, 6, 10, QLatin1Char('0')),
-                                QStringLiteral("Chi thanh toán tiền điện nước tháng %1").arg(n % 12 + 1),
-                                QStringLiteral("%1.%2").arg(1000 + n * 7).arg(n % 100, 2, 10, QLatin1Char('0')), n * 0.25});
+            b.postings->addRow(
+                {tk, QDate(2024, 1, 1).addDays(n % 365),
+                 QStringLiteral("PC%1").arg(n, 6, 10, QLatin1Char('0')),
+                 QStringLiteral("Chi thanh toán tiền điện nước tháng %1").arg(n % 12 + 1),
+                 QStringLiteral("%1.%2").arg(1000 + n * 7).arg(n % 100, 2, 10, QLatin1Char('0')), n * 0.25});
         }
     }
     return b;

@@ -72,6 +72,16 @@ public:
 
     // After a log-out only the items with Tag 999 stay usable.
     void DisableMenuForLogout();
+    // Runs the login and applies the user's rights from UMENU; true when a user logged in. A
+    // cancelled login ends the program (endOnCancel) or locks the menu.
+    bool ApplyMenuRights(bool endOnCancel);
+    // The rights of the user the data module has logged in, from UMENU.
+    void ApplyUserRights();
+
+protected:
+    // First showing: title, working year of the data module's queries, and the login once the
+    // window is up.
+    void showEvent(QShowEvent* e) override;
 
 public slots:
     // Menu commands, one per command; each opens its work window.
@@ -176,6 +186,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    bool shown_ = false;
+    void onLoginMessage();
     void createItems();
     void createMenuBars();
     void createToolBars();

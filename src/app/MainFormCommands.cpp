@@ -25,7 +25,10 @@ void TMainForm::htBackupChuanClick() {}
 void TMainForm::htResChuanClick() {}
 void TMainForm::htNhanLuongClick() {}
 void TMainForm::htNhanTSCDClick() {}
-void TMainForm::htLogonClick() {}
+void TMainForm::htLogonClick()
+{
+    ApplyMenuRights(false);
+}
 void TMainForm::htLogoutClick()
 {
     DisableMenuForLogout();

@@ -46,9 +46,7 @@ int runProgram(int argc, char** argv)
     dm.runStructureCheck = [&] { runStructureCheck(dm, &mainForm); };
     if (!dm.DataModuleCreate()) return 1;
 
-    mainForm.setUnitKind(dm.M_LOAI_DV);
-    mainForm.updateTitle(dm.GetSysvarString(QStringLiteral("M_TEN_CQ2")), dm.M_Nam);
-    dm.SetPNAM();
+    // The first showing sets the title and the working year and runs the login.
     mainForm.showMaximized();
     return application.exec();
 }

@@ -8,6 +8,7 @@
 
 #include "controls/Qzutility.h"
 #include "data/ServerSettings.h"
+#include "data/VukDMDCatalogs.h"
 #include "platform/data/CachedUpdates.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/ServerUsers.h"
@@ -76,6 +77,8 @@ TVukDMDFORM::TVukDMDFORM(const QString& path, QObject* parent)
 
     mSysUser.setObjectName(QStringLiteral("mSysUser"));
     mSysUser.addField(QStringLiteral("USERNAME"), fb::FieldType::String, 100);
+
+    catalogs_ = std::make_unique<TVukDMDCatalogs>(*this);
 }
 
 TVukDMDFORM::~TVukDMDFORM()
@@ -209,6 +212,13 @@ void TVukDMDFORM::setServerUser(const QString& userName, bool developer)
         // Per-user logins hold their rights through the role PGRANT fills.
         Cnn.setRole(QStringLiteral("VUK_USER"));
     }
+}
+
+void TVukDMDFORM::restoreServerUser(const QString& login, const QString& role)
+{
+    Cnn.setUser(login);
+    Cnn.setRole(role);
+    Cnn.setPassword(login == QLatin1String("SYSDBA") ? settings.dbaPassword : settings.userPassword);
 }
 
 void TVukDMDFORM::CreateSysUser()

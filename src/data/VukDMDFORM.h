@@ -18,6 +18,8 @@
 #include "platform/fb/Connection.h"
 #include "platform/fb/Transaction.h"
 
+class TVukDMDCatalogs;
+
 class TVukDMDFORM : public QObject {
     Q_OBJECT
 public:
@@ -58,6 +60,10 @@ public:
     std::function<void()> runStructureCheck;
     // The main connection's credentials in server mode for a user ("UD_" + name, or SYSDBA).
     void setServerUser(const QString& userName, bool developer);
+    // Puts back a login the main connection had before (its password from the settings).
+    void restoreServerUser(const QString& login, const QString& role);
+    // Opens Cnn, then runs a structure check the after-connect step asked for.
+    void openMain();
 
     // Installation and mode.
     QString appPath, serverip, serverpath, fbClient, M_Tmp;
@@ -84,15 +90,23 @@ public:
     ds::Query qSysvar, qUSERS, qSYSUSER, qCheckObj, qNtn;
     ds::MemTable mSysUser;
 
+    // The shared catalogs (their rules: data/VukDMDCatalogs.h).
+    ds::Query qDmtk{Cnn}, qDmTkEdit{Cnn}, qDmnh{Cnn}, qDmnh0{Cnn}, qDm{Cnn}, qDm0{Cnn}, qDmFull{Cnn};
+    ds::Query qDmdttt{Cnn}, qDmdv{Cnn}, qDmtte{Cnn}, qDmct{Cnn}, qDmbt{Cnn}, qDmctgs{Cnn}, qCheckCTGSCTU{Cnn};
+    ds::Query qDmkc{Cnn}, qDMKC2{Cnn}, qDk008{Cnn}, qNTNN{Cnn}, qdmnmuc{Cnn}, Qkbnkp{Cnn};
+    ds::Query qDmpb{Cnn}, qDmLTs{Cnn}, qDmMauBc{Cnn}, qDmMau{Cnn}, qDMMAUBC2{Cnn}, qMF021{Cnn}, qB03H0{Cnn};
+    ds::Query qUSERGROUPS{Cnn}, qUMenu{Cnn}, qUDMCT{Cnn};
+    ds::Query qMenu{CnnNam};
+    ds::Query bkHistory{bkcnn};
+
 private:
     void setupConnection(fb::Connection& c);
-    // Opens Cnn, then runs a structure check the after-connect step asked for.
-    void openMain();
     bool lCheckStru = false;
     bool checkPending_ = false;
     bool quietErrors_ = false;
     QString lNHOM_NTN;
     std::vector<ds::Query*> yearQueries_;
+    std::unique_ptr<TVukDMDCatalogs> catalogs_;
 };
 
 // The one data module of the program (null before start-up created it).

@@ -113,6 +113,12 @@ QString sqlStringLiteral(QStringView text)
     return out;
 }
 
+QString firstSqlWord(QStringView sql)
+{
+    const std::vector<QString> w = leadingWords(sql, 1);
+    return w.empty() ? QString() : w[0];
+}
+
 ParsedSql parseNamedParams(QStringView s)
 {
     ParsedSql out;

@@ -14,6 +14,9 @@ QString checkedIdentifier(QStringView name);
 // 'text' with every quote doubled, for DDL that cannot take parameters (passwords of CREATE USER).
 QString sqlStringLiteral(QStringView text);
 
+// The first keyword of a statement, upper case, after blanks and comments ("SELECT", "EXECUTE", ...).
+QString firstSqlWord(QStringView sql);
+
 struct ParsedSql {
     QString sql;                 // the text with every :NAME replaced by '?'
     std::vector<QString> names;  // upper case name of each '?', in order (repeats kept)

@@ -236,6 +236,7 @@ Value decode(const Field& f, const std::vector<unsigned char>& buf, Firebird::IA
 struct Statement::Impl {
     Firebird::IStatement* stmt = nullptr;
     bool hasCursor = false;
+    bool isProcedure = false;  // EXECUTE PROCEDURE (one output row, no cursor)
     // Input: one field per '?', its parameter name, and the value already converted to its type.
     MetaRef inDescribed;  // as the engine describes the parameters
     MetaRef inMeta;       // as we send them
@@ -324,6 +325,8 @@ void Statement::prepare(const QString& sql)
         st.check();
         d_->hasCursor = (d_->stmt->getFlags(st.get()) & Firebird::IStatement::FLAG_HAS_CURSOR) != 0;
         st.check();
+        // Firebird types DML with RETURNING as a procedure call too, so ask the text.
+        d_->isProcedure = firstSqlWord(sql) == u"EXECUTE" && !d_->hasCursor;
 
         // Input: integers travel as BIGINT with the parameter's scale, text as UTF8 VARCHAR, floats as
         // DOUBLE; the engine converts and range-checks, so its own errors reach the caller.
@@ -521,6 +524,10 @@ void Statement::execute()
             const Value& v = d_->slotValues[i];
             if (f.type != SQL_VARYING || v.isNull()) continue;
             text[i] = v.kind() == Value::Kind::Bytes ? v.toBytes() : v.toString().toUtf8();
+            if (text[i].size() > static_cast<qsizetype>(kMaxVarchar))
+                throw Error(QStringLiteral("Giá trị của tham số :%1 quá dài (%2 byte)")
+                                .arg(d_->slotNames[i])
+                                .arg(text[i].size()));
             const unsigned need = std::min<unsigned>(kMaxVarchar, std::max<qsizetype>(text[i].size(), 1));
             if (need > f.length) {
                 f.length = need;
@@ -616,8 +623,10 @@ void Statement::execute()
             st.check();
             rowsAffected_ = static_cast<long long>(d_->stmt->getAffectedRecords(st.get()));
             st.check();
-            if (!d_->out.empty()) {
-                // EXECUTE PROCEDURE / RETURNING: read the row now, while its blobs are reachable.
+            // EXECUTE PROCEDURE always gives its row; INSERT / UPDATE / DELETE ... RETURNING only
+            // when a row was written (otherwise Firebird hands back NULLs).
+            if (!d_->out.empty() && (d_->isProcedure || rowsAffected_ > 0)) {
+                // Read the row now, while its blobs are reachable.
                 readRow();
                 d_->hasRow = false;
                 d_->singletonPending = true;

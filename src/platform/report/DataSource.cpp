@@ -47,6 +47,9 @@ QVariant TableSource::value(int row, int field) const
     return rows_[row][field];
 }
 
-int TableSource::fieldIndex(const QString& name) const { return DataSource::fieldIndex(name); }
+int TableSource::fieldIndex(const QString& name) const
+{
+    return DataSource::fieldIndex(name);
+}
 
 }  // namespace rpt

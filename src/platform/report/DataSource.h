@@ -15,6 +15,8 @@
 
 namespace rpt {
 
+// Auto: values by their QVariant type. Number: texts are decimal numbers ("1234567.50").
+// Date: texts are dates ("2024-03-07" or "07/03/2024"). Text: texts stay texts.
 enum class FieldKind { Auto, Text, Number, Date };
 
 class DataSource {

@@ -39,7 +39,10 @@ QString u128ToString(unsigned __int128 u)
 
 }  // namespace
 
-Decimal Decimal::fromInt(qint64 v) { return Decimal(__int128(v) * kOne); }
+Decimal Decimal::fromInt(qint64 v)
+{
+    return Decimal(__int128(v) * kOne);
+}
 
 Decimal Decimal::fromDouble(double v)
 {
@@ -90,8 +93,14 @@ bool Decimal::parse(QStringView text, Decimal* out)
     return true;
 }
 
-bool Decimal::isInteger() const { return v_ % kOne == 0; }
-Decimal Decimal::abs() const { return Decimal(v_ < 0 ? -v_ : v_); }
+bool Decimal::isInteger() const
+{
+    return v_ % kOne == 0;
+}
+Decimal Decimal::abs() const
+{
+    return Decimal(v_ < 0 ? -v_ : v_);
+}
 
 Decimal Decimal::round(int decimals) const
 {
@@ -106,13 +115,17 @@ double Decimal::toDouble() const
     return static_cast<double>(static_cast<long double>(v_) / static_cast<long double>(kOne));
 }
 
-qint64 Decimal::toInt() const { return static_cast<qint64>(v_ / kOne); }
+qint64 Decimal::toInt() const
+{
+    return static_cast<qint64>(v_ / kOne);
+}
 
 void Decimal::digits(int decimals, QString* intPart, QString* fracPart) const
 {
     if (decimals > Scale) decimals = Scale;
     Decimal r = round(decimals);
-    unsigned __int128 u = r.v_ < 0 ? static_cast<unsigned __int128>(-r.v_) : static_cast<unsigned __int128>(r.v_);
+    unsigned __int128 u =
+        r.v_ < 0 ? static_cast<unsigned __int128>(-r.v_) : static_cast<unsigned __int128>(r.v_);
     *intPart = u128ToString(u / kOne);
     if (fracPart) {
         QString f = u128ToString(u % kOne);
@@ -131,15 +144,25 @@ QString Decimal::toString() const
     return s;
 }
 
-Decimal Decimal::operator+(Decimal o) const { return Decimal(v_ + o.v_); }
-Decimal Decimal::operator-(Decimal o) const { return Decimal(v_ - o.v_); }
-Decimal Decimal::operator-() const { return Decimal(-v_); }
+Decimal Decimal::operator+(Decimal o) const
+{
+    return Decimal(v_ + o.v_);
+}
+Decimal Decimal::operator-(Decimal o) const
+{
+    return Decimal(v_ - o.v_);
+}
+Decimal Decimal::operator-() const
+{
+    return Decimal(-v_);
+}
 
 Decimal Decimal::operator*(Decimal o) const
 {
     __int128 p;
     if (!__builtin_mul_overflow(v_, o.v_, &p)) return Decimal(divRound(p, kOne));
-    long double r = static_cast<long double>(v_) * static_cast<long double>(o.v_) / static_cast<long double>(kOne);
+    long double r =
+        static_cast<long double>(v_) * static_cast<long double>(o.v_) / static_cast<long double>(kOne);
     return Decimal(static_cast<__int128>(r));
 }
 
@@ -148,7 +171,8 @@ Decimal Decimal::operator/(Decimal o) const
     if (o.v_ == 0) return Decimal();
     __int128 n;
     if (!__builtin_mul_overflow(v_, kOne, &n)) return Decimal(divRound(n, o.v_));
-    long double r = static_cast<long double>(v_) / static_cast<long double>(o.v_) * static_cast<long double>(kOne);
+    long double r =
+        static_cast<long double>(v_) / static_cast<long double>(o.v_) * static_cast<long double>(kOne);
     return Decimal(static_cast<__int128>(r));
 }
 

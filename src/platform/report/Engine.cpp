@@ -1,8 +1,7 @@
-#include "platform/report/Engine_p.h"
-
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
+#include "platform/report/Engine_p.h"
 #include "platform/report/Format.h"
 #include "platform/report/Report.h"
 
@@ -17,8 +16,14 @@ enum Special { PageNo = 1, TotalPages, Today, Now, LineNo };
 constexpr int kSpecialSlot = -2;
 constexpr int kVariableSlot = -3;
 
-double pxToMm(double px) { return px * 25.4 / kMeasureDpi; }
-double mmToPx(double mm) { return mm * kMeasureDpi / 25.4; }
+double pxToMm(double px)
+{
+    return px * 25.4 / kMeasureDpi;
+}
+double mmToPx(double mm)
+{
+    return mm * kMeasureDpi / 25.4;
+}
 
 QString normalizeBreaks(QString s)
 {
@@ -33,17 +38,26 @@ int alignFlags(const Appearance& a)
 {
     int f = 0;
     switch (a.halign) {
-    case HAlign::Left: f |= Qt::AlignLeft; break;
-    case HAlign::Center: f |= Qt::AlignHCenter; break;
-    case HAlign::Right: f |= Qt::AlignRight; break;
-    case HAlign::Justify: f |= Qt::AlignJustify; break;
+        case HAlign::Left:
+            f |= Qt::AlignLeft;
+            break;
+        case HAlign::Center:
+            f |= Qt::AlignHCenter;
+            break;
+        case HAlign::Right:
+            f |= Qt::AlignRight;
+            break;
+        case HAlign::Justify:
+            f |= Qt::AlignJustify;
+            break;
     }
     return f;
 }
 
 }  // namespace
 
-Engine::Engine(Template& tpl, const QHash<QString, std::shared_ptr<DataSource>>& sources, QStringList* warnings)
+Engine::Engine(Template& tpl, const QHash<QString, std::shared_ptr<DataSource>>& sources,
+               QStringList* warnings)
     : tpl_(tpl), sources_(sources), warnings_(warnings), measureDevice_(8, 8, QImage::Format_ARGB32)
 {
     const int dpm = qRound(kMeasureDpi / 0.0254);
@@ -53,6 +67,19 @@ Engine::Engine(Template& tpl, const QHash<QString, std::shared_ptr<DataSource>>&
 
 Engine::~Engine() = default;
 
+Value Engine::Slot::read(int row, int field) const
+{
+    const QVariant v = ds->value(row, field);
+    const FieldKind k = kinds[field];
+    if (k == FieldKind::Date && v.typeId() == QMetaType::QString) {
+        const Value text(v.toString());
+        const QDateTime dt = text.dateTime();
+        if (!dt.isValid()) return Value();
+        return dt.time() == QTime(0, 0) ? Value(dt.date()) : Value(dt);
+    }
+    return Value::fromVariant(v, k == FieldKind::Number);
+}
+
 void Engine::warn(const QString& w)
 {
     if (warned_.contains(w)) return;
@@ -60,7 +87,10 @@ void Engine::warn(const QString& w)
     if (warnings_) *warnings_ << w;
 }
 
-int Engine::slotOf(const QString& name) const { return slotByName_.value(name.toUpper(), -1); }
+int Engine::slotOf(const QString& name) const
+{
+    return slotByName_.value(name.toUpper(), -1);
+}
 
 void Engine::setup(PreparedReport* out)
 {
@@ -69,7 +99,7 @@ void Engine::setup(PreparedReport* out)
         Slot s;
         s.name = it.key();
         s.ds = it.value().get();
-        for (int f = 0; f < s.ds->fieldCount(); ++f) s.numeric.push_back(s.ds->fieldKind(f) == FieldKind::Number);
+        for (int f = 0; f < s.ds->fieldCount(); ++f) s.kinds.push_back(s.ds->fieldKind(f));
         slotByName_.insert(it.key(), static_cast<int>(slots_.size()));
         slots_.push_back(std::move(s));
     }
@@ -117,11 +147,15 @@ void Engine::bindExpression(const Expression& e, const Band* container)
                 return;
             }
             n.index = slots_[n.slot].ds->fieldIndex(n.field);
-            if (n.index < 0) warn(QStringLiteral("nguồn dữ liệu '%1' không có trường '%2'").arg(n.name, n.field));
+            if (n.index < 0)
+                warn(QStringLiteral("nguồn dữ liệu '%1' không có trường '%2'").arg(n.name, n.field));
         } else if (n.kind == ExprNode::Ident) {
             const QString u = n.name.toUpper();
-            static const std::pair<const char*, int> specials[] = {
-                {"PAGE#", PageNo}, {"TOTALPAGES#", TotalPages}, {"DATE", Today}, {"TIME", Now}, {"LINE#", LineNo}};
+            static const std::pair<const char*, int> specials[] = {{"PAGE#", PageNo},
+                                                                   {"TOTALPAGES#", TotalPages},
+                                                                   {"DATE", Today},
+                                                                   {"TIME", Now},
+                                                                   {"LINE#", LineNo}};
             for (auto& [s, id] : specials)
                 if (u == QLatin1String(s)) {
                     n.slot = kSpecialSlot;
@@ -226,8 +260,9 @@ double Engine::columnX() const
 {
     const Page& p = *page_;
     if (p.columns <= 1) return p.marginLeft;
-    double w = p.columnWidth > 0 ? p.columnWidth
-                                 : (p.width - p.marginLeft - p.marginRight - p.columnGap * (p.columns - 1)) / p.columns;
+    double w = p.columnWidth > 0
+                   ? p.columnWidth
+                   : (p.width - p.marginLeft - p.marginRight - p.columnGap * (p.columns - 1)) / p.columns;
     return p.marginLeft + col_ * (w + p.columnGap);
 }
 
@@ -241,7 +276,7 @@ void Engine::startPage(bool first)
     firstOfRun_ = first;
     y_ = page_->marginTop;
     col_ = 0;
-    colTop_ = -1e9;  // nothing counts as "top" until the data area starts
+    colTop_ = dataTop_ = -1e9;  // nothing counts as "top" until the data area starts
     noBreak_ = true;
     const Band* ph = page_->pageHeader.get();
     if (ph && ph->visible && (!first || ph->printOnFirstPage)) showBand(*ph, false);
@@ -249,6 +284,7 @@ void Engine::startPage(bool first)
     colTop_ = y_;
     if (page_->columnHeader && page_->columnHeader->visible) showBand(*page_->columnHeader, true);
     for (const Band* r : repeat_) showBand(*r, true);
+    dataTop_ = y_;
     noBreak_ = false;
 }
 
@@ -278,6 +314,7 @@ void Engine::breakPage(bool forceNewPage)
         noBreak_ = true;
         if (page_->columnHeader && page_->columnHeader->visible) showBand(*page_->columnHeader, true);
         for (const Band* r : repeat_) showBand(*r, true);
+        dataTop_ = y_;
         noBreak_ = false;
         return;
     }
@@ -292,8 +329,8 @@ void Engine::keep(bool enabled, F&& fn)
         fn();
         return;
     }
-    KeepScope s{nextKeepId_++, pageIndex_, col_, y_, out_->pagesRef()[pageIndex_].items.size(), aggs_,
-                repeat_.size()};
+    KeepScope s{nextKeepId_++, pageIndex_,    col_, y_, out_->pagesRef()[pageIndex_].items.size(),
+                aggs_,         repeat_.size()};
     keeps_.push_back(&s);
     struct Pop {
         std::vector<KeepScope*>& v;
@@ -338,7 +375,7 @@ QString Engine::keyOf(int slot, int row, const QStringList& fields)
             warn(QStringLiteral("nguồn dữ liệu '%1' không có trường '%2'").arg(s.name, f));
             continue;
         }
-        key += Value::fromVariant(s.ds->value(row, idx), s.numeric[idx]).toText();
+        key += s.read(row, idx).toText();
         key += QChar(0x1f);
     }
     return key;
@@ -462,7 +499,7 @@ void Engine::showBand(const Band& b, bool inColumn)
     double h = build(b, &items);
     if (!noBreak_ && y_ + h > limit() + kEps && !atTop()) {
         for (KeepScope* s : keeps_) {
-            if (!s->retrying && s->page == pageIndex_ && s->col == col_ && s->y > colTop_ + kEps)
+            if (!s->retrying && s->page == pageIndex_ && s->col == col_ && s->y > dataTop_ + kEps)
                 throw KeepRestart{s->id};
         }
         breakPage(false);
@@ -484,7 +521,6 @@ void Engine::showBand(const Band& b, bool inColumn)
 double Engine::build(const Band& b, std::vector<PreparedItem>* items)
 {
     double h = b.height;
-    size_t firstMax = items->size();
     std::vector<size_t> fill;
     for (const auto& op : b.objects) {
         const ReportObject& o = *op;
@@ -494,36 +530,39 @@ double Engine::build(const Band& b, std::vector<PreparedItem>* items)
         it.source = sourceOf_.value(&o, -1);
         it.rect = o.geometry;
         switch (o.kind) {
-        case ReportObject::MemoKind: {
-            it.kind = PreparedItem::Text;
-            it.text = memoText(static_cast<const Memo&>(o));
-            if (o.stretch == ReportObject::Stretch::Grow && !it.text.isEmpty()) {
-                double need = measureText(it.look, it.text, o.geometry.width());
-                if (need > it.rect.height()) it.rect.setHeight(need);
+            case ReportObject::MemoKind: {
+                it.kind = PreparedItem::Text;
+                it.text = memoText(static_cast<const Memo&>(o));
+                if (o.stretch == ReportObject::Stretch::Grow && !it.text.isEmpty()) {
+                    double need = measureText(it.look, it.text, o.geometry.width());
+                    if (need > it.rect.height()) it.rect.setHeight(need);
+                }
+                break;
             }
-            break;
-        }
-        case ReportObject::LineKind: it.kind = PreparedItem::Line; break;
-        case ReportObject::RectKind: it.kind = PreparedItem::Rect; break;
-        case ReportObject::PictureKind:
-            it.kind = PreparedItem::Picture;
-            it.image = imageOf_.value(&o, -1);
-            break;
-        case ReportObject::RichTextKind: {
-            it.kind = PreparedItem::RichText;
-            it.text = richText(static_cast<const RichText&>(o));
-            if (o.stretch == ReportObject::Stretch::Grow) {
-                double need = measureRich(it.look, it.text, o.geometry.width());
-                if (need > it.rect.height()) it.rect.setHeight(need);
+            case ReportObject::LineKind:
+                it.kind = PreparedItem::Line;
+                break;
+            case ReportObject::RectKind:
+                it.kind = PreparedItem::Rect;
+                break;
+            case ReportObject::PictureKind:
+                it.kind = PreparedItem::Picture;
+                it.image = imageOf_.value(&o, -1);
+                break;
+            case ReportObject::RichTextKind: {
+                it.kind = PreparedItem::RichText;
+                it.text = richText(static_cast<const RichText&>(o));
+                if (o.stretch == ReportObject::Stretch::Grow) {
+                    double need = measureRich(it.look, it.text, o.geometry.width());
+                    if (need > it.rect.height()) it.rect.setHeight(need);
+                }
+                break;
             }
-            break;
-        }
         }
         if (o.stretch == ReportObject::Stretch::MaxHeight) fill.push_back(items->size());
         if (b.stretch) h = std::max(h, it.rect.bottom());
         items->push_back(std::move(it));
     }
-    (void)firstMax;
     for (size_t i : fill) (*items)[i].rect.setBottom(h);
     return h;
 }
@@ -550,7 +589,8 @@ QString Engine::richText(const RichText& r)
     std::vector<TextSegment> segs;
     if (!parseTextTemplate(r.html, &segs)) return r.html;
     QString out;
-    for (const TextSegment& s : segs) out += s.expr ? s.expr->eval(*this).toText().toHtmlEscaped() : s.literal;
+    for (const TextSegment& s : segs)
+        out += s.expr ? s.expr->eval(*this).toText().toHtmlEscaped() : s.literal;
     return out;
 }
 
@@ -619,22 +659,28 @@ Value Engine::field(const ExprNode& n)
     if (n.slot < 0 || n.index < 0) return Value();
     const Slot& s = slots_[n.slot];
     if (s.cursor < 0 || s.cursor >= s.ds->rowCount()) return Value();
-    return Value::fromVariant(s.ds->value(s.cursor, n.index), s.numeric[n.index]);
+    return s.read(s.cursor, n.index);
 }
 
 Value Engine::identifier(const ExprNode& n)
 {
     if (n.slot == kSpecialSlot) {
         switch (n.index) {
-        case PageNo: return Value::fromInt(pageIndex_ + 1);
-        case TotalPages: return Value::fromInt(totalPages_);
-        case Today: return Value(QDate::currentDate());
-        case Now: return Value(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
-        case LineNo: return Value::fromInt(lineNo_);
+            case PageNo:
+                return Value::fromInt(pageIndex_ + 1);
+            case TotalPages:
+                return Value::fromInt(totalPages_);
+            case Today:
+                return Value(QDate::currentDate());
+            case Now:
+                return Value(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+            case LineNo:
+                return Value::fromInt(lineNo_);
         }
         return Value();
     }
-    if (n.slot != kVariableSlot || n.index < 0 || n.index >= static_cast<int>(tpl_.variables.size())) return Value();
+    if (n.slot != kVariableSlot || n.index < 0 || n.index >= static_cast<int>(tpl_.variables.size()))
+        return Value();
     const Variable& v = tpl_.variables[n.index];
     if (!v.parsed) return Value::fromVariant(v.value);
     if (evaluatingVar_[n.index]) return Value();  // a variable that refers to itself
@@ -649,7 +695,8 @@ Value Engine::aggregate(const ExprNode& n)
     if (n.index < 0) return Value::fromInt(0);
     const Agg& a = aggs_[n.index];
     if (n.name == QLatin1String("COUNT")) return Value::fromInt(a.count);
-    if (n.name == QLatin1String("AVG")) return a.count ? Value(a.sum / Decimal::fromInt(a.count)) : Value::fromInt(0);
+    if (n.name == QLatin1String("AVG"))
+        return a.count ? Value(a.sum / Decimal::fromInt(a.count)) : Value::fromInt(0);
     if (n.name == QLatin1String("MIN")) return a.min;
     if (n.name == QLatin1String("MAX")) return a.max;
     return Value(a.sum);

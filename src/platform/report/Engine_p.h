@@ -29,7 +29,8 @@ private:
         QString name;
         DataSource* ds = nullptr;
         int cursor = 0;
-        std::vector<bool> numeric;  // per field: texts are decimal numbers
+        std::vector<FieldKind> kinds;  // per field: whether texts are numbers or dates
+        Value read(int row, int field) const;
     };
     struct Agg {
         const ExprNode* node = nullptr;
@@ -61,7 +62,7 @@ private:
     void startPage(bool first);
     void endPage();
     void breakPage(bool forceNewPage);
-    bool atTop() const { return y_ <= colTop_ + 1e-6; }
+    bool atTop() const { return y_ <= dataTop_ + 1e-6; }
     double limit() const;
     double columnX() const;
 
@@ -107,7 +108,9 @@ private:
     int totalPages_ = 0;
     int lineNo_ = 0;
     int col_ = 0;
-    double y_ = 0, colTop_ = 0;
+    double y_ = 0;
+    double colTop_ = 0;   // where a column starts (its column header goes here)
+    double dataTop_ = 0;  // below the column header and repeated headers: nothing gained by breaking
     bool firstOfRun_ = false;
     bool noBreak_ = false;
     std::vector<const Band*> repeat_;

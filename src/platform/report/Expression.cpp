@@ -163,9 +163,9 @@ private:
     {
         auto l = parseAdd();
         if (!l) return nullptr;
-        static const std::pair<const char*, ExprNode::Op> ops[] = {{"=", ExprNode::Eq},  {"<>", ExprNode::Ne},
-                                                                   {"<", ExprNode::Lt},  {"<=", ExprNode::Le},
-                                                                   {">", ExprNode::Gt},  {">=", ExprNode::Ge}};
+        static const std::pair<const char*, ExprNode::Op> ops[] = {{"=", ExprNode::Eq}, {"<>", ExprNode::Ne},
+                                                                   {"<", ExprNode::Lt}, {"<=", ExprNode::Le},
+                                                                   {">", ExprNode::Gt}, {">=", ExprNode::Ge}};
         for (auto& [s, op] : ops) {
             if (isOp(s)) {
                 if (!advance()) return nullptr;
@@ -221,7 +221,8 @@ private:
     // After a dataset name and '.': "FIELD" or FIELD.
     std::unique_ptr<ExprNode> fieldRef(const QString& dataset)
     {
-        if (tok_.type != Token::Quoted && tok_.type != Token::Ident) return fail(QStringLiteral("thiếu tên trường"));
+        if (tok_.type != Token::Quoted && tok_.type != Token::Ident)
+            return fail(QStringLiteral("thiếu tên trường"));
         auto n = std::make_unique<ExprNode>();
         n->kind = ExprNode::Field;
         n->name = dataset;
@@ -233,49 +234,53 @@ private:
     {
         auto n = std::make_unique<ExprNode>();
         switch (tok_.type) {
-        case Token::End: return fail(QStringLiteral("biểu thức chưa hết"));
-        case Token::Number: {
-            Decimal d;
-            if (!Decimal::parse(tok_.text, &d)) return fail(QStringLiteral("số không hợp lệ '%1'").arg(tok_.text));
-            n->literal = Value(d);
-            if (!advance()) return nullptr;
-            return n;
-        }
-        case Token::String:
-            n->literal = Value(tok_.text);
-            if (!advance()) return nullptr;
-            return n;
-        case Token::Quoted: return fail(QStringLiteral("tên trường thiếu tên nguồn dữ liệu"));
-        case Token::Op:
-            if (isOp("(")) {
+            case Token::End:
+                return fail(QStringLiteral("biểu thức chưa hết"));
+            case Token::Number: {
+                Decimal d;
+                if (!Decimal::parse(tok_.text, &d))
+                    return fail(QStringLiteral("số không hợp lệ '%1'").arg(tok_.text));
+                n->literal = Value(d);
                 if (!advance()) return nullptr;
-                auto e = parseOr();
-                if (!e) return nullptr;
-                if (!isOp(")")) return fail(QStringLiteral("thiếu ')'"));
-                if (!advance()) return nullptr;
-                return e;
+                return n;
             }
-            if (isOp("<")) {  // <rDS."TIEN">
+            case Token::String:
+                n->literal = Value(tok_.text);
                 if (!advance()) return nullptr;
-                if (tok_.type != Token::Ident) return fail(QStringLiteral("thiếu tên nguồn dữ liệu"));
-                QString ds = tok_.text;
-                if (!advance()) return nullptr;
-                std::unique_ptr<ExprNode> f;
-                if (isOp(".")) {
+                return n;
+            case Token::Quoted:
+                return fail(QStringLiteral("tên trường thiếu tên nguồn dữ liệu"));
+            case Token::Op:
+                if (isOp("(")) {
                     if (!advance()) return nullptr;
-                    f = fieldRef(ds);
-                } else {
-                    f = std::make_unique<ExprNode>();
-                    f->kind = ExprNode::Ident;
-                    f->name = ds;
+                    auto e = parseOr();
+                    if (!e) return nullptr;
+                    if (!isOp(")")) return fail(QStringLiteral("thiếu ')'"));
+                    if (!advance()) return nullptr;
+                    return e;
                 }
-                if (!f) return nullptr;
-                if (!isOp(">")) return fail(QStringLiteral("thiếu '>'"));
-                if (!advance()) return nullptr;
-                return f;
-            }
-            return fail(QStringLiteral("không chờ '%1'").arg(tok_.text));
-        case Token::Ident: break;
+                if (isOp("<")) {  // <rDS."TIEN">
+                    if (!advance()) return nullptr;
+                    if (tok_.type != Token::Ident) return fail(QStringLiteral("thiếu tên nguồn dữ liệu"));
+                    QString ds = tok_.text;
+                    if (!advance()) return nullptr;
+                    std::unique_ptr<ExprNode> f;
+                    if (isOp(".")) {
+                        if (!advance()) return nullptr;
+                        f = fieldRef(ds);
+                    } else {
+                        f = std::make_unique<ExprNode>();
+                        f->kind = ExprNode::Ident;
+                        f->name = ds;
+                    }
+                    if (!f) return nullptr;
+                    if (!isOp(">")) return fail(QStringLiteral("thiếu '>'"));
+                    if (!advance()) return nullptr;
+                    return f;
+                }
+                return fail(QStringLiteral("không chờ '%1'").arg(tok_.text));
+            case Token::Ident:
+                break;
         }
         QString name = tok_.text;
         if (!advance()) return nullptr;
@@ -340,17 +345,23 @@ Value arith(ExprNode::Op op, const Value& a, const Value& b)
         return Value();
     }
     switch (op) {
-    case ExprNode::Add: return Value(x + y);
-    case ExprNode::Sub: return Value(x - y);
-    case ExprNode::Mul: return Value(x * y);
-    case ExprNode::Div: return Value(x / y);
-    case ExprNode::IntDiv: return y.isZero() ? Value() : Value::fromInt((x / y).toInt());
-    case ExprNode::Mod: {
-        if (y.isZero()) return Value();
-        Decimal q = Decimal::fromInt((x / y).toInt());
-        return Value(x - q * y);
-    }
-    default: return Value();
+        case ExprNode::Add:
+            return Value(x + y);
+        case ExprNode::Sub:
+            return Value(x - y);
+        case ExprNode::Mul:
+            return Value(x * y);
+        case ExprNode::Div:
+            return Value(x / y);
+        case ExprNode::IntDiv:
+            return y.isZero() ? Value() : Value::fromInt((x / y).toInt());
+        case ExprNode::Mod: {
+            if (y.isZero()) return Value();
+            Decimal q = Decimal::fromInt((x / y).toInt());
+            return Value(x - q * y);
+        }
+        default:
+            return Value();
     }
 }
 
@@ -371,7 +382,8 @@ Value call(const ExprNode& n, EvalContext& ctx)
         if (n.args.size() < 3) return Value();
         return Expression::evalNode(*n.args[Expression::evalNode(*n.args[0], ctx).toBool() ? 1 : 2], ctx);
     }
-    if (is("FORMATFLOAT") || is("FORMATNUMBER")) return Value(formatNumber(argText(n, 0, ctx), argNumber(n, 1, ctx)));
+    if (is("FORMATFLOAT") || is("FORMATNUMBER"))
+        return Value(formatNumber(argText(n, 0, ctx), argNumber(n, 1, ctx)));
     if (is("FORMAT")) {
         Value v = n.args.size() > 1 ? Expression::evalNode(*n.args[1], ctx) : Value();
         return Value(formatPrintf(argText(n, 0, ctx), v));
@@ -426,33 +438,45 @@ std::shared_ptr<const Expression> Expression::parse(const QString& text, QString
 Value Expression::evalNode(const ExprNode& n, EvalContext& ctx)
 {
     switch (n.kind) {
-    case ExprNode::Literal: return n.literal;
-    case ExprNode::Field: return ctx.field(n);
-    case ExprNode::Ident: return ctx.identifier(n);
-    case ExprNode::Aggregate: return ctx.aggregate(n);
-    case ExprNode::Call: return call(n, ctx);
-    case ExprNode::Unary: {
-        Value a = evalNode(*n.args[0], ctx);
-        if (n.op == ExprNode::Not) return Value(!a.toBool());
-        Decimal d;
-        return a.toNumber(&d) ? Value(-d) : Value();
-    }
-    case ExprNode::Binary: {
-        if (n.op == ExprNode::And)
-            return Value(evalNode(*n.args[0], ctx).toBool() && evalNode(*n.args[1], ctx).toBool());
-        if (n.op == ExprNode::Or)
-            return Value(evalNode(*n.args[0], ctx).toBool() || evalNode(*n.args[1], ctx).toBool());
-        Value a = evalNode(*n.args[0], ctx), b = evalNode(*n.args[1], ctx);
-        switch (n.op) {
-        case ExprNode::Eq: return Value(a.compare(b) == 0);
-        case ExprNode::Ne: return Value(a.compare(b) != 0);
-        case ExprNode::Lt: return Value(a.compare(b) < 0);
-        case ExprNode::Le: return Value(a.compare(b) <= 0);
-        case ExprNode::Gt: return Value(a.compare(b) > 0);
-        case ExprNode::Ge: return Value(a.compare(b) >= 0);
-        default: return arith(n.op, a, b);
+        case ExprNode::Literal:
+            return n.literal;
+        case ExprNode::Field:
+            return ctx.field(n);
+        case ExprNode::Ident:
+            return ctx.identifier(n);
+        case ExprNode::Aggregate:
+            return ctx.aggregate(n);
+        case ExprNode::Call:
+            return call(n, ctx);
+        case ExprNode::Unary: {
+            Value a = evalNode(*n.args[0], ctx);
+            if (n.op == ExprNode::Not) return Value(!a.toBool());
+            Decimal d;
+            return a.toNumber(&d) ? Value(-d) : Value();
         }
-    }
+        case ExprNode::Binary: {
+            if (n.op == ExprNode::And)
+                return Value(evalNode(*n.args[0], ctx).toBool() && evalNode(*n.args[1], ctx).toBool());
+            if (n.op == ExprNode::Or)
+                return Value(evalNode(*n.args[0], ctx).toBool() || evalNode(*n.args[1], ctx).toBool());
+            Value a = evalNode(*n.args[0], ctx), b = evalNode(*n.args[1], ctx);
+            switch (n.op) {
+                case ExprNode::Eq:
+                    return Value(a.compare(b) == 0);
+                case ExprNode::Ne:
+                    return Value(a.compare(b) != 0);
+                case ExprNode::Lt:
+                    return Value(a.compare(b) < 0);
+                case ExprNode::Le:
+                    return Value(a.compare(b) <= 0);
+                case ExprNode::Gt:
+                    return Value(a.compare(b) > 0);
+                case ExprNode::Ge:
+                    return Value(a.compare(b) >= 0);
+                default:
+                    return arith(n.op, a, b);
+            }
+        }
     }
     return Value();
 }

@@ -52,7 +52,10 @@ QString unquote(const QString& s)
     return out;
 }
 
-bool isPlaceholder(QChar c) { return c == u'0' || c == u'#' || c == u'.' || c == u','; }
+bool isPlaceholder(QChar c)
+{
+    return c == u'0' || c == u'#' || c == u'.' || c == u',';
+}
 
 struct Section {
     QString prefix, suffix;
@@ -193,12 +196,14 @@ QString formatPrintf(const QString& pattern, const Value& value)
         bool numeric = value.toNumber(&d);
         if (conv == u'n' || conv == u'm') {
             int p = prec < 0 ? 2 : prec;
-            piece = numeric ? formatNumber(QStringLiteral(",0") + (p > 0 ? u'.' + QString(p, u'0') : QString()), d)
+            piece = numeric ? formatNumber(
+                                  QStringLiteral(",0") + (p > 0 ? u'.' + QString(p, u'0') : QString()), d)
                             : value.toText();
         } else if (conv == u'f') {
             int p = prec < 0 ? 2 : prec;
-            piece = numeric ? formatNumber(QStringLiteral("0") + (p > 0 ? u'.' + QString(p, u'0') : QString()), d)
-                            : value.toText();
+            piece = numeric
+                        ? formatNumber(QStringLiteral("0") + (p > 0 ? u'.' + QString(p, u'0') : QString()), d)
+                        : value.toText();
         } else if (conv == u'd') {
             piece = numeric ? formatNumber(QStringLiteral("0"), d) : value.toText();
             if (prec > 0 && numeric) {
@@ -214,7 +219,8 @@ QString formatPrintf(const QString& pattern, const Value& value)
             piece = value.toText();
         }
         if (piece.size() < width)
-            piece = left ? piece + QString(width - piece.size(), u' ') : QString(width - piece.size(), u' ') + piece;
+            piece = left ? piece + QString(width - piece.size(), u' ')
+                         : QString(width - piece.size(), u' ') + piece;
         out += piece;
         i = j;
     }

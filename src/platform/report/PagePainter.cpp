@@ -10,12 +10,17 @@ namespace {
 Qt::PenStyle penStyle(LineStyle s)
 {
     switch (s) {
-    case LineStyle::Solid:
-    case LineStyle::Double: return Qt::SolidLine;
-    case LineStyle::Dash: return Qt::DashLine;
-    case LineStyle::Dot: return Qt::DotLine;
-    case LineStyle::DashDot: return Qt::DashDotLine;
-    case LineStyle::DashDotDot: return Qt::DashDotDotLine;
+        case LineStyle::Solid:
+        case LineStyle::Double:
+            return Qt::SolidLine;
+        case LineStyle::Dash:
+            return Qt::DashLine;
+        case LineStyle::Dot:
+            return Qt::DotLine;
+        case LineStyle::DashDot:
+            return Qt::DashDotLine;
+        case LineStyle::DashDotDot:
+            return Qt::DashDotDotLine;
     }
     return Qt::SolidLine;
 }
@@ -64,15 +69,29 @@ int textFlags(const ItemLook& L)
 {
     int f = L.wordWrap ? Qt::TextWordWrap : 0;
     switch (L.look.halign) {
-    case HAlign::Left: f |= Qt::AlignLeft; break;
-    case HAlign::Center: f |= Qt::AlignHCenter; break;
-    case HAlign::Right: f |= Qt::AlignRight; break;
-    case HAlign::Justify: f |= Qt::AlignJustify; break;
+        case HAlign::Left:
+            f |= Qt::AlignLeft;
+            break;
+        case HAlign::Center:
+            f |= Qt::AlignHCenter;
+            break;
+        case HAlign::Right:
+            f |= Qt::AlignRight;
+            break;
+        case HAlign::Justify:
+            f |= Qt::AlignJustify;
+            break;
     }
     switch (L.look.valign) {
-    case VAlign::Top: f |= Qt::AlignTop; break;
-    case VAlign::Center: f |= Qt::AlignVCenter; break;
-    case VAlign::Bottom: f |= Qt::AlignBottom; break;
+        case VAlign::Top:
+            f |= Qt::AlignTop;
+            break;
+        case VAlign::Center:
+            f |= Qt::AlignVCenter;
+            break;
+        case VAlign::Bottom:
+            f |= Qt::AlignBottom;
+            break;
     }
     return f;
 }
@@ -93,62 +112,65 @@ void paintPage(QPainter* p, const PreparedReport& rep, int page, QPointF origin,
         const ItemLook& L = it.look >= 0 ? rep.look(it.look) : none;
         const QRectF r = m.rect(it.rect);
         switch (it.kind) {
-        case PreparedItem::Text: {
-            if (L.look.fill.isValid()) p->fillRect(r, L.look.fill);
-            if (!it.text.isEmpty()) {
-                p->setFont(L.font);
-                p->setPen(L.look.textColor);
-                const QRectF inner = r.adjusted(m.mmX(kTextPadX), m.mmY(kTextPadY), -m.mmX(kTextPadX), -m.mmY(kTextPadY));
-                p->drawText(inner, textFlags(L), it.text);
+            case PreparedItem::Text: {
+                if (L.look.fill.isValid()) p->fillRect(r, L.look.fill);
+                if (!it.text.isEmpty()) {
+                    p->setFont(L.font);
+                    p->setPen(L.look.textColor);
+                    const QRectF inner =
+                        r.adjusted(m.mmX(kTextPadX), m.mmY(kTextPadY), -m.mmX(kTextPadX), -m.mmY(kTextPadY));
+                    p->drawText(inner, textFlags(L), it.text);
+                }
+                drawFrame(p, m, L.look.frame, r);
+                break;
             }
-            drawFrame(p, m, L.look.frame, r);
-            break;
-        }
-        case PreparedItem::Line:
-            drawLine(p, m, L.pen, m.pt(it.rect.left(), it.rect.top()), m.pt(it.rect.right(), it.rect.bottom()));
-            break;
-        case PreparedItem::Rect: {
-            if (L.fill.isValid()) p->fillRect(r, L.fill);
-            Frame f;
-            f.left = f.top = f.right = f.bottom = L.pen;
-            drawFrame(p, m, f, r);
-            break;
-        }
-        case PreparedItem::Picture: {
-            if (it.image < 0) break;
-            const QImage& img = rep.image(it.image);
-            if (img.isNull()) break;
-            QRectF target = r;
-            if (L.scale != Picture::Scale::Stretch) {
-                QSizeF s = img.size();
-                if (L.scale == Picture::Scale::KeepAspect)
-                    s.scale(r.size(), Qt::KeepAspectRatio);
-                else
-                    s = QSizeF(m.mmX(img.widthMM()), m.mmY(img.heightMM()));
-                target = QRectF(r.center() - QPointF(s.width() / 2, s.height() / 2), s);
+            case PreparedItem::Line:
+                drawLine(p, m, L.pen, m.pt(it.rect.left(), it.rect.top()),
+                         m.pt(it.rect.right(), it.rect.bottom()));
+                break;
+            case PreparedItem::Rect: {
+                if (L.fill.isValid()) p->fillRect(r, L.fill);
+                Frame f;
+                f.left = f.top = f.right = f.bottom = L.pen;
+                drawFrame(p, m, f, r);
+                break;
             }
-            p->save();
-            p->setClipRect(r);
-            p->drawImage(target, img);
-            p->restore();
-            break;
-        }
-        case PreparedItem::RichText: {
-            if (L.look.fill.isValid()) p->fillRect(r, L.look.fill);
-            QTextDocument doc;
-            doc.documentLayout()->setPaintDevice(p->device());
-            doc.setDefaultFont(L.font);
-            doc.setDocumentMargin(0);
-            doc.setHtml(it.text);
-            const QRectF inner = r.adjusted(m.mmX(kTextPadX), m.mmY(kTextPadY), -m.mmX(kTextPadX), -m.mmY(kTextPadY));
-            doc.setTextWidth(inner.width());
-            p->save();
-            p->translate(inner.topLeft());
-            doc.drawContents(p, QRectF(0, 0, inner.width(), inner.height()));
-            p->restore();
-            drawFrame(p, m, L.look.frame, r);
-            break;
-        }
+            case PreparedItem::Picture: {
+                if (it.image < 0) break;
+                const QImage& img = rep.image(it.image);
+                if (img.isNull()) break;
+                QRectF target = r;
+                if (L.scale != Picture::Scale::Stretch) {
+                    QSizeF s = img.size();
+                    if (L.scale == Picture::Scale::KeepAspect)
+                        s.scale(r.size(), Qt::KeepAspectRatio);
+                    else
+                        s = QSizeF(m.mmX(img.widthMM()), m.mmY(img.heightMM()));
+                    target = QRectF(r.center() - QPointF(s.width() / 2, s.height() / 2), s);
+                }
+                p->save();
+                p->setClipRect(r);
+                p->drawImage(target, img);
+                p->restore();
+                break;
+            }
+            case PreparedItem::RichText: {
+                if (L.look.fill.isValid()) p->fillRect(r, L.look.fill);
+                QTextDocument doc;
+                doc.documentLayout()->setPaintDevice(p->device());
+                doc.setDefaultFont(L.font);
+                doc.setDocumentMargin(0);
+                doc.setHtml(it.text);
+                const QRectF inner =
+                    r.adjusted(m.mmX(kTextPadX), m.mmY(kTextPadY), -m.mmX(kTextPadX), -m.mmY(kTextPadY));
+                doc.setTextWidth(inner.width());
+                p->save();
+                p->translate(inner.topLeft());
+                doc.drawContents(p, QRectF(0, 0, inner.width(), inner.height()));
+                p->restore();
+                drawFrame(p, m, L.look.frame, r);
+                break;
+            }
         }
     }
     p->restore();

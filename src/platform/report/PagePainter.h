@@ -10,8 +10,8 @@ namespace rpt {
 
 // Paints page `page` with its top-left corner at `originPx` (device pixels); dpiX/dpiY are the
 // device's resolution (the painter's device's logical DPI when 0).
-void paintPage(QPainter* painter, const PreparedReport& report, int page, QPointF originPx = {}, double dpiX = 0,
-               double dpiY = 0);
+void paintPage(QPainter* painter, const PreparedReport& report, int page, QPointF originPx = {},
+               double dpiX = 0, double dpiY = 0);
 
 // The page as an image at `dpi` (the preview's zoom), white background.
 QImage renderPage(const PreparedReport& report, int page, double dpi);

@@ -56,7 +56,8 @@ PreviewDialog::PreviewDialog(const PreparedReport& report, QWidget* parent) : QD
     button(QStringLiteral("In"), QStringLiteral("In báo cáo"), &PreviewDialog::print);
     button(QStringLiteral("Xuất PDF"), QStringLiteral("Xuất ra tệp PDF"), &PreviewDialog::exportPdf);
     button(QStringLiteral("Xuất RTF"), QStringLiteral("Xuất ra tệp RTF"), &PreviewDialog::exportRtf);
-    button(QStringLiteral("Xuất Excel"), QStringLiteral("Xuất ra bảng tính XML"), &PreviewDialog::exportSpreadsheet);
+    button(QStringLiteral("Xuất Excel"), QStringLiteral("Xuất ra bảng tính XML"),
+           &PreviewDialog::exportSpreadsheet);
     bar->addSpacing(16);
     button(QStringLiteral("|<"), QStringLiteral("Trang đầu"), &PreviewDialog::firstPage);
     button(QStringLiteral("<"), QStringLiteral("Trang trước"), &PreviewDialog::priorPage);
@@ -159,28 +160,39 @@ void PreviewDialog::resizeEvent(QResizeEvent* e)
 void PreviewDialog::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
-    case Qt::Key_PageDown: nextPage(); return;
-    case Qt::Key_PageUp: priorPage(); return;
-    case Qt::Key_Home:
-        if (e->modifiers() & Qt::ControlModifier) {
-            firstPage();
+        case Qt::Key_PageDown:
+            nextPage();
             return;
-        }
-        break;
-    case Qt::Key_End:
-        if (e->modifiers() & Qt::ControlModifier) {
-            lastPage();
+        case Qt::Key_PageUp:
+            priorPage();
             return;
-        }
-        break;
-    default: break;
+        case Qt::Key_Home:
+            if (e->modifiers() & Qt::ControlModifier) {
+                firstPage();
+                return;
+            }
+            break;
+        case Qt::Key_End:
+            if (e->modifiers() & Qt::ControlModifier) {
+                lastPage();
+                return;
+            }
+            break;
+        default:
+            break;
     }
     QDialog::keyPressEvent(e);
 }
 
-void PreviewDialog::showError(const QString& message) { messageHandler()(this, message); }
+void PreviewDialog::showError(const QString& message)
+{
+    messageHandler()(this, message);
+}
 
-void PreviewDialog::print() { printWithDialog(report_, this); }
+void PreviewDialog::print()
+{
+    printWithDialog(report_, this);
+}
 
 bool PreviewDialog::exportPdfTo(const QString& path)
 {
@@ -222,9 +234,9 @@ void PreviewDialog::exportRtf()
 
 void PreviewDialog::exportSpreadsheet()
 {
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Xuất Excel"), QString(),
-                                     QStringLiteral("Bảng tính XML (*.xml)"), nullptr, QFileDialog::DontConfirmOverwrite);
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Xuất Excel"), QString(),
+                                                      QStringLiteral("Bảng tính XML (*.xml)"), nullptr,
+                                                      QFileDialog::DontConfirmOverwrite);
     if (!path.isEmpty()) exportSpreadsheetTo(path);
 }
 

@@ -14,8 +14,8 @@ QPageLayout layoutOf(const PreparedPage& pg)
     QSizeF s = pg.size;
     const bool landscape = s.width() > s.height();
     if (landscape) s.transpose();
-    return QPageLayout(QPageSize(s, QPageSize::Millimeter), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0));
+    return QPageLayout(QPageSize(s, QPageSize::Millimeter),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 }  // namespace
 

@@ -21,7 +21,10 @@ QString& templateDirRef()
 Report::Report() = default;
 Report::~Report() = default;
 
-void Report::setTemplateDir(const QString& dir) { templateDirRef() = dir; }
+void Report::setTemplateDir(const QString& dir)
+{
+    templateDirRef() = dir;
+}
 
 QString Report::templateDir()
 {
@@ -37,7 +40,8 @@ QString Report::resolveTemplate(const QString& name)
     if (parts.isEmpty()) return QString();
     QDir dir(templateDir());
     // "reports\PHIEUTT.FR3": the leading folder is the templates folder itself.
-    if (parts.size() > 1 && parts.front().compare(dir.dirName(), Qt::CaseInsensitive) == 0) parts.removeFirst();
+    if (parts.size() > 1 && parts.front().compare(dir.dirName(), Qt::CaseInsensitive) == 0)
+        parts.removeFirst();
     for (int i = 0; i < parts.size(); ++i) {
         const bool last = i == parts.size() - 1;
         const QString& want = parts[i];
@@ -65,7 +69,8 @@ bool Report::load(const QString& name)
     if (path.isEmpty()) {
         tpl_.clear();
         tpl_.fileName = name;
-        error_ = QStringLiteral("Không tìm thấy mẫu báo cáo %1 trong %2").arg(name, QDir::toNativeSeparators(templateDir()));
+        error_ = QStringLiteral("Không tìm thấy mẫu báo cáo %1 trong %2")
+                     .arg(name, QDir::toNativeSeparators(templateDir()));
         return false;
     }
     return loadFile(path);
@@ -170,7 +175,10 @@ void Report::setDataSource(const QString& name, std::shared_ptr<DataSource> sour
         sources_.remove(name.toUpper());
 }
 
-void Report::removeDataSource(const QString& name) { sources_.remove(name.toUpper()); }
+void Report::removeDataSource(const QString& name)
+{
+    sources_.remove(name.toUpper());
+}
 
 DataSource* Report::dataSource(const QString& name) const
 {

@@ -9,7 +9,10 @@ namespace rpt {
 
 namespace {
 
-int twips(double mm) { return qRound(mm * 1440.0 / 25.4); }
+int twips(double mm)
+{
+    return qRound(mm * 1440.0 / 25.4);
+}
 
 QByteArray escape(const QString& s)
 {
@@ -36,12 +39,18 @@ QByteArray escape(const QString& s)
 QByteArray borderWord(LineStyle s)
 {
     switch (s) {
-    case LineStyle::Solid: return "\\brdrs";
-    case LineStyle::Dash: return "\\brdrdash";
-    case LineStyle::Dot: return "\\brdrdot";
-    case LineStyle::DashDot: return "\\brdrdashd";
-    case LineStyle::DashDotDot: return "\\brdrdashdd";
-    case LineStyle::Double: return "\\brdrdb";
+        case LineStyle::Solid:
+            return "\\brdrs";
+        case LineStyle::Dash:
+            return "\\brdrdash";
+        case LineStyle::Dot:
+            return "\\brdrdot";
+        case LineStyle::DashDot:
+            return "\\brdrdashd";
+        case LineStyle::DashDotDot:
+            return "\\brdrdashdd";
+        case LineStyle::Double:
+            return "\\brdrdb";
     }
     return "\\brdrs";
 }
@@ -69,8 +78,8 @@ public:
             out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 " + escape(fonts_[i]) + ";}";
         out += "}\n{\\colortbl;";
         for (const QColor& c : colors_)
-            out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue" +
-                   QByteArray::number(c.blue()) + ';';
+            out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) +
+                   "\\blue" + QByteArray::number(c.blue()) + ';';
         out += "}\n";
         if (r_.pageCount() > 0) {
             const PreparedPage& pg = r_.page(0);
@@ -99,7 +108,7 @@ private:
         for (int p = 0; p < r_.pageCount(); ++p)
             for (const PreparedItem& it : r_.page(p).items) {
                 if (it.look < 0) continue;
-                const QString fam = r_.look(it.look).font.family();
+                const QString fam = r_.look(it.look).look.fontFamily;
                 if (!fontIndex_.contains(fam)) {
                     fontIndex_.insert(fam, static_cast<int>(fonts_.size()));
                     fonts_.push_back(fam);
@@ -126,54 +135,66 @@ private:
         const ItemLook& L = it.look >= 0 ? r_.look(it.look) : none;
         QByteArray s;
         switch (it.kind) {
-        case PreparedItem::Text:
-        case PreparedItem::RichText: {
-            s = frameStart(it.rect);
-            s += border("t", L.look.frame.top) + border("b", L.look.frame.bottom) + border("l", L.look.frame.left) +
-                 border("r", L.look.frame.right);
-            if (L.look.fill.isValid()) s += "\\cbpat" + QByteArray::number(color(L.look.fill));
-            switch (L.look.halign) {
-            case HAlign::Left: s += "\\ql"; break;
-            case HAlign::Center: s += "\\qc"; break;
-            case HAlign::Right: s += "\\qr"; break;
-            case HAlign::Justify: s += "\\qj"; break;
+            case PreparedItem::Text:
+            case PreparedItem::RichText: {
+                s = frameStart(it.rect);
+                s += border("t", L.look.frame.top) + border("b", L.look.frame.bottom) +
+                     border("l", L.look.frame.left) + border("r", L.look.frame.right);
+                if (L.look.fill.isValid()) s += "\\cbpat" + QByteArray::number(color(L.look.fill));
+                switch (L.look.halign) {
+                    case HAlign::Left:
+                        s += "\\ql";
+                        break;
+                    case HAlign::Center:
+                        s += "\\qc";
+                        break;
+                    case HAlign::Right:
+                        s += "\\qr";
+                        break;
+                    case HAlign::Justify:
+                        s += "\\qj";
+                        break;
+                }
+                s += "\\f" + QByteArray::number(fontIndex_.value(L.look.fontFamily, 0)) + "\\fs" +
+                     QByteArray::number(qRound(L.look.fontSize * 2));
+                if (L.look.bold) s += "\\b";
+                if (L.look.italic) s += "\\i";
+                if (L.look.underline) s += "\\ul";
+                s += "\\cf" + QByteArray::number(color(L.look.textColor)) + ' ';
+                QString text = it.text;
+                if (it.kind == PreparedItem::RichText)
+                    text = QTextDocumentFragment::fromHtml(it.text).toPlainText();
+                s += escape(text) + "\\par}\n";
+                return s;
             }
-            s += "\\f" + QByteArray::number(fontIndex_.value(L.font.family(), 0)) + "\\fs" +
-                 QByteArray::number(qRound(L.look.fontSize * 2));
-            if (L.look.bold) s += "\\b";
-            if (L.look.italic) s += "\\i";
-            if (L.look.underline) s += "\\ul";
-            s += "\\cf" + QByteArray::number(color(L.look.textColor)) + ' ';
-            QString text = it.text;
-            if (it.kind == PreparedItem::RichText) text = QTextDocumentFragment::fromHtml(it.text).toPlainText();
-            s += escape(text) + "\\par}\n";
-            return s;
-        }
-        case PreparedItem::Line: {
-            QRectF r = it.rect;
-            const bool vertical = r.width() < r.height();
-            if (vertical) r.setWidth(0.3);
-            else r.setHeight(0.3);
-            s = frameStart(r) + border(vertical ? "l" : "t", L.pen) + "\\fs2 \\par}\n";
-            return s;
-        }
-        case PreparedItem::Rect:
-            s = frameStart(it.rect) + border("t", L.pen) + border("b", L.pen) + border("l", L.pen) +
-                border("r", L.pen);
-            if (L.fill.isValid()) s += "\\cbpat" + QByteArray::number(color(L.fill));
-            return s + "\\fs2 \\par}\n";
-        case PreparedItem::Picture: {
-            if (it.image < 0 || r_.image(it.image).isNull()) return {};
-            QByteArray png;
-            QBuffer buf(&png);
-            buf.open(QIODevice::WriteOnly);
-            r_.image(it.image).save(&buf, "PNG");
-            const QImage& img = r_.image(it.image);
-            s = frameStart(it.rect) + " {\\pict\\pngblip\\picw" + QByteArray::number(img.width()) + "\\pich" +
-                QByteArray::number(img.height()) + "\\picwgoal" + QByteArray::number(twips(it.rect.width())) +
-                "\\pichgoal" + QByteArray::number(twips(it.rect.height())) + '\n' + png.toHex() + "}\\par}\n";
-            return s;
-        }
+            case PreparedItem::Line: {
+                QRectF r = it.rect;
+                const bool vertical = r.width() < r.height();
+                if (vertical)
+                    r.setWidth(0.3);
+                else
+                    r.setHeight(0.3);
+                s = frameStart(r) + border(vertical ? "l" : "t", L.pen) + "\\fs2 \\par}\n";
+                return s;
+            }
+            case PreparedItem::Rect:
+                s = frameStart(it.rect) + border("t", L.pen) + border("b", L.pen) + border("l", L.pen) +
+                    border("r", L.pen);
+                if (L.fill.isValid()) s += "\\cbpat" + QByteArray::number(color(L.fill));
+                return s + "\\fs2 \\par}\n";
+            case PreparedItem::Picture: {
+                if (it.image < 0 || r_.image(it.image).isNull()) return {};
+                QByteArray png;
+                QBuffer buf(&png);
+                buf.open(QIODevice::WriteOnly);
+                r_.image(it.image).save(&buf, "PNG");
+                const QImage& img = r_.image(it.image);
+                s = frameStart(it.rect) + " {\\pict\\pngblip\\picw" + QByteArray::number(img.width()) +
+                    "\\pich" + QByteArray::number(img.height()) + "\\picwgoal" +
+                    QByteArray::number(twips(it.rect.width())) + "\\pichgoal" +
+                    QByteArray::number(twips(it.rect.height())) + '\n' + png.toHex() + "}\\par}\n";
+                return s;
+            }
         }
         return s;
     }

@@ -12,18 +12,30 @@ namespace {
 
 constexpr double kGrid = 0.5;  // mm: edges closer than this share a column or a row
 
-long snap(double mm) { return std::lround(mm / kGrid); }
-double points(double mm) { return mm * 72.0 / 25.4; }
+long snap(double mm)
+{
+    return std::lround(mm / kGrid);
+}
+double points(double mm)
+{
+    return mm * 72.0 / 25.4;
+}
 
 QString borderStyle(LineStyle s)
 {
     switch (s) {
-    case LineStyle::Dot: return QStringLiteral("Dot");
-    case LineStyle::Dash: return QStringLiteral("Dash");
-    case LineStyle::DashDot: return QStringLiteral("DashDot");
-    case LineStyle::DashDotDot: return QStringLiteral("DashDotDot");
-    case LineStyle::Double: return QStringLiteral("Double");
-    case LineStyle::Solid: break;
+        case LineStyle::Dot:
+            return QStringLiteral("Dot");
+        case LineStyle::Dash:
+            return QStringLiteral("Dash");
+        case LineStyle::DashDot:
+            return QStringLiteral("DashDot");
+        case LineStyle::DashDotDot:
+            return QStringLiteral("DashDotDot");
+        case LineStyle::Double:
+            return QStringLiteral("Double");
+        case LineStyle::Solid:
+            break;
     }
     return QStringLiteral("Continuous");
 }
@@ -36,7 +48,8 @@ struct Cell {
 
 }  // namespace
 
-bool exportSpreadsheet(const PreparedReport& report, const QString& path, QString* error, const QString& sheetName)
+bool exportSpreadsheet(const PreparedReport& report, const QString& path, QString* error,
+                       const QString& sheetName)
 {
     // Column boundaries: every left and right edge of every text.
     std::vector<long> edges;
@@ -81,26 +94,29 @@ bool exportSpreadsheet(const PreparedReport& report, const QString& path, QStrin
         w.writeStartElement(ss, QStringLiteral("Style"));
         w.writeAttribute(ss, QStringLiteral("ID"), id);
         w.writeEmptyElement(ss, QStringLiteral("Alignment"));
-        const char* h = L.look.halign == HAlign::Center ? "Center"
-                        : L.look.halign == HAlign::Right ? "Right"
+        const char* h = L.look.halign == HAlign::Center    ? "Center"
+                        : L.look.halign == HAlign::Right   ? "Right"
                         : L.look.halign == HAlign::Justify ? "Justify"
                                                            : "Left";
-        const char* v = L.look.valign == VAlign::Center ? "Center" : L.look.valign == VAlign::Bottom ? "Bottom" : "Top";
+        const char* v = L.look.valign == VAlign::Center   ? "Center"
+                        : L.look.valign == VAlign::Bottom ? "Bottom"
+                                                          : "Top";
         w.writeAttribute(ss, QStringLiteral("Horizontal"), QLatin1String(h));
         w.writeAttribute(ss, QStringLiteral("Vertical"), QLatin1String(v));
         if (L.wordWrap) w.writeAttribute(ss, QStringLiteral("WrapText"), QStringLiteral("1"));
         if (L.look.frame.any()) {
             w.writeStartElement(ss, QStringLiteral("Borders"));
             const std::pair<const char*, const FrameLine*> sides[] = {{"Left", &L.look.frame.left},
-                                                                     {"Top", &L.look.frame.top},
-                                                                     {"Right", &L.look.frame.right},
-                                                                     {"Bottom", &L.look.frame.bottom}};
+                                                                      {"Top", &L.look.frame.top},
+                                                                      {"Right", &L.look.frame.right},
+                                                                      {"Bottom", &L.look.frame.bottom}};
             for (auto& [name, line] : sides) {
                 if (!line->visible) continue;
                 w.writeEmptyElement(ss, QStringLiteral("Border"));
                 w.writeAttribute(ss, QStringLiteral("Position"), QLatin1String(name));
                 w.writeAttribute(ss, QStringLiteral("LineStyle"), borderStyle(line->style));
-                w.writeAttribute(ss, QStringLiteral("Weight"), line->width > 1.2 ? QStringLiteral("2") : QStringLiteral("1"));
+                w.writeAttribute(ss, QStringLiteral("Weight"),
+                                 line->width > 1.2 ? QStringLiteral("2") : QStringLiteral("1"));
             }
             w.writeEndElement();
         }
@@ -128,7 +144,8 @@ bool exportSpreadsheet(const PreparedReport& report, const QString& path, QStrin
     w.writeStartElement(ss, QStringLiteral("Table"));
     for (size_t i = 0; i + 1 < edges.size(); ++i) {
         w.writeEmptyElement(ss, QStringLiteral("Column"));
-        w.writeAttribute(ss, QStringLiteral("Width"), QString::number(points((edges[i + 1] - edges[i]) * kGrid), 'f', 1));
+        w.writeAttribute(ss, QStringLiteral("Width"),
+                         QString::number(points((edges[i + 1] - edges[i]) * kGrid), 'f', 1));
     }
     for (int p = 0; p < report.pageCount(); ++p) {
         std::map<long, std::vector<const PreparedItem*>> rows;
@@ -140,13 +157,15 @@ bool exportSpreadsheet(const PreparedReport& report, const QString& path, QStrin
             double height = 0;
             for (const PreparedItem* it : items) {
                 Cell c{colOf(it->rect.left()), colOf(it->rect.right()) - 1, it->look,
-                       it->kind == PreparedItem::RichText ? QTextDocumentFragment::fromHtml(it->text).toPlainText()
-                                                          : it->text};
+                       it->kind == PreparedItem::RichText
+                           ? QTextDocumentFragment::fromHtml(it->text).toPlainText()
+                           : it->text};
                 if (c.last < c.first) c.last = c.first;
                 cells.push_back(std::move(c));
                 height = std::max(height, it->rect.height());
             }
-            std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.first < b.first; });
+            std::stable_sort(cells.begin(), cells.end(),
+                             [](const Cell& a, const Cell& b) { return a.first < b.first; });
             // Texts that overlap an earlier cell of the row join it.
             std::vector<Cell> merged;
             for (Cell& c : cells) {
@@ -162,7 +181,8 @@ bool exportSpreadsheet(const PreparedReport& report, const QString& path, QStrin
             for (const Cell& c : merged) {
                 w.writeStartElement(ss, QStringLiteral("Cell"));
                 w.writeAttribute(ss, QStringLiteral("Index"), QString::number(c.first + 1));
-                if (c.last > c.first) w.writeAttribute(ss, QStringLiteral("MergeAcross"), QString::number(c.last - c.first));
+                if (c.last > c.first)
+                    w.writeAttribute(ss, QStringLiteral("MergeAcross"), QString::number(c.last - c.first));
                 if (c.look >= 0) w.writeAttribute(ss, QStringLiteral("StyleID"), styleOf[c.look]);
                 w.writeStartElement(ss, QStringLiteral("Data"));
                 w.writeAttribute(ss, QStringLiteral("Type"), QStringLiteral("String"));

@@ -74,7 +74,7 @@ public:
     QString name;
     QRectF geometry;  // mm, relative to the band
     bool visible = true;
-    QString style;    // name of a Style; empty for none
+    QString style;  // name of a Style; empty for none
     AppearanceOverride look;
     Stretch stretch = Stretch::None;
     Band* band = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -40,7 +41,10 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& msg) { throw LoadFailure{msg, r_.lineNumber(), r_.columnNumber()}; }
-    [[noreturn]] void failAt(const QString& msg, qint64 line, qint64 col) { throw LoadFailure{msg, line, col}; }
+    [[noreturn]] void failAt(const QString& msg, qint64 line, qint64 col)
+    {
+        throw LoadFailure{msg, line, col};
+    }
 
     void checkAttributes(std::initializer_list<const char*> allowed)
     {
@@ -61,7 +65,9 @@ private:
         if (!has(n)) return def;
         bool ok = false;
         double v = str(n).trimmed().toDouble(&ok);
-        if (!ok) fail(QStringLiteral("giá trị số không hợp lệ '%1' của thuộc tính %2").arg(str(n), QLatin1String(n)));
+        if (!ok)
+            fail(QStringLiteral("giá trị số không hợp lệ '%1' của thuộc tính %2")
+                     .arg(str(n), QLatin1String(n)));
         return v;
     }
     bool flag(const char* n, bool def)
@@ -70,7 +76,8 @@ private:
         QString v = str(n).trimmed().toLower();
         if (v == QLatin1String("true") || v == QLatin1String("1") || v == QLatin1String("yes")) return true;
         if (v == QLatin1String("false") || v == QLatin1String("0") || v == QLatin1String("no")) return false;
-        fail(QStringLiteral("giá trị không hợp lệ '%1' của thuộc tính %2 (true/false)").arg(str(n), QLatin1String(n)));
+        fail(QStringLiteral("giá trị không hợp lệ '%1' của thuộc tính %2 (true/false)")
+                 .arg(str(n), QLatin1String(n)));
     }
     QColor color(const char* n)
     {
@@ -99,10 +106,10 @@ private:
         return e;
     }
 
-#define APPEARANCE_ATTRS                                                                                   \
-    "font", "size", "bold", "italic", "underline", "color", "fill", "align", "valign", "frame", "frameWidth", \
-        "frameStyle", "frameColor", "frameLeftStyle", "frameTopStyle", "frameRightStyle", "frameBottomStyle", \
-        "frameLeftWidth", "frameTopWidth", "frameRightWidth", "frameBottomWidth"
+#define APPEARANCE_ATTRS                                                                                \
+    "font", "size", "bold", "italic", "underline", "color", "fill", "align", "valign", "frame",         \
+        "frameWidth", "frameStyle", "frameColor", "frameLeftStyle", "frameTopStyle", "frameRightStyle", \
+        "frameBottomStyle", "frameLeftWidth", "frameTopWidth", "frameRightWidth", "frameBottomWidth"
 
     // Reads appearance attributes over `base` (the style's frame for objects).
     void readAppearance(AppearanceOverride* o, const Frame& baseFrame)
@@ -116,23 +123,33 @@ private:
         if (has("fill")) o->fill = color("fill");
         if (has("align")) {
             QString a = str("align").trimmed().toLower();
-            if (a == QLatin1String("left")) o->halign = HAlign::Left;
-            else if (a == QLatin1String("center")) o->halign = HAlign::Center;
-            else if (a == QLatin1String("right")) o->halign = HAlign::Right;
-            else if (a == QLatin1String("justify")) o->halign = HAlign::Justify;
-            else fail(QStringLiteral("canh lề không hợp lệ '%1'").arg(a));
+            if (a == QLatin1String("left"))
+                o->halign = HAlign::Left;
+            else if (a == QLatin1String("center"))
+                o->halign = HAlign::Center;
+            else if (a == QLatin1String("right"))
+                o->halign = HAlign::Right;
+            else if (a == QLatin1String("justify"))
+                o->halign = HAlign::Justify;
+            else
+                fail(QStringLiteral("canh lề không hợp lệ '%1'").arg(a));
         }
         if (has("valign")) {
             QString a = str("valign").trimmed().toLower();
-            if (a == QLatin1String("top")) o->valign = VAlign::Top;
-            else if (a == QLatin1String("center")) o->valign = VAlign::Center;
-            else if (a == QLatin1String("bottom")) o->valign = VAlign::Bottom;
-            else fail(QStringLiteral("canh lề dọc không hợp lệ '%1'").arg(a));
+            if (a == QLatin1String("top"))
+                o->valign = VAlign::Top;
+            else if (a == QLatin1String("center"))
+                o->valign = VAlign::Center;
+            else if (a == QLatin1String("bottom"))
+                o->valign = VAlign::Bottom;
+            else
+                fail(QStringLiteral("canh lề dọc không hợp lệ '%1'").arg(a));
         }
         static const char* sides[] = {"Left", "Top", "Right", "Bottom"};
         bool anyFrame = has("frame") || has("frameWidth") || has("frameStyle") || has("frameColor");
         for (const char* s : sides) {
-            anyFrame = anyFrame || has(QStringLiteral("frame%1Style").arg(QLatin1String(s)).toLatin1().constData()) ||
+            anyFrame = anyFrame ||
+                       has(QStringLiteral("frame%1Style").arg(QLatin1String(s)).toLatin1().constData()) ||
                        has(QStringLiteral("frame%1Width").arg(QLatin1String(s)).toLatin1().constData());
         }
         if (!anyFrame) return;
@@ -144,12 +161,18 @@ private:
             if (v == QLatin1String("all")) {
                 f.setAll(true);
             } else if (v != QLatin1String("none") && !v.isEmpty()) {
-                for (const QString& part : v.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts)) {
-                    if (part == QLatin1String("left")) f.left.visible = true;
-                    else if (part == QLatin1String("top")) f.top.visible = true;
-                    else if (part == QLatin1String("right")) f.right.visible = true;
-                    else if (part == QLatin1String("bottom")) f.bottom.visible = true;
-                    else fail(QStringLiteral("cạnh khung không hợp lệ '%1'").arg(part));
+                for (const QString& part :
+                     v.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts)) {
+                    if (part == QLatin1String("left"))
+                        f.left.visible = true;
+                    else if (part == QLatin1String("top"))
+                        f.top.visible = true;
+                    else if (part == QLatin1String("right"))
+                        f.right.visible = true;
+                    else if (part == QLatin1String("bottom"))
+                        f.bottom.visible = true;
+                    else
+                        fail(QStringLiteral("cạnh khung không hợp lệ '%1'").arg(part));
                 }
             }
         }
@@ -222,11 +245,20 @@ private:
         auto p = std::make_unique<Page>();
         p->name = str("name");
         QString size = str("size", QStringLiteral("A4")).trimmed().toUpper();
-        if (size == QLatin1String("A4")) { p->width = 210; p->height = 297; }
-        else if (size == QLatin1String("A3")) { p->width = 297; p->height = 420; }
-        else if (size == QLatin1String("A5")) { p->width = 148; p->height = 210; }
-        else if (size == QLatin1String("LETTER")) { p->width = 215.9; p->height = 279.4; }
-        else fail(QStringLiteral("khổ giấy không hợp lệ '%1'").arg(size));
+        if (size == QLatin1String("A4")) {
+            p->width = 210;
+            p->height = 297;
+        } else if (size == QLatin1String("A3")) {
+            p->width = 297;
+            p->height = 420;
+        } else if (size == QLatin1String("A5")) {
+            p->width = 148;
+            p->height = 210;
+        } else if (size == QLatin1String("LETTER")) {
+            p->width = 215.9;
+            p->height = 279.4;
+        } else
+            fail(QStringLiteral("khổ giấy không hợp lệ '%1'").arg(size));
         p->width = num("width", p->width);
         p->height = num("height", p->height);
         QString orient = str("orientation", QStringLiteral("portrait")).trimmed().toLower();
@@ -254,14 +286,22 @@ private:
                 if (slot) fail(QStringLiteral("trang đã có <%1>").arg(n));
                 slot = readBand(type, nullptr);
             };
-            if (n == QLatin1String("reportTitle")) single(p->title, BandType::ReportTitle);
-            else if (n == QLatin1String("pageHeader")) single(p->pageHeader, BandType::PageHeader);
-            else if (n == QLatin1String("columnHeader")) single(p->columnHeader, BandType::ColumnHeader);
-            else if (n == QLatin1String("pageFooter")) single(p->pageFooter, BandType::PageFooter);
-            else if (n == QLatin1String("summary")) single(p->summary, BandType::Summary);
-            else if (n == QLatin1String("data")) p->body.push_back(readBand(BandType::Data, nullptr));
-            else if (n == QLatin1String("group")) p->body.push_back(readGroup(nullptr));
-            else fail(QStringLiteral("phần tử không hợp lệ <%1> trong <page>").arg(n));
+            if (n == QLatin1String("reportTitle"))
+                single(p->title, BandType::ReportTitle);
+            else if (n == QLatin1String("pageHeader"))
+                single(p->pageHeader, BandType::PageHeader);
+            else if (n == QLatin1String("columnHeader"))
+                single(p->columnHeader, BandType::ColumnHeader);
+            else if (n == QLatin1String("pageFooter"))
+                single(p->pageFooter, BandType::PageFooter);
+            else if (n == QLatin1String("summary"))
+                single(p->summary, BandType::Summary);
+            else if (n == QLatin1String("data"))
+                p->body.push_back(readBand(BandType::Data, nullptr));
+            else if (n == QLatin1String("group"))
+                p->body.push_back(readGroup(nullptr));
+            else
+                fail(QStringLiteral("phần tử không hợp lệ <%1> trong <page>").arg(n));
         }
         t_->pages.push_back(std::move(p));
     }
@@ -290,7 +330,8 @@ private:
                 g->footer = readBand(BandType::GroupFooter, master);
             } else if (n == QLatin1String("data") || n == QLatin1String("group")) {
                 if (!g->details.empty()) fail(QStringLiteral("nhóm chỉ chứa một dải dữ liệu hoặc một nhóm"));
-                g->details.push_back(n == QLatin1String("data") ? readBand(BandType::Data, master) : readGroup(master));
+                g->details.push_back(n == QLatin1String("data") ? readBand(BandType::Data, master)
+                                                                : readGroup(master));
             } else {
                 fail(QStringLiteral("phần tử không hợp lệ <%1> trong <group>").arg(n));
             }
@@ -303,8 +344,8 @@ private:
     {
         const bool data = type == BandType::Data;
         if (data)
-            checkAttributes({"name", "height", "visible", "stretch", "keepTogether", "startNewPage", "dataset",
-                             "masterFields", "detailFields", "printIfDetailEmpty"});
+            checkAttributes({"name", "height", "visible", "stretch", "keepTogether", "startNewPage",
+                             "dataset", "masterFields", "detailFields", "printIfDetailEmpty"});
         else
             checkAttributes({"name", "height", "visible", "stretch", "keepTogether", "startNewPage",
                              "printOnFirstPage", "reprintOnNewPage"});
@@ -354,8 +395,9 @@ private:
                 b->details.push_back(readBand(BandType::Data, self));
             } else if (data && n == QLatin1String("group")) {
                 b->details.push_back(readGroup(self));
-            } else if (n == QLatin1String("memo") || n == QLatin1String("line") || n == QLatin1String("rect") ||
-                       n == QLatin1String("picture") || n == QLatin1String("rich")) {
+            } else if (n == QLatin1String("memo") || n == QLatin1String("line") ||
+                       n == QLatin1String("rect") || n == QLatin1String("picture") ||
+                       n == QLatin1String("rich")) {
                 auto o = readObject();
                 o->band = self;
                 b->objects.push_back(std::move(o));
@@ -371,15 +413,19 @@ private:
         o->sourceLine = static_cast<int>(r_.lineNumber());
         o->name = str("name");
         o->geometry = QRectF(num("left", 0), num("top", 0), num("width", 0), num("height", 0));
-        if (o->geometry.width() < 0 || o->geometry.height() < 0) fail(QStringLiteral("kích thước đối tượng âm"));
+        if (o->geometry.width() < 0 || o->geometry.height() < 0)
+            fail(QStringLiteral("kích thước đối tượng âm"));
         o->visible = flag("visible", true);
         o->style = str("style");
         if (!o->style.isEmpty() && !t_->findStyle(o->style))
             fail(QStringLiteral("kiểu chữ '%1' chưa khai báo (khai báo <style> trước <page>)").arg(o->style));
         QString st = str("stretch", QStringLiteral("none")).trimmed().toLower();
-        if (st == QLatin1String("grow")) o->stretch = ReportObject::Stretch::Grow;
-        else if (st == QLatin1String("max")) o->stretch = ReportObject::Stretch::MaxHeight;
-        else if (st != QLatin1String("none")) fail(QStringLiteral("stretch không hợp lệ '%1' (none/grow/max)").arg(st));
+        if (st == QLatin1String("grow"))
+            o->stretch = ReportObject::Stretch::Grow;
+        else if (st == QLatin1String("max"))
+            o->stretch = ReportObject::Stretch::MaxHeight;
+        else if (st != QLatin1String("none"))
+            fail(QStringLiteral("stretch không hợp lệ '%1' (none/grow/max)").arg(st));
         readAppearance(&o->look, baseFrame);
     }
 
@@ -398,8 +444,9 @@ private:
         Frame baseFrame;
         if (Style* s = t_->findStyle(str("style"))) baseFrame = s->look.frame;
         if (n == QLatin1String("memo")) {
-            checkAttributes({"name", "left", "top", "width", "height", "visible", "style", "stretch", "text", "format",
-                             "hideZero", "wordWrap", "allowExpressions", "dataset", "field", APPEARANCE_ATTRS});
+            checkAttributes({"name", "left", "top", "width", "height", "visible", "style", "stretch", "text",
+                             "format", "hideZero", "wordWrap", "allowExpressions", "dataset", "field",
+                             APPEARANCE_ATTRS});
             auto m = std::make_unique<Memo>();
             readCommon(m.get(), baseFrame);
             m->displayFormat = str("format");
@@ -410,7 +457,8 @@ private:
             const bool hasText = has("text");
             QString body = r_.readElementText();
             if (!ds.isEmpty() || !field.isEmpty()) {
-                if (ds.isEmpty() || field.isEmpty()) failAt(QStringLiteral("memo cần cả dataset và field"), line, col);
+                if (ds.isEmpty() || field.isEmpty())
+                    failAt(QStringLiteral("memo cần cả dataset và field"), line, col);
                 m->setDataBinding(ds, field);
             } else {
                 m->setText(hasText ? attrText : body);
@@ -424,7 +472,8 @@ private:
             return m;
         }
         if (n == QLatin1String("line")) {
-            checkAttributes({"name", "left", "top", "width", "height", "visible", "lineWidth", "lineStyle", "lineColor"});
+            checkAttributes(
+                {"name", "left", "top", "width", "height", "visible", "lineWidth", "lineStyle", "lineColor"});
             auto l = std::make_unique<LineObject>();
             readCommon(l.get(), baseFrame);
             readPen(&l->pen);
@@ -432,8 +481,8 @@ private:
             return l;
         }
         if (n == QLatin1String("rect")) {
-            checkAttributes({"name", "left", "top", "width", "height", "visible", "lineWidth", "lineStyle", "lineColor",
-                             "fill", "stretch"});
+            checkAttributes({"name", "left", "top", "width", "height", "visible", "lineWidth", "lineStyle",
+                             "lineColor", "fill", "stretch"});
             auto rc = std::make_unique<RectObject>();
             readCommon(rc.get(), baseFrame);
             readPen(&rc->pen);
@@ -447,28 +496,36 @@ private:
             auto p = std::make_unique<Picture>();
             readCommon(p.get(), baseFrame);
             QString sc = str("scale", QStringLiteral("keepAspect")).trimmed().toLower();
-            if (sc == QLatin1String("stretch")) p->scale = Picture::Scale::Stretch;
-            else if (sc == QLatin1String("keepaspect")) p->scale = Picture::Scale::KeepAspect;
-            else if (sc == QLatin1String("center")) p->scale = Picture::Scale::Center;
-            else fail(QStringLiteral("scale không hợp lệ '%1'").arg(sc));
+            if (sc == QLatin1String("stretch"))
+                p->scale = Picture::Scale::Stretch;
+            else if (sc == QLatin1String("keepaspect"))
+                p->scale = Picture::Scale::KeepAspect;
+            else if (sc == QLatin1String("center"))
+                p->scale = Picture::Scale::Center;
+            else
+                fail(QStringLiteral("scale không hợp lệ '%1'").arg(sc));
             QString file = str("file");
             QString body = r_.readElementText().trimmed();
             if (!file.isEmpty()) {
-                QString path = QFileInfo(file).isAbsolute() ? file : QFileInfo(file_).absolutePath() + u'/' + file;
-                if (!p->image.load(path)) failAt(QStringLiteral("không đọc được ảnh '%1'").arg(file), line, col);
+                QString path =
+                    QFileInfo(file).isAbsolute() ? file : QFileInfo(file_).absolutePath() + u'/' + file;
+                if (!p->image.load(path))
+                    failAt(QStringLiteral("không đọc được ảnh '%1'").arg(file), line, col);
             } else if (!body.isEmpty()) {
                 if (!p->image.loadFromData(QByteArray::fromBase64(body.toLatin1())))
                     failAt(QStringLiteral("ảnh nhúng không hợp lệ"), line, col);
             }
             return p;
         }
-        checkAttributes({"name", "left", "top", "width", "height", "visible", "style", "stretch", APPEARANCE_ATTRS});
+        checkAttributes(
+            {"name", "left", "top", "width", "height", "visible", "style", "stretch", APPEARANCE_ATTRS});
         auto rt = std::make_unique<RichText>();
         readCommon(rt.get(), baseFrame);
         rt->html = r_.readElementText();
         std::vector<TextSegment> segs;
         QString err;
-        if (!parseTextTemplate(rt->html, &segs, &err)) failAt(QStringLiteral("rich %1: %2").arg(rt->name, err), line, col);
+        if (!parseTextTemplate(rt->html, &segs, &err))
+            failAt(QStringLiteral("rich %1: %2").arg(rt->name, err), line, col);
         return rt;
     }
 

@@ -19,8 +19,7 @@ std::vector<QString> backupAndRestore(Connection& db, const QString& host, const
     for (int i = 1; i <= 3; ++i)
         db.execute("INSERT INTO T VALUES (:I, :N, :A)",
                    {{"I", i}, {"N", QString::fromUtf8("Dòng %1").arg(i)}, {"A", Decimal(i * 100001, 2)}});
-    const QString source = db.database();
-    db.close();  // the backup reads the file through the service, as a tool would
+    const QString source = db.database();  // still open: the program backs up the database it works on
     Services svc(host, "SYSDBA", password);
     const QString fbk = folder + "/B.FBK", target = folder + "/R.FDB";
     const auto progress = [&](const QString& line) { log.push_back(line); };

@@ -121,6 +121,8 @@ TEST_F(FbStatementTest, TypesRoundTrip)
                  Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].hasCode(335544914)) << errors[0].what();  // isc_string_truncation
+    // Longer than any VARCHAR message field: refused, never cut short silently.
+    EXPECT_THROW(db.execute("UPDATE T SET NAME = :N WHERE ID = 2", {{"N", QString(40000, u'x')}}), Error);
 }
 
 TEST_F(FbStatementTest, NamedParameters)
@@ -162,6 +164,10 @@ TEST_F(FbStatementTest, NamedParameters)
     upd.execute();
     ASSERT_TRUE(upd.fetch());
     EXPECT_EQ(upd.value("NAME").toString(), kViet);
+    EXPECT_FALSE(upd.fetch());
+    upd.setParam("ID", 99);  // no such row: no row of NULLs either
+    upd.execute();
+    EXPECT_EQ(upd.rowsAffected(), 0);
     EXPECT_FALSE(upd.fetch());
     EXPECT_EQ(db.execute("UPDATE T SET CODE = 'z'"), 2);
 }

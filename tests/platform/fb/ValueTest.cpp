@@ -92,4 +92,5 @@ TEST(FbSqlText, IdentifiersAndLiterals)
         EXPECT_FALSE(fb::isSqlIdentifier(QString::fromUtf8(bad))) << bad;
     EXPECT_FALSE(fb::isSqlIdentifier(QString(64, u'A')));
     EXPECT_EQ(fb::sqlStringLiteral(u"it's ''x"), "'it''s ''''x'");
+    EXPECT_EQ(fb::firstSqlWord(u"  -- note\n/* c */ execute procedure P"), "EXECUTE");
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "PrintQt.h"
-
 #include "platform/report/Report.h"
 
 using namespace rpt;
@@ -12,10 +11,10 @@ namespace {
 
 std::shared_ptr<TableSource> numbers(int n, int groupSize = 0)
 {
-    auto t = std::make_shared<TableSource>(QVector<TableSource::Column>{
-        {QStringLiteral("NO"), FieldKind::Auto, {}},
-        {QStringLiteral("NHOM"), FieldKind::Auto, {}},
-        {QStringLiteral("TIEN"), FieldKind::Number, {}}});
+    auto t = std::make_shared<TableSource>(
+        QVector<TableSource::Column>{{QStringLiteral("NO"), FieldKind::Auto, {}},
+                                     {QStringLiteral("NHOM"), FieldKind::Auto, {}},
+                                     {QStringLiteral("TIEN"), FieldKind::Number, {}}});
     for (int i = 1; i <= n; ++i)
         t->addRow({i, groupSize ? QStringLiteral("G%1").arg((i - 1) / groupSize + 1) : QString(),
                    QStringLiteral("%1.25").arg(i * 1000)});  // money as decimal text
@@ -106,7 +105,8 @@ TEST(ReportEngine, GroupBreaksWithTotals)
     prepared(r, QString::fromUtf8(kGroups).arg(QString()), numbers(5, 2));
     const PreparedReport& p = r.prepared();
     ASSERT_EQ(p.pageCount(), 2);
-    EXPECT_EQ(p.texts(0), (QStringList{"Nhóm G1", "1", "2", "G1: 2 dòng, 3.001", "Nhóm G2", "3", "4", "G2: 2 dòng, 7.001"}));
+    EXPECT_EQ(p.texts(0), (QStringList{"Nhóm G1", "1", "2", "G1: 2 dòng, 3.001", "Nhóm G2", "3", "4",
+                                       "G2: 2 dòng, 7.001"}));
     EXPECT_EQ(p.texts(1), (QStringList{"Nhóm G3", "5", "G3: 1 dòng, 5.000"}));
 }
 
@@ -125,7 +125,8 @@ TEST(ReportEngine, GroupKeepTogetherAndNewPage)
         const PreparedReport& p = r.prepared();
         ASSERT_EQ(p.pageCount(), 2);
         EXPECT_EQ(p.texts(0), (QStringList{"Nhóm G1", "1", "2", "3", "G1: 3 dòng, 6.001"}));
-        EXPECT_EQ(p.texts(1), (QStringList{"Nhóm G2", "4", "5", "6", "G2: 3 dòng, 15.001"}));  // totals not doubled
+        EXPECT_EQ(p.texts(1),
+                  (QStringList{"Nhóm G2", "4", "5", "6", "G2: 3 dòng, 15.001"}));  // totals not doubled
         EXPECT_DOUBLE_EQ(p.items("gh", 1).front()->rect.top(), 10);
     }
     {
@@ -137,10 +138,64 @@ TEST(ReportEngine, GroupKeepTogetherAndNewPage)
     {
         // A group longer than a page: its header is repeated on the next page.
         Report r;
-        prepared(r, QString::fromUtf8(kGroups).arg(QStringLiteral("reprintOnNewPage=\"true\"")), numbers(10, 10));
+        prepared(r, QString::fromUtf8(kGroups).arg(QStringLiteral("reprintOnNewPage=\"true\"")),
+                 numbers(10, 10));
         ASSERT_EQ(r.prepared().pageCount(), 2);
         EXPECT_EQ(r.prepared().texts(1).front(), "Nhóm G1");
         EXPECT_EQ(r.prepared().textsOf("no", 1).front(), "8");
+    }
+}
+
+TEST(ReportEngine, BreaksNeverLeaveBlankPages)
+{
+    // With a column header, the top of a sheet is below it: a group that starts a new page
+    // starts on the first sheet, and a band taller than the sheet is printed once, not forever.
+    const char* xml = R"X(<report>
+      <page width="100" height="100" left="10" top="10" right="10" bottom="10">
+        <columnHeader height="5"><memo name="ch" width="80" height="5">Số</memo></columnHeader>
+        <group condition='rDS."NHOM"' startNewPage="true">
+          <header height="10"><memo name="gh" width="80" height="10">[rDS."NHOM"]</memo></header>
+          <data name="D" dataset="rDS" height="%1"><memo name="no" width="80" height="10">[rDS."NO"]</memo></data>
+        </group>
+      </page></report>)X";
+    Report r;
+    prepared(r, QString::fromUtf8(xml).arg(10), numbers(4, 2));
+    ASSERT_EQ(r.prepared().pageCount(), 2);
+    EXPECT_EQ(r.prepared().texts(0), (QStringList{"Số", "G1", "1", "2"}));
+    Report big;
+    prepared(big, QString::fromUtf8(xml).arg(200), numbers(2, 2));
+    ASSERT_EQ(big.prepared().pageCount(), 3);  // the header on its own, then one oversized row per sheet
+    EXPECT_EQ(big.prepared().textsOf("no", 1), QStringList{"1"});
+    EXPECT_EQ(big.prepared().textsOf("no", 2), QStringList{"2"});
+}
+
+TEST(ReportEngine, RowKeptWithItsDetails)
+{
+    // A master row with its four detail rows takes 50 mm of the 80 mm area.
+    const char* xml = R"X(<report>
+      <page width="100" height="100" left="10" top="10" right="10" bottom="10">
+        <data name="M" dataset="rDS" height="10" %1>
+          <memo name="m" width="80" height="10">[rDS."NO"]</memo>
+          <data name="D" dataset="rDT" height="10" masterFields="NO" detailFields="M_NO">
+            <memo name="d" left="10" width="70" height="10">[rDT."M_NO"].[Line#]</memo>
+          </data>
+        </data>
+      </page></report>)X";
+    auto details = std::make_shared<TableSource>(QStringList{"M_NO"});
+    for (int m = 1; m <= 2; ++m)
+        for (int i = 0; i < 4; ++i) details->addRow({m});
+    for (bool keep : {false, true}) {
+        Report r;
+        ASSERT_TRUE(r.loadFromData(QString::fromUtf8(xml).arg(keep ? "keepTogether=\"true\"" : "").toUtf8()));
+        r.setDataSource("rDS", numbers(2));
+        r.setDataSource("rDT", details);
+        ASSERT_TRUE(r.prepare());
+        const PreparedReport& p = r.prepared();
+        ASSERT_EQ(p.pageCount(), 2);
+        if (keep)
+            EXPECT_EQ(p.texts(1), (QStringList{"2", "2.1", "2.2", "2.3", "2.4"}));
+        else
+            EXPECT_EQ(p.texts(0).mid(5), (QStringList{"2", "2.1", "2.2"}));
     }
 }
 
@@ -169,11 +224,13 @@ TEST(ReportEngine, LineBreaksAndStretch)
           <memo name="txt" width="40" height="6" stretch="grow">[rDS."TXT"]</memo>
           <memo name="box" left="40" width="20" height="6" stretch="max" frame="all">x</memo>
           <memo name="z" left="60" width="20" height="6" hideZero="true" format=",0">[rDS."N"]</memo>
+          <memo name="d" left="80" width="10" height="6" format="dd/mm/yyyy">[rDS."D"]</memo>
         </data>
       </page></report>)X";
     auto t = std::make_shared<TableSource>(QStringList{"TXT", "N"});
-    t->addRow({QStringLiteral("một\rhai\nba\r\nbốn"), 0});
-    t->addRow({QStringLiteral("ngắn"), 1500});
+    t->addColumn("D", FieldKind::Date);  // dates arriving as text
+    t->addRow({QStringLiteral("một\rhai\nba\r\nbốn"), 0, QStringLiteral("2024-03-07")});
+    t->addRow({QStringLiteral("ngắn"), 1500, QStringLiteral("31/12/2024")});
     Report r;
     prepared(r, QString::fromUtf8(xml), t);
     const PreparedReport& p = r.prepared();
@@ -185,6 +242,7 @@ TEST(ReportEngine, LineBreaksAndStretch)
     EXPECT_DOUBLE_EQ(p.items("box")[0]->rect.height(), txt[0]->rect.height());
     EXPECT_DOUBLE_EQ(txt[1]->rect.top(), txt[0]->rect.bottom());  // the band grew with its memo
     EXPECT_EQ(p.textsOf("z"), (QStringList{"", "1.500"}));
+    EXPECT_EQ(p.textsOf("d"), (QStringList{"07/03/2024", "31/12/2024"}));
 }
 
 TEST(ReportEngine, VariablesAndCodeChanges)

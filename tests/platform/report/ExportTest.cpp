@@ -1,17 +1,20 @@
 // Exports of the sample book: the PDF holds the Vietnamese text, RTF and spreadsheet XML are
 // well formed and, when LibreOffice is installed, it opens them.
+#include <gtest/gtest.h>
+
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
-#include <gtest/gtest.h>
 
 #include "PrintQt.h"
 #include "SampleFixture.h"
 #include "platform/report/Export.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/PreviewDialog.h"
+#include "platform/report/Printing.h"
 
 using namespace rpt;
 
@@ -37,7 +40,8 @@ protected:
     {
         const QString soffice = QStandardPaths::findExecutable("soffice");
         if (soffice.isEmpty()) {
-            std::cout << "[  SKIPPED ] soffice is not installed: not reopening " << file.toStdString() << "\n";
+            std::cout << "soffice is not installed: LibreOffice reopening of " << file.toStdString()
+                      << " skipped\n";
             return;
         }
         QTemporaryDir profile;
@@ -65,6 +69,22 @@ TEST_F(SampleExport, PdfHoldsVietnameseText)
     EXPECT_EQ(text.count(u'\f'), r.prepared().pageCount());  // pdftotext ends each page with a form feed
     EXPECT_FALSE(exportPdf(r.prepared(), out.filePath("khong/co/thu-muc.pdf"), &err));
     EXPECT_FALSE(err.isEmpty());
+}
+
+TEST_F(SampleExport, PrintsThroughQtPrintSupport)
+{
+    // A printer whose output is a PDF file: the same path as paper, checked through its text.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString file = out.filePath("printed.pdf");
+    printer.setOutputFileName(file);
+    QString err;
+    ASSERT_TRUE(printReport(r.prepared(), &printer, 2, 3, &err)) << err.toStdString();
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+    const QString text = run("pdftotext", {file, "-"});
+    EXPECT_EQ(text.count(u'\f'), 2);
+    EXPECT_TRUE(text.contains(QStringLiteral("Trang 2/%1").arg(r.prepared().pageCount())));
+    EXPECT_FALSE(text.contains(QStringLiteral("SỔ CÁI TÀI KHOẢN")));  // page 1 was not asked for
 }
 
 TEST_F(SampleExport, RtfIsWellFormed)
@@ -124,7 +144,8 @@ TEST_F(SampleExport, PreviewNavigatesAndPaints)
     const PreparedReport& p = r.prepared();
     const QImage page = renderPage(p, 0, 50);
     EXPECT_EQ(page.width(), qRound(210 * 50 / 25.4));
-    EXPECT_NE(page.pixel(page.width() / 2, qRound(12 * 50 / 25.4)), qRgb(255, 255, 255));  // the title is drawn
+    EXPECT_NE(page.pixel(page.width() / 2, qRound(12 * 50 / 25.4)),
+              qRgb(255, 255, 255));  // the title is drawn
     PreviewDialog dlg(p);
     EXPECT_EQ(dlg.currentPage(), 0);
     dlg.setCurrentPage(2);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "PrintQt.h"
-
 #include "platform/report/Expression.h"
 #include "platform/report/Format.h"
 
@@ -48,7 +47,7 @@ TEST(ReportFormat, PatternsTable)
         {"dd/mm/yyyy hh:nn", Value(QDateTime(QDate(2024, 12, 31), QTime(9, 5))), "31/12/2024 09:05"},
         {",0;(,0)", Value(QStringLiteral("1234567.50")), "1.234.568"},  // money as decimal text
         {",0;(,0)", Value(QStringLiteral("CT01")), "CT01"},             // texts stay as they are
-        {"", Value::fromInt(2024), "2024"},                              // a year has no separator
+        {"", Value::fromInt(2024), "2024"},                             // a year has no separator
         {"", num("12.50"), "12,5"},
     };
     for (const FormatCase& c : cases)
@@ -75,13 +74,15 @@ class Ctx : public EvalContext {
 public:
     Value field(const ExprNode& n) override
     {
-        if (n.name.compare(QLatin1String("rDS"), Qt::CaseInsensitive) == 0 && n.field == QLatin1String("TIEN"))
+        if (n.name.compare(QLatin1String("rDS"), Qt::CaseInsensitive) == 0 &&
+            n.field == QLatin1String("TIEN"))
             return Value(QStringLiteral("1500.25"));
         return Value();
     }
     Value identifier(const ExprNode& n) override
     {
-        if (n.name.compare(QLatin1String("VTEN"), Qt::CaseInsensitive) == 0) return Value(QStringLiteral("Hà Nội"));
+        if (n.name.compare(QLatin1String("VTEN"), Qt::CaseInsensitive) == 0)
+            return Value(QStringLiteral("Hà Nội"));
         return Value();
     }
     Value aggregate(const ExprNode&) override { return Value::fromInt(7); }
@@ -95,8 +96,8 @@ TEST(ReportExpression, EvaluatesTable)
         {"10 / 4", "2,5"},
         {"10 div 4", "2"},
         {"10 mod 4", "2"},
-        {"-rDS.\"TIEN\" + 0.75", "-1499,5"},                // decimal text counts as a number
-        {"rDS.\"TIEN\" + ' đồng'", "1500.25 đồng"},         // text with text joins
+        {"-rDS.\"TIEN\" + 0.75", "-1499,5"},         // decimal text counts as a number
+        {"rDS.\"TIEN\" + ' đồng'", "1500.25 đồng"},  // text with text joins
         {"'Ông ' + VTEN", "Ông Hà Nội"},
         {"'It''s'", "It's"},
         {"IIF(rDS.\"TIEN\" > 1000, 'lớn', 'nhỏ')", "lớn"},

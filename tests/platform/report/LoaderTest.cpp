@@ -1,8 +1,9 @@
 // Loading templates: names resolved as the catalogue stores them, and errors that say where.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "PrintQt.h"
 #include "platform/report/Report.h"
@@ -18,7 +19,8 @@ void write(const QString& path, const QByteArray& text)
     f.write(text);
 }
 
-const QByteArray kMinimal = R"(<report><page><reportTitle height="10"><memo name="m" width="50" height="10">Xin chào</memo></reportTitle></page></report>)";
+const QByteArray kMinimal =
+    R"(<report><page><reportTitle height="10"><memo name="m" width="50" height="10">Xin chào</memo></reportTitle></page></report>)";
 
 TEST(ReportLoader, CatalogueNamesResolveCaseInsensitively)
 {
@@ -28,7 +30,8 @@ TEST(ReportLoader, CatalogueNamesResolveCaseInsensitively)
     Report::setTemplateDir(dir.path());
     write(dir.filePath("SOCAI.FR3"), kMinimal);
     write(dir.filePath("Sub/PhieuThu.fr3"), kMinimal);
-    for (const char* name : {"SOCAI.FR3", "socai.fr3", "reports\\SoCai.Fr3", "REPORTS/socai.FR3", "sub\\PHIEUTHU.FR3"}) {
+    for (const char* name :
+         {"SOCAI.FR3", "socai.fr3", "reports\\SoCai.Fr3", "REPORTS/socai.FR3", "sub\\PHIEUTHU.FR3"}) {
         Report r;
         EXPECT_TRUE(r.load(QString::fromLatin1(name))) << name << ": " << r.errorString().toStdString();
     }
@@ -48,14 +51,17 @@ TEST(ReportLoader, ErrorsNameFileLineAndColumn)
         const char* says;
     };
     const Case cases[] = {
-        {"<report>\n<page>\n<data dataset=\"rDS\" height=\"5\">\n<memo name=\"a\">[rDS.\"A\" +]</memo>", 4, "memo a"},
+        {"<report>\n<page>\n<data dataset=\"rDS\" height=\"5\">\n<memo name=\"a\">[rDS.\"A\" +]</memo>", 4,
+         "memo a"},
         {"<report>\n<page>\n  <reportTitle heigth=\"5\"/>\n</page></report>", 3, "heigth"},
         {"<report>\n<page>\n<reportTitle height=\"abc\"/></page></report>", 3, "abc"},
         {"<report>\n<page>\n<memo/></page></report>", 3, "<memo>"},
         {"<report>\n<page>\n<group condition=\"x\">\n</group></page></report>", 3, "<data>"},
-        {"<report>\n<page>\n<data dataset=\"a\" masterFields=\"X\" detailFields=\"Y\"/></page></report>", 3, "masterFields"},
+        {"<report>\n<page>\n<data dataset=\"a\" masterFields=\"X\" detailFields=\"Y\"/></page></report>", 3,
+         "masterFields"},
         {"<report>\n<page>\n<reportTitle><memo style=\"stlX\"/></reportTitle></page></report>", 3, "stlX"},
-        {"<report>\n<page>\n<reportTitle>\n<picture file=\"none.png\"/></reportTitle></page></report>", 4, "none.png"},
+        {"<report>\n<page>\n<reportTitle>\n<picture file=\"none.png\"/></reportTitle></page></report>", 4,
+         "none.png"},
         {"<report>\n<page>\n<reportTitle></page></report>", 3, ""},  // XML syntax
         {"<report>\n</report>", 2, "<page>"},
     };
@@ -70,6 +76,31 @@ TEST(ReportLoader, ErrorsNameFileLineAndColumn)
     EXPECT_TRUE(r.loadFromData(kMinimal));
     EXPECT_TRUE(r.findMemo("M"));
     EXPECT_FALSE(r.findMemo("txtKHONGCO"));
+}
+
+TEST(ReportLoader, DocumentedExampleLoadsAndPrints)
+{
+    QFile f(QStringLiteral(RPT_README));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString doc = QString::fromUtf8(f.readAll());
+    const int from = doc.indexOf("```xml\n") + 7;
+    const QString xml = doc.mid(from, doc.indexOf("```", from) - from);
+    Report r;
+    ASSERT_TRUE(r.loadFromData(xml.toUtf8(), "README.md")) << r.errorString().toStdString();
+    auto rows = std::make_shared<TableSource>(QStringList{"THANG", "NGAY_CT", "SO_CT", "DIEN_GIAI", "TIEN"});
+    for (int i = 0; i < 80; ++i)
+        rows->addRow({i / 30 + 1, QDate(2024, i / 30 + 1, i % 28 + 1), QStringLiteral("PT%1").arg(i),
+                      "Thu tiền", QStringLiteral("%1.50").arg(i * 1000)});
+    r.setDataSource("rDS", rows);
+    r.setVariable("VNAM", 2024);
+    r.setVariableExpression("VTIENCHU", "'Ba triệu đồng'");
+    ASSERT_TRUE(r.prepare());
+    const PreparedReport& p = r.prepared();
+    EXPECT_GE(p.pageCount(), 3);
+    EXPECT_TRUE(r.warnings().isEmpty()) << r.warnings().join("; ").toStdString();
+    EXPECT_EQ(p.findText("Năm 2024"), 0);
+    EXPECT_EQ(p.findText("3.160.040"), p.pageCount() - 1);  // sum of i * 1000.50 over 80 rows, rounded
+    EXPECT_EQ(p.findText(QStringLiteral("Trang %1/%1").arg(p.pageCount())), p.pageCount() - 1);
 }
 
 }  // namespace

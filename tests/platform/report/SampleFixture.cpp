@@ -1,9 +1,10 @@
 #include "SampleFixture.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <gtest/gtest.h>
 
 using namespace rpt;
 
@@ -20,14 +21,13 @@ QString money(qint64 cents)
 SampleData makeSampleData()
 {
     SampleData d;
-    d.accounts = std::make_shared<TableSource>(QVector<TableSource::Column>{
-        {"TK", FieldKind::Text, {}},
-        {"TEN", FieldKind::Text, {}},
-        {"NHOM", FieldKind::Text, {}},
-        {"TIEN", FieldKind::Number, {}},
-        {"SL", FieldKind::Auto, {}},
-        {"HS", FieldKind::Auto, {}},
-        {"NGAY", FieldKind::Date, {}}});
+    d.accounts = std::make_shared<TableSource>(QVector<TableSource::Column>{{"TK", FieldKind::Text, {}},
+                                                                            {"TEN", FieldKind::Text, {}},
+                                                                            {"NHOM", FieldKind::Text, {}},
+                                                                            {"TIEN", FieldKind::Number, {}},
+                                                                            {"SL", FieldKind::Auto, {}},
+                                                                            {"HS", FieldKind::Auto, {}},
+                                                                            {"NGAY", FieldKind::Date, {}}});
     d.vouchers = std::make_shared<TableSource>(QStringList{"ID", "TK", "SO_CT", "NOI_DUNG", "TIEN"});
     d.lines = std::make_shared<TableSource>(QStringList{"CT_ID", "DIEN_GIAI", "TIEN"});
     d.notes = std::make_shared<TableSource>(QStringList{"TK", "GHI_CHU"});
@@ -37,15 +37,18 @@ SampleData makeSampleData()
         const QString tk = QStringLiteral("1%1").arg(i, 3, 10, QLatin1Char('0'));
         // Account 5 has a zero amount (hidden), account 7 has no detail rows (skipped).
         const qint64 cents = i == 5 ? 0 : (i % 4 == 0 ? -1 : 1) * (12345678901LL + i * 1001);
-        d.accounts->addRow({tk, QStringLiteral("Tài khoản tiền gửi số %1").arg(i), QStringLiteral("N%1").arg((i - 1) / 20 + 1),
-                            money(cents), i * 1.5, 0.1234 * i, QDate(2024, 1, i % 28 + 1)});
+        d.accounts->addRow({tk, QStringLiteral("Tài khoản tiền gửi số %1").arg(i),
+                            QStringLiteral("N%1").arg((i - 1) / 20 + 1), money(cents), i * 1.5, 0.1234 * i,
+                            QDate(2024, 1, i % 28 + 1)});
         if (i != 7) {
             total += cents;
             group += cents;
             for (int v = 0; v <= i % 3; ++v) {
                 ++id;
-                const QString content = v == 1 ? QStringLiteral("Chi tạm ứng công tác phí cho cán bộ đi học lớp bồi dưỡng nghiệp vụ kế toán")
-                                               : QStringLiteral("Thu tiền");
+                const QString content =
+                    v == 1 ? QStringLiteral(
+                                 "Chi tạm ứng công tác phí cho cán bộ đi học lớp bồi dưỡng nghiệp vụ kế toán")
+                           : QStringLiteral("Thu tiền");
                 d.vouchers->addRow({id, tk, QStringLiteral("PT%1").arg(id, 4, 10, QLatin1Char('0')), content,
                                     money(id * 10050)});
                 if (v == 0) {
@@ -62,12 +65,13 @@ SampleData makeSampleData()
     }
     d.total = money(total);
 
-    d.cross = std::make_shared<TableSource>(QVector<TableSource::Column>{{"MA", FieldKind::Text, {}},
-                                                                         {"SL1", FieldKind::Auto, "Sự nghiệp"},
-                                                                         {"SL2", FieldKind::Auto, "Dự án"},
-                                                                         {"SL3", FieldKind::Auto, "Đầu tư"},
-                                                                         {"SL4", FieldKind::Auto, "Khác"},
-                                                                         {"SL5", FieldKind::Auto, "Viện trợ"}});
+    d.cross =
+        std::make_shared<TableSource>(QVector<TableSource::Column>{{"MA", FieldKind::Text, {}},
+                                                                   {"SL1", FieldKind::Auto, "Sự nghiệp"},
+                                                                   {"SL2", FieldKind::Auto, "Dự án"},
+                                                                   {"SL3", FieldKind::Auto, "Đầu tư"},
+                                                                   {"SL4", FieldKind::Auto, "Khác"},
+                                                                   {"SL5", FieldKind::Auto, "Viện trợ"}});
     d.cross->addRow({"01", 1000.0, 2000.0, 3000.0, 4000.0, 5000.0});
     d.cross->addRow({"02", 1.0, 2.0, 3.0, 4.0, 5.0});
     d.crossTotals = std::make_shared<TableSource>(QStringList{"MA", "SL1", "SL2", "SL3", "SL4", "SL5"});
@@ -89,7 +93,10 @@ SampleFolder::SampleFolder()
     Report::setTemplateDir(dir_.path());
 }
 
-SampleFolder::~SampleFolder() { Report::setTemplateDir(QString()); }
+SampleFolder::~SampleFolder()
+{
+    Report::setTemplateDir(QString());
+}
 
 void setUpSample(Report& r, const SampleData& d)
 {

@@ -1,9 +1,10 @@
 // The sample book: master, three levels of detail, two sibling details, groups, totals,
 // page numbers, hidden zeros, child band, pictures, rich text, styles changed by code and a
 // cross-tab page whose column slots are bound, hidden and moved by name.
+#include <gtest/gtest.h>
+
 #include <QFontDatabase>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
 
 #include "PrintQt.h"
 #include "SampleFixture.h"
@@ -112,7 +113,8 @@ TEST_F(SampleReport, BookLayout)
     // Voucher amounts through "%2.2n"; a wrapped description stretches its band and the
     // amount cell fills the band's height.
     const auto vouchers = p.items("dNOI_DUNG");
-    const auto it = std::find_if(vouchers.begin(), vouchers.end(), [](auto* i) { return i->text.startsWith("Chi"); });
+    const auto it =
+        std::find_if(vouchers.begin(), vouchers.end(), [](auto* i) { return i->text.startsWith("Chi"); });
     ASSERT_NE(it, vouchers.end());
     EXPECT_GT((*it)->rect.height(), 5);
     EXPECT_EQ(p.textsOf("dTIEN").first(), "100,50");
@@ -124,7 +126,8 @@ TEST_F(SampleReport, BookLayout)
     EXPECT_TRUE(p.textsOf("rtNote").first().contains("<b>Đơn vị</b>"));
     EXPECT_EQ(p.items("lnFoot").size(), static_cast<size_t>(p.pageCount() - 1));
     // The summary is kept together on the last book page.
-    for (const char* n : {"sumTIEN", "rcSign", "txtTEN_TTDV"}) EXPECT_EQ(p.items(n, book - 1).size(), 1u) << n;
+    for (const char* n : {"sumTIEN", "rcSign", "txtTEN_TTDV"})
+        EXPECT_EQ(p.items(n, book - 1).size(), 1u) << n;
 }
 
 TEST_F(SampleReport, StylesChangedByCode)
@@ -167,7 +170,8 @@ TEST_F(SampleReport, CrossTabSlots)
     for (int i = 1; i <= 2; ++i) {
         r.findMemo(QStringLiteral("RH%1").arg(i))->setText(data.cross->fieldLabel(3 + i));
         r.findMemo(QStringLiteral("RDATA%1").arg(i))->setDataBinding("rCross", data.cross->fieldName(3 + i));
-        r.findMemo(QStringLiteral("RTPS%1").arg(i))->setDataBinding("rpDSTPS", data.crossTotals->fieldName(3 + i));
+        r.findMemo(QStringLiteral("RTPS%1").arg(i))
+            ->setDataBinding("rpDSTPS", data.crossTotals->fieldName(3 + i));
         r.findMemo(QStringLiteral("RDATA%1").arg(i))->displayFormat = "%2.2n";
     }
     for (const char* n : {"RH3", "RDATA3", "RTPS3"}) r.findObject(n)->visible = false;

@@ -1,0 +1,47 @@
+-- PNAMMOI: returns nothing. Makes the year PNAM ready for work: for each year-bound catalog, in the
+-- order their references need, first the rows of the latest earlier year (the unit's own codes,
+-- accounts, parameters ...), then the standard rows (NAM 0) that are still missing. Only missing rows
+-- are added, so running it again for a year that exists changes nothing the user made. Posting
+-- vouchers (DMCTGS) belong to their year and are not carried over.
+SET TERM ^;
+CREATE OR ALTER PROCEDURE PNAMMOI (PNAM INTEGER)
+AS
+DECLARE VARIABLE TRUOC INTEGER;
+DECLARE VARIABLE TU INTEGER;
+DECLARE VARIABLE I INTEGER;
+BEGIN
+  IF (PNAM IS NULL OR PNAM = 0) THEN
+    EXIT;
+  SELECT MAX(NAM) FROM DMNH WHERE NAM > 0 AND NAM < :PNAM INTO :TRUOC;
+  I = 0;
+  WHILE (I < 2) DO
+  BEGIN
+    TU = IIF(I = 0, TRUOC, 0);
+    I = I + 1;
+    IF (TU IS NOT NULL) THEN
+    BEGIN
+      EXECUTE PROCEDURE PCOPYNAM_BANG('DMNH', :TU, :PNAM);
+      EXECUTE PROCEDURE PCOPYNAM_BANG('DM', :TU, :PNAM);
+      EXECUTE PROCEDURE PCOPYNAM_BANG('DMTK', :TU, :PNAM);
+      EXECUTE PROCEDURE PCOPYNAM_BANG('DMTTE', :TU, :PNAM);
+      EXECUTE PROCEDURE PCOPYNAM_BANG('DMCT', :TU, :PNAM);
+      EXECUTE PROCEDURE PCOPYNAM_BANG('DMDTTT', :TU, :PNAM);
+      EXECUTE PROCEDURE PCOPYNAM_BANG('DMDV', :TU, :PNAM);
+      IF (TU = 0) THEN
+        EXECUTE PROCEDURE PCOPYNAM_BANG('DMCTGS', 0, :PNAM);
+      EXECUTE PROCEDURE PCOPYNAM_BANG('DMBT', :TU, :PNAM);
+      EXECUTE PROCEDURE PCOPYNAM_BANG('DMKC', :TU, :PNAM);
+      EXECUTE PROCEDURE PCOPYNAM_BANG('DMKC2', :TU, :PNAM);
+      EXECUTE PROCEDURE PCOPYNAM_BANG('DK008', :TU, :PNAM);
+      EXECUTE PROCEDURE PCOPYNAM_BANG('NTNN', :TU, :PNAM);
+      EXECUTE PROCEDURE PCOPYNAM_BANG('DMNMUC', :TU, :PNAM);
+      EXECUTE PROCEDURE PCOPYNAM_BANG('SYSVAR', :TU, :PNAM);
+      -- One row of funding-source lists per year; its key is a surrogate.
+      IF (NOT EXISTS (SELECT 1 FROM KBNKP WHERE NAM = :PNAM)) THEN
+        INSERT INTO KBNKP (ID, NAM, MA1, MA2, MA3, MA4, MA5, MA6)
+          SELECT FIRST 1 GEN_ID(G_ID, 1), :PNAM, MA1, MA2, MA3, MA4, MA5, MA6
+          FROM KBNKP WHERE NAM = :TU ORDER BY ID;
+    END
+  END
+END^
+SET TERM ;^

@@ -1,0 +1,111 @@
+#pragma once
+// TUNIDataDriverEh: the data driver of the record editors' memory tables (TQZMemTableEh). It holds one
+// SQL command per kind of access (select, insert, update, delete, refresh of one row) and runs them on
+// a connection, normally the data module's Cnn.
+//
+// Reading: through the provider query when one is set (its current SQL and parameters, so changing
+// its WHERE clause changes what the table reads), else through the select command.
+// Writing: a parameter named after a column takes the row's value, OLD_ + column the value the row
+// was read with, any other the command's own parameter of that name. All rows of one save are written
+// in one transaction (see TQZMemTableEh::applyUpdates), so a save either writes every row or none.
+// Spec params (SpecParams, "NAME=value" lines):
+//   AUTO_INCREMENT_FIELD  a numeric column numbered 1, 2, 3 ... in memory on new rows;
+//   GENERATOR, GENERATOR_FIELD  a generator and the column that receives its next value when a new
+//                         row without a value there is inserted; the value written is the value the
+//                         row keeps, also when the save is rolled back and made again.
+// Every error passes the connection's error hook (the data module shows it) and reaches the caller.
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "platform/data/Dataset.h"
+#include "platform/fb/Connection.h"
+#include "platform/fb/Params.h"
+
+namespace ds {
+class Query;
+}
+namespace fb {
+class Statement;
+class Transaction;
+}  // namespace fb
+
+enum class TUNICommandType { SelectQuery, Table, UpdateQuery, StoredProc };
+
+class TUNIDataDriverEh;
+
+class TUNICommandEh {
+public:
+    TUNICommandType CommandType;
+
+    TUNICommandEh(TUNIDataDriverEh& driver, TUNICommandType type) : CommandType(type), driver_(&driver) {}
+
+    QString CommandText;
+    fb::Params Params;
+    bool ParamCheck = true;
+    // Select kinds: runs the text with Params and hands the open cursor to the caller (result -1).
+    // Update kinds: runs the text in tr (nullptr: the driver's transaction, committed at once when
+    // it is not active) and returns the rows it changed. Other kinds: nothing, -1.
+    long long Execute(std::unique_ptr<fb::Statement>& Cursor, fb::Transaction* tr = nullptr);
+
+private:
+    friend class TUNIDataDriverEh;
+    TUNIDataDriverEh* driver_;
+};
+
+class TUNIDataDriverEh {
+    friend class TUNICommandEh;
+
+public:
+    explicit TUNIDataDriverEh(fb::Connection* database = nullptr);
+    ~TUNIDataDriverEh();
+    TUNIDataDriverEh(const TUNIDataDriverEh&) = delete;
+    TUNIDataDriverEh& operator=(const TUNIDataDriverEh&) = delete;
+
+    fb::Connection* Database = nullptr;
+    TUNICommandEh SelectCommand{*this, TUNICommandType::SelectQuery};
+    TUNICommandEh InsertCommand{*this, TUNICommandType::UpdateQuery};
+    TUNICommandEh UpdateCommand{*this, TUNICommandType::UpdateQuery};
+    TUNICommandEh DeleteCommand{*this, TUNICommandType::UpdateQuery};
+    TUNICommandEh GetrecCommand{*this, TUNICommandType::SelectQuery};
+    QString KeyFields;
+    ds::Query* ProviderDataSet = nullptr;
+    QStringList SpecParams;
+
+    // The value of a spec param ("" when absent).
+    QString SpecParam(const QString& name) const;
+    // A new driver with copies of the five commands, the key fields and the spec params.
+    std::unique_ptr<TUNIDataDriverEh> CreateDesignCopy() const;
+    // Copies a design-time query's select text and its insert, update, delete and refresh statements.
+    void AssignCommands(const ds::Query& query);
+
+    // The transaction the rows of a save are written in; nullptr (default) is one of the driver's own.
+    void setTransaction(fb::Transaction* tr) { external_ = tr; }
+    fb::Transaction& transaction();
+
+    // For TQZMemTableEh. The rows to load: an executed cursor over the provider query or the select;
+    // a parameter named in `values` takes that value (a master row's keys).
+    std::unique_ptr<fb::Statement> OpenCursor(const fb::Params& values = {});
+    // Writes one row of `table` (values as they are, old as they were read) with the command of its
+    // kind, in tr. New values drawn for the generator field and the values read back by the refresh
+    // command are stored into values.
+    void WriteRecord(const ds::Dataset& table, ds::UpdateKind kind, std::vector<fb::Value>& values,
+                     const std::vector<fb::Value>& old, fb::Transaction& tr);
+
+protected:
+    // Before an insert: the generator's next value into GENERATOR_FIELD when the row has none.
+    virtual void DoServerSpecOperations(const ds::Dataset& table, ds::UpdateKind kind,
+                                        std::vector<fb::Value>& values, fb::Transaction& tr);
+    // After an insert or update: the row read back with the refresh command, when there is one.
+    virtual void GetBackUpdatedValues(const ds::Dataset& table, ds::UpdateKind kind,
+                                      std::vector<fb::Value>& values, fb::Transaction& tr);
+
+private:
+    fb::Connection& db() const;
+    void bindRow(fb::Statement& st, const TUNICommandEh& cmd, const ds::Dataset& table,
+                 const std::vector<fb::Value>& values, const std::vector<fb::Value>& old) const;
+
+    fb::Transaction* external_ = nullptr;
+    std::unique_ptr<fb::Transaction> own_;
+};

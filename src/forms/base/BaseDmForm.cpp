@@ -1,0 +1,103 @@
+#include "forms/base/BaseDmForm.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "controls/DBQZNavigator.h"
+#include "forms/base/FormKeys.h"
+#include "platform/ui/DataGrid.h"
+
+using namespace vuk::forms;
+
+bool clickIfAvailable(TDBQZNavigator* nav, int button)
+{
+    TQZNavButton* b = nav->GetButtons(TQZNavigateBtn(button));
+    if (b->isHidden() || !b->isEnabled()) return false;
+    nav->BtnClick(TQZNavigateBtn(button));
+    return true;
+}
+
+TBaseDmForm::TBaseDmForm(QWidget* parent) : QDialog(parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    auto* lay = new QVBoxLayout(this);
+    GrdBaseDm = new ui::DataGrid(this);
+    GrdBaseDm->setObjectName(QStringLiteral("GrdBaseDm"));
+    lay->addWidget(GrdBaseDm, 1);
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* p1 = new QHBoxLayout(Panel1);
+    p1->setContentsMargins(0, 0, 0, 0);
+    pnl2 = new QWidget(Panel1);
+    pnl2->setObjectName(QStringLiteral("pnl2"));
+    p1->addWidget(pnl2, 1);
+    Panel2 = new QWidget(Panel1);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto* p2 = new QHBoxLayout(Panel2);
+    p2->setContentsMargins(0, 0, 0, 0);
+    DBQZNavigator1 = new TDBQZNavigator(Panel2);
+    DBQZNavigator1->setObjectName(QStringLiteral("DBQZNavigator1"));
+    DBQZNavigator1->setVisibleButtons(
+        {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbEdit, nbDelete, nbPost, nbClose});
+    DBQZNavigator1->setMinimumWidth(9 * 70);
+    p2->addWidget(DBQZNavigator1);
+    p1->addWidget(Panel2);
+    lay->addWidget(Panel1);
+    DBQZNavigator1->OnBtnClose = [this](TDBQZNavigator&) { DBQZNavigator1BtnClose(); };
+    new KeyPreview(this, [this](QKeyEvent* k) { return FormKeyDown(k); });
+    FormCreate();
+}
+
+void TBaseDmForm::FormCreate()
+{
+    resetSharedFilters();
+}
+
+void TBaseDmForm::setSrcDm(ds::Dataset* dataset)
+{
+    src_ = dataset;
+    GrdBaseDm->setDataset(dataset);
+    DBQZNavigator1->setDataSource(dataset);
+}
+
+void TBaseDmForm::FormShow()
+{
+    GrdBaseDm->view()->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+}
+
+void TBaseDmForm::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+bool TBaseDmForm::FormKeyDown(QKeyEvent* key)
+{
+    switch (key->key()) {
+        case Qt::Key_Escape:
+            DBQZNavigator1->BtnClick(nbClose);
+            return true;
+        case Qt::Key_PageUp:
+            return clickIfAvailable(DBQZNavigator1, nbPrior);
+        case Qt::Key_PageDown:
+            return clickIfAvailable(DBQZNavigator1, nbNext);
+        case Qt::Key_F2:
+            return clickIfAvailable(DBQZNavigator1, nbPost);
+        case Qt::Key_F4:
+            return clickIfAvailable(DBQZNavigator1, nbInsert);
+        default:
+            break;
+    }
+    QWidget* focus = focusWidget();
+    if (GrdBaseDm->view() == focus || GrdBaseDm->view()->isAncestorOf(focus)) return false;
+    const int k = key->key();
+    if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Down)
+        postFocusMove(this, true);
+    else if (k == Qt::Key_Up)
+        postFocusMove(this, false);
+    return false;  // the control still gets the key
+}

@@ -1,0 +1,90 @@
+#include "forms/base/FormKeys.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTreeView>
+#include <QWidget>
+
+#include "controls/Qzutility.h"
+#include "platform/ui/FieldChecks.h"
+
+namespace vuk::forms {
+namespace {
+std::function<void()>& sharedReset()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+// focusNextPrevChild is protected; every widget may call it on itself through this door.
+struct FocusDoor : QWidget {
+    static bool move(QWidget* w, bool next) { return static_cast<FocusDoor*>(w)->focusNextPrevChild(next); }
+};
+}  // namespace
+
+KeyPreview::KeyPreview(QWidget* form, std::function<bool(QKeyEvent*)> handler)
+    : QObject(form), form_(form), handler_(std::move(handler))
+{
+    qApp->installEventFilter(this);
+}
+
+bool KeyPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (w->window() != form_) return false;
+    // a key the focused control ignored travels up to its parents: seen once, at the first
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && w != focus && w->isAncestorOf(focus)) return false;
+    return handler_(static_cast<QKeyEvent*>(event));
+}
+
+bool postFocusMove(QWidget* form, bool next)
+{
+    if (!ui::FieldChecks::canLeave(QApplication::focusWidget())) return false;
+    QMetaObject::invokeMethod(
+        form, [form, next] { FocusDoor::move(form, next); }, Qt::QueuedConnection);
+    return true;
+}
+
+bool inItemView(const QWidget* w)
+{
+    for (; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(w)) return true;
+    return false;
+}
+
+bool inTreeView(const QWidget* w)
+{
+    for (; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (qobject_cast<const QTreeView*>(w)) return true;
+    return false;
+}
+
+void setSharedFilterReset(std::function<void()> reset)
+{
+    sharedReset() = std::move(reset);
+}
+
+void resetSharedFilters()
+{
+    if (sharedReset()) sharedReset()();
+}
+
+std::function<void(const QString&)> checkMessenger()
+{
+    return [](const QString& message) {
+        QzMessageBox(mbOK, message, mtWarning, {mbOK}, QStringLiteral("Chú ý"));
+    };
+}
+
+void paintFormColour(QWidget* form, unsigned bgr)
+{
+    QPalette p = form->palette();
+    p.setColor(QPalette::Window, QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
+    form->setPalette(p);
+    form->setAutoFillBackground(true);
+}
+
+}  // namespace vuk::forms

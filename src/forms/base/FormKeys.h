@@ -1,0 +1,46 @@
+#pragma once
+// What the base forms share: reading every key of their window before the focused control does,
+// moving the focus to the next or previous control after the key handler returns, and telling
+// whether a control sits in a grid or a tree.
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+namespace vuk::forms {
+
+// Calls handler for each key press aimed at a widget of `form`; a true result consumes the key.
+class KeyPreview : public QObject {
+public:
+    KeyPreview(QWidget* form, std::function<bool(QKeyEvent*)> handler);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* form_;
+    std::function<bool(QKeyEvent*)> handler_;
+};
+
+// Runs the field check of the focused box (see ui::FieldChecks), then posts the move; false when the
+// check kept the focus.
+bool postFocusMove(QWidget* form, bool next);
+// w is an item view (grid or tree) or sits inside one.
+bool inItemView(const QWidget* w);
+bool inTreeView(const QWidget* w);
+
+// Clears the CHITIET and MA_HIEU1 filters of the shared detail-code list; the owner of that list
+// installs it. Every base form runs it when it is created.
+void setSharedFilterReset(std::function<void()> reset);
+void resetSharedFilters();
+
+// Shows a failed field check's message in the program's message box ("Chú ý", OK):
+//   ui::FieldChecks checks(this, vuk::forms::checkMessenger());
+std::function<void(const QString&)> checkMessenger();
+
+// The base forms' background.
+void paintFormColour(QWidget* form, unsigned bgr);
+
+}  // namespace vuk::forms

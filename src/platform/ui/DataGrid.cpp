@@ -1,0 +1,243 @@
+#include "platform/ui/DataGrid.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "platform/data/TableModel.h"
+#include "platform/ui/Format.h"
+
+namespace ui {
+namespace {
+
+class ColumnFilter : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    std::vector<QString> texts;
+    void changed() { invalidateFilter(); }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        for (int c = 0; c < int(texts.size()); ++c) {
+            if (texts[c].isEmpty()) continue;
+            const QString cell = sourceModel()->index(row, c, parent).data().toString();
+            if (!cell.contains(texts[c], Qt::CaseInsensitive)) return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
+{
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    filterRow_ = new QWidget(this);
+    filterRow_->setLayout(new QHBoxLayout);
+    filterRow_->layout()->setContentsMargins(0, 0, 0, 0);
+    filterRow_->layout()->setSpacing(0);
+    filterRow_->hide();
+    view_ = new QTableView(this);
+    view_->setObjectName(QStringLiteral("view"));
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+    proxy_ = new ColumnFilter(this);
+    footer_ = new QTableWidget(1, 0, this);
+    footer_->setObjectName(QStringLiteral("footer"));
+    footer_->horizontalHeader()->hide();
+    footer_->verticalHeader()->hide();
+    footer_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    footer_->setFocusPolicy(Qt::NoFocus);
+    footer_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    footer_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    footer_->setFixedHeight(footer_->fontMetrics().height() + 10);
+    footer_->hide();
+    lay->addWidget(filterRow_);
+    lay->addWidget(view_, 1);
+    lay->addWidget(footer_);
+    empty_ = new QLabel(QStringLiteral("<Không có dữ liệu>"), view_->viewport());
+    empty_->setObjectName(QStringLiteral("emptyText"));
+    empty_->setAlignment(Qt::AlignCenter);
+    empty_->move(4, 4);
+    connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, &DataGrid::syncWidths);
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_->horizontalScrollBar(),
+            &QScrollBar::setValue);
+}
+
+DataGrid::~DataGrid()
+{
+    view_->setModel(nullptr);
+    proxy_->setSourceModel(nullptr);
+}
+
+void DataGrid::setDataset(ds::Dataset* dataset)
+{
+    view_->setModel(nullptr);
+    proxy_->setSourceModel(nullptr);
+    model_.reset();
+    ds_ = dataset;
+    if (ds_) {
+        model_ = std::make_unique<ds::TableModel>(*ds_);
+        model_->setFormatter([](const ds::Field& f, const fb::Value& v) { return formatValue(f, v); });
+        proxy_->setSourceModel(model_.get());
+        view_->setModel(proxy_);
+        connect(model_.get(), &ds::TableModel::currentRowChanged, this, [this](int row) {
+            if (!view_->selectionModel()) return;
+            const QModelIndex i = proxy_->mapFromSource(model_->index(row, 0));
+            if (i.isValid() && view_->currentIndex().row() != i.row())
+                view_->selectionModel()->setCurrentIndex(
+                    i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        });
+        connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex& now) {
+                    const QModelIndex src = proxy_->mapToSource(now);
+                    if (src.isValid() && src.row() != model_->currentRow()) model_->setCurrentRow(src.row());
+                });
+        connect(proxy_, &QAbstractItemModel::modelReset, this, &DataGrid::rebuild);
+        connect(proxy_, &QAbstractItemModel::layoutChanged, this, [this] { rebuild(); });
+        connect(proxy_, &QAbstractItemModel::rowsInserted, this, &DataGrid::updateFooter);
+        connect(proxy_, &QAbstractItemModel::rowsRemoved, this, &DataGrid::updateFooter);
+        connect(proxy_, &QAbstractItemModel::dataChanged, this, &DataGrid::updateFooter);
+    }
+    setReadOnly(readOnly_);
+    rebuild();
+}
+
+void DataGrid::setReadOnly(bool on)
+{
+    readOnly_ = on;
+    view_->setEditTriggers(on ? QAbstractItemView::NoEditTriggers
+                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                    QAbstractItemView::AnyKeyPressed);
+}
+
+void DataGrid::rebuild()
+{
+    const int cols = model_ ? model_->columnCount() : 0;
+    auto* lay = filterRow_->layout();
+    if (int(filters_.size()) != cols) {
+        for (QLineEdit* e : filters_) delete e;
+        filters_.clear();
+        auto* f = static_cast<ColumnFilter*>(proxy_);
+        f->texts.assign(cols, QString());
+        for (int c = 0; c < cols; ++c) {
+            auto* e = new QLineEdit(filterRow_);
+            e->setObjectName(QStringLiteral("filter%1").arg(c));
+            connect(e, &QLineEdit::textChanged, this, &DataGrid::applyFilters);
+            lay->addWidget(e);
+            filters_.push_back(e);
+        }
+        static_cast<QHBoxLayout*>(lay)->addStretch(1);
+    }
+    footer_->setColumnCount(cols);
+    for (int c = 0; c < cols; ++c) {
+        if (!footer_->item(0, c)) footer_->setItem(0, c, new QTableWidgetItem);
+        footer_->item(0, c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (ds::Field* f = model_->fieldAt(c))
+            view_->setColumnWidth(
+                c, qBound(40, view_->fontMetrics().averageCharWidth() * (f->displayWidth() + 2), 400));
+    }
+    syncWidths();
+    updateFooter();
+}
+
+void DataGrid::syncWidths()
+{
+    const int cols = footer_->columnCount();
+    const int indicator = view_->verticalHeader()->isVisible() ? view_->verticalHeader()->width() : 0;
+    filterRow_->layout()->setContentsMargins(indicator + view_->frameWidth(), 0, 0, 0);
+    footer_->setContentsMargins(indicator, 0, 0, 0);
+    for (int c = 0; c < cols; ++c) {
+        footer_->setColumnWidth(c, view_->columnWidth(c));
+        if (c < int(filters_.size())) filters_[c]->setFixedWidth(view_->columnWidth(c));
+    }
+}
+
+void DataGrid::setFooterSums(const QStringList& fieldNames)
+{
+    sums_ = fieldNames;
+    footer_->setVisible(!sums_.isEmpty());
+    updateFooter();
+}
+
+fb::Decimal DataGrid::footerSum(const QString& fieldName) const
+{
+    fb::Decimal sum;
+    if (!ds_ || !model_ || !ds_->isActive()) return sum;
+    const int col = model_->columnOf(fieldName);
+    ds::Field* f = ds_->findField(fieldName);
+    if (!f) return sum;
+    for (int r = 0; r < proxy_->rowCount(); ++r) {
+        const int src = col >= 0 ? proxy_->mapToSource(proxy_->index(r, col)).row() : r;
+        const fb::Value& v = ds_->valueAt(src, f->index());
+        if (!v.isNull()) sum += v.toDecimal();
+    }
+    return sum;
+}
+
+QString DataGrid::footerText(const QString& fieldName) const
+{
+    ds::Field* f = ds_ ? ds_->findField(fieldName) : nullptr;
+    return f ? formatNumber(footerSum(fieldName), f->displayFormat()) : QString();
+}
+
+void DataGrid::updateFooter()
+{
+    updateEmpty();
+    if (sums_.isEmpty() || !model_) return;
+    for (const QString& name : sums_) {
+        const int c = model_->columnOf(name);
+        if (c >= 0 && footer_->item(0, c)) footer_->item(0, c)->setText(footerText(name));
+    }
+}
+
+void DataGrid::updateEmpty()
+{
+    empty_->setVisible(visibleRowCount() == 0);
+    empty_->adjustSize();
+}
+
+void DataGrid::setFilterRowVisible(bool on)
+{
+    filterRow_->setVisible(on);
+}
+
+void DataGrid::setColumnFilter(const QString& fieldName, const QString& text)
+{
+    const int c = model_ ? model_->columnOf(fieldName) : -1;
+    if (c >= 0 && c < int(filters_.size())) filters_[c]->setText(text);
+}
+
+void DataGrid::applyFilters()
+{
+    auto* f = static_cast<ColumnFilter*>(proxy_);
+    for (int c = 0; c < int(filters_.size()) && c < int(f->texts.size()); ++c)
+        f->texts[c] = filters_[c]->text();
+    f->changed();
+    updateFooter();
+}
+
+void DataGrid::setEmptyText(const QString& text)
+{
+    empty_->setText(text);
+    updateEmpty();
+}
+
+int DataGrid::visibleRowCount() const
+{
+    return model_ ? proxy_->rowCount() : 0;
+}
+
+}  // namespace ui

@@ -1,0 +1,233 @@
+#include "platform/ui/DbEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+
+#include "platform/fb/Error.h"
+#include "platform/ui/Format.h"
+
+namespace ui {
+namespace {
+const QDate kNullDate(1900, 1, 1);
+
+bool numeric(const ds::Field* f)
+{
+    return f && isNumeric(*f);
+}
+}  // namespace
+
+FieldBinding::FieldBinding(QWidget* box, ds::Dataset& dataset, const QString& fieldName)
+    : QObject(box), box_(box), ds_(&dataset), fieldName_(fieldName)
+{
+    setObjectName(QStringLiteral("ui_fieldbinding"));
+    ds_->addObserver(this);
+    if (auto* e = qobject_cast<QLineEdit*>(box)) {
+        if (numeric(field()))
+            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        else if (field() && field()->size() > 0)
+            e->setMaxLength(field()->size());
+        connect(e, &QLineEdit::textEdited, this, &FieldBinding::userChanged);
+        connect(e, &QLineEdit::editingFinished, this, [this] {
+            if (commit()) refresh();
+        });
+    } else if (auto* c = qobject_cast<QComboBox*>(box)) {
+        connect(c, &QComboBox::currentIndexChanged, this, &FieldBinding::userChanged);
+    } else if (auto* k = qobject_cast<QCheckBox*>(box)) {
+        connect(k, &QCheckBox::toggled, this, &FieldBinding::userChanged);
+    } else if (auto* d = qobject_cast<QDateEdit*>(box)) {
+        d->setDisplayFormat(kDateFormat);
+        d->setMinimumDate(kNullDate);
+        d->setSpecialValueText(QStringLiteral(" "));
+        connect(d, &QDateEdit::dateChanged, this, &FieldBinding::userChanged);
+    }
+    refresh();
+}
+
+FieldBinding::~FieldBinding()
+{
+    if (ds_) ds_->removeObserver(this);
+}
+
+ds::Field* FieldBinding::field() const
+{
+    return ds_ ? ds_->findField(fieldName_) : nullptr;
+}
+
+void FieldBinding::dataChanged(ds::Dataset& d, int row, const ds::Field* f)
+{
+    if ((f == nullptr || f == field()) && (row < 0 || row == d.recNo() - 1)) refresh();
+}
+
+void FieldBinding::report(const QString& message)
+{
+    if (onError) onError(message);
+}
+
+void FieldBinding::refresh()
+{
+    if (updating_ || !box_) return;
+    updating_ = true;
+    ds::Field* f = field();
+    const bool active = ds_ && ds_->isActive() && f && !ds_->isEmpty();
+    const fb::Value v = active ? f->value() : fb::Value();
+    if (auto* e = qobject_cast<QLineEdit*>(box_)) {
+        const QString text = active ? formatValue(*f, v) : QString();
+        if (e->text() != text) e->setText(text);
+        dirty_ = false;
+    } else if (auto* c = qobject_cast<QComboBox*>(box_)) {
+        int i = v.isNull() ? -1 : c->findData(QVariant(f->asString()));
+        if (i < 0 && !v.isNull()) i = c->findText(f->asString());
+        c->setCurrentIndex(i);
+    } else if (auto* k = qobject_cast<QCheckBox*>(box_)) {
+        if (!active || v.isNull())
+            k->setChecked(false);
+        else if (f->type() == fb::FieldType::String)
+            k->setChecked(f->asString() == checkedText);
+        else
+            k->setChecked(f->asBool());
+    } else if (auto* d = qobject_cast<QDateEdit*>(box_)) {
+        d->setDate(v.isNull() ? kNullDate : f->asDate());
+    }
+    box_->setEnabled(ds_ && ds_->isActive() && f);
+    updating_ = false;
+}
+
+fb::Value FieldBinding::boxValue(bool& ok) const
+{
+    ok = true;
+    ds::Field* f = field();
+    if (auto* e = qobject_cast<QLineEdit*>(box_)) {
+        const QString text = e->text();
+        if (text.trimmed().isEmpty()) return {};
+        if (numeric(f)) {
+            const auto d = parseNumber(text);
+            if (!d) {
+                ok = false;
+                return {};
+            }
+            return fb::Value(*d);
+        }
+        if (f && f->type() == fb::FieldType::Date) {
+            const QDate date = parseDate(text);
+            ok = date.isValid();
+            return ok ? fb::Value(date) : fb::Value();
+        }
+        return fb::Value(text);
+    }
+    if (auto* c = qobject_cast<QComboBox*>(box_)) {
+        if (c->currentIndex() < 0) return {};
+        const QVariant data = c->currentData();
+        return fb::Value(data.isValid() ? data.toString() : c->currentText());
+    }
+    if (auto* k = qobject_cast<QCheckBox*>(box_)) {
+        if (f && f->type() == fb::FieldType::String)
+            return fb::Value(k->isChecked() ? checkedText : uncheckedText);
+        return fb::Value(k->isChecked() ? 1 : 0);
+    }
+    if (auto* d = qobject_cast<QDateEdit*>(box_))
+        return d->date() == kNullDate ? fb::Value() : fb::Value(d->date());
+    return {};
+}
+
+void FieldBinding::userChanged()
+{
+    if (updating_ || !ds_ || !ds_->isActive()) return;
+    auto* e = qobject_cast<QLineEdit*>(box_);
+    if (e && (numeric(field()) || (field() && field()->type() == fb::FieldType::Date))) {
+        // written when the box is left or a save asks for it: partial numbers are not numbers yet
+        dirty_ = true;
+        if (!ds_->isEditing()) {
+            updating_ = true;
+            try {
+                ds_->edit();
+            } catch (const fb::Abort&) {
+            } catch (const std::exception& ex) {
+                updating_ = false;
+                report(QString::fromUtf8(ex.what()));
+                refresh();
+                return;
+            }
+            updating_ = false;
+        }
+        return;
+    }
+    bool ok = true;
+    const fb::Value v = boxValue(ok);
+    if (!write(v)) refresh();
+}
+
+bool FieldBinding::write(const fb::Value& v)
+{
+    ds::Field* f = field();
+    if (!f || !ds_->isActive()) return false;
+    updating_ = true;
+    bool ok = false;
+    try {
+        if (!ds_->isEditing()) ds_->edit();
+        if (!(f->value() == f->convert(v))) f->setValue(v);
+        ok = true;
+    } catch (const fb::Abort&) {
+    } catch (const ds::FieldError& e) {
+        updating_ = false;
+        report(e.message());
+        updating_ = true;
+    } catch (const std::exception& e) {
+        updating_ = false;
+        report(QString::fromUtf8(e.what()));
+        updating_ = true;
+    }
+    updating_ = false;
+    return ok;
+}
+
+bool FieldBinding::commit()
+{
+    if (!dirty_ || !box_ || !ds_) return true;
+    bool ok = true;
+    const fb::Value v = boxValue(ok);
+    if (!ok) {
+        ds::Field* f = field();
+        report(QStringLiteral("'%1' không phải là giá trị hợp lệ của %2")
+                   .arg(qobject_cast<QLineEdit*>(box_)->text(), f ? f->label() : fieldName_));
+        return false;
+    }
+    if (!write(v)) return false;
+    dirty_ = false;
+    return true;
+}
+
+FieldBinding* bindField(QLineEdit* box, ds::Dataset& dataset, const QString& fieldName)
+{
+    return new FieldBinding(box, dataset, fieldName);
+}
+FieldBinding* bindField(QComboBox* box, ds::Dataset& dataset, const QString& fieldName)
+{
+    return new FieldBinding(box, dataset, fieldName);
+}
+FieldBinding* bindField(QCheckBox* box, ds::Dataset& dataset, const QString& fieldName)
+{
+    return new FieldBinding(box, dataset, fieldName);
+}
+FieldBinding* bindField(QDateEdit* box, ds::Dataset& dataset, const QString& fieldName)
+{
+    return new FieldBinding(box, dataset, fieldName);
+}
+
+FieldBinding* bindingOf(QWidget* w)
+{
+    for (; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (auto* b =
+                w->findChild<FieldBinding*>(QStringLiteral("ui_fieldbinding"), Qt::FindDirectChildrenOnly))
+            return b;
+    return nullptr;
+}
+
+bool commitEditor(QWidget* w)
+{
+    FieldBinding* b = bindingOf(w);
+    return b ? b->commit() : true;
+}
+
+}  // namespace ui

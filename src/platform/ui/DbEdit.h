@@ -1,0 +1,79 @@
+#pragma once
+// Data-aware editors: a box bound to one field of a dataset shows that field on the current row,
+// follows cursor moves and state changes, and writes what the user types back (putting the dataset
+// in Edit first). The binding is a child of the box and lives as long as it does.
+//
+//   ui::bindField(edTen, qDmtk, "TEN_TK");       // QLineEdit: text, or a number box for numeric fields
+//   ui::bindField(cbLoai, qDmtk, "LOAI");        // QComboBox: item data (else text) is the value
+//   ui::bindField(chkCT, qDmtk, "CHI_TIET");     // QCheckBox: "C"/"K" for text fields, 1/0 for numbers
+//   ui::bindField(deNgay, qCt, "NGAY_CT");       // QDateEdit: "dd/MM/yyyy", blank for NULL
+//
+// A number box shows the field through its display format (Format.h) and takes typed amounts such as
+// "1.234.567,5"; text that is not a number stays in the box unwritten until commit() reports it.
+// Refused values (too long, not a number, an edit the dataset refused) go to the binding's
+// onError; the box then shows the field again. A silent abort (fb::Abort) shows nothing.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+#include "platform/data/Dataset.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QWidget;
+
+namespace ui {
+
+class FieldBinding : public QObject, private ds::DatasetObserver {
+    Q_OBJECT
+public:
+    FieldBinding(QWidget* box, ds::Dataset& dataset, const QString& fieldName);
+    ~FieldBinding() override;
+
+    QWidget* box() const { return box_; }
+    ds::Dataset* dataset() const { return ds_; }
+    ds::Field* field() const;
+    // Writes what the box holds into the field when it differs; false when it was refused.
+    bool commit();
+    // Shows the field's value again.
+    void refresh();
+
+    // Values of a check box bound to a text field (default "C" and "K").
+    QString checkedText = QStringLiteral("C");
+    QString uncheckedText = QStringLiteral("K");
+
+    std::function<void(const QString&)> onError;
+
+private:
+    void activeChanged(ds::Dataset&) override { refresh(); }
+    void layoutChanged(ds::Dataset&) override { refresh(); }
+    void stateChanged(ds::Dataset&) override { refresh(); }
+    void cursorMoved(ds::Dataset&) override { refresh(); }
+    void dataChanged(ds::Dataset&, int row, const ds::Field* f) override;
+    void datasetDestroyed(ds::Dataset&) override { ds_ = nullptr; }
+
+    void userChanged();
+    bool write(const fb::Value& v);
+    fb::Value boxValue(bool& ok) const;
+    void report(const QString& message);
+
+    QPointer<QWidget> box_;
+    ds::Dataset* ds_;
+    QString fieldName_;
+    bool updating_ = false;
+    bool dirty_ = false;  // a number typed but not yet written
+};
+
+FieldBinding* bindField(QLineEdit* box, ds::Dataset& dataset, const QString& fieldName);
+FieldBinding* bindField(QComboBox* box, ds::Dataset& dataset, const QString& fieldName);
+FieldBinding* bindField(QCheckBox* box, ds::Dataset& dataset, const QString& fieldName);
+FieldBinding* bindField(QDateEdit* box, ds::Dataset& dataset, const QString& fieldName);
+// The binding of a box (or of the box holding w), or nullptr.
+FieldBinding* bindingOf(QWidget* w);
+// Writes the pending text of the box's binding, if any (run before checks and saves).
+bool commitEditor(QWidget* w);
+
+}  // namespace ui

@@ -1,0 +1,160 @@
+#include "platform/ui/FieldChecks.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+
+#include "platform/ui/DbEdit.h"
+
+namespace ui {
+namespace {
+std::vector<FieldChecks*>& registry()
+{
+    static std::vector<FieldChecks*> all;
+    return all;
+}
+}  // namespace
+
+FieldChecks::FieldChecks(QWidget* form, Messenger showMessage)
+    : QObject(form), form_(form), messenger_(std::move(showMessage))
+{
+    registry().push_back(this);
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &FieldChecks::focusChanged);
+}
+
+FieldChecks::~FieldChecks()
+{
+    auto& r = registry();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+void FieldChecks::add(QWidget* box, Check check)
+{
+    entries_.push_back({box, std::move(check)});
+}
+
+void FieldChecks::addMessage(QWidget* box, MessageCheck check)
+{
+    add(box, [this, check = std::move(check)] {
+        const QString message = check();
+        if (message.isEmpty()) return true;
+        if (messenger_) messenger_(message);
+        return false;
+    });
+}
+
+QWidget* FieldChecks::boxOf(QWidget* w) const
+{
+    if (!w) return nullptr;
+    for (const Entry& e : entries_)
+        if (e.box && (e.box == w || e.box->isAncestorOf(w))) return e.box;
+    return nullptr;
+}
+
+bool FieldChecks::run(QWidget* box)
+{
+    if (running_) return true;
+    running_ = true;
+    commitEditor(box);
+    bool ok = true;
+    for (const Entry& e : entries_)
+        if (e.box == box && e.check && !e.check()) {
+            ok = false;
+            break;
+        }
+    running_ = false;
+    return ok;
+}
+
+bool FieldChecks::runAll()
+{
+    if (QWidget* focus = QApplication::focusWidget()) commitEditor(boxOf(focus));
+    for (const Entry& e : entries_) {
+        if (!e.box || !e.box->isVisibleTo(form_) || !e.box->isEnabled()) continue;
+        if (!run(e.box)) {
+            keepFocus(e.box);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FieldChecks::runFor(QWidget* focus)
+{
+    QWidget* box = boxOf(focus);
+    if (!box) return true;
+    if (!run(box)) {
+        keepFocus(box);
+        return false;
+    }
+    passed_ = box;
+    return true;
+}
+
+bool FieldChecks::canLeave(QWidget* focus)
+{
+    for (FieldChecks* c : registry())
+        if (c->boxOf(focus)) return c->runFor(focus);
+    return true;
+}
+
+bool FieldChecks::runAllOf(QWidget* window)
+{
+    const std::vector<FieldChecks*> all = registry();
+    for (FieldChecks* c : all)
+        if (c->form_ && c->form_->window() == window && !c->runAll()) return false;
+    return true;
+}
+
+void FieldChecks::keepFocus(QWidget* box)
+{
+    running_ = true;
+    box->setFocus(Qt::OtherFocusReason);
+    running_ = false;
+}
+
+void FieldChecks::focusChanged(QWidget* old, QWidget* now)
+{
+    if (running_) return;
+    QWidget* box = boxOf(old);
+    if (!box || !now || now->window() != box->window() || box == now || box->isAncestorOf(now)) {
+        if (now && boxOf(now) != passed_) passed_ = nullptr;
+        return;
+    }
+    if (passed_ == box) {
+        passed_ = nullptr;
+        return;
+    }
+    if (run(box)) return;
+    keepFocus(box);
+    // the click that moved the focus is still being delivered: it must not reach its target
+    swallowMouse_ = true;
+    QTimer::singleShot(0, this, [this] { swallowMouse_ = false; });
+}
+
+bool FieldChecks::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return swallowMouse_ && watched->isWidgetType() &&
+                   static_cast<QWidget*>(watched)->window() == form_->window();
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(event);
+            if ((k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) || !watched->isWidgetType() ||
+                running_)
+                return false;
+            auto* w = static_cast<QWidget*>(watched);
+            if (w != QApplication::focusWidget() || !boxOf(w)) return false;
+            return !runFor(w);
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace ui

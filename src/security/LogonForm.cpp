@@ -1,0 +1,127 @@
+#include "security/LogonForm.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "controls/Qzutility.h"
+#include "data/VukDMDFORM.h"
+#include "security/Password.h"
+
+TLogonForm::TLogonForm(TVukDMDFORM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
+{
+    setObjectName(QStringLiteral("LogonForm"));
+    setWindowTitle(QStringLiteral("Đang nhập hệ thống"));
+    auto* banner = new QLabel(QStringLiteral("KẾ TOÁN HCSN"), this);
+    banner->setObjectName(QStringLiteral("imgLogon"));
+    banner->setAlignment(Qt::AlignCenter);
+    banner->setMinimumHeight(70);
+    banner->setStyleSheet(QStringLiteral("QLabel#imgLogon { font: bold 20pt; color: white; "
+                                         "background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #2f6fb5, "
+                                         "stop:1 #6ea8e0); }"));
+    cbUserName = new QComboBox(this);
+    cbUserName->setObjectName(QStringLiteral("cbUserName"));
+    cbUserName->setEditable(false);
+    txtMatKhau = new QLineEdit(this);
+    txtMatKhau->setObjectName(QStringLiteral("txtMatKhau"));
+    txtMatKhau->setEchoMode(QLineEdit::Password);
+    btChapNhan = new QPushButton(QStringLiteral("&Chấp nhận"), this);
+    btHuyBo = new QPushButton(QStringLiteral("&Hủy bỏ"), this);
+    btChapNhan->setDefault(true);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Tên người sử dụng"), cbUserName);
+    form->addRow(QStringLiteral("Mật khẩu"), txtMatKhau);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btChapNhan);
+    buttons->addWidget(btHuyBo);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(banner);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    resize(420, 230);
+
+    connect(btChapNhan, &QPushButton::clicked, this, &TLogonForm::btChapNhanClick);
+    connect(btHuyBo, &QPushButton::clicked, this, &QDialog::reject);
+
+    dm_.qUSERS.close();
+    dm_.qUSERS.open();
+    cbUserName->addItem(QString());
+    for (dm_.qUSERS.first(); !dm_.qUSERS.eof(); dm_.qUSERS.next())
+        cbUserName->addItem(dm_.qUSERS.field(QStringLiteral("USERNAME")).asString());
+    cbUserName->setCurrentIndex(0);
+}
+
+void TLogonForm::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    cbUserName->setFocus();
+}
+
+void TLogonForm::keyPressEvent(QKeyEvent* e)
+{
+    // Enter moves on from the name to the password, and accepts from the password box.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && cbUserName->hasFocus()) {
+        txtMatKhau->setFocus();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void TLogonForm::fail(const QString& message, QWidget* focus)
+{
+    QzMessageBox(mbOK, message, mtWarning, {mbOK}, QStringLiteral("Chú ý"));
+    focus->setFocus();
+}
+
+void TLogonForm::btChapNhanClick()
+{
+    const QString name = cbUserName->currentText();
+    if (name.isEmpty()) return fail(QStringLiteral("Chưa chọn tên người sử dụng"), cbUserName);
+    const QString typed = txtMatKhau->text().trimmed();
+    if (typed.isEmpty()) return fail(QStringLiteral("Chưa nhập mật khẩu"), txtMatKhau);
+    if (!dm_.qUSERS.locate(QStringLiteral("USERNAME"), {fb::Value(name)}) ||
+        !CheckUserPassword(dm_.qUSERS.field(QStringLiteral("USERPASS")).asString(), typed))
+        return fail(QStringLiteral("Mật khẩu không đúng"), txtMatKhau);
+
+    const bool admin = dm_.qUSERS.field(QStringLiteral("USERADMIN")).asInt() == 1;
+    const bool dev = dm_.qUSERS.field(QStringLiteral("DEV")).asInt() == 1;
+    const QString hoTen = dm_.qUSERS.field(QStringLiteral("HO_TEN")).asString();
+    const QString user = dm_.qUSERS.field(QStringLiteral("USERNAME")).asString();
+    // A login that cannot reach the database under its own server login is not accepted: the
+    // error was shown and the dialog stays, so the menu stays locked.
+    if (!dm_.localhost && !reconnect(user, dev)) return;
+    dm_.M_UserName = user;
+    dm_.M_UserAdmin = admin;
+    dm_.M_UserDev = dev;
+    dm_.M_HO_TEN = hoTen;
+    accept();
+}
+
+bool TLogonForm::reconnect(const QString& user, bool developer)
+{
+    const QString oldUser = dm_.Cnn.user(), oldRole = dm_.Cnn.role();
+    dm_.Cnn.close();
+    dm_.setServerUser(user, developer);
+    try {
+        dm_.openMain();
+        return true;
+    } catch (const std::exception& e) {
+        if (!dynamic_cast<const fb::Error*>(&e))
+            QzMessageBox(mbOK, QStringLiteral("ERROR: ") + QString::fromUtf8(e.what()), mtError, {mbOK},
+                         QStringLiteral("Chú ý"));
+    }
+    // Back to the previous login, so the program still has its database.
+    dm_.restoreServerUser(oldUser, oldRole);
+    try {
+        dm_.openMain();
+    } catch (const std::exception&) {
+    }
+    return false;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// "Đang nhập hệ thống": the login dialog. The user picks a name from USERS and types the password;
+// accepting makes the user known to the data module and, in server mode, reconnects the main
+// database under the user's own server login.
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class TVukDMDFORM;
+
+class TLogonForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TLogonForm(TVukDMDFORM& dm, QWidget* parent = nullptr);
+
+    QComboBox* cbUserName;
+    QLineEdit* txtMatKhau;
+    QPushButton* btChapNhan;
+    QPushButton* btHuyBo;
+
+    void btChapNhanClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void fail(const QString& message, QWidget* focus);
+    // Server mode: the main connection under the user's login; false when it could not be opened.
+    bool reconnect(const QString& user, bool developer);
+    TVukDMDFORM& dm_;
+};

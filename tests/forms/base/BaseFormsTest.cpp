@@ -1,0 +1,269 @@
+// The keyboard of the base forms and the closing question of the entry form.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "controls/DBQZNavigator.h"
+#include "controls/Qzutility.h"
+#include "forms/base/BaseDmForm.h"
+#include "forms/base/BaseForm.h"
+#include "forms/base/FormKeys.h"
+#include "forms/base/baseEditForm.h"
+#include "platform/data/Query.h"
+#include "platform/fb/Connection.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DbEdit.h"
+#include "platform/ui/FieldChecks.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+struct Db {
+    vuk::test::ProgramDir dir;
+    fb::Connection cnn;
+    std::unique_ptr<ds::Query> q;
+    Db()
+    {
+        cnn.setDatabase(dir.mainDb());
+        cnn.setUser("SYSDBA");
+        cnn.setPassword("x");
+        cnn.open();
+        cnn.execute("CREATE TABLE TBF (MA VARCHAR(10) NOT NULL PRIMARY KEY, TEN VARCHAR(40))");
+        for (const char* ma : {"A", "B", "C"})
+            cnn.execute("INSERT INTO TBF VALUES (:MA, 'Tên')", {{"MA", fb::Value(QString(ma))}});
+        q = std::make_unique<ds::Query>(cnn);
+        q->setSql("SELECT MA, TEN FROM TBF ORDER BY MA");
+        q->setUpdateTable("TBF");
+        q->setKeyFields("MA");
+        q->open();
+    }
+    QString ten(const char* ma)
+    {
+        auto r = cnn.selectOne("SELECT TEN FROM TBF WHERE MA = :MA", {{"MA", fb::Value(QString(ma))}});
+        return r ? r->value(0).toString() : QString("<none>");
+    }
+    long long count() { return cnn.selectOne("SELECT COUNT(*) FROM TBF")->value(0).toInt64(); }
+};
+
+void showActive(QWidget* w)
+{
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+}
+
+// Lets the posted focus moves happen.
+void settle()
+{
+    QCoreApplication::processEvents();
+}
+
+struct MessageLog {
+    QzMessageLog& log = QzMessageLog::instance();
+    MessageLog() { log.clear(); }
+    ~MessageLog() { log.clear(); }
+};
+
+TEST(BaseForm, EnterDownUpMoveAndGridKeepsItsKeysAndEscCloses)
+{
+    int resets = 0;
+    vuk::forms::setSharedFilterReset([&] { ++resets; });
+    TBaseForm f;
+    vuk::forms::setSharedFilterReset({});
+    EXPECT_EQ(resets, 1);  // a new form starts with the shared code list unfiltered
+    EXPECT_EQ(f.btChapNhan->text(), "&Chấp nhận");
+    EXPECT_EQ(f.btHuyBo->text(), "&Quay ra");
+    auto* lay = new QVBoxLayout(f.clientArea());
+    auto* a = new QLineEdit(f.clientArea());
+    auto* b = new QLineEdit(f.clientArea());
+    auto* grid = new QTableView(f.clientArea());
+    lay->addWidget(a);
+    lay->addWidget(b);
+    lay->addWidget(grid);
+    showActive(&f);
+    a->setFocus();
+
+    QTest::keyClick(a, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), b);
+    QTest::keyClick(b, Qt::Key_Up);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), a);
+    QTest::keyClick(a, Qt::Key_Down);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), b);
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+}
+
+struct EditForm : TbaseEditForm {
+    QLineEdit* ten = new QLineEdit(clientArea());
+    explicit EditForm(ds::Dataset* d)
+    {
+        (new QVBoxLayout(clientArea()))->addWidget(ten);
+        setDsedit2(d);
+        DBQZNavigator1->NoticeMs = 0;
+    }
+};
+
+TEST(BaseEditForm, EscClosesAnUnchangedRecordWithoutAQuestion)
+{
+    Db db;
+    MessageLog m;
+    EditForm f(db.q.get());
+    showActive(&f);
+    f.ten->setFocus();
+    QTest::keyClick(f.ten, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(m.log.calls.empty());
+}
+
+TEST(BaseEditForm, EscOnAnEditedRecordAsksCancelKeepsNoDiscards)
+{
+    Db db;
+    MessageLog m;
+    EditForm f(db.q.get());
+    showActive(&f);
+    f.ten->setFocus();
+    db.q->edit();
+    db.q->field("TEN").setString("Mới");
+
+    m.log.answers = {mrCancel};
+    QTest::keyClick(f.ten, Qt::Key_Escape);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(db.q->isEditing());
+    ASSERT_EQ(m.log.calls.size(), 1u);
+    EXPECT_EQ(m.log.calls[0].msg, "Có ghi lại không");
+    EXPECT_EQ(m.log.calls[0].buttons, (QStringList{"&Hủy bỏ", "Có", "&Không"}));
+    EXPECT_EQ(f.DBQZNavigator1->getcheckedit(), mrCancel);
+
+    m.log.answers = {mrNo};
+    QTest::keyClick(f.ten, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_FALSE(db.q->isEditing());
+    EXPECT_EQ(db.q->field("TEN").asString(), "Tên");
+}
+
+TEST(BaseEditForm, ClosingQuestionYesWithoutPostButtonClosesWithoutSaving)
+{
+    Db db;
+    MessageLog m;
+    EditForm f(db.q.get());
+    f.DBQZNavigator1->setVisibleButtons({nbFirst, nbNext, nbClose});
+    showActive(&f);
+    db.q->edit();
+    db.q->field("TEN").setString("Mới");
+    m.log.answers = {mrYes};
+    f.DBQZNavigator1BtnClose();
+    ASSERT_EQ(m.log.calls.size(), 1u);
+    EXPECT_EQ(m.log.calls[0].msg, "Có ghi lại không?");
+    EXPECT_EQ(m.log.calls[0].caption, "Chú ý");
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(db.cnn.selectOne("SELECT TEN FROM TBF WHERE MA = 'A'")->value(0).toString(), "Tên");
+}
+
+TEST(BaseEditForm, FunctionKeysPressVisibleEnabledButtons)
+{
+    Db db;
+    MessageLog m;
+    EditForm f(db.q.get());
+    showActive(&f);
+    f.ten->setFocus();
+    QTest::keyClick(f.ten, Qt::Key_PageDown);
+    EXPECT_EQ(db.q->recNo(), 2);
+    QTest::keyClick(f.ten, Qt::Key_PageUp);
+    EXPECT_EQ(db.q->recNo(), 1);
+    m.log.answers = {mrCancel};
+    QTest::keyClick(f.ten, Qt::Key_F6);
+    ASSERT_EQ(m.log.calls.size(), 1u);
+    EXPECT_EQ(m.log.calls[0].msg, "Bạn có chắc chắn xóa không?");
+    m.log.clear();
+    f.DBQZNavigator1->GetButtons(nbDelete)->hide();
+    QTest::keyClick(f.ten, Qt::Key_F6);
+    EXPECT_TRUE(m.log.calls.empty());
+    EXPECT_EQ(db.count(), 3);
+
+    QTest::keyClick(f.ten, Qt::Key_F3);
+    EXPECT_EQ(db.q->state(), ds::DatasetState::Edit);
+    db.q->field("TEN").setString("Sửa");
+    QTest::keyClick(f.ten, Qt::Key_F2);
+    EXPECT_FALSE(db.q->isEditing());
+    EXPECT_EQ(db.cnn.selectOne("SELECT TEN FROM TBF WHERE MA = 'A'")->value(0).toString(), "Sửa");
+    QTest::keyClick(f.ten, Qt::Key_F4);
+    EXPECT_EQ(db.q->state(), ds::DatasetState::Insert);
+}
+
+TEST(BaseEditForm, SavingRerunsTheFieldChecksOfTheBoxStillFocused)
+{
+    Db db;
+    MessageLog m;
+    EditForm f(db.q.get());
+    auto* ma = new QLineEdit(f.clientArea());
+    f.clientArea()->layout()->addWidget(ma);
+    ui::bindField(f.ten, *db.q, "TEN");
+    ui::bindField(ma, *db.q, "MA");
+    ui::FieldChecks checks(&f, vuk::forms::checkMessenger());
+    checks.addMessage(f.ten, [&] { return db.q->field("TEN").asString().isEmpty() ? "Chưa vào tên" : ""; });
+    showActive(&f);
+    f.ten->setFocus();
+    f.ten->selectAll();
+    QTest::keyClick(f.ten, Qt::Key_Delete);  // the box is emptied and F2 pressed without leaving it
+    EXPECT_EQ(db.q->state(), ds::DatasetState::Edit);
+    QTest::keyClick(f.ten, Qt::Key_F2);
+    EXPECT_TRUE(db.q->isEditing());
+    ASSERT_EQ(m.log.messages(), QStringList{"Chưa vào tên"});
+    EXPECT_EQ(m.log.calls[0].caption, "Chú ý");
+    EXPECT_EQ(db.ten("A"), "Tên");
+
+    QTest::keyClicks(f.ten, "Moi");
+    QTest::keyClick(f.ten, Qt::Key_Return);  // Enter moves on once the check passes
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), ma);
+    QTest::keyClick(ma, Qt::Key_F2);
+    EXPECT_FALSE(db.q->isEditing());
+    EXPECT_EQ(db.ten("A"), "Moi");
+}
+
+struct DmForm : TBaseDmForm {
+    QLineEdit* box = new QLineEdit(pnl2);
+    explicit DmForm(ds::Dataset* d)
+    {
+        setSrcDm(d);
+        DBQZNavigator1->NoticeMs = 0;
+    }
+};
+
+TEST(BaseDmForm, KeysWorkWhereverTheFocusIsAndEscCloses)
+{
+    Db db;
+    MessageLog m;
+    DmForm f(db.q.get());
+    showActive(&f);
+    EXPECT_EQ(f.GrdBaseDm->view()->model()->rowCount(), 3);
+    f.GrdBaseDm->view()->setFocus();
+    QTest::keyClick(f.GrdBaseDm->view(), Qt::Key_PageDown);
+    EXPECT_EQ(db.q->recNo(), 2);
+    QTest::keyClick(f.GrdBaseDm->view(), Qt::Key_PageUp);
+    EXPECT_EQ(db.q->recNo(), 1);
+    QTest::keyClick(f.GrdBaseDm->view(), Qt::Key_F4);
+    EXPECT_EQ(db.q->state(), ds::DatasetState::Insert);
+    db.q->field("MA").setString("D");
+    QTest::keyClick(f.GrdBaseDm->view(), Qt::Key_F2);
+    EXPECT_EQ(db.count(), 4);
+    QTest::keyClick(f.GrdBaseDm->view(), Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(m.log.calls.empty());
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+// Number and date display, the field-exit checks, data-aware boxes and the grid.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "platform/data/Query.h"
+#include "platform/fb/Connection.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DbEdit.h"
+#include "platform/ui/FieldChecks.h"
+#include "platform/ui/Format.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+fb::Decimal dec(const char* s)
+{
+    return fb::Decimal::fromString(QString::fromLatin1(s));
+}
+
+TEST(UiFormat, NumbersThroughDisplayFormats)
+{
+    struct Case {
+        const char* value;
+        QString format;
+        const char* shown;
+    } cases[] = {
+        {"1234567", ui::kMoneyFormat, "1.234.567"},
+        {"-1234", ui::kMoneyFormat, "(1.234)"},
+        {"0", ui::kMoneyFormat, "0"},
+        {"999.5", ui::kMoneyFormat, "1.000"},  // half away from zero
+        {"-0.4", ui::kMoneyFormat, "0"},       // rounds to zero: no parentheses
+        {"1234.5", ui::kQuantityFormat, "1.234,50"},
+        {"-0.25", ui::kQuantityFormat, "(0,25)"},
+        {"0.5", ui::kCoefficientFormat, "0,5000"},
+        {"-1234", ",0", "-1.234"},  // no negative section: a minus sign
+        {"2026", "0", "2026"},      // a year: no separators
+        {"12.5", ",0.##", "12,5"},
+        {"0", ",0;(,0);-", "-"},  // the zero section
+        {"1234.50", "", "1234,50"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::formatNumber(dec(c.value), c.format), QString::fromUtf8(c.shown))
+            << c.value << " " << c.format.toStdString();
+}
+
+TEST(UiFormat, ParsesTypedAmountsExactly)
+{
+    struct Case {
+        const char* typed;
+        const char* value;  // nullptr: refused
+    } cases[] = {
+        {"1.234.567", "1234567"},
+        {"1.234.567,5", "1234567.5"},
+        {"(1.234)", "-1234"},
+        {"-12,25", "-12.25"},
+        {" 1234567 ", "1234567"},
+        {",5", "0.5"},
+        {"1.23", nullptr},
+        {"12.3456", nullptr},
+        {"1,2,3", nullptr},
+        {"12a", nullptr},
+        {"", nullptr},
+        {"1..234", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto got = ui::parseNumber(QString::fromLatin1(c.typed));
+        if (!c.value) {
+            EXPECT_FALSE(got.has_value()) << c.typed;
+        } else {
+            ASSERT_TRUE(got.has_value()) << c.typed;
+            EXPECT_EQ(*got, dec(c.value)) << c.typed;
+        }
+    }
+    // what the screen shows reads back as the same amount
+    EXPECT_EQ(ui::parseNumber(ui::formatNumber(dec("-98765432.1"), ui::kQuantityFormat)),
+              dec("-98765432.10"));
+    EXPECT_EQ(ui::formatDate(QDate(2026, 3, 5)), "05/03/2026");
+    EXPECT_EQ(ui::parseDate("5/3/2026"), QDate(2026, 3, 5));
+    EXPECT_FALSE(ui::parseDate("31/02/2026").isValid());
+}
+
+// A form with two boxes and a button; the first box refuses "x".
+struct CheckForm {
+    QWidget w;
+    QLineEdit* a = new QLineEdit(&w);
+    QLineEdit* b = new QLineEdit(&w);
+    QPushButton* button = new QPushButton("Ghi", &w);
+    QStringList shown;
+    ui::FieldChecks checks{&w, [this](const QString& m) { shown << m; }};
+    int clicks = 0;
+
+    CheckForm()
+    {
+        auto* lay = new QVBoxLayout(&w);
+        lay->addWidget(a);
+        lay->addWidget(b);
+        lay->addWidget(button);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+        checks.addMessage(a, [this] { return a->text() == "x" ? QString("Chưa vào mã") : QString(); });
+        checks.addMessage(b, [this] { return b->text().isEmpty() ? QString("Chưa vào tên") : QString(); });
+        w.show();
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        a->setFocus();
+    }
+};
+
+TEST(UiFieldChecks, FailedCheckKeepsFocusAndStopsTheClick)
+{
+    CheckForm f;
+    f.a->setText("x");
+    QTest::mouseClick(f.button, Qt::LeftButton);
+    EXPECT_EQ(f.clicks, 0);
+    EXPECT_EQ(QApplication::focusWidget(), f.a);
+    EXPECT_EQ(f.shown, QStringList{"Chưa vào mã"});
+
+    QTest::keyClick(f.a, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.a);
+    EXPECT_EQ(f.shown.size(), 2);
+
+    EXPECT_FALSE(ui::FieldChecks::canLeave(f.a));  // Enter moving on, as the base forms do it
+    EXPECT_EQ(f.shown.size(), 3);
+
+    f.a->setText("A");
+    QTest::keyClick(f.a, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.b);
+    EXPECT_EQ(f.shown.size(), 3);  // the check ran once and passed
+}
+
+TEST(UiFieldChecks, PassingCheckLetsTheClickThrough)
+{
+    CheckForm f;
+    f.a->setText("A");
+    f.b->setText("B");
+    QTest::mouseClick(f.button, Qt::LeftButton);
+    EXPECT_EQ(f.clicks, 1);
+    EXPECT_TRUE(f.shown.isEmpty());
+}
+
+TEST(UiFieldChecks, RunAllStopsAtTheFirstFailingBoxInOrder)
+{
+    CheckForm f;
+    f.a->setText("x");  // both fail: the first one wins
+    f.button->setFocus();
+    f.shown.clear();
+    EXPECT_FALSE(f.checks.runAll());
+    EXPECT_EQ(f.shown, QStringList{"Chưa vào mã"});
+    EXPECT_EQ(QApplication::focusWidget(), f.a);
+    f.a->setText("A");
+    f.shown.clear();
+    EXPECT_FALSE(f.checks.runAll());
+    EXPECT_EQ(f.shown, QStringList{"Chưa vào tên"});
+    EXPECT_EQ(QApplication::focusWidget(), f.b);
+    f.b->hide();  // hidden boxes are not checked
+    EXPECT_TRUE(f.checks.runAll());
+}
+
+// A catalog table in the program's database.
+struct Db {
+    vuk::test::ProgramDir dir;
+    fb::Connection cnn;
+    std::unique_ptr<ds::Query> q;
+    Db()
+    {
+        cnn.setDatabase(dir.mainDb());
+        cnn.setUser("SYSDBA");
+        cnn.setPassword("x");
+        cnn.open();
+        cnn.execute(
+            "CREATE TABLE TUI (MA VARCHAR(10) NOT NULL PRIMARY KEY, TEN VARCHAR(40), "
+            "TIEN NUMERIC(18,2), NGAY DATE)");
+        cnn.execute("INSERT INTO TUI VALUES ('A', 'Một', 1234567, '2026-03-05')");
+        cnn.execute("INSERT INTO TUI VALUES ('B', 'Hai', -2500.5, NULL)");
+        q = std::make_unique<ds::Query>(cnn);
+        q->setSql("SELECT MA, TEN, TIEN, NGAY FROM TUI ORDER BY MA");
+        q->setUpdateTable("TUI");
+        q->setKeyFields("MA");
+        q->open();
+        q->field("TIEN").setDisplayFormat(ui::kMoneyFormat);
+        q->field("TEN").setLabel("Tên");
+    }
+};
+
+TEST(UiDbEdit, BoxesFollowTheCursorAndWriteBack)
+{
+    Db db;
+    QWidget w;
+    auto* ten = new QLineEdit(&w);
+    auto* tien = new QLineEdit(&w);
+    auto* ngay = new QDateEdit(&w);
+    ui::bindField(ten, *db.q, "TEN");
+    ui::FieldBinding* money = ui::bindField(tien, *db.q, "TIEN");
+    ui::bindField(ngay, *db.q, "NGAY");
+    EXPECT_EQ(ten->text(), "Một");
+    EXPECT_EQ(tien->text(), "1.234.567");
+    EXPECT_EQ(ngay->text(), "05/03/2026");
+    db.q->next();
+    EXPECT_EQ(tien->text(), "(2.501)");
+    EXPECT_EQ(ngay->date(), ngay->minimumDate());  // NULL shows blank
+
+    QTest::keyClicks(ten, "x");
+    EXPECT_EQ(db.q->state(), ds::DatasetState::Edit);
+    EXPECT_EQ(db.q->field("TEN").asString(), "Haix");
+
+    tien->setText("1.234,5");
+    QTest::keyClicks(tien, "6");  // typing: not written until the box is left or saved
+    EXPECT_EQ(db.q->field("TIEN").asDecimal(), dec("-2500.5"));
+    EXPECT_TRUE(ui::commitEditor(tien));
+    EXPECT_EQ(db.q->field("TIEN").asDecimal(), dec("1234.56"));
+
+    QStringList errors;
+    money->onError = [&](const QString& m) { errors << m; };
+    tien->setText("1.2");
+    QTest::keyClicks(tien, "3");
+    EXPECT_FALSE(money->commit());
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(db.q->field("TIEN").asDecimal(), dec("1234.56"));
+
+    db.q->cancel();
+    EXPECT_EQ(ten->text(), "Hai");
+    EXPECT_EQ(tien->text(), "(2.501)");
+}
+
+TEST(UiDataGrid, CaptionsFormatsSumsAndFilter)
+{
+    Db db;
+    ui::DataGrid g;
+    g.setDataset(db.q.get());
+    g.setFooterSums({"TIEN"});
+    auto* m = g.view()->model();
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "Tên");
+    EXPECT_EQ(m->index(0, 2).data().toString(), "1.234.567");
+    EXPECT_EQ(m->index(1, 3).data().toString(), "");
+    EXPECT_EQ(g.footerSum("TIEN"), dec("1232066.5"));
+    EXPECT_EQ(g.footerText("TIEN"), "1.232.067");
+
+    db.q->edit();
+    db.q->field("TIEN").setString("0.5");
+    db.q->post();
+    EXPECT_EQ(g.footerSum("TIEN"), dec("-2500"));
+
+    g.setColumnFilter("TEN", "hai");
+    EXPECT_EQ(g.visibleRowCount(), 1);
+    EXPECT_EQ(db.q->recordCount(), 2);  // the dataset is untouched
+    EXPECT_EQ(g.footerSum("TIEN"), dec("-2500.5"));
+    g.setColumnFilter("TEN", "");
+
+    g.view()->setCurrentIndex(m->index(1, 0));
+    EXPECT_EQ(db.q->recNo(), 2);
+    db.q->first();
+    EXPECT_EQ(g.view()->currentIndex().row(), 0);
+}
+
+}  // namespace
