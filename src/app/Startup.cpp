@@ -5,7 +5,10 @@
 #include "admin/CheckStruForm.h"
 #include "app/MainForm.h"
 #include "app/VukApplication.h"
+#include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/BaseForm.h"
+#include "forms/base/FormKeys.h"
 
 namespace vuk {
 
@@ -45,6 +48,12 @@ int runProgram(int argc, char** argv)
     TVukDMDFORM dm;
     dm.runStructureCheck = [&] { runStructureCheck(dm, &mainForm); };
     if (!dm.DataModuleCreate()) return 1;
+    // Every form starts with the shared detail-code list unfiltered.
+    forms::setSharedFilterReset([&dm] {
+        ClearQueryParam(dm.qDm, QStringLiteral("CHITIET"));
+        ClearQueryParam(dm.qDm, QStringLiteral("MA_HIEU1"));
+    });
+    TBaseForm10 hiddenForm;  // created once, never shown
 
     // The first showing sets the title and the working year and runs the login.
     mainForm.showMaximized();

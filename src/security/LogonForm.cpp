@@ -13,42 +13,34 @@
 #include "data/VukDMDFORM.h"
 #include "security/Password.h"
 
-TLogonForm::TLogonForm(TVukDMDFORM& dm, QWidget* parent) : QDialog(parent), dm_(dm)
+TLogonForm::TLogonForm(TVukDMDFORM& dm, QWidget* parent) : TBaseForm(parent), dm_(dm)
 {
     setObjectName(QStringLiteral("LogonForm"));
     setWindowTitle(QStringLiteral("Đang nhập hệ thống"));
-    auto* banner = new QLabel(QStringLiteral("KẾ TOÁN HCSN"), this);
+    auto* banner = new QLabel(QStringLiteral("KẾ TOÁN HCSN"), clientArea());
     banner->setObjectName(QStringLiteral("imgLogon"));
     banner->setAlignment(Qt::AlignCenter);
     banner->setMinimumHeight(70);
     banner->setStyleSheet(QStringLiteral("QLabel#imgLogon { font: bold 20pt; color: white; "
                                          "background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #2f6fb5, "
                                          "stop:1 #6ea8e0); }"));
-    cbUserName = new QComboBox(this);
+    cbUserName = new QComboBox(clientArea());
     cbUserName->setObjectName(QStringLiteral("cbUserName"));
     cbUserName->setEditable(false);
-    txtMatKhau = new QLineEdit(this);
+    txtMatKhau = new QLineEdit(clientArea());
     txtMatKhau->setObjectName(QStringLiteral("txtMatKhau"));
     txtMatKhau->setEchoMode(QLineEdit::Password);
-    btChapNhan = new QPushButton(QStringLiteral("&Chấp nhận"), this);
-    btHuyBo = new QPushButton(QStringLiteral("&Hủy bỏ"), this);
-    btChapNhan->setDefault(true);
+    btHuyBo->setText(QStringLiteral("&Hủy bỏ"));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Tên người sử dụng"), cbUserName);
     form->addRow(QStringLiteral("Mật khẩu"), txtMatKhau);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btChapNhan);
-    buttons->addWidget(btHuyBo);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(clientArea());
     layout->addWidget(banner);
     layout->addLayout(form);
-    layout->addLayout(buttons);
-    resize(420, 230);
+    resize(420, 240);
 
     connect(btChapNhan, &QPushButton::clicked, this, &TLogonForm::btChapNhanClick);
-    connect(btHuyBo, &QPushButton::clicked, this, &QDialog::reject);
 
     dm_.qUSERS.close();
     dm_.qUSERS.open();
@@ -58,20 +50,10 @@ TLogonForm::TLogonForm(TVukDMDFORM& dm, QWidget* parent) : QDialog(parent), dm_(
     cbUserName->setCurrentIndex(0);
 }
 
-void TLogonForm::showEvent(QShowEvent* e)
+void TLogonForm::FormShow()
 {
-    QDialog::showEvent(e);
+    TBaseForm::FormShow();
     cbUserName->setFocus();
-}
-
-void TLogonForm::keyPressEvent(QKeyEvent* e)
-{
-    // Enter moves on from the name to the password, and accepts from the password box.
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && cbUserName->hasFocus()) {
-        txtMatKhau->setFocus();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 void TLogonForm::fail(const QString& message, QWidget* focus)

@@ -2,28 +2,23 @@
 // "Đang nhập hệ thống": the login dialog. The user picks a name from USERS and types the password;
 // accepting makes the user known to the data module and, in server mode, reconnects the main
 // database under the user's own server login.
-#include <QDialog>
+#include "forms/base/BaseForm.h"
 
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 class TVukDMDFORM;
 
-class TLogonForm : public QDialog {
+class TLogonForm : public TBaseForm {
     Q_OBJECT
 public:
     explicit TLogonForm(TVukDMDFORM& dm, QWidget* parent = nullptr);
 
     QComboBox* cbUserName;
     QLineEdit* txtMatKhau;
-    QPushButton* btChapNhan;
-    QPushButton* btHuyBo;
 
     void btChapNhanClick();
 
-protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    void FormShow() override;
 
 private:
     void fail(const QString& message, QWidget* focus);

@@ -91,6 +91,8 @@ bool FieldChecks::runFor(QWidget* focus)
         return false;
     }
     passed_ = box;
+    // good for the move under way only (a posted move runs before this)
+    QTimer::singleShot(0, this, [this] { passed_ = nullptr; });
     return true;
 }
 

@@ -1,0 +1,102 @@
+#include "catalogs/CatalogCommon.h"
+
+#include "controls/Qzutility.h"
+#include "data/VukDMDFORM.h"
+#include "platform/data/CachedUpdates.h"
+#include "platform/data/Query.h"
+#include "platform/fb/Transaction.h"
+
+namespace vuk::catalogs {
+
+TVukDMDFORM& dm()
+{
+    return *VukDMDFORM;
+}
+
+void notice(const QString& text)
+{
+    QzMessageBox(mbOK, text, mtInformation, {mbOK}, QStringLiteral("Chú ý"));
+}
+
+bool confirmDelete()
+{
+    return QzMessageBox(mbYes, QStringLiteral("Có chắc chắn xóa không?"), mtConfirmation, {mbYes, mbNo},
+                        QStringLiteral("Chú ý")) == mrYes;
+}
+
+void startTrans()
+{
+    dm().StartTrans();
+}
+
+void restoreAndRollback(ds::Dataset& d)
+{
+    if (d.isEditing()) d.cancel();
+    d.restoreUpdates();
+    try {
+        if (dm().Trans.inTransaction()) dm().Trans.rollback();
+    } catch (...) {
+    }
+}
+
+void applyAndCommit(ds::Query& q)
+{
+    ds::saveCached({&q});
+}
+
+bool deleteAndCommit(ds::Query& q)
+{
+    try {
+        startTrans();
+        q.remove();
+        if (q.cachedUpdates()) {
+            ds::saveCached({&q});
+        } else if (q.transaction().inTransaction()) {
+            q.transaction().commit();
+        }
+        return true;
+    } catch (...) {
+        try {
+            if (q.transaction().inTransaction()) q.transaction().rollback();
+        } catch (...) {
+        }
+        // A refused delete (a code still in use) would fail again at every later save: the row
+        // comes back instead of staying marked as deleted.
+        if (q.cachedUpdates())
+            q.cancelUpdates();
+        else
+            q.refresh();
+        return false;
+    }
+}
+
+}  // namespace vuk::catalogs
+
+#include <QLineEdit>
+#include <QValidator>
+
+namespace vuk::catalogs {
+namespace {
+class UpperValidator : public QValidator {
+public:
+    UpperValidator(const QString& allowed, QObject* parent) : QValidator(parent), allowed_(allowed) {}
+    State validate(QString& input, int&) const override
+    {
+        input = input.toUpper();
+        if (allowed_.isEmpty()) return Acceptable;
+        if (input.size() > 1) return Invalid;
+        return input.isEmpty() || allowed_.contains(input) ? Acceptable : Invalid;
+    }
+
+private:
+    QString allowed_;
+};
+}  // namespace
+
+void upperCase(QLineEdit* box, const QString& allowed, int maxLength)
+{
+    box->setValidator(new UpperValidator(allowed, box));
+    if (!allowed.isEmpty()) box->setMaxLength(1);
+    if (maxLength > 0) box->setMaxLength(maxLength);
+}
+}  // namespace vuk::catalogs
