@@ -1,5 +1,9 @@
 // The menu commands, one handler per command; each opens its work window modally. A handler whose
 // window does not exist yet does nothing.
+#include "app/MenuItems.h"
+#include "data/VukDMDFORM.h"
+#include "security/USERMNGRFORM.h"
+#include "yearforms/YearCommands.h"
 #include "app/MainForm.h"
 
 namespace vuk::app {
@@ -9,9 +13,21 @@ void TMainForm::KetThuc()
     close();
 }
 
-void TMainForm::htChonNamClick() {}
-void TMainForm::actTaoNamExecute() {}
-void TMainForm::htThamSoHtClick() {}
+void TMainForm::htChonNamClick()
+{
+    if (!VukDMDFORM) return;
+    TVukDMDFORM& dm = *VukDMDFORM;
+    if (!vuk::yearforms::chooseWorkingYear(dm, this)) return;
+    updateTitle(dm.GetSysvarString(QStringLiteral("M_TEN_CQ2")), dm.M_Nam);
+}
+void TMainForm::actTaoNamExecute()
+{
+    if (VukDMDFORM) vuk::yearforms::createNewWorkingYear(*VukDMDFORM, this);
+}
+void TMainForm::htThamSoHtClick()
+{
+    if (VukDMDFORM) vuk::yearforms::showSystemParameters(*VukDMDFORM, this);
+}
 void TMainForm::HtKiemtraCauTrucClick() {}
 void TMainForm::HtChepduLieuClick() {}
 void TMainForm::HtChepduLieuCDClick() {}
@@ -34,9 +50,24 @@ void TMainForm::htLogoutClick()
     DisableMenuForLogout();
 }
 
-void TMainForm::mnhtUSERMANClick() {}
-void TMainForm::dxBarButton3Click() {}
-void TMainForm::dxBarButton11Click() {}
+void TMainForm::mnhtUSERMANClick()
+{
+    if (!VukDMDFORM) return;
+    MenuRightItems items;
+    forEachMainMenuItem([&](int id, int parentId, int) {
+        items.push_back({id, parentId, QString::fromUtf8(menuItems()[id].caption), itemTag(id)});
+    });
+    TUSERMNGRFORM f(*VukDMDFORM, items, this);
+    f.exec();
+}
+void TMainForm::dxBarButton3Click()
+{
+    if (VukDMDFORM) vuk::yearforms::showOrganisationChoice(*VukDMDFORM, this);
+}
+void TMainForm::dxBarButton11Click()
+{
+    if (VukDMDFORM) vuk::yearforms::convertBudgetCodes(*VukDMDFORM);
+}
 void TMainForm::slCapNhatChungTuChungClick() {}
 void TMainForm::act1Execute() {}
 void TMainForm::slNhapDtMucDUClick() {}

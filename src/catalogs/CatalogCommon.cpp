@@ -72,6 +72,7 @@ bool deleteAndCommit(ds::Query& q)
 
 }  // namespace vuk::catalogs
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QValidator>
 
@@ -92,6 +93,11 @@ private:
     QString allowed_;
 };
 }  // namespace
+
+void setLocked(QWidget* box, bool locked)
+{
+    box->setEnabled(!locked);
+}
 
 void upperCase(QLineEdit* box, const QString& allowed, int maxLength)
 {

@@ -36,4 +36,7 @@ class QLineEdit;
 namespace vuk::catalogs {
 // Makes the box upper case; with `allowed` only those letters are accepted (one character).
 void upperCase(QLineEdit* box, const QString& allowed = {}, int maxLength = 0);
+// Enables or disables a box. A data-aware box enables itself again when it shows its field anew, so
+// forms lock again after moving (their after-action handlers).
+void setLocked(QWidget* box, bool locked);
 }  // namespace vuk::catalogs

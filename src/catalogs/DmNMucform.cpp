@@ -27,7 +27,7 @@ TDmNMucform::TDmNMucform(QWidget* parent) : TbaseEditForm(parent)
     txtTen_Hieu->setObjectName(QStringLiteral("txtTen_Hieu"));
     mMuc = new QLineEdit(clientArea());
     mMuc->setObjectName(QStringLiteral("mMuc"));
-    mMuc->setEnabled(false);
+    setLocked(mMuc, true);
     cxButton1 = new QPushButton(QStringLiteral("..."), clientArea());
     cxButton1->setObjectName(QStringLiteral("cxButton1"));
     cxButton1->setMaximumWidth(30);

@@ -67,7 +67,12 @@ TDmTkforms::TDmTkforms(QWidget* parent) : TbaseEditForm(parent)
         auto* h = new QHBoxLayout;
         e->setMaximumWidth(40);
         h->addWidget(e);
-        h->addWidget(c, 1);
+        auto* holder = new QWidget(tsCapNhat);
+        auto* hl = new QHBoxLayout(holder);
+        hl->setContentsMargins(0, 0, 0, 0);
+        c->setParent(holder);
+        hl->addWidget(c);
+        h->addWidget(holder, 1);
         return h;
     };
     form->addRow(QStringLiteral("Số hiệu"), box(txtMa_Hieu, "txtMa_Hieu", {}));
@@ -99,7 +104,8 @@ TDmTkforms::TDmTkforms(QWidget* parent) : TbaseEditForm(parent)
 
     checks_ = new ui::FieldChecks(this, vuk::forms::checkMessenger());
     for (QLineEdit* e : {txtTDDT, txtTDKM, txtTDCTK})
-        checks_->add(e, [this] {
+        checks_->add(e, [this, e] {
+            ui::commitEditor(e);
             CheckDetails();
             return true;
         });
@@ -183,10 +189,12 @@ void TDmTkforms::CheckDetails()
     QComboBox* boxes[3] = {cboNHom_So1, cboNhom_So2, cboNhom_So3};
     for (int i = 0; i < 3; ++i) {
         const bool followed = q.field(QString::fromLatin1(kFlags[i])).asString().trimmed() == QLatin1String("C");
-        boxes[i]->setEnabled(followed);
+        // the holder: a bound box enables itself whenever it shows its field
+        boxes[i]->parentWidget()->setEnabled(followed);
         if (!followed && !q.field(QString::fromLatin1(kGroups[i])).isNull())
             q.field(QString::fromLatin1(kGroups[i])).clear();
     }
+
 }
 
 void TDmTkforms::DBQZNavigator1BtnInsert()

@@ -26,9 +26,12 @@ int topLevel(const QString& sql, const QString& word, bool last)
             if (c == quote) quote = QChar();
             continue;
         }
-        if (c == u'\'' || c == u'"') quote = c;
-        else if (c == u'(') ++depth;
-        else if (c == u')') --depth;
+        if (c == u'\'' || c == u'"')
+            quote = c;
+        else if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
         else if (depth == 0 && sql.mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0 &&
                  (i == 0 || !sql[i - 1].isLetterOrNumber()) &&
                  (i + word.size() >= sql.size() || !sql[i + word.size()].isLetterOrNumber())) {

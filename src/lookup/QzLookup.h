@@ -91,7 +91,8 @@ private:
 // --- test seam ---
 using QzLookupAnswer_fn = std::function<int(QDialog&)>;
 struct QzLookupAnswer {
-    static QzLookupAnswer_fn pick(const QString& code);
+    // field: the column matched when the picker has no KeyField (LookupCodeEdit leaves it empty).
+    static QzLookupAnswer_fn pick(const QString& code, const QString& field = QStringLiteral("MA_HIEU"));
     static QzLookupAnswer_fn cancel();
     static QzLookupAnswer_fn accept();
     static QzLookupAnswer_fn script(QzLookupAnswer_fn f) { return f; }

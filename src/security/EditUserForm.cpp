@@ -109,7 +109,8 @@ void TEditUserForm::btChapNhanClick()
         if (dm_.Trans.inTransaction()) dm_.Trans.rollbackRetaining();
         u.restoreUpdates();
         if (!dynamic_cast<const fb::Error*>(&e) && !dynamic_cast<const fb::Abort*>(&e))
-            QzMessageBox(mbOK, QStringLiteral("ERROR: ") + QString::fromUtf8(e.what()), mtError, {mbOK}, kCaption);
+            QzMessageBox(mbOK, QStringLiteral("ERROR: ") + QString::fromUtf8(e.what()), mtError, {mbOK},
+                         kCaption);
         txtUSERNAME->setFocus();
         return;
     }

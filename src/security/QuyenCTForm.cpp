@@ -18,7 +18,8 @@ TQuyenCTForm::TQuyenCTForm(TVukDMDFORM& dm, QWidget* parent) : TBaseForm(parent)
     grid = new QTableWidget(clientArea());
     grid->setObjectName(QStringLiteral("grid"));
     grid->setColumnCount(3);
-    grid->setHorizontalHeaderLabels({q.field(QStringLiteral("MA_CT")).label(), q.field(QStringLiteral("TEN_CT")).label(),
+    grid->setHorizontalHeaderLabels({q.field(QStringLiteral("MA_CT")).label(),
+                                     q.field(QStringLiteral("TEN_CT")).label(),
                                      q.field(QStringLiteral("ENABLED")).label()});
     grid->horizontalHeader()->setStretchLastSection(false);
     grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -60,7 +61,8 @@ void TQuyenCTForm::btChapNhanClick()
         for (int r = 0; r < grid->rowCount(); ++r) {
             const int enabled = grid->item(r, 2)->checkState() == Qt::Checked ? 1 : 0;
             if (!q.locate(QStringLiteral("MA_CT"), {fb::Value(grid->item(r, 0)->text())})) continue;
-            if (q.field(QStringLiteral("ENABLED")).asInt() == enabled && !q.field(QStringLiteral("ENABLED")).isNull())
+            if (q.field(QStringLiteral("ENABLED")).asInt() == enabled &&
+                !q.field(QStringLiteral("ENABLED")).isNull())
                 continue;
             q.edit();
             q.field(QStringLiteral("ENABLED")).setInt(enabled);

@@ -65,7 +65,8 @@ void TQuyenForm::btChapNhanClick()
         for (QTreeWidgetItemIterator it(tree); *it; ++it) {
             const int enabled = (*it)->checkState(0) == Qt::Checked ? 1 : 0;
             if (!q.locate(QStringLiteral("ID"), {fb::Value((*it)->data(0, kIdRole).toInt())})) continue;
-            if (q.field(QStringLiteral("ENABLED")).asInt() == enabled && !q.field(QStringLiteral("ENABLED")).isNull())
+            if (q.field(QStringLiteral("ENABLED")).asInt() == enabled &&
+                !q.field(QStringLiteral("ENABLED")).isNull())
                 continue;
             q.edit();
             q.field(QStringLiteral("ENABLED")).setInt(enabled);

@@ -1,4 +1,4 @@
-#include "security/UserMngrForm.h"
+#include "security/USERMNGRFORM.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -67,8 +67,15 @@ TUSERMNGRFORM::TUSERMNGRFORM(TVukDMDFORM& dm, const MenuRightItems& items, QWidg
         oldRole_ = dm_.Cnn.role();
         dm_.Cnn.close();
         dm_.setServerUser(QString(), true);
+        try {
+            dm_.openMain();
+        } catch (const std::exception&) {
+            // Without SYSDBA the window does not open; the administrator's own login comes back.
+            dm_.restoreServerUser(oldUserName, oldRole_);
+            dm_.openMain();
+            throw;
+        }
         reconnected_ = true;
-        dm_.openMain();
     }
     dm_.qUSERS.close();
     dm_.qUSERS.open();
@@ -85,7 +92,8 @@ TUSERMNGRFORM::TUSERMNGRFORM(TVukDMDFORM& dm, const MenuRightItems& items, QWidg
         bPhanQuyen->hide();
         DBQZNavigator1->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbEdit, nbClose});
     } else {
-        DBQZNavigator1->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbEdit, nbDelete, nbClose});
+        DBQZNavigator1->setVisibleButtons(
+            {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbEdit, nbDelete, nbClose});
     }
     DBQZNavigator1->OnBtnInsert = [this](TDBQZNavigator&) { DBQZNavigator1BtnInsert(); };
     DBQZNavigator1->OnBtnEdit = [this](TDBQZNavigator&) { DBQZNavigator1BtnEdit(); };
@@ -195,7 +203,8 @@ void TUSERMNGRFORM::DBQZNavigator1BtnEdit()
     if (u.isEmpty()) return;
     const QString refused = QStringLiteral("Không sửa được người sử dụng này");
     if (u.field(QStringLiteral("DEV")).asInt() == 1) return notice(refused);
-    if (!dm_.M_UserAdmin && u.field(QStringLiteral("USERNAME")).asString() != dm_.M_UserName) return notice(refused);
+    if (!dm_.M_UserAdmin && u.field(QStringLiteral("USERNAME")).asString() != dm_.M_UserName)
+        return notice(refused);
     dm_.StartTrans();
     u.edit();
     TEditUserForm f(dm_, this);
@@ -208,8 +217,10 @@ void TUSERMNGRFORM::DBQZNavigator1BtnDelete()
 {
     ds::Query& u = dm_.qUSERS;
     if (u.isEmpty()) return;
-    if (u.field(QStringLiteral("DEV")).asInt() == 1) return notice(QStringLiteral("Không xóa được người sử dụng này"));
-    if (QzMessageBox(mbYes, QStringLiteral("Có chắc chắn xóa không?"), mtConfirmation, {mbYes, mbNo}, kCaption) != mrYes)
+    if (u.field(QStringLiteral("DEV")).asInt() == 1)
+        return notice(QStringLiteral("Không xóa được người sử dụng này"));
+    if (QzMessageBox(mbYes, QStringLiteral("Có chắc chắn xóa không?"), mtConfirmation, {mbYes, mbNo},
+                     kCaption) != mrYes)
         return;
     const QString name = u.field(QStringLiteral("USERNAME")).asString();
     // The user's rights go with it, in the same transaction.

@@ -1,0 +1,21 @@
+#pragma once
+// TDmCtgsEditOneForm: adds or changes one posting voucher (DMCTGS). The account is a code box with
+// its picker (LuMe); the date must lie in the working year of the catalog query (parameter PNAM).
+#include "lookup/EditOneForm.h"
+
+class QDateEdit;
+class TQzLookup;
+class TLookupCodeBox;
+
+class TDmCtgsEditOneForm : public TEditOneForm {
+    Q_OBJECT
+public:
+    explicit TDmCtgsEditOneForm(QWidget* parent = nullptr);
+    QLineEdit *txtMA_HIEU, *txtTEN_HIEU, *txtNOCO, *txtTK, *txtTEN_TK;
+    QDateEdit* deNGAY_CTGS;
+    TQzLookup* LuMe;
+    TLookupCodeBox* boxTk;
+
+    // The check of "Ngày CTGS"; false after its message.
+    bool NgayCtgsExit();
+};

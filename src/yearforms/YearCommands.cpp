@@ -1,0 +1,51 @@
+#include "yearforms/YearCommands.h"
+
+#include <QLabel>
+#include <QSpinBox>
+
+#include "data/VukDMDFORM.h"
+#include "data/WorkingYear.h"
+#include "yearforms/CHONDVSDFORM.h"
+#include "yearforms/ChonNamForm.h"
+#include "yearforms/SYSVARFORM.h"
+
+namespace vuk::yearforms {
+
+bool chooseWorkingYear(TVukDMDFORM& dm, QWidget* parent)
+{
+    TChonNamForm f(parent);
+    if (f.exec() != QDialog::Accepted) return false;
+    vuk::switchWorkingYear(dm, f.spnNam->value());
+    return true;
+}
+
+bool createNewWorkingYear(TVukDMDFORM& dm, QWidget* parent)
+{
+    TChonNamForm f(parent);
+    f.setWindowTitle(QStringLiteral("Tạo năm làm việc mới"));
+    f.lbNam->setText(QStringLiteral("Tạo năm"));
+    f.spnNam->setValue(dm.M_Nam + 1);
+    if (f.exec() != QDialog::Accepted) return false;
+    vuk::createWorkingYear(dm, f.spnNam->value());
+    return true;
+}
+
+void convertBudgetCodes(TVukDMDFORM& dm)
+{
+    vuk::convertBudgetCodes2018(dm);
+}
+
+void showSystemParameters(TVukDMDFORM& dm, QWidget* parent)
+{
+    TSYSVARFORM f(dm, parent);
+    f.exec();
+}
+
+void showOrganisationChoice(TVukDMDFORM& dm, QWidget* parent)
+{
+    TCHONDVSDFORM f(dm, parent);
+    f.openLists();
+    f.exec();
+}
+
+}  // namespace vuk::yearforms

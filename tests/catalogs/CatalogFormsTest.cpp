@@ -1,0 +1,484 @@
+// The catalog forms driven from the keyboard over a copy of the standard databases (year 0).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QIdentityProxyModel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include "catalogs/AccountPairForm.h"
+#include "catalogs/CodeList.h"
+#include "catalogs/DMDK008FORM.h"
+#include "catalogs/DMDTTTFORM.h"
+#include "catalogs/DMBTFORM.h"
+#include "catalogs/DMCTFORM.h"
+#include "catalogs/DMMAUBCFORM.h"
+#include "catalogs/DanhDauForm.h"
+#include "catalogs/DmNMucform.h"
+#include "catalogs/DmTkforms.h"
+#include "catalogs/KbNkpForm.h"
+#include "controls/DBQZNavigator.h"
+#include "controls/Qzutility.h"
+#include "data/VukDMDFORM.h"
+#include "platform/data/MemTable.h"
+#include "platform/ui/DataGrid.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+class CatalogForms : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QzMessageLog::instance().clear();
+        dm = std::make_unique<TVukDMDFORM>(dir.path() + "/");
+        ASSERT_TRUE(dm->DataModuleCreate()) << messages().join("\n").toStdString();
+        dm->M_Nam = 0;
+        dm->SetPNAM();
+        QzMessageLog::instance().clear();
+        vuk::catalogs::AccountPairForm::picker() = {};
+    }
+    void TearDown() override { vuk::catalogs::AccountPairForm::picker() = {}; }
+
+    static QStringList messages() { return QzMessageLog::instance().messages(); }
+    static void answer(int a) { QzMessageLog::instance().answers.push_back(a); }
+    qint64 count(const QString& sql, const fb::Params& p = {})
+    {
+        return dm->Cnn.selectOne(sql, p)->value(0).toInt64();
+    }
+    QString value(const QString& sql, const fb::Params& p = {})
+    {
+        auto r = dm->Cnn.selectOne(sql, p);
+        return r ? r->value(0).toString() : QStringLiteral("<none>");
+    }
+    static void show(QWidget* w)
+    {
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    static void press(TDBQZNavigator* nav, TQZNavigateBtn b)
+    {
+        QTest::mouseClick(nav->GetButtons(b), Qt::LeftButton);
+    }
+    // Types into a box as the user does: focus, select all, keys.
+    static void type(QLineEdit* e, const QString& text)
+    {
+        e->setFocus();
+        QCoreApplication::processEvents();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    }
+    static void tab(QWidget* w)
+    {
+        QTest::keyClick(w, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    // Runs `step` on the next modal dialog of type T once it is up.
+    template <class T>
+    static void whenModal(std::function<void(T&)> step)
+    {
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [step, poll] {
+            if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                step(*d);
+                return;
+            }
+            QTimer::singleShot(5, *poll);
+        };
+        QTimer::singleShot(0, *poll);
+    }
+
+    vuk::test::ProgramDir dir;
+    std::unique_ptr<TVukDMDFORM> dm;
+};
+
+// --- chart of accounts ---
+
+TEST_F(CatalogForms, AccountAddedInTheFormReachesTheSharedListAndItsChecksHold)
+{
+    dm->qDmtk.open();
+    ASSERT_FALSE(dm->qDmtk.locate("MA_HIEU", {fb::Value(QString("1119"))}));
+    TDmTkforms f;
+    show(&f);
+    EXPECT_FALSE(dm->qDmtk.isActive());  // closed while the form is open
+
+    press(f.DBQZNavigator1, nbInsert);
+    EXPECT_EQ(f.PageControl1->currentWidget(), f.tsCapNhat);
+    EXPECT_TRUE(f.txtMa_Hieu->hasFocus());
+    QTest::keyClicks(f.txtMa_Hieu, "1119");
+    type(f.txtTen_Hieu, QString("Tien thu"));
+    // only T and C are kinds of account, upper case
+    type(f.txtLoai_Tk, "x");
+    EXPECT_EQ(f.txtLoai_Tk->text(), "C");  // the default stays
+    type(f.txtLoai_Tk, "t");
+    EXPECT_EQ(f.txtLoai_Tk->text(), "T");
+    type(f.txtLoai_Tk, "c");
+    type(f.txtTK_DU_NCL, "q");
+    EXPECT_EQ(f.txtTK_DU_NCL->text(), "T");
+    type(f.txtTK_DU_NCL, "n");
+
+    // a detail followed needs its group: the data module's check refuses, the account stays pending
+    type(f.txtTDKM, "c");
+    tab(f.txtTDKM);
+    EXPECT_TRUE(f.cboNhom_So2->isEnabled());
+    press(f.DBQZNavigator1, nbPost);
+    EXPECT_TRUE(messages().contains(QString::fromUtf8("Chưa vào Nhóm chi tiết thứ 2"))) << messages().join("|").toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DMTK WHERE NAM = 0 AND MA_HIEU = '1119'"), 0);
+
+    // choosing the group, then switching the detail off again clears it and disables the box
+    f.cboNhom_So2->setCurrentIndex(0);
+    EXPECT_FALSE(dm->qDmTkEdit.field("NH_KM").isNull());
+    type(f.txtTDKM, "k");
+    tab(f.txtTDKM);
+    EXPECT_EQ(dm->qDmTkEdit.field("TDKM").asString(), "K");
+    EXPECT_FALSE(f.cboNhom_So2->isEnabled());
+    EXPECT_TRUE(dm->qDmTkEdit.field("NH_KM").isNull());
+
+    QzMessageLog::instance().clear();
+    press(f.DBQZNavigator1, nbPost);
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Dữ liệu đã được cập nhật")});
+    EXPECT_EQ(value("SELECT TEN_HIEU FROM DMTK WHERE NAM = 0 AND MA_HIEU = '1119'"), QString("Tien thu"));
+    EXPECT_EQ(value("SELECT TK_DU_NCL FROM DMTK WHERE NAM = 0 AND MA_HIEU = '1119'"), "N");
+    f.close();
+
+    // the voucher form's lookups read the shared list, which loads the new account
+    EXPECT_FALSE(dm->qDmtk.isActive());
+    dm->qDmtk.open();
+    EXPECT_TRUE(dm->qDmtk.locate("MA_HIEU", {fb::Value(QString("1119"))}));
+}
+
+TEST_F(CatalogForms, DeletingAnAccountAsksAndAnAccountInUseStays)
+{
+    dm->Cnn.execute("INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (0, '4612', '0081')");
+    TDmTkforms f;
+    show(&f);
+    ds::Query& q = dm->qDmTkEdit;
+    ASSERT_TRUE(q.locate("MA_HIEU", {fb::Value(QString("4612"))}));
+
+    answer(mrNo);
+    press(f.DBQZNavigator1, nbDelete);
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Có chắc chắn xóa không?")});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DMTK WHERE NAM = 0 AND MA_HIEU = '4612'"), 1);
+
+    QzMessageLog::instance().clear();
+    answer(mrYes);
+    press(f.DBQZNavigator1, nbDelete);
+    EXPECT_EQ(messages(), (QStringList{QString::fromUtf8("Có chắc chắn xóa không?"),
+                                       QString::fromUtf8("Không thể xóa được")}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DMTK WHERE NAM = 0 AND MA_HIEU = '4612'"), 1);
+    EXPECT_TRUE(q.locate("MA_HIEU", {fb::Value(QString("4612"))}));  // shown again
+    EXPECT_FALSE(q.updatesPending());
+
+    // an unused account goes
+    QzMessageLog::instance().clear();
+    ASSERT_TRUE(q.locate("MA_HIEU", {fb::Value(QString("1113"))}));
+    answer(mrYes);
+    press(f.DBQZNavigator1, nbDelete);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DMTK WHERE NAM = 0 AND MA_HIEU = '1113'"), 0);
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Có chắc chắn xóa không?")});
+}
+
+// --- payees ---
+
+TEST_F(CatalogForms, PayeeChecksKeepTheFocusThenSaveAndDelete)
+{
+    TDMDTTTFORM f;
+    show(&f);
+    EXPECT_FALSE(f.txtMa_Hieu->isEnabled());
+    press(f.DBQZNavigator1, nbInsert);
+    ASSERT_TRUE(f.txtMa_Hieu->isEnabled());
+    QTest::keyClicks(f.txtMa_Hieu, "ncc1");
+    EXPECT_EQ(f.txtMa_Hieu->text(), "NCC1");
+    type(f.txtTen_Hieu, QString("Cong ty A"));
+    press(f.DBQZNavigator1, nbPost);
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Chưa vào địa chỉ")});
+    EXPECT_TRUE(f.txtDia_Chi->hasFocus());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DMDTTT WHERE NAM = 0"), 0);
+
+    QzMessageLog::instance().clear();
+    QTest::keyClicks(f.txtDia_Chi, QString("Ha Noi"));
+    // Enter in the last box moves to the post button, Up does not
+    f.txtMa_CtmtDt->setFocus();
+    QTest::keyClick(f.txtMa_CtmtDt, Qt::Key_Tab);
+    QTRY_VERIFY(f.DBQZNavigator1->GetButtons(nbPost)->hasFocus());
+    press(f.DBQZNavigator1, nbPost);
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Dữ liệu đã được cập nhật")});
+    EXPECT_EQ(value("SELECT DIA_CHI FROM DMDTTT WHERE NAM = 0 AND MA_HIEU = 'NCC1'"), QString("Ha Noi"));
+
+    // a duplicate code: the connection's message, nothing confirmed, the typing stays pending
+    QzMessageLog::instance().clear();
+    press(f.DBQZNavigator1, nbInsert);
+    QTest::keyClicks(f.txtMa_Hieu, "NCC1");
+    type(f.txtTen_Hieu, "B");
+    type(f.txtDia_Chi, "C");
+    press(f.DBQZNavigator1, nbPost);
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Mã đã có")});
+    EXPECT_TRUE(f.qDmdttt.updatesPending());
+    f.qDmdttt.cancelUpdates();
+
+    // deleting the only payee locks the boxes
+    QzMessageLog::instance().clear();
+    f.qDmdttt.first();
+    answer(mrYes);
+    press(f.DBQZNavigator1, nbDelete);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DMDTTT WHERE NAM = 0"), 0);
+    EXPECT_FALSE(f.txtMa_Hieu->isEnabled());
+}
+
+// --- the tick list and the code lists ---
+
+TEST_F(CatalogForms, TickListTicksWithSpaceOverAMemoryTable)
+{
+    ds::MemTable rows;
+    rows.addField("MA_HIEU", fb::FieldType::String, 10);
+    rows.addField("TEN_HIEU", fb::FieldType::String, 40);
+    rows.open();
+    for (const char* c : {"01", "02", "03"}) {
+        rows.append();
+        rows.field("MA_HIEU").setString(c);
+        rows.field("TEN_HIEU").setString("x");
+        rows.post();
+    }
+    ds::MemTable t;
+    vuk::catalogs::fillTickTable(t, rows, {{"MA_HIEU", "Mã"}, {"TEN_HIEU", "Tên"}}, "+02;");
+    EXPECT_EQ(vuk::catalogs::tickedCodes(t), QStringList{"02"});
+
+    TDanhDauForm f;
+    f.setSrcDD(&t);
+    show(&f);
+    f.Grd->setFocus();
+    // first row: tick it; second row: untick it
+    f.Grd->setCurrentIndex(f.gv->index(0, 0));
+    QTest::keyClick(f.Grd, Qt::Key_Space);
+    f.Grd->setCurrentIndex(f.gv->index(1, 0));
+    QTest::keyClick(f.Grd, Qt::Key_Space);
+    EXPECT_EQ(vuk::catalogs::tickedCodes(t), QStringList{"01"});
+    QTest::mouseClick(f.btChapNhan, Qt::LeftButton);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(vuk::codelist::build(vuk::catalogs::tickedCodes(t)), "+01;");
+}
+
+TEST_F(CatalogForms, FundingKindsOfferOnlyFreeCodesAndSaveTheYearRow)
+{
+    dm->Cnn.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (0, '22', '1', 'Nhóm', 'K')");
+    TKbNkpForm f;
+    show(&f);
+    EXPECT_TRUE(f.mNSDT->toPlainText().isEmpty());
+    EXPECT_FALSE(f.mNSDT->isEnabled());
+
+    // kind 1: tick every row offered (the group-level code 1 among them)
+    QStringList offered;
+    whenModal<TDanhDauForm>([&](TDanhDauForm& d) {
+        offered = QStringList();
+        for (int r = 0; r < d.gv->rowCount(); ++r) {
+            offered << d.gv->index(r, 1).data().toString();
+            d.Grd->setCurrentIndex(d.gv->index(r, 0));
+            QTest::keyClick(d.Grd, Qt::Key_Space);
+        }
+        EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Chọn nguồn ngân sách cấp bằng dự toán"));
+        QTest::mouseClick(d.btChapNhan, Qt::LeftButton);
+    });
+    QTest::mouseClick(f.Button1, Qt::LeftButton);
+    EXPECT_EQ(offered, (QStringList{"1", "12", "13", "14"}));
+    EXPECT_EQ(f.mNSDT->toPlainText(), "+12;+13;+14;");  // the group-level code is dropped
+
+    // kind 3 offers none of them now
+    whenModal<TDanhDauForm>([&](TDanhDauForm& d) {
+        offered = QStringList();
+        for (int r = 0; r < d.gv->rowCount(); ++r) offered << d.gv->index(r, 1).data().toString();
+        QTest::mouseClick(d.btHuyBo, Qt::LeftButton);
+    });
+    QTest::mouseClick(f.Button3, Qt::LeftButton);
+    EXPECT_EQ(offered, QStringList{"1"});
+    EXPECT_TRUE(f.mTaiTro->toPlainText().isEmpty());
+
+    QTest::mouseClick(f.btChapNhan, Qt::LeftButton);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KBNKP WHERE NAM = 0"), 1);
+    const QString id = value("SELECT ID FROM KBNKP WHERE NAM = 0");
+    EXPECT_EQ(value("SELECT MA1 FROM KBNKP WHERE NAM = 0"), "+12;+13;+14;");
+
+    // a second save updates the same row; unticking all gives the empty list
+    TKbNkpForm g;
+    show(&g);
+    EXPECT_EQ(g.mNSDT->toPlainText(), "+12;+13;+14;");
+    whenModal<TDanhDauForm>([&](TDanhDauForm& d) {
+        for (int r = 0; r < d.gv->rowCount(); ++r) {
+            d.Grd->setCurrentIndex(d.gv->index(r, 0));
+            if (d.gv->index(r, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked)
+                QTest::keyClick(d.Grd, Qt::Key_Space);
+        }
+        QTest::mouseClick(d.btChapNhan, Qt::LeftButton);
+    });
+    QTest::mouseClick(g.Button1, Qt::LeftButton);
+    EXPECT_TRUE(g.mNSDT->toPlainText().isEmpty());
+    QTest::mouseClick(g.btChapNhan, Qt::LeftButton);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KBNKP WHERE NAM = 0"), 1);
+    EXPECT_EQ(value("SELECT ID FROM KBNKP WHERE NAM = 0"), id);
+    EXPECT_EQ(value("SELECT COALESCE(MA1, '') FROM KBNKP WHERE NAM = 0"), "");
+}
+
+TEST_F(CatalogForms, ItemGroupTakesTheTickedItems)
+{
+    dm->Cnn.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (0, '11', '9990', 'A', 'K')");
+    dm->Cnn.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (0, '11', '9991', 'B', 'C')");
+    dm->Cnn.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (0, '11', '9992', 'C', 'K')");
+    TDmNMucform f;
+    show(&f);
+    press(f.DBQZNavigator1, nbInsert);
+    EXPECT_TRUE(f.txtMa_Hieu->hasFocus());
+    QTest::keyClicks(f.txtMa_Hieu, "N1");
+    type(f.txtTen_Hieu, QString("Chi con nguoi"));
+    QStringList offered;
+    whenModal<TDanhDauForm>([&](TDanhDauForm& d) {
+        for (int r = d.gv->rowCount() - 1; r >= 0; --r) {
+            const QString code = d.gv->index(r, 1).data().toString();
+            offered << code;
+            if (code != "9990" && code != "9992") continue;
+            d.Grd->setCurrentIndex(d.gv->index(r, 0));
+            QTest::keyClick(d.Grd, Qt::Key_Space);
+        }
+        QTest::mouseClick(d.btChapNhan, Qt::LeftButton);
+    });
+    QTest::mouseClick(f.cxButton1, Qt::LeftButton);
+    EXPECT_TRUE(offered.contains("9990") && offered.contains("9992"));
+    EXPECT_FALSE(offered.contains("9991"));  // a detail code is not an item
+    EXPECT_EQ(f.mMuc->text(), "+9990;+9992;");
+    press(f.DBQZNavigator1, nbPost);
+    EXPECT_EQ(value("SELECT MUC FROM DMNMUC WHERE NAM = 0 AND MA_HIEU = 'N1'"), "+9990;+9992;");
+
+    answer(mrYes);
+    press(f.DBQZNavigator1, nbDelete);
+    EXPECT_TRUE(messages().contains(QString::fromUtf8("Có chắc chắn xóa không?")));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DMNMUC WHERE NAM = 0"), 0);
+}
+
+// --- account pairs ---
+
+TEST_F(CatalogForms, FundingPairsAcceptOnlyTheirAccountsAndRefuseDuplicates)
+{
+    QStringList pickerCaptions;
+    QString pickAnswer;
+    vuk::catalogs::AccountPairForm::picker() = [&](ds::Query&, const QString& caption, QString& code) {
+        pickerCaptions << caption;
+        if (pickAnswer.isEmpty()) return false;
+        code = pickAnswer;
+        return true;
+    };
+    TDMDK008FORM f;
+    show(&f);
+    EXPECT_FALSE(f.txtTK_NGUON->isEnabled());
+    press(f.DBQZNavigator1, nbInsert);
+    ASSERT_TRUE(f.txtTK_NGUON->hasFocus());
+
+    // 111 is not a funding-source account: the picker opens; cancelled, the focus stays
+    QTest::keyClicks(f.txtTK_NGUON, "111");
+    tab(f.txtTK_NGUON);
+    EXPECT_EQ(pickerCaptions, QStringList{QString::fromUtf8("Chọn tài khoản nguồn kinh phí")});
+    EXPECT_TRUE(f.txtTK_NGUON->hasFocus());
+
+    // posting with the second account empty gives the table's message
+    type(f.txtTK_NGUON, "461211");
+    tab(f.txtTK_NGUON);
+    EXPECT_EQ(pickerCaptions.size(), 1);
+    press(f.DBQZNavigator1, nbPost);
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Chưa vào tài khoản dự toán? ")});
+    EXPECT_TRUE(f.txtTK_HM->hasFocus());
+
+    // F5 opens the picker whatever was typed
+    QzMessageLog::instance().clear();
+    pickAnswer = "00811";
+    QTest::keyClick(f.txtTK_HM, Qt::Key_F5);
+    EXPECT_EQ(f.txtTK_HM->text(), "00811");
+    EXPECT_EQ(dm->qDk008.field("TK_HM").asString(), "00811");
+    EXPECT_EQ(f.txtName2->text(), QString::fromUtf8("Tạm ứng"));
+    press(f.DBQZNavigator1, nbPost);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DK008 WHERE NAM = 0 AND TK_NGUON = '461211'"), 1);
+    EXPECT_TRUE(messages().isEmpty());
+
+    // the same source with a second estimate account is fine, the same pair twice is not
+    for (const char* hm : {"00812", "00811"}) {
+        QzMessageLog::instance().clear();
+        press(f.DBQZNavigator1, nbInsert);
+        QTest::keyClicks(f.txtTK_NGUON, "461211");
+        tab(f.txtTK_NGUON);
+        QTest::keyClicks(f.txtTK_HM, hm);
+        QTest::keyClick(f.txtTK_HM, Qt::Key_Return);
+        press(f.DBQZNavigator1, nbPost);
+    }
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Mã đã có")});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DK008 WHERE NAM = 0"), 2);
+    // moving on and declining to save drops the refused pair
+    QzMessageLog::instance().clear();
+    answer(mrNo);
+    press(f.DBQZNavigator1, nbFirst);
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Có ghi lại không")});
+    EXPECT_FALSE(dm->qDk008.updatesPending());
+
+    // delete asks first
+    QzMessageLog::instance().clear();
+    dm->qDk008.first();
+    answer(mrYes);
+    press(f.DBQZNavigator1, nbDelete);
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Có chắc chắn xóa không?")});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DK008 WHERE NAM = 0"), 1);
+}
+
+TEST_F(CatalogForms, FrequentEntriesCheckInOrder)
+{
+    vuk::catalogs::AccountPairForm::picker() = [](ds::Query&, const QString&, QString&) { return false; };
+    TDMBTFORM f;
+    show(&f);
+    press(f.DBQZNavigator1, nbInsert);
+    EXPECT_TRUE(f.txtMA_HIEU->hasFocus());
+    press(f.DBQZNavigator1, nbPost);
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Chưa vào mã bút toán ")});
+    EXPECT_TRUE(f.txtMA_HIEU->hasFocus());
+    QTest::keyClicks(f.txtMA_HIEU, "bt1");
+    EXPECT_EQ(f.txtMA_HIEU->text(), "BT1");
+    type(f.txtTen_hieu, QString("Rut tien"));
+    QzMessageLog::instance().clear();
+    press(f.DBQZNavigator1, nbPost);
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Chưa vào tài khoản nợ ")});
+    type(f.txtTK_No, "1111");
+    tab(f.txtTK_No);
+    type(f.txtTK_Co, "1121");
+    tab(f.txtTK_Co);
+    QzMessageLog::instance().clear();
+    press(f.DBQZNavigator1, nbPost);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+    EXPECT_EQ(value("SELECT TK_CO FROM DMBT WHERE NAM = 0 AND MA_HIEU = 'BT1'"), "1121");
+}
+
+// --- voucher types and report formulas ---
+
+TEST_F(CatalogForms, VoucherTypesHideGeneratedTypesAndFormulasFollowTheTemplate)
+{
+    ASSERT_EQ(count("SELECT COUNT(*) FROM DMCT WHERE NAM = 0 AND MA_CT = 'D08'"), 1);
+    {
+        TDMCTFORM f;
+        show(&f);
+        EXPECT_FALSE(dm->qDmct.isEmpty());
+        EXPECT_FALSE(dm->qDmct.locate("MA_CT", {fb::Value(QString("D08"))}));
+    }
+    dm->Cnn.execute("INSERT INTO DMMAUBC (MA_BC, TEN_BC, BCTC, DV) VALUES ('B01', 'Bảng 1', 1, 3)");
+    dm->Cnn.execute("INSERT INTO DMMAUBC (MA_BC, TEN_BC, BCTC, DV) VALUES ('B02', 'Bảng 2', 1, 2)");
+    dm->Cnn.execute("INSERT INTO MF021 (ID0, MA_BC, MA_COT, TEN_HIEU) VALUES (1, 'B01', '01', 'A')");
+    dm->Cnn.execute("INSERT INTO MF021 (ID0, MA_BC, MA_COT, TEN_HIEU) VALUES (2, 'B02', '01', 'B')");
+    dm->Cnn.execute("INSERT INTO MF021 (ID0, MA_BC, MA_COT, TEN_HIEU) VALUES (3, 'B02', '02', 'C')");
+    TDMMAUBCFORM f;
+    show(&f);
+    EXPECT_EQ(dm->qMF021.recordCount(), 1);
+    dm->qDMMAUBC2.next();
+    EXPECT_EQ(dm->qMF021.recordCount(), 2);
+    EXPECT_FALSE(f.DBQZNavigator1->GetButtons(nbInsert)->isVisible());
+    EXPECT_THROW(dm->qMF021.edit(), std::exception);
+}
+
+}  // namespace

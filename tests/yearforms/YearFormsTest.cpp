@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSpinBox>
+#include <QTimer>
+#include <functional>
+
+#include "controls/Qzutility.h"
+#include "data/VukDMDFORM.h"
+#include "support/TestEnv.h"
+#include "yearforms/CHONDVSDFORM.h"
+#include "yearforms/ChonNamForm.h"
+#include "yearforms/SYSVARFORM.h"
+#include "yearforms/YearCommands.h"
+
+namespace {
+
+constexpr int kYear = 2031;  // a year without rows in the standard database
+
+class YearFormsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QzMessageLog::instance().clear();
+        ASSERT_TRUE(dm.DataModuleCreate());
+        dm.M_Nam = kYear;
+        dm.SetPNAM();
+    }
+    int count(const QString& sql, int nam)
+    {
+        return int(dm.Cnn.selectOne(sql, {{"N", fb::Value(nam)}})->value(0).toInt64());
+    }
+    QString sysvar(const QString& name)
+    {
+        const auto r = dm.Cnn.selectOne("SELECT VARVALUE FROM SYSVAR WHERE NAM = :N AND NAME = :V",
+                                        {{"N", fb::Value(int(dm.M_Nam))}, {"V", fb::Value(name)}});
+        return r ? r->value(0).toString() : QStringLiteral("<none>");
+    }
+    vuk::test::ProgramDir dir;
+    TVukDMDFORM dm{dir.path() + "/"};
+};
+
+TEST_F(YearFormsTest, ParametersOfAnEmptyYearAreCreatedOnceAndEditedAfter)
+{
+    const int standard = count("SELECT COUNT(*) FROM SYSVAR WHERE NAM = :N", 0);
+    {
+        TSYSVARFORM f(dm);
+        EXPECT_EQ(f.pgc->currentIndex(), 1);
+        EXPECT_TRUE(f.txtTen_Cq3->text().isEmpty());
+        f.txtTen_Cq3->setText("  Sở Tài chính  ");
+        f.txtMSDVSDNS->setText("1234567");
+        f.txtINPHIEUTT->setText("K");
+        f.btChapNhanClick();
+        EXPECT_EQ(QzMessageLog::instance().messages(), QStringList{"Đã thực hiện xong"});
+        EXPECT_EQ(count("SELECT COUNT(*) FROM SYSVAR WHERE NAM = :N", kYear), 30);
+        f.txtMSDVSDNS->setText("7654321");
+        f.btChapNhanClick();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SYSVAR WHERE NAM = :N", kYear), 30);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SYSVAR WHERE NAM = :N", 0), standard);
+    EXPECT_EQ(sysvar("M_TEN_CQ3"), "Sở Tài chính");
+    EXPECT_EQ(sysvar("MSDVSDNS"), "7654321");
+    EXPECT_EQ(sysvar("MSNS"), "7654321");
+    EXPECT_EQ(sysvar("LOAIDVX"), "0");
+
+    // Reopened, the window shows what was saved.
+    TSYSVARFORM g(dm);
+    EXPECT_EQ(g.txtTen_Cq3->text(), "Sở Tài chính");
+    EXPECT_EQ(g.txtINPHIEUTT->text(), "K");
+}
+
+TEST_F(YearFormsTest, LoadingAndChecks)
+{
+    dm.Cnn.execute("INSERT INTO DMNH (NAM, STT_NH, TEN_NH) VALUES (:N, '07', 'Nguồn kinh phí')",
+                   {{"N", fb::Value(kYear)}});
+    const struct {
+        const char* loaiDvx;
+        int shown;
+    } kinds[] = {{"2", 2}, {"abc", 0}, {" 3 ", 3}};  // not a whole number: 0, the window still opens
+    for (const auto& c : kinds) {
+        dm.Cnn.execute(
+            "UPDATE OR INSERT INTO SYSVAR (NAM, NAME, VARVALUE) VALUES (:N, 'LOAIDVX', :V) MATCHING (NAM, "
+            "NAME)",
+            {{"N", fb::Value(kYear)}, {"V", fb::Value(QString::fromLatin1(c.loaiDvx))}});
+        dm.Cnn.execute(
+            "UPDATE OR INSERT INTO SYSVAR (NAM, NAME, VARVALUE) VALUES (:N, 'NHOM_NKP', '07') MATCHING (NAM, "
+            "NAME)",
+            {{"N", fb::Value(kYear)}});
+        TSYSVARFORM f(dm);
+        EXPECT_EQ(f.spnLoaiDV->value(), c.shown) << c.loaiDvx;
+        EXPECT_EQ(f.nameBoxOf(f.txtNHOM_NKP)->text(), "Nguồn kinh phí");
+    }
+
+    const struct {
+        const char* inPhieu;
+        const char* group;
+        const char* message;  // nullptr: saved
+    } saves[] = {
+        {"X", "07", "Có in phiếu thanh toán không? phải nhận giá trị C hoặc K"},
+        {"C", "99", "Chọn nhóm Nguồn kinh phí"},  // not a group of the year
+        {"C", "07", nullptr},
+    };
+    for (const auto& c : saves) {
+        QzMessageLog::instance().clear();
+        TSYSVARFORM f(dm);
+        f.txtINPHIEUTT->setText(c.inPhieu);
+        f.txtNHOM_NKP->setText(c.group);
+        f.btChapNhanClick();
+        EXPECT_EQ(
+            QzMessageLog::instance().messages(),
+            QStringList{c.message ? QString::fromUtf8(c.message) : QStringLiteral("Đã thực hiện xong")});
+        EXPECT_EQ(sysvar("INPHIEUTT"), c.message ? "<none>" : "C");
+    }
+}
+
+TEST_F(YearFormsTest, NumbersRoundTripWithAPointWhateverTheLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German));
+    const struct {
+        const char* stored;
+        const char* saved;
+    } cases[] = {{"1234.5", "1234.5"}, {"0.25", "0.25"}, {"-7", "-7"}, {"abc", "0"}};  // unreadable: 0
+    TSYSVARFORM f(dm);
+    QLineEdit box;
+    for (const auto& c : cases) {
+        dm.Cnn.execute(
+            "UPDATE OR INSERT INTO SYSVAR (NAM, NAME, VARVALUE) VALUES (:N, 'TY_LE', :V) MATCHING (NAM, "
+            "NAME)",
+            {{"N", fb::Value(kYear)}, {"V", fb::Value(QString::fromLatin1(c.stored))}});
+        dm.qSysvar.close();
+        dm.qSysvar.open();
+        box.clear();
+        f.LoadSysvarValue("TY_LE", "N", &box);
+        f.SaveSysvarValue("TY_LE", "N", &box);
+        EXPECT_EQ(dm.qSysvar.field("VARVALUE").asString(), c.saved)
+            << c.stored << " shown as " << box.text().toStdString();
+        dm.qSysvar.cancelUpdates();
+    }
+    QLocale::setDefault(before);
+}
+
+TEST_F(YearFormsTest, YearChoiceSwitchesTheWorkingYear)
+{
+    dm.Cnn.execute("INSERT INTO SYSVAR (NAM, NAME, VARVALUE) VALUES (2030, 'M_TEN_CQ2', 'Đơn vị 2030')");
+    const auto answer = [](bool accept, int year) {
+        QTimer::singleShot(0, [=] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<TChonNamForm*>(w); d && d->isVisible()) {
+                    d->spnNam->setValue(year);
+                    accept ? d->btChapNhanClick() : d->reject();
+                }
+        });
+    };
+    answer(false, 2030);
+    EXPECT_FALSE(vuk::yearforms::chooseWorkingYear(dm, nullptr));
+    EXPECT_EQ(dm.M_Nam, kYear);
+    answer(true, 2030);
+    EXPECT_TRUE(vuk::yearforms::chooseWorkingYear(dm, nullptr));
+    EXPECT_EQ(dm.M_Nam, 2030);
+    EXPECT_EQ(dm.qSysvar.param("PNAM").toInt64(), 2030);
+    EXPECT_EQ(dm.GetSysvarString("M_TEN_CQ2"), "Đơn vị 2030");
+}
+
+TEST_F(YearFormsTest, NewYearDialogIsPresetAndCancelChangesNothing)
+{
+    QString title, label;
+    int preset = 0;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<TChonNamForm*>(w); d && d->isVisible()) {
+                title = d->windowTitle();
+                label = d->lbNam->text();
+                preset = d->spnNam->value();
+                d->reject();
+            }
+    });
+    EXPECT_FALSE(vuk::yearforms::createNewWorkingYear(dm, nullptr));
+    EXPECT_EQ(title, "Tạo năm làm việc mới");
+    EXPECT_EQ(label, "Tạo năm");
+    EXPECT_EQ(preset, kYear + 1);
+    EXPECT_EQ(dm.M_Nam, kYear);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DMNH WHERE NAM = :N", kYear + 1), 0);
+    EXPECT_TRUE(QzMessageLog::instance().messages().isEmpty());
+}
+
+TEST_F(YearFormsTest, OrganisationChoiceStoresTheChosenOrganisation)
+{
+    TCHONDVSDFORM f(dm);
+    f.openLists();
+    f.btChapNhanClick();
+    EXPECT_EQ(QzMessageLog::instance().messages(), QStringList{"Chưa chọn đơn vị"});
+    EXPECT_EQ(sysvar("M_TEN_CQ2"), "<none>");
+
+    const auto row = dm.Cnn.selectOne(
+        "SELECT FIRST 1 TEN_CQ1 FROM DMDVSD GROUP BY TEN_CQ1 HAVING COUNT(*) > 1 ORDER BY TEN_CQ1");
+    ASSERT_TRUE(row);
+    f.cbTen_Cq1->setCurrentText(row->value(0).toString());
+    ASSERT_GT(f.cbTen_Cq2->count(), 1);
+    const int last = f.cbTen_Cq2->count() - 1;  // not the first of the list
+    f.cbTen_Cq2->setCurrentIndex(last);
+    const QString name = f.cbTen_Cq2->currentData().toString();
+    const auto expected =
+        dm.Cnn.selectOne("SELECT MA_DV, LOAIDV FROM DMDVSD WHERE TEN_CQ2 = :T", {{"T", fb::Value(name)}});
+    for (int i = 0; i < 2; ++i) {  // twice: no duplicate rows
+        QzMessageLog::instance().clear();
+        f.btChapNhanClick();
+        EXPECT_EQ(QzMessageLog::instance().messages(), QStringList{"Đã thực hiện xong"});
+    }
+    EXPECT_EQ(sysvar("M_TEN_CQ1"), row->value(0).toString());
+    EXPECT_EQ(sysvar("M_TEN_CQ2"), name);
+    EXPECT_EQ(sysvar("MSDVSDNS2"), expected->value(0).toString());
+    EXPECT_EQ(sysvar("LOAIDVX"), QString::number(expected->value(1).toInt64()));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SYSVAR WHERE NAM = :N", kYear), 4);
+}
+
+}  // namespace
