@@ -1,3 +1,5 @@
+#include "lookup/LookupCodeEdit.h"
+#include "lookup/QzLookup.h"
 #include "yearforms/SYSVARFORM.h"
 
 #include <QFormLayout>
@@ -239,13 +241,31 @@ void TSYSVARFORM::ShowGroupNames()
     }
 }
 
-bool TSYSVARFORM::PickGroupCode(QLineEdit* box, const QString& caption, QLineEdit* nameBox)
+bool TSYSVARFORM::PickGroupCode(QLineEdit* box, const QString& caption, QLineEdit* nameBox, bool pick, bool force)
 {
     QString name;
-    if (groupExists(box->text().trimmed(), &name)) {
+    if (!force && groupExists(box->text().trimmed(), &name)) {
         box->setText(box->text().trimmed());
         nameBox->setText(name);
         return true;
+    }
+    if (pick) {
+        // A number that is not a group of the year (or F5) opens the group picker.
+        TQzLookup lu;
+        lu.setLookupDataSet(&dm_.qDmnh);
+        lu.SearchField = QStringLiteral("STT_NH");
+        lu.KeyField = QStringLiteral("STT_NH");
+        lu.FormCapTion = caption;
+        QString code = box->text().trimmed();
+        bool f = force;
+        if (LookupCodeEdit(lu, true, QStringLiteral("STT_NH"), code, caption, f, true) &&
+            groupExists(code, &name)) {
+            box->setText(code);
+            nameBox->setText(name);
+            return true;
+        }
+        box->setFocus();
+        return false;
     }
     QzMessageBox(mbOK, caption, mtWarning, {mbOK}, kCaption);
     box->setFocus();
@@ -272,12 +292,12 @@ bool TSYSVARFORM::eventFilter(QObject* watched, QEvent* event)
             if (box == txtINPHIEUTT)
                 checkInPhieuTT();
             else if (nameBoxes_.contains(box))
-                PickGroupCode(box, captions_.value(box), nameBoxes_.value(box));
+                PickGroupCode(box, captions_.value(box), nameBoxes_.value(box), true, false);
         }
     } else if (box && event->type() == QEvent::KeyPress && nameBoxes_.contains(box)) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_F5) {
-            PickGroupCode(box, captions_.value(box), nameBoxes_.value(box));
+            PickGroupCode(box, captions_.value(box), nameBoxes_.value(box), true, true);
             return true;
         }
     }
@@ -291,7 +311,7 @@ void TSYSVARFORM::btChapNhanClick()
     if (!checkInPhieuTT()) return;
     for (auto it = nameBoxes_.cbegin(); it != nameBoxes_.cend(); ++it)
         if (!it.key()->text().trimmed().isEmpty() &&
-            !PickGroupCode(it.key(), captions_.value(it.key()), it.value()))
+            !PickGroupCode(it.key(), captions_.value(it.key()), it.value(), false, false))
             return;
     ds::Query& q = dm_.qSysvar;
     try {

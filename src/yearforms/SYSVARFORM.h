@@ -37,7 +37,8 @@ public:
     void ShowGroupNames();
     // The exit check of a group-number box; false (message shown, focus back) when the number is
     // not a group of the working year.
-    bool PickGroupCode(QLineEdit* box, const QString& caption, QLineEdit* nameBox);
+    // pick: open the group picker for a number that is not a group (leaving the box, F5); force: F5.
+    bool PickGroupCode(QLineEdit* box, const QString& caption, QLineEdit* nameBox, bool pick, bool force);
     // The exit check of INPHIEUTT.
     bool checkInPhieuTT();
 

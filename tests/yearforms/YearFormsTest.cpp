@@ -9,7 +9,10 @@
 #include <QTimer>
 #include <functional>
 
+#include <QTest>
+
 #include "controls/Qzutility.h"
+#include "lookup/QzLookup.h"
 #include "data/VukDMDFORM.h"
 #include "support/TestEnv.h"
 #include "yearforms/CHONDVSDFORM.h"
@@ -219,3 +222,23 @@ TEST_F(YearFormsTest, OrganisationChoiceStoresTheChosenOrganisation)
 }
 
 }  // namespace
+
+TEST_F(YearFormsTest, GroupBoxesPickTheirGroupWithF5)
+{
+    dm.Cnn.execute("INSERT INTO DMNH (NAM, STT_NH, TEN_NH, TEN_RG) SELECT :N, STT_NH, TEN_NH, TEN_RG FROM DMNH "
+                   "WHERE NAM = 0 AND NOT EXISTS (SELECT 1 FROM DMNH D WHERE D.NAM = :N AND D.STT_NH = DMNH.STT_NH)",
+                   {{"N", fb::Value(kYear)}});
+    TSYSVARFORM f(dm);
+    auto& lookups = QzLookupLog::instance();
+    lookups.clear();
+    lookups.answers.push_back(QzLookupAnswer::pick("22", "STT_NH"));
+    f.txtNHOM_NKP->setText("99");
+    QTest::keyClick(f.txtNHOM_NKP, Qt::Key_F5);
+    EXPECT_EQ(f.txtNHOM_NKP->text(), "22");
+    EXPECT_FALSE(f.nameBoxOf(f.txtNHOM_NKP)->text().isEmpty());
+    ASSERT_EQ(lookups.calls.size(), 1u);
+
+    lookups.answers.push_back(QzLookupAnswer::cancel());
+    QTest::keyClick(f.txtNHOM_NKP, Qt::Key_F5);
+    EXPECT_EQ(f.txtNHOM_NKP->text(), "22");  // a cancelled picker changes nothing
+}
