@@ -1,6 +1,15 @@
 // The menu commands, one handler per command; each opens its work window modally. A handler whose
 // window does not exist yet does nothing.
 #include "app/MenuItems.h"
+#include "catalogs/DMBTFORM.h"
+#include "catalogs/DMCTFORM.h"
+#include "catalogs/DMDK008FORM.h"
+#include "catalogs/DMDTTTFORM.h"
+#include "catalogs/DMMAUBCFORM.h"
+#include "catalogs/DMNTNNFORM.h"
+#include "catalogs/DmNMucform.h"
+#include "catalogs/DmTkforms.h"
+#include "catalogs/KbNkpForm.h"
 #include "data/VukDMDFORM.h"
 #include "security/USERMNGRFORM.h"
 #include "yearforms/YearCommands.h"
@@ -116,21 +125,67 @@ void TMainForm::SlQLTSDatClick() {}
 void TMainForm::slTsOtoClick() {}
 void TMainForm::sltsTANGKHACClick() {}
 void TMainForm::slQLTSChuyen2KTClick() {}
-void TMainForm::mhDMCTClick() {}
+void TMainForm::mhDMCTClick()
+{
+    if (!VukDMDFORM) return;
+    TDMCTFORM f(this);
+    f.exec();
+}
 void TMainForm::mhDmClick() {}
-void TMainForm::mhdmdtttClick() {}
+void TMainForm::mhdmdtttClick()
+{
+    if (!VukDMDFORM) return;
+    TDMDTTTFORM f(this);
+    f.exec();
+}
 void TMainForm::mhDmdvcdClick() {}
-void TMainForm::mhkbnkpClick() {}
-void TMainForm::mhDmtkClick() {}
+void TMainForm::mhkbnkpClick()
+{
+    if (!VukDMDFORM) return;
+    TKbNkpForm f(this);
+    f.exec();
+}
+void TMainForm::mhDmtkClick()
+{
+    if (!VukDMDFORM) return;
+    TDmTkforms f(this);
+    f.exec();
+}
 void TMainForm::mhDmtteClick() {}
 void TMainForm::mhDmctgsClick() {}
-void TMainForm::mhdmnmucClick() {}
-void TMainForm::mhdmdk008Click() {}
-void TMainForm::mhdmdknnntClick() {}
+void TMainForm::mhdmnmucClick()
+{
+    if (!VukDMDFORM) return;
+    TDmNMucform f(this);
+    f.exec();
+}
+void TMainForm::mhdmdk008Click()
+{
+    if (!VukDMDFORM) return;
+    TDMDK008FORM f(this);
+    f.exec();
+}
+void TMainForm::mhdmdknnntClick()
+{
+    if (!VukDMDFORM) return;
+    TDMNTNNFORM f(this);
+    f.exec();
+}
 void TMainForm::mhdmkcClick() {}
 void TMainForm::mhDMKC2Click() {}
-void TMainForm::mhDMMAUBC2Click() {}
-void TMainForm::mhDmbtClick() {}
+void TMainForm::mhDMMAUBC2Click()
+{
+    if (!VukDMDFORM) return;
+    TDMMAUBCFORM f(this);
+    f.setWindowState(Qt::WindowMaximized);
+    f.exec();
+}
+void TMainForm::mhDmbtClick()
+{
+    if (!VukDMDFORM) return;
+    TDMBTFORM f(this);
+    f.exec();
+}
 void TMainForm::mnBBSOTHEClick() {}
 void TMainForm::mnBCCAP1Click() {}
 void TMainForm::mnBBSoKTTHClick() {}

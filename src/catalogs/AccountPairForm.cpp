@@ -1,5 +1,6 @@
 #include "catalogs/AccountPairForm.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -12,18 +13,14 @@
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormKeys.h"
 #include "forms/base/ViewTimForm.h"
+#include "lookup/LookupCodeEdit.h"
+#include "lookup/QzLookup.h"
 #include "platform/fb/Transaction.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/FieldChecks.h"
 
 namespace vuk::catalogs {
-
-AccountPairForm::Picker& AccountPairForm::picker()
-{
-    static Picker p;
-    return p;
-}
 
 AccountPairForm::AccountPairForm(QWidget* parent, ds::Query& data, const QString& caption, Account first,
                                  Account second)
@@ -39,7 +36,8 @@ AccountPairForm::AccountPairForm(QWidget* parent, ds::Query& data, const QString
     checks_ = new ui::FieldChecks(this, vuk::forms::checkMessenger());
 }
 
-void AccountPairForm::addLeadingBox(QLineEdit*& box, const char* name, const QString& label, const QString& field)
+void AccountPairForm::addLeadingBox(QLineEdit*& box, const char* name, const QString& label,
+                                    const QString& field)
 {
     box = new QLineEdit(Panel1);
     box->setObjectName(QString::fromLatin1(name));
@@ -75,9 +73,10 @@ void AccountPairForm::FormCreate()
     TVukDMDFORM& d = dm();
     ds::Query* lists[2] = {&qDmtkN, &qDMTKDT};
     for (int i = 0; i < 2; ++i) {
-        lists[i]->setSql(QStringLiteral("SELECT MA_HIEU, TEN_HIEU FROM DMTK WHERE NAM=:PNAM AND LOAI_TK='C'") +
-                         (acc_[i].where.isEmpty() ? QString() : QStringLiteral(" AND (") + acc_[i].where + u')') +
-                         QStringLiteral(" ORDER BY MA_HIEU"));
+        lists[i]->setSql(
+            QStringLiteral("SELECT MA_HIEU, TEN_HIEU FROM DMTK WHERE NAM=:PNAM AND LOAI_TK='C'") +
+            (acc_[i].where.isEmpty() ? QString() : QStringLiteral(" AND (") + acc_[i].where + u')') +
+            QStringLiteral(" ORDER BY MA_HIEU"));
         lists[i]->setReadOnly(true);
         lists[i]->setParam(QStringLiteral("PNAM"), fb::Value(static_cast<int>(d.M_Nam)));
         lists[i]->open();
@@ -127,7 +126,8 @@ void AccountPairForm::FormShow()
 
 void AccountPairForm::DBQZNavigator1AfterAction(TQZNavigateBtn button)
 {
-    if ((button == nbFirst || button == nbPrior || button == nbNext || button == nbLast) && dataset->isEmpty())
+    if ((button == nbFirst || button == nbPrior || button == nbNext || button == nbLast) &&
+        dataset->isEmpty())
         enableControls(false);
 }
 
@@ -136,6 +136,9 @@ void AccountPairForm::DBQZNavigator1BtnInsert()
     startTrans();
     dataset->append();
     enableControls(true);
+    // the boxes show the new row, also the one the picker wrote into
+    txtAccount1->setText(dataset->field(acc_[0].field).asString());
+    txtAccount2->setText(dataset->field(acc_[1].field).asString());
     focusInsert->setFocus();
 }
 
@@ -208,15 +211,16 @@ bool AccountPairForm::AccountExit(int which)
     ds::Query& list = which == 1 ? qDmtkN : qDMTKDT;
     QLineEdit* box = accountBox(which);
     QString code = TrimStr(box->text());
-    bool need = F5Press || code.isEmpty();
-    if (!need) need = !list.locate(QStringLiteral("MA_HIEU"), {fb::Value(code)});
-    if (need) {
-        const Picker& pick = picker();
-        if (!pick || !pick(list, a.caption, code)) {
-            F5Press = false;
-            box->setFocus();
-            return false;
-        }
+    TQzLookup lookup(this);
+    lookup.setLookupDataSet(&list);
+    lookup.KeyField = lookup.SearchField = QStringLiteral("MA_HIEU");
+    lookup.LookupType = 0;
+    const bool picked =
+        LookupCodeEdit(lookup, false, QStringLiteral("MA_HIEU"), code, a.caption, F5Press, true);
+    if (QApplication::activeWindow() != this) activateWindow();  // back from the picker
+    if (!picked) {
+        box->setFocus();
+        return false;
     }
     if (dataset->field(a.field).asString() != code) dataset->field(a.field).setString(code);
     if (box->text() != code) box->setText(code);
@@ -224,8 +228,15 @@ bool AccountPairForm::AccountExit(int which)
     if (which == 2) {
         const int k = LastKeyPress;
         if (k != Qt::Key_Up && k != Qt::Key_F2 && k != Qt::Key_F3 && k != Qt::Key_F6 && k != Qt::Key_F7)
+            // after the focus move the leave itself posts
             QMetaObject::invokeMethod(
-                this, [this] { DBQZNavigator1->GetButtons(nbPost)->setFocus(); }, Qt::QueuedConnection);
+                this,
+                [this] {
+                    QMetaObject::invokeMethod(
+                        this, [this] { DBQZNavigator1->GetButtons(nbPost)->setFocus(); },
+                        Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
     }
     return true;
 }

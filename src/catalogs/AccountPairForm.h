@@ -1,7 +1,7 @@
 #pragma once
 // The account-pair editors (TDMDK008FORM, TDMNTNNFORM, TDMBTFORM): a row of the working year with two
 // accounts, each typed into a box that accepts only an account of its own list (a typed account
-// outside the list, an empty box or F5 open the picker). Browsing keeps the boxes disabled; insert and
+// outside the list, an empty box or F5 open the code lookup). Browsing keeps the boxes disabled; insert and
 // edit open a transaction and enable them; post checks, writes and commits; cancel rolls back.
 #include <QString>
 #include <functional>
@@ -27,17 +27,14 @@ public:
         QString nameField;  // TEN_TK_NGUON ...
         QString box;        // txtTK_NGUON ...
         QString label;
-        QString caption;    // of the picker
-        QString where;      // condition on DMTK of the picker's list
+        QString caption;  // of the picker
+        QString where;    // condition on DMTK of the picker's list
     };
     struct Check {
         QString field;
         QLineEdit** box;
         QString message;
     };
-    // Chooses an account of `list` for the box; false when cancelled. The code lookup by default.
-    using Picker = std::function<bool(ds::Query& list, const QString& caption, QString& code)>;
-    static Picker& picker();
 
     ds::Query* dataset = nullptr;
     ds::Query qDmtkN, qDMTKDT;
@@ -68,7 +65,6 @@ protected:
     std::vector<Check> checks;
     QLineEdit* focusInsert = nullptr;
     QLineEdit* focusEdit = nullptr;
-    bool enableNames = false;  // the two name boxes stay disabled unless set
 
 private:
     void enableControls(bool on);

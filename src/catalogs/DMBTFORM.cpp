@@ -6,10 +6,19 @@
 #include "data/VukDMDFORM.h"
 
 TDMBTFORM::TDMBTFORM(QWidget* parent)
-    : AccountPairForm(parent, vuk::catalogs::dm().qDmbt, QStringLiteral("Danh mục các cặp định khoản thường dùng"),
-                      {"TK_NO", "TEN_TK_NO", "txtTK_No", QStringLiteral("TK nợ"), QStringLiteral("Chọn tài khoản nợ"),
+    : AccountPairForm(parent, vuk::catalogs::dm().qDmbt,
+                      QStringLiteral("Danh mục các cặp định khoản thường dùng"),
+                      {"TK_NO",
+                       "TEN_TK_NO",
+                       "txtTK_No",
+                       QStringLiteral("TK nợ"),
+                       QStringLiteral("Chọn tài khoản nợ"),
                        {}},
-                      {"TK_CO", "TEN_TK_CO", "txtTK_Co", QStringLiteral("Tk có"), QStringLiteral("Chọn tài khoản có"),
+                      {"TK_CO",
+                       "TEN_TK_CO",
+                       "txtTK_Co",
+                       QStringLiteral("Tk có"),
+                       QStringLiteral("Chọn tài khoản có"),
                        {}})
 {
     setObjectName(QStringLiteral("DMBTFORM"));

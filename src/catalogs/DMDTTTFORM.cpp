@@ -74,10 +74,11 @@ void TDMDTTTFORM::FormCreate()
     setDsedit2(&qDmdttt);
 
     const std::pair<QLineEdit*, const char*> boxes[] = {
-        {txtMa_Hieu, "MA_HIEU"},   {txtTen_Hieu, "TEN_HIEU"},   {txtDia_Chi, "DIA_CHI"}, {txtMa_Db, "MA_DB"},
-        {txtSo_Tk, "SO_TK"},       {txtTai_Nh, "TAI_NH"},       {txtSo_Cmnd, "SO_CMND"}, {txtMa_Qhns, "MA_QHNS"},
-        {txtMa_Ndkt, "MA_NDKT"},   {txtChuong, "CHUONG"},       {txtCq_Thu, "CQ_THU"},   {txtMa_CqThu, "MA_CQTHU"},
-        {txtKbnn_Ht, "KBNN_HT"},   {txtMa_CtmtDt, "MA_CTMTDT"}};
+        {txtMa_Hieu, "MA_HIEU"}, {txtTen_Hieu, "TEN_HIEU"},  {txtDia_Chi, "DIA_CHI"},
+        {txtMa_Db, "MA_DB"},     {txtSo_Tk, "SO_TK"},        {txtTai_Nh, "TAI_NH"},
+        {txtSo_Cmnd, "SO_CMND"}, {txtMa_Qhns, "MA_QHNS"},    {txtMa_Ndkt, "MA_NDKT"},
+        {txtChuong, "CHUONG"},   {txtCq_Thu, "CQ_THU"},      {txtMa_CqThu, "MA_CQTHU"},
+        {txtKbnn_Ht, "KBNN_HT"}, {txtMa_CtmtDt, "MA_CTMTDT"}};
     for (const auto& [box, field] : boxes) ui::bindField(box, qDmdttt, QString::fromLatin1(field));
     ui::bindField(txtNgay_Cap, qDmdttt, QStringLiteral("NGAY_CAP"));
 

@@ -15,8 +15,8 @@ public:
     explicit TDMDTTTFORM(QWidget* parent = nullptr);
 
     QWidget* dxLayoutControl1;
-    QLineEdit *txtMa_Hieu, *txtTen_Hieu, *txtDia_Chi, *txtMa_Db, *txtSo_Tk, *txtTai_Nh, *txtSo_Cmnd, *txtMa_Qhns,
-        *txtMa_Ndkt, *txtChuong, *txtCq_Thu, *txtMa_CqThu, *txtKbnn_Ht, *txtMa_CtmtDt;
+    QLineEdit *txtMa_Hieu, *txtTen_Hieu, *txtDia_Chi, *txtMa_Db, *txtSo_Tk, *txtTai_Nh, *txtSo_Cmnd,
+        *txtMa_Qhns, *txtMa_Ndkt, *txtChuong, *txtCq_Thu, *txtMa_CqThu, *txtKbnn_Ht, *txtMa_CtmtDt;
     QDateEdit* txtNgay_Cap;
     ds::Query qDmdttt;
 

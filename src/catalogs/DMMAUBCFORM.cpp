@@ -42,7 +42,8 @@ void TDMMAUBCFORM::FormCreate()
     if (ds::Field* f = d.qMF021.findField(QStringLiteral("ID0"))) f->setVisible(false);
     if (ds::Field* f = d.qMF021.findField(QStringLiteral("MA_BC"))) f->setVisible(false);
     if (ds::Field* f = d.qDMMAUBC2.findField(QStringLiteral("MA_BC"))) f->setLabel(QStringLiteral("Mã BC"));
-    if (ds::Field* f = d.qDMMAUBC2.findField(QStringLiteral("TEN_BC"))) f->setLabel(QStringLiteral("Tên báo cáo"));
+    if (ds::Field* f = d.qDMMAUBC2.findField(QStringLiteral("TEN_BC")))
+        f->setLabel(QStringLiteral("Tên báo cáo"));
     setDsedit2(&d.qMF021);
     DBQZNavigator1->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbClose});
 }

@@ -8,7 +8,8 @@ const char* kList = "MA_HIEU STARTING WITH '46' OR MA_HIEU STARTING WITH '66' OR
 }
 
 TDMNTNNFORM::TDMNTNNFORM(QWidget* parent)
-    : AccountPairForm(parent, vuk::catalogs::dm().qNTNN, QStringLiteral("Danh mục định khoản năm nay, năm trước"),
+    : AccountPairForm(parent, vuk::catalogs::dm().qNTNN,
+                      QStringLiteral("Danh mục định khoản năm nay, năm trước"),
                       {"TK_NN", "TEN_TK_NN", "txtTK_NN", QStringLiteral("TK năm nay"),
                        QStringLiteral("Chọn tài khoản năm nay"), kList},
                       {"TK_NT", "TEN_TK_NT", "txtTK_NT", QStringLiteral("TK năm trước"),

@@ -96,14 +96,16 @@ void TDanhDauForm::setSrcDD(ds::Dataset* dataset, const QString& checkField)
     Grd->setModel(gv);
     connect(model_.get(), &ds::TableModel::currentRowChanged, this, [this](int row) {
         if (row >= 0 && Grd->currentIndex().row() != row)
-            Grd->setCurrentIndex(gv->index(row, Grd->currentIndex().isValid() ? Grd->currentIndex().column() : 0));
+            Grd->setCurrentIndex(
+                gv->index(row, Grd->currentIndex().isValid() ? Grd->currentIndex().column() : 0));
     });
     connect(Grd->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& now) {
                 if (now.isValid() && model_->currentRow() != now.row()) model_->setCurrentRow(now.row());
             });
     const int check = model_->columnOf(checkField);
-    if (gv->rowCount() > 0) Grd->setCurrentIndex(gv->index(std::max(0, model_->currentRow()), std::max(0, check)));
+    if (gv->rowCount() > 0)
+        Grd->setCurrentIndex(gv->index(std::max(0, model_->currentRow()), std::max(0, check)));
     Grd->resizeColumnsToContents();
 }
 

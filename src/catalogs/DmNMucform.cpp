@@ -67,8 +67,9 @@ void TDmNMucform::cxButton1Click()
     if (q.isEmpty() && !q.isEditing()) return;
     const QString group = dm().GetSysvarString(QStringLiteral("NHOM_MUCC")).trimmed();
     ds::Query items(dm().Cnn);
-    items.setSql(QStringLiteral("SELECT MA_HIEU, TEN_HIEU, CHITIET FROM DM WHERE NAM = :PNAM AND STT_NH = :PNHOM "
-                                "AND CHITIET = 'K' ORDER BY MA_HIEU"));
+    items.setSql(
+        QStringLiteral("SELECT MA_HIEU, TEN_HIEU, CHITIET FROM DM WHERE NAM = :PNAM AND STT_NH = :PNHOM "
+                       "AND CHITIET = 'K' ORDER BY MA_HIEU"));
     items.setParam(QStringLiteral("PNAM"), fb::Value(static_cast<int>(dm().M_Nam)));
     items.setParam(QStringLiteral("PNHOM"), fb::Value(group));
     items.open();

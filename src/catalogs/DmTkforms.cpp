@@ -53,7 +53,7 @@ TDmTkforms::TDmTkforms(QWidget* parent) : TbaseEditForm(parent)
     tsCapNhat = new QWidget;
     tsCapNhat->setObjectName(QStringLiteral("tsCapNhat"));
     auto* form = new QFormLayout(tsCapNhat);
-    auto box = [&](QLineEdit*& e, const char* name, const QString& label) {
+    auto box = [&](QLineEdit*& e, const char* name) {
         e = new QLineEdit(tsCapNhat);
         e->setObjectName(QString::fromLatin1(name));
         return e;
@@ -75,22 +75,22 @@ TDmTkforms::TDmTkforms(QWidget* parent) : TbaseEditForm(parent)
         h->addWidget(holder, 1);
         return h;
     };
-    form->addRow(QStringLiteral("Số hiệu"), box(txtMa_Hieu, "txtMa_Hieu", {}));
-    form->addRow(QStringLiteral("Tên tài khoản"), box(txtTen_Hieu, "txtTen_Hieu", {}));
-    form->addRow(QStringLiteral("Loại tài khoản"), box(txtLoai_Tk, "txtLoai_Tk", {}));
-    form->addRow(QStringLiteral("Dạng số dư"), box(txtTK_DU_NCL, "txtTK_DU_NCL", {}));
+    form->addRow(QStringLiteral("Số hiệu"), box(txtMa_Hieu, "txtMa_Hieu"));
+    form->addRow(QStringLiteral("Tên tài khoản"), box(txtTen_Hieu, "txtTen_Hieu"));
+    form->addRow(QStringLiteral("Loại tài khoản"), box(txtLoai_Tk, "txtLoai_Tk"));
+    form->addRow(QStringLiteral("Dạng số dư"), box(txtTK_DU_NCL, "txtTK_DU_NCL"));
     form->addRow(QStringLiteral("Theo dõi chi tiết thứ nhất"),
-                 pair(box(txtTDDT, "txtTDDT", {}), group(cboNHom_So1, "cboNHom_So1")));
+                 pair(box(txtTDDT, "txtTDDT"), group(cboNHom_So1, "cboNHom_So1")));
     form->addRow(QStringLiteral("Theo dõi chi tiết thứ 2"),
-                 pair(box(txtTDKM, "txtTDKM", {}), group(cboNhom_So2, "cboNhom_So2")));
+                 pair(box(txtTDKM, "txtTDKM"), group(cboNhom_So2, "cboNhom_So2")));
     form->addRow(QStringLiteral("Theo dõi chi tiết thứ 3"),
-                 pair(box(txtTDCTK, "txtTDCTK", {}), group(cboNhom_So3, "cboNhom_So3")));
-    form->addRow(QStringLiteral("Theo dõi ngoại tệ"), box(txtTK_NT, "txtTK_NT", {}));
-    form->addRow(QStringLiteral("Theo dõi số lượng"), box(txtTDSL, "txtTDSL", {}));
-    form->addRow(QStringLiteral("Tính tồn"), box(txtTINHTON, "txtTINHTON", {}));
-    form->addRow(QStringLiteral("Tài khoản trong bảng"), box(txtTRONG_BANG, "txtTRONG_BANG", {}));
-    form->addRow(QStringLiteral("Có theo dõi VAT không?"), box(txtTK_VAT, "txtTK_VAT", {}));
-    form->addRow(QStringLiteral("Có theo dõi lũy kế từ khởi đầu không?"), box(txtLK_DAU, "txtLK_DAU", {}));
+                 pair(box(txtTDCTK, "txtTDCTK"), group(cboNhom_So3, "cboNhom_So3")));
+    form->addRow(QStringLiteral("Theo dõi ngoại tệ"), box(txtTK_NT, "txtTK_NT"));
+    form->addRow(QStringLiteral("Theo dõi số lượng"), box(txtTDSL, "txtTDSL"));
+    form->addRow(QStringLiteral("Tính tồn"), box(txtTINHTON, "txtTINHTON"));
+    form->addRow(QStringLiteral("Tài khoản trong bảng"), box(txtTRONG_BANG, "txtTRONG_BANG"));
+    form->addRow(QStringLiteral("Có theo dõi VAT không?"), box(txtTK_VAT, "txtTK_VAT"));
+    form->addRow(QStringLiteral("Có theo dõi lũy kế từ khởi đầu không?"), box(txtLK_DAU, "txtLK_DAU"));
     PageControl1->addTab(tsCapNhat, QStringLiteral("Cập nhật"));
 
     txtMa_Hieu->setMaxLength(8);
@@ -98,7 +98,8 @@ TDmTkforms::TDmTkforms(QWidget* parent) : TbaseEditForm(parent)
     upperCase(txtLoai_Tk, QStringLiteral("TC"));
     upperCase(txtTK_DU_NCL, QStringLiteral("TNCLK"));
     for (QLineEdit* e : {txtTDDT, txtTDKM, txtTDCTK}) upperCase(e, QStringLiteral("CK"));
-    for (QLineEdit* e : {txtTK_NT, txtTDSL, txtTINHTON, txtTK_VAT, txtLK_DAU}) upperCase(e, QStringLiteral("CK"));
+    for (QLineEdit* e : {txtTK_NT, txtTDSL, txtTINHTON, txtTK_VAT, txtLK_DAU})
+        upperCase(e, QStringLiteral("CK"));
     txtTRONG_BANG->setValidator(new QIntValidator(1, 2, txtTRONG_BANG));
     txtTRONG_BANG->setMaxLength(1);
 
@@ -132,15 +133,22 @@ void TDmTkforms::FormCreate()
     setDsedit2(&q);
     grdDmtk->setDataset(&q);
     grdDmtk->model()->setColumns({"MA_HIEU", "TEN_HIEU", "LOAI_TK", "TK_DU_NCL", "TDDT", "NH_DT", "TEN_NH_DT",
-                                  "TDKM", "NH_KM", "TEN_NH_KM", "TDCTK", "NH_CTK", "TEN_NH_CTK", "TK_NT", "TDSL",
-                                  "TRONG_BANG", "TSCD", "LK_DAU", "TK_VAT"});
+                                  "TDKM", "NH_KM", "TEN_NH_KM", "TDCTK", "NH_CTK", "TEN_NH_CTK", "TK_NT",
+                                  "TDSL", "TRONG_BANG", "TSCD", "LK_DAU", "TK_VAT"});
     fillGroups();
-    const std::pair<QLineEdit*, const char*> boxes[] = {
-        {txtMa_Hieu, "MA_HIEU"}, {txtTen_Hieu, "TEN_HIEU"}, {txtLoai_Tk, "LOAI_TK"},
-        {txtTK_DU_NCL, "TK_DU_NCL"}, {txtTDDT, "TDDT"},       {txtTDKM, "TDKM"},
-        {txtTDCTK, "TDCTK"},       {txtTK_NT, "TK_NT"},     {txtTDSL, "TDSL"},
-        {txtTINHTON, "TINHTON"},   {txtTRONG_BANG, "TRONG_BANG"}, {txtTK_VAT, "TK_VAT"},
-        {txtLK_DAU, "LK_DAU"}};
+    const std::pair<QLineEdit*, const char*> boxes[] = {{txtMa_Hieu, "MA_HIEU"},
+                                                        {txtTen_Hieu, "TEN_HIEU"},
+                                                        {txtLoai_Tk, "LOAI_TK"},
+                                                        {txtTK_DU_NCL, "TK_DU_NCL"},
+                                                        {txtTDDT, "TDDT"},
+                                                        {txtTDKM, "TDKM"},
+                                                        {txtTDCTK, "TDCTK"},
+                                                        {txtTK_NT, "TK_NT"},
+                                                        {txtTDSL, "TDSL"},
+                                                        {txtTINHTON, "TINHTON"},
+                                                        {txtTRONG_BANG, "TRONG_BANG"},
+                                                        {txtTK_VAT, "TK_VAT"},
+                                                        {txtLK_DAU, "LK_DAU"}};
     for (const auto& [box, field] : boxes) ui::bindField(box, q, QString::fromLatin1(field));
     ui::bindField(cboNHom_So1, q, QStringLiteral("NH_DT"));
     ui::bindField(cboNhom_So2, q, QStringLiteral("NH_KM"));
@@ -188,13 +196,13 @@ void TDmTkforms::CheckDetails()
     if (!q.isEditing()) q.edit();
     QComboBox* boxes[3] = {cboNHom_So1, cboNhom_So2, cboNhom_So3};
     for (int i = 0; i < 3; ++i) {
-        const bool followed = q.field(QString::fromLatin1(kFlags[i])).asString().trimmed() == QLatin1String("C");
+        const bool followed =
+            q.field(QString::fromLatin1(kFlags[i])).asString().trimmed() == QLatin1String("C");
         // the holder: a bound box enables itself whenever it shows its field
         boxes[i]->parentWidget()->setEnabled(followed);
         if (!followed && !q.field(QString::fromLatin1(kGroups[i])).isNull())
             q.field(QString::fromLatin1(kGroups[i])).clear();
     }
-
 }
 
 void TDmTkforms::DBQZNavigator1BtnInsert()

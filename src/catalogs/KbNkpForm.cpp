@@ -94,8 +94,8 @@ void TKbNkpForm::FormShow()
     q.open();
     q.first();
     for (int k = 1; k <= 6; ++k)
-        memos_[k - 1]->setPlainText(q.isEmpty() ? QString()
-                                                : q.field(QString::fromLatin1(kKinds[k - 1].column)).asString());
+        memos_[k - 1]->setPlainText(
+            q.isEmpty() ? QString() : q.field(QString::fromLatin1(kKinds[k - 1].column)).asString());
     Button1->setFocus();
 }
 

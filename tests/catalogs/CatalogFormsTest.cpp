@@ -13,10 +13,10 @@
 
 #include "catalogs/AccountPairForm.h"
 #include "catalogs/CodeList.h"
-#include "catalogs/DMDK008FORM.h"
-#include "catalogs/DMDTTTFORM.h"
 #include "catalogs/DMBTFORM.h"
 #include "catalogs/DMCTFORM.h"
+#include "catalogs/DMDK008FORM.h"
+#include "catalogs/DMDTTTFORM.h"
 #include "catalogs/DMMAUBCFORM.h"
 #include "catalogs/DanhDauForm.h"
 #include "catalogs/DmNMucform.h"
@@ -25,6 +25,7 @@
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
+#include "lookup/QzLookup.h"
 #include "platform/data/MemTable.h"
 #include "platform/ui/DataGrid.h"
 #include "support/TestEnv.h"
@@ -41,19 +42,15 @@ protected:
         dm->M_Nam = 0;
         dm->SetPNAM();
         QzMessageLog::instance().clear();
-        vuk::catalogs::AccountPairForm::picker() = {};
+        QzLookupLog::instance().clear();
     }
-    void TearDown() override { vuk::catalogs::AccountPairForm::picker() = {}; }
 
     static QStringList messages() { return QzMessageLog::instance().messages(); }
     static void answer(int a) { QzMessageLog::instance().answers.push_back(a); }
-    qint64 count(const QString& sql, const fb::Params& p = {})
+    qint64 count(const QString& sql) { return dm->Cnn.selectOne(sql)->value(0).toInt64(); }
+    QString value(const QString& sql)
     {
-        return dm->Cnn.selectOne(sql, p)->value(0).toInt64();
-    }
-    QString value(const QString& sql, const fb::Params& p = {})
-    {
-        auto r = dm->Cnn.selectOne(sql, p);
+        auto r = dm->Cnn.selectOne(sql);
         return r ? r->value(0).toString() : QStringLiteral("<none>");
     }
     static void show(QWidget* w)
@@ -61,6 +58,12 @@ protected:
         w->show();
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    // The picker answered by the test seam does not hand the activation back as a modal loop does.
+    static void reactivate(QWidget* w)
+    {
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
     }
     static void press(TDBQZNavigator* nav, TQZNavigateBtn b)
     {
@@ -113,7 +116,7 @@ TEST_F(CatalogForms, AccountAddedInTheFormReachesTheSharedListAndItsChecksHold)
     EXPECT_EQ(f.PageControl1->currentWidget(), f.tsCapNhat);
     EXPECT_TRUE(f.txtMa_Hieu->hasFocus());
     QTest::keyClicks(f.txtMa_Hieu, "1119");
-    type(f.txtTen_Hieu, QString("Tien thu"));
+    type(f.txtTen_Hieu, "Tien thu");
     // only T and C are kinds of account, upper case
     type(f.txtLoai_Tk, "x");
     EXPECT_EQ(f.txtLoai_Tk->text(), "C");  // the default stays
@@ -129,7 +132,8 @@ TEST_F(CatalogForms, AccountAddedInTheFormReachesTheSharedListAndItsChecksHold)
     tab(f.txtTDKM);
     EXPECT_TRUE(f.cboNhom_So2->isEnabled());
     press(f.DBQZNavigator1, nbPost);
-    EXPECT_TRUE(messages().contains(QString::fromUtf8("Chưa vào Nhóm chi tiết thứ 2"))) << messages().join("|").toStdString();
+    EXPECT_TRUE(messages().contains(QString::fromUtf8("Chưa vào Nhóm chi tiết thứ 2")))
+        << messages().join("|").toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM DMTK WHERE NAM = 0 AND MA_HIEU = '1119'"), 0);
 
     // choosing the group, then switching the detail off again clears it and disables the box
@@ -144,7 +148,7 @@ TEST_F(CatalogForms, AccountAddedInTheFormReachesTheSharedListAndItsChecksHold)
     QzMessageLog::instance().clear();
     press(f.DBQZNavigator1, nbPost);
     EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Dữ liệu đã được cập nhật")});
-    EXPECT_EQ(value("SELECT TEN_HIEU FROM DMTK WHERE NAM = 0 AND MA_HIEU = '1119'"), QString("Tien thu"));
+    EXPECT_EQ(value("SELECT TEN_HIEU FROM DMTK WHERE NAM = 0 AND MA_HIEU = '1119'"), "Tien thu");
     EXPECT_EQ(value("SELECT TK_DU_NCL FROM DMTK WHERE NAM = 0 AND MA_HIEU = '1119'"), "N");
     f.close();
 
@@ -196,21 +200,21 @@ TEST_F(CatalogForms, PayeeChecksKeepTheFocusThenSaveAndDelete)
     ASSERT_TRUE(f.txtMa_Hieu->isEnabled());
     QTest::keyClicks(f.txtMa_Hieu, "ncc1");
     EXPECT_EQ(f.txtMa_Hieu->text(), "NCC1");
-    type(f.txtTen_Hieu, QString("Cong ty A"));
+    type(f.txtTen_Hieu, "Cong ty A");
     press(f.DBQZNavigator1, nbPost);
     EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Chưa vào địa chỉ")});
     EXPECT_TRUE(f.txtDia_Chi->hasFocus());
     EXPECT_EQ(count("SELECT COUNT(*) FROM DMDTTT WHERE NAM = 0"), 0);
 
     QzMessageLog::instance().clear();
-    QTest::keyClicks(f.txtDia_Chi, QString("Ha Noi"));
-    // Enter in the last box moves to the post button, Up does not
+    QTest::keyClicks(f.txtDia_Chi, "Ha Noi");
+    // leaving the last box forward moves to the post button
     f.txtMa_CtmtDt->setFocus();
     QTest::keyClick(f.txtMa_CtmtDt, Qt::Key_Tab);
-    QTRY_VERIFY(f.DBQZNavigator1->GetButtons(nbPost)->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.DBQZNavigator1->GetButtons(nbPost)->hasFocus(); }, 2000));
     press(f.DBQZNavigator1, nbPost);
     EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Dữ liệu đã được cập nhật")});
-    EXPECT_EQ(value("SELECT DIA_CHI FROM DMDTTT WHERE NAM = 0 AND MA_HIEU = 'NCC1'"), QString("Ha Noi"));
+    EXPECT_EQ(value("SELECT DIA_CHI FROM DMDTTT WHERE NAM = 0 AND MA_HIEU = 'NCC1'"), "Ha Noi");
 
     // a duplicate code: the connection's message, nothing confirmed, the typing stays pending
     QzMessageLog::instance().clear();
@@ -267,7 +271,8 @@ TEST_F(CatalogForms, TickListTicksWithSpaceOverAMemoryTable)
 
 TEST_F(CatalogForms, FundingKindsOfferOnlyFreeCodesAndSaveTheYearRow)
 {
-    dm->Cnn.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (0, '22', '1', 'Nhóm', 'K')");
+    dm->Cnn.execute(
+        "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (0, '22', '1', 'Nhóm', 'K')");
     TKbNkpForm f;
     show(&f);
     EXPECT_TRUE(f.mNSDT->toPlainText().isEmpty());
@@ -326,15 +331,18 @@ TEST_F(CatalogForms, FundingKindsOfferOnlyFreeCodesAndSaveTheYearRow)
 
 TEST_F(CatalogForms, ItemGroupTakesTheTickedItems)
 {
-    dm->Cnn.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (0, '11', '9990', 'A', 'K')");
-    dm->Cnn.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (0, '11', '9991', 'B', 'C')");
-    dm->Cnn.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (0, '11', '9992', 'C', 'K')");
+    dm->Cnn.execute(
+        "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (0, '11', '9990', 'A', 'K')");
+    dm->Cnn.execute(
+        "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (0, '11', '9991', 'B', 'C')");
+    dm->Cnn.execute(
+        "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (0, '11', '9992', 'C', 'K')");
     TDmNMucform f;
     show(&f);
     press(f.DBQZNavigator1, nbInsert);
     EXPECT_TRUE(f.txtMa_Hieu->hasFocus());
     QTest::keyClicks(f.txtMa_Hieu, "N1");
-    type(f.txtTen_Hieu, QString("Chi con nguoi"));
+    type(f.txtTen_Hieu, "Chi con nguoi");
     QStringList offered;
     whenModal<TDanhDauForm>([&](TDanhDauForm& d) {
         for (int r = d.gv->rowCount() - 1; r >= 0; --r) {
@@ -344,6 +352,7 @@ TEST_F(CatalogForms, ItemGroupTakesTheTickedItems)
             d.Grd->setCurrentIndex(d.gv->index(r, 0));
             QTest::keyClick(d.Grd, Qt::Key_Space);
         }
+        EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Chọn mục thuộc nhóm mục"));
         QTest::mouseClick(d.btChapNhan, Qt::LeftButton);
     });
     QTest::mouseClick(f.cxButton1, Qt::LeftButton);
@@ -363,14 +372,7 @@ TEST_F(CatalogForms, ItemGroupTakesTheTickedItems)
 
 TEST_F(CatalogForms, FundingPairsAcceptOnlyTheirAccountsAndRefuseDuplicates)
 {
-    QStringList pickerCaptions;
-    QString pickAnswer;
-    vuk::catalogs::AccountPairForm::picker() = [&](ds::Query&, const QString& caption, QString& code) {
-        pickerCaptions << caption;
-        if (pickAnswer.isEmpty()) return false;
-        code = pickAnswer;
-        return true;
-    };
+    auto& lookups = QzLookupLog::instance();
     TDMDK008FORM f;
     show(&f);
     EXPECT_FALSE(f.txtTK_NGUON->isEnabled());
@@ -378,23 +380,28 @@ TEST_F(CatalogForms, FundingPairsAcceptOnlyTheirAccountsAndRefuseDuplicates)
     ASSERT_TRUE(f.txtTK_NGUON->hasFocus());
 
     // 111 is not a funding-source account: the picker opens; cancelled, the focus stays
+    lookups.answers.push_back(QzLookupAnswer::cancel());
     QTest::keyClicks(f.txtTK_NGUON, "111");
     tab(f.txtTK_NGUON);
-    EXPECT_EQ(pickerCaptions, QStringList{QString::fromUtf8("Chọn tài khoản nguồn kinh phí")});
-    EXPECT_TRUE(f.txtTK_NGUON->hasFocus());
+    ASSERT_EQ(lookups.calls.size(), 1u);
+    reactivate(&f);
+    EXPECT_EQ(lookups.calls[0].caption, QString::fromUtf8("Chọn tài khoản nguồn kinh phí"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.txtTK_NGUON->hasFocus(); }, 2000));
 
-    // posting with the second account empty gives the table's message
+    // saving with the second account empty gives the table's message
     type(f.txtTK_NGUON, "461211");
     tab(f.txtTK_NGUON);
-    EXPECT_EQ(pickerCaptions.size(), 1);
-    press(f.DBQZNavigator1, nbPost);
+    EXPECT_EQ(lookups.calls.size(), 1u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.txtTK_HM->hasFocus(); }, 2000));
+    QTest::keyClick(f.txtTK_HM, Qt::Key_F2);  // the save key does not leave the box
     EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Chưa vào tài khoản dự toán? ")});
-    EXPECT_TRUE(f.txtTK_HM->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.txtTK_HM->hasFocus(); }, 2000));
 
     // F5 opens the picker whatever was typed
     QzMessageLog::instance().clear();
-    pickAnswer = "00811";
+    lookups.answers.push_back(QzLookupAnswer::pick("00811"));
     QTest::keyClick(f.txtTK_HM, Qt::Key_F5);
+    reactivate(&f);
     EXPECT_EQ(f.txtTK_HM->text(), "00811");
     EXPECT_EQ(dm->qDk008.field("TK_HM").asString(), "00811");
     EXPECT_EQ(f.txtName2->text(), QString::fromUtf8("Tạm ứng"));
@@ -408,8 +415,9 @@ TEST_F(CatalogForms, FundingPairsAcceptOnlyTheirAccountsAndRefuseDuplicates)
         press(f.DBQZNavigator1, nbInsert);
         QTest::keyClicks(f.txtTK_NGUON, "461211");
         tab(f.txtTK_NGUON);
-        QTest::keyClicks(f.txtTK_HM, hm);
+        type(f.txtTK_HM, hm);
         QTest::keyClick(f.txtTK_HM, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.DBQZNavigator1->GetButtons(nbPost)->hasFocus(); }, 2000));
         press(f.DBQZNavigator1, nbPost);
     }
     EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Mã đã có")});
@@ -432,7 +440,6 @@ TEST_F(CatalogForms, FundingPairsAcceptOnlyTheirAccountsAndRefuseDuplicates)
 
 TEST_F(CatalogForms, FrequentEntriesCheckInOrder)
 {
-    vuk::catalogs::AccountPairForm::picker() = [](ds::Query&, const QString&, QString&) { return false; };
     TDMBTFORM f;
     show(&f);
     press(f.DBQZNavigator1, nbInsert);
@@ -442,7 +449,7 @@ TEST_F(CatalogForms, FrequentEntriesCheckInOrder)
     EXPECT_TRUE(f.txtMA_HIEU->hasFocus());
     QTest::keyClicks(f.txtMA_HIEU, "bt1");
     EXPECT_EQ(f.txtMA_HIEU->text(), "BT1");
-    type(f.txtTen_hieu, QString("Rut tien"));
+    type(f.txtTen_hieu, "Rut tien");
     QzMessageLog::instance().clear();
     press(f.DBQZNavigator1, nbPost);
     EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Chưa vào tài khoản nợ ")});
@@ -474,8 +481,9 @@ TEST_F(CatalogForms, VoucherTypesHideGeneratedTypesAndFormulasFollowTheTemplate)
     dm->Cnn.execute("INSERT INTO MF021 (ID0, MA_BC, MA_COT, TEN_HIEU) VALUES (3, 'B02', '02', 'C')");
     TDMMAUBCFORM f;
     show(&f);
+    ASSERT_TRUE(dm->qDMMAUBC2.locate("MA_BC", {fb::Value(QString("B01"))}));
     EXPECT_EQ(dm->qMF021.recordCount(), 1);
-    dm->qDMMAUBC2.next();
+    ASSERT_TRUE(dm->qDMMAUBC2.locate("MA_BC", {fb::Value(QString("B02"))}));
     EXPECT_EQ(dm->qMF021.recordCount(), 2);
     EXPECT_FALSE(f.DBQZNavigator1->GetButtons(nbInsert)->isVisible());
     EXPECT_THROW(dm->qMF021.edit(), std::exception);

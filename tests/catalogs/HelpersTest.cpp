@@ -13,8 +13,7 @@ TEST(CodeList, BuildsAscendingAndRoundTrips)
         QStringList codes;
         QString list;
     } cases[] = {
-        {{"02", "01"}, "+01;+02;"},
-        {{}, ""},
+        {{"02", "01"}, "+01;+02;"},       {{}, ""},
         {{" 12 ", "", "  "}, "+12;"},      // blanks trimmed, empty codes dropped
         {{"13", "12", "13"}, "+12;+13;"},  // each code once
         {{"B", "A1", "A"}, "+A;+A1;+B;"},
@@ -45,20 +44,12 @@ TEST(AccountFamily, MatchesFirstThreeOrFourCharactersAsWholeTokens)
         bool member;
     } cases[] = {
         {"4621,", "621", false},  // the text "621," occurs inside "4621," but is not a prefix of it
-        {"4621,", "6211", false},
-        {"621,", "6211", true},
-        {"4621,", "46211", true},
-        {"111,112,", "1111", true},
-        {"111,112,", "112", true},
-        {"111,112,", "113", false},
-        {"111,112", "112", true},  // the last comma missing
-        {"4612,", "46121", true},
-        {"4612,", "461", false},   // shorter than the prefix
-        {"008,009,", "0081", true},
-        {"008,009,", "N008", false},
-        {"", "111", false},
-        {"111,", "", false},
-        {"111, 112,", " 1121 ", true},
+        {"4621,", "6211", false},   {"621,", "6211", true},        {"4621,", "46211", true},
+        {"111,112,", "1111", true}, {"111,112,", "112", true},     {"111,112,", "113", false},
+        {"111,112", "112", true},                             // the last comma missing
+        {"4612,", "46121", true},   {"4612,", "461", false},  // shorter than the prefix
+        {"008,009,", "0081", true}, {"008,009,", "N008", false},   {"", "111", false},
+        {"111,", "", false},        {"111, 112,", " 1121 ", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(af::contains(c.family, c.account), c.member) << c.family << " / " << c.account;

@@ -90,7 +90,15 @@ void FieldBinding::refresh()
     } else if (auto* d = qobject_cast<QDateEdit*>(box_)) {
         d->setDate(v.isNull() ? kNullDate : f->asDate());
     }
-    box_->setEnabled(ds_ && ds_->isActive() && f);
+    // Only what the binding itself disabled is enabled again: a form may have disabled the box.
+    const bool usable = ds_ && ds_->isActive() && f;
+    if (!usable && box_->isEnabled()) {
+        box_->setEnabled(false);
+        disabledByBinding_ = true;
+    } else if (usable && disabledByBinding_) {
+        box_->setEnabled(true);
+        disabledByBinding_ = false;
+    }
     updating_ = false;
 }
 

@@ -63,6 +63,7 @@ private:
     QPointer<QWidget> box_;
     ds::Dataset* ds_;
     QString fieldName_;
+    bool disabledByBinding_ = false;
     bool updating_ = false;
     bool dirty_ = false;  // a number typed but not yet written
 };
