@@ -2,6 +2,7 @@
 // window does not exist yet does nothing.
 #include "app/MenuItems.h"
 #include "catalogs/DMBTFORM.h"
+#include "catalogs/DmForm.h"
 #include "catalogs/DMCTFORM.h"
 #include "catalogs/DMDK008FORM.h"
 #include "catalogs/DMDTTTFORM.h"
@@ -131,7 +132,12 @@ void TMainForm::mhDMCTClick()
     TDMCTFORM f(this);
     f.exec();
 }
-void TMainForm::mhDmClick() {}
+void TMainForm::mhDmClick()
+{
+    if (!VukDMDFORM) return;
+    TDmForm f(this);
+    f.exec();
+}
 void TMainForm::mhdmdtttClick()
 {
     if (!VukDMDFORM) return;

@@ -98,10 +98,14 @@ void TDmForm::FormCreate()
     grdDmnh->model()->setFormatter([](const ds::Field& f, const fb::Value& v) -> QString {
         if (f.name() == QLatin1String("LOAI_NH") && !v.isNull()) {
             switch (v.toInt64()) {
-                case 1: return QStringLiteral("Vật tư");
-                case 2: return QStringLiteral("Khác");
-                case 3: return QStringLiteral("MLNS");
-                default: break;
+                case 1:
+                    return QStringLiteral("Vật tư");
+                case 2:
+                    return QStringLiteral("Khác");
+                case 3:
+                    return QStringLiteral("MLNS");
+                default:
+                    break;
             }
         }
         return f.textOf(v);
@@ -176,7 +180,8 @@ void TDmForm::editCode(bool add)
         const int stt = g0.field(QStringLiteral("STT_NH")).index();
         const int rg = g0.field(QStringLiteral("TEN_RG")).index();
         for (int r = 0; r < g0.recordCount(); ++r)
-            if (g0.valueAt(r, stt).toString().trimmed() == sttMe) tenRgMe = g0.valueAt(r, rg).toString().trimmed();
+            if (g0.valueAt(r, stt).toString().trimmed() == sttMe)
+                tenRgMe = g0.valueAt(r, rg).toString().trimmed();
     }
 
     TDmEditOneForm f(this);

@@ -20,8 +20,8 @@ public:
     ui::DataGrid* bvDm;  // the code grid (GrdBaseDm)
     TDBQZNavigator* DBQZNavigator3;
     QLabel* lblTenNh;
-    QLabel* bandDm;   // "Danh mục chi tiết": the group's name in upper case
-    QLabel* bandMe;   // "Thuộc đối tượng"
+    QLabel* bandDm;  // "Danh mục chi tiết": the group's name in upper case
+    QLabel* bandMe;  // "Thuộc đối tượng"
     bool SuaThem = false;
 
     static const QStringList& protectedGroups();

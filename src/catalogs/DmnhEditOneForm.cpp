@@ -124,7 +124,8 @@ void TDmnhEditOneForm::showParentName()
 {
     const int r = groupRow(txtSTT_ME->text().trimmed());
     ds::Query& g = dm().qDmnh0;
-    txtTEN_ME->setText(r < 0 ? QString() : g.valueAt(r, g.field(QStringLiteral("TEN_NH")).index()).toString());
+    txtTEN_ME->setText(r < 0 ? QString()
+                             : g.valueAt(r, g.field(QStringLiteral("TEN_NH")).index()).toString());
 }
 
 bool TDmnhEditOneForm::txtSTT_MEExit()
@@ -162,10 +163,6 @@ bool TDmnhEditOneForm::FormKeyDown(QKeyEvent* key)
         static_cast<QPushButton*>(focusWidget())->click();
         return true;
     }
-    const int k = key->key();
-    if ((k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Down) &&
-        !ui::FieldChecks::canLeave(focusWidget()))
-        return true;
     return TBaseForm::FormKeyDown(key);
 }
 

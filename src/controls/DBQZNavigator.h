@@ -168,7 +168,7 @@ private:
     bool deleteDisabled_ = false, insertDisabled_ = false, postDisabled_ = false;
     TNavigatorOrientation orientation_ = noHorizontal;
     TQZNavigateBtn focused_ = nbFirst;
-    int minWidth_ = 20, minHeight_ = 18;
+    int minWidth_ = 28, minHeight_ = 24;
     ds::Bookmark bookmark_ = 0;
     int checkEdit_ = 0;
     QPointer<QWidget> notice_;

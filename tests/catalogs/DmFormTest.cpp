@@ -1,0 +1,187 @@
+// The analytic groups and codes form over a copy of the standard databases (year 0).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include "catalogs/DmForm.h"
+#include "catalogs/DmnhEditOneForm.h"
+#include "controls/DBQZNavigator.h"
+#include "controls/Qzutility.h"
+#include "data/VukDMDFORM.h"
+#include "lookup/DmEditOneForm.h"
+#include "lookup/QzLookup.h"
+#include "platform/ui/DataGrid.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+class DmFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QzMessageLog::instance().clear();
+        dm = std::make_unique<TVukDMDFORM>(dir.path() + "/");
+        ASSERT_TRUE(dm->DataModuleCreate()) << messages().join("\n").toStdString();
+        dm->M_Nam = 0;
+        dm->SetPNAM();
+        QzMessageLog::instance().clear();
+        QzLookupLog::instance().clear();
+    }
+
+    static QStringList messages() { return QzMessageLog::instance().messages(); }
+    static void answer(int a) { QzMessageLog::instance().answers.push_back(a); }
+    qint64 count(const QString& sql) { return dm->Cnn.selectOne(sql)->value(0).toInt64(); }
+    QString value(const QString& sql)
+    {
+        auto r = dm->Cnn.selectOne(sql);
+        return r ? r->value(0).toString().trimmed() : QStringLiteral("<none>");
+    }
+    static void press(TDBQZNavigator* nav, TQZNavigateBtn b) { nav->BtnClick(b); }
+    void group(const char* stt) { ASSERT_TRUE(dm->qDmnh.locate("STT_NH", {fb::Value(QString(stt))})); }
+
+    vuk::test::ProgramDir dir;
+    std::unique_ptr<TVukDMDFORM> dm;
+};
+
+TEST_F(DmFormTest, TheCodesFollowTheChosenGroup)
+{
+    TDmForm f;
+    f.show();
+    group("22");
+    EXPECT_EQ(f.bvDm->visibleRowCount(), 3);  // 12, 13, 14
+    EXPECT_EQ(f.bandDm->text(), "NGUỒN KINH PHÍ");
+    EXPECT_EQ(f.lblTenNh->text(), "Nguồn kinh phí");
+    EXPECT_TRUE(f.bandMe->isHidden());  // no parent group
+    group("03");
+    EXPECT_EQ(f.bvDm->visibleRowCount(), 2);
+    EXPECT_EQ(dm->qDm.field("MA_HIEU").asString().trimmed(), "1");
+    EXPECT_EQ(f.bandDm->text(), "TÍNH CHẤT NGUỒN KINH PHÍ");
+
+    // the filter row finds the typed text anywhere in the code
+    group("11");
+    f.bvDm->setColumnFilter("MA_HIEU", "04");
+    const qint64 found =
+        count("SELECT COUNT(*) FROM DM WHERE NAM=0 AND STT_NH='11' AND MA_HIEU CONTAINING '04'");
+    EXPECT_GT(found, 1);
+    EXPECT_LT(found, dm->qDm.recordCount());
+    EXPECT_EQ(f.bvDm->visibleRowCount(), found);
+}
+
+TEST_F(DmFormTest, AGroupIsAddedThroughItsDialogAfterItsChecks)
+{
+    TDmForm f;
+    f.show();
+    QzLookupLog::instance().answers.push_back(QzLookupAnswer::script([this](QDialog& d) {
+        auto& g = static_cast<TDmnhEditOneForm&>(d);
+        g.btChapNhanClick();  // no name yet
+        EXPECT_EQ(messages().value(0), "Chưa vào tên nhóm");
+        EXPECT_TRUE(g.rbMlns->isChecked());  // a new group is of the kind "MLNS"
+        QTest::keyClicks(g.txtTEN_NH, "Cong trinh");
+        g.btChapNhanClick();
+        EXPECT_EQ(messages().value(1), "Chưa vào tên rút gọn");
+        QTest::keyClicks(g.txtTEN_RG, "CT");
+        g.rbVatTu->click();
+        // an unknown parent opens the picker; cancelled, the box keeps the focus
+        QzLookupLog::instance().answers.push_back(QzLookupAnswer::cancel());
+        g.txtSTT_ME->setText("ZZ");
+        EXPECT_FALSE(g.txtSTT_MEExit());
+        g.txtSTT_ME->setText("22");
+        EXPECT_TRUE(g.txtSTT_MEExit());  // an existing group: no picker
+        EXPECT_EQ(g.txtTEN_ME->text(), "Nguồn kinh phí");
+        g.btChapNhanClick();
+        return g.result();
+    }));
+    press(f.DBQZNavigator3, nbInsert);
+    const auto& calls = QzLookupLog::instance().calls;
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].caption, "Chọn nhóm");
+    EXPECT_EQ(calls[0].result, mrCancel);
+    EXPECT_EQ(calls[1].caption, "Thêm nhóm");
+    EXPECT_EQ(calls[1].result, mrOk);
+    EXPECT_EQ(messages().size(), 2);
+    // the first free number, committed
+    EXPECT_EQ(value("SELECT TEN_NH || '|' || TEN_RG || '|' || LOAI_NH || '|' || STT_ME FROM DMNH "
+                    "WHERE NAM=0 AND STT_NH='00'"),
+              "Cong trinh|CT|1|22");
+    EXPECT_TRUE(f.bandMe->isVisible());  // the new group has a parent
+}
+
+TEST_F(DmFormTest, ACodeIsAddedThroughTheEditorAndProtectedGroupsWaitForF12)
+{
+    dm->Cnn.execute(
+        "INSERT INTO DMNH (NAM, STT_NH, TEN_NH, TEN_RG, LOAI_NH) VALUES (0, '81', 'Khóa', 'K', 2)");
+    TDmForm f;
+    f.show();
+    auto& log = QzLookupLog::instance();
+
+    group("81");
+    press(f.DBQZNavigator1, nbInsert);
+    EXPECT_TRUE(log.calls.empty());  // silently refused
+    QTest::keyClick(&f, Qt::Key_F12);
+    EXPECT_TRUE(f.SuaThem);
+    log.answers.push_back(QzLookupAnswer::cancel());
+    press(f.DBQZNavigator1, nbInsert);
+    ASSERT_EQ(log.calls.size(), 1u);
+    EXPECT_EQ(log.calls[0].caption, "Thêm K");
+
+    group("22");
+    log.answers.push_back(QzLookupAnswer::script([](QDialog& d) {
+        auto& e = static_cast<TDmEditOneForm&>(d);
+        EXPECT_EQ(e.lblMA_HIEU->text(), "Mã Mã nguồn");
+        EXPECT_TRUE(e.txtDVT->isHidden());  // kind 3
+        EXPECT_FALSE(e.txtNHOM_TN->isHidden());
+        QTest::keyClicks(e.txtMA_HIEU, "15");
+        QTest::keyClicks(e.txtTEN_HIEU, "Kinh phi khac");
+        QTest::keyClicks(e.txtNHOM_TN, "0129");
+        e.cxButton1Click();
+        return e.result();
+    }));
+    press(f.DBQZNavigator1, nbInsert);
+    ASSERT_EQ(log.calls.size(), 2u);
+    EXPECT_EQ(log.calls[1].caption, "Thêm Mã nguồn");
+    EXPECT_EQ(log.calls[1].result, mrOk) << messages().join("\n").toStdString();
+    EXPECT_EQ(value("SELECT TEN_HIEU FROM DM WHERE NAM=0 AND STT_NH='22' AND MA_HIEU='15'"), "Kinh phi khac");
+    EXPECT_EQ(f.bvDm->visibleRowCount(), 4);
+}
+
+TEST_F(DmFormTest, DeletingAsksAndCodesInUseOrGroupsWithCodesStay)
+{
+    // code 12 of the funding sources is used by a voucher
+    dm->Cnn.execute("INSERT INTO CTKT_H (STT_REC, NAM, NHOM_TK, TK_DV) VALUES (1, 0, '22', '12')");
+    TDmForm f;
+    f.show();
+    const QString codes = "SELECT COUNT(*) FROM DM WHERE NAM=0 AND STT_NH='22'";
+
+    group("22");
+    ASSERT_TRUE(dm->qDm.locate("MA_HIEU", {fb::Value(QString("14"))}));
+    answer(mrNo);
+    press(f.DBQZNavigator1, nbDelete);
+    EXPECT_EQ(messages(), QStringList{"Có chắc chắn xóa không?"});
+    EXPECT_EQ(count(codes), 3);
+    answer(mrYes);
+    press(f.DBQZNavigator1, nbDelete);
+    EXPECT_EQ(count(codes), 2);
+    EXPECT_EQ(f.bvDm->visibleRowCount(), 2);
+
+    QzMessageLog::instance().clear();
+    ASSERT_TRUE(dm->qDm.locate("MA_HIEU", {fb::Value(QString("12"))}));
+    answer(mrYes);
+    press(f.DBQZNavigator1, nbDelete);
+    EXPECT_EQ(messages().value(1), "Không thể xóa được");
+    EXPECT_EQ(count(codes), 2);
+    EXPECT_EQ(f.bvDm->visibleRowCount(), 2);
+
+    QzMessageLog::instance().clear();
+    answer(mrYes);
+    press(f.DBQZNavigator3, nbDelete);
+    EXPECT_EQ(messages().value(0), "Có chắc chắn xóa không?");
+    EXPECT_TRUE(messages().contains("Không thể xóa được vì đã có chi tiết"))
+        << messages().join("\n").toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DMNH WHERE NAM=0 AND STT_NH='22'"), 1);
+}
+
+}  // namespace
