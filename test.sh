@@ -8,7 +8,7 @@ cmake --preset release > /dev/null
 cmake --build --preset release
 
 srv=$(mktemp -d "${TMPDIR:-/tmp}/vukfb.XXXXXX")
-cleanup() { scripts/fbserver.sh stop "$srv" || true; rm -rf "$srv"; }
+cleanup() { scripts/fbserver.sh stop "$srv" || true; rm -rf "$srv" 2>/dev/null || true; }
 trap cleanup EXIT
 if port=$(scripts/fbserver.sh start "$srv"); then
   export VUK_TEST_FB_HOST="127.0.0.1/$port"

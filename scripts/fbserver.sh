@@ -53,7 +53,14 @@ SQL
   ;;
 stop)
   if [ -f "$dir/server.pid" ]; then
-    kill "$(cat "$dir/server.pid")" 2>/dev/null || true
+    pid=$(cat "$dir/server.pid")
+    kill "$pid" 2>/dev/null || true
+    # Wait for it to be gone, so its folder can be removed.
+    for _ in $(seq 1 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null || true
     rm -f "$dir/server.pid"
   fi
   ;;

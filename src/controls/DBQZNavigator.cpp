@@ -217,6 +217,17 @@ void TDBQZNavigator::resizeEvent(QResizeEvent* e)
     layoutButtons();
 }
 
+QSize TDBQZNavigator::sizeHint() const
+{
+    int n = 0;
+    for (int i = 0; i < kQZNavButtonCount; ++i)
+        if (visible_.has(TQZNavigateBtn(i))) ++n;
+    n = std::max(n, 1);
+    // Room for each button's picture (and caption, when shown) at a comfortable size.
+    const int w = showCaption_ ? 90 : 36, h = 30;
+    return orientation_ == noHorizontal ? QSize(n * w, h) : QSize(w, n * h);
+}
+
 void TDBQZNavigator::layoutButtons()
 {
     int n = 0;

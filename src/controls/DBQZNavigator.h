@@ -129,6 +129,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    QSize sizeHint() const override;
     void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

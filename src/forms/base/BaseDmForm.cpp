@@ -71,6 +71,8 @@ void TBaseDmForm::FormShow()
 
 void TBaseDmForm::showEvent(QShowEvent* e)
 {
+    // Wide enough for the whole navigator bar.
+    if (!e->spontaneous() && width() < sizeHint().width()) resize(sizeHint().width(), height());
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
 }

@@ -54,6 +54,8 @@ void TbaseEditForm::setDsedit2(ds::Dataset* dataset)
 
 void TbaseEditForm::showEvent(QShowEvent* e)
 {
+    // Wide enough for the whole navigator bar.
+    if (!e->spontaneous() && width() < sizeHint().width()) resize(sizeHint().width(), height());
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
 }
