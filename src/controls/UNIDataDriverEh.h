@@ -8,7 +8,7 @@
 // Writing: a parameter named after a column takes the row's value, OLD_ + column the value the row
 // was read with, any other the command's own parameter of that name. All rows of one save are written
 // in one transaction (see TQZMemTableEh::applyUpdates), so a save either writes every row or none.
-// Spec params (SpecParams, "NAME=value" lines):
+// Special parameters (SpecParams, "NAME=value" lines):
 //   AUTO_INCREMENT_FIELD  a numeric column numbered 1, 2, 3 ... in memory on new rows;
 //   GENERATOR, GENERATOR_FIELD  a generator and the column that receives its next value when a new
 //                         row without a value there is inserted; the value written is the value the
@@ -73,9 +73,9 @@ public:
     ds::Query* ProviderDataSet = nullptr;
     QStringList SpecParams;
 
-    // The value of a spec param ("" when absent).
+    // The value of one of the SpecParams ("" when absent).
     QString SpecParam(const QString& name) const;
-    // A new driver with copies of the five commands, the key fields and the spec params.
+    // A new driver with copies of the five commands, the key fields and the SpecParams.
     std::unique_ptr<TUNIDataDriverEh> CreateDesignCopy() const;
     // Copies a design-time query's select text and its insert, update, delete and refresh statements.
     void AssignCommands(const ds::Query& query);
