@@ -9,6 +9,7 @@
 
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
+#include "platform/data/CachedUpdates.h"
 #include "platform/fb/Error.h"
 
 TQuyenCTForm::TQuyenCTForm(TVukDMDFORM& dm, QWidget* parent) : TBaseForm(parent), dm_(dm)
@@ -57,7 +58,6 @@ void TQuyenCTForm::btChapNhanClick()
 {
     ds::Query& q = dm_.qUDMCT;
     try {
-        dm_.StartTrans();
         for (int r = 0; r < grid->rowCount(); ++r) {
             const int enabled = grid->item(r, 2)->checkState() == Qt::Checked ? 1 : 0;
             if (!q.locate(QStringLiteral("MA_CT"), {fb::Value(grid->item(r, 0)->text())})) continue;
@@ -68,12 +68,9 @@ void TQuyenCTForm::btChapNhanClick()
             q.field(QStringLiteral("ENABLED")).setInt(enabled);
             q.post();
         }
-        q.applyUpdates();
-        dm_.Trans.commit();
-        q.commitUpdates();
+        ds::saveCached({&q});
     } catch (const std::exception& e) {
-        if (dm_.Trans.inTransaction()) dm_.Trans.rollback();
-        q.restoreUpdates();
+        // saveCached rolled back and kept the ticks pending; database errors were shown already.
         if (!dynamic_cast<const fb::Error*>(&e) && !dynamic_cast<const fb::Abort*>(&e))
             QzMessageBox(mbOK, QStringLiteral("ERROR: ") + QString::fromUtf8(e.what()), mtError, {mbOK},
                          QStringLiteral("Chú ý"));

@@ -9,6 +9,7 @@
 
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
+#include "platform/data/CachedUpdates.h"
 #include "platform/fb/Error.h"
 
 namespace {
@@ -61,7 +62,6 @@ void TQuyenForm::btChapNhanClick()
 {
     ds::Query& q = dm_.qUMenu;
     try {
-        dm_.StartTrans();
         for (QTreeWidgetItemIterator it(tree); *it; ++it) {
             const int enabled = (*it)->checkState(0) == Qt::Checked ? 1 : 0;
             if (!q.locate(QStringLiteral("ID"), {fb::Value((*it)->data(0, kIdRole).toInt())})) continue;
@@ -72,12 +72,9 @@ void TQuyenForm::btChapNhanClick()
             q.field(QStringLiteral("ENABLED")).setInt(enabled);
             q.post();
         }
-        q.applyUpdates();
-        dm_.Trans.commit();
-        q.commitUpdates();
+        ds::saveCached({&q});
     } catch (const std::exception& e) {
-        if (dm_.Trans.inTransaction()) dm_.Trans.rollbackRetaining();
-        q.restoreUpdates();
+        // saveCached rolled back and kept the ticks pending; database errors were shown already.
         if (!dynamic_cast<const fb::Error*>(&e) && !dynamic_cast<const fb::Abort*>(&e))
             QzMessageBox(mbOK, QStringLiteral("ERROR: ") + QString::fromUtf8(e.what()), mtError, {mbOK},
                          QStringLiteral("Chú ý"));

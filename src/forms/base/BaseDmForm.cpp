@@ -37,14 +37,9 @@ TBaseDmForm::TBaseDmForm(QWidget* parent) : QDialog(parent)
     p1->addWidget(pnl2, 1);
     Panel2 = new QWidget(Panel1);
     Panel2->setObjectName(QStringLiteral("Panel2"));
-    auto* p2 = new QHBoxLayout(Panel2);
-    p2->setContentsMargins(0, 0, 0, 0);
-    DBQZNavigator1 = new TDBQZNavigator(Panel2);
-    DBQZNavigator1->setObjectName(QStringLiteral("DBQZNavigator1"));
+    DBQZNavigator1 = addNavigatorBar(Panel2);
     DBQZNavigator1->setVisibleButtons(
         {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbEdit, nbDelete, nbPost, nbClose});
-    DBQZNavigator1->setMinimumWidth(9 * 70);
-    p2->addWidget(DBQZNavigator1);
     p1->addWidget(Panel2);
     lay->addWidget(Panel1);
     DBQZNavigator1->OnBtnClose = [this](TDBQZNavigator&) { DBQZNavigator1BtnClose(); };
@@ -71,8 +66,7 @@ void TBaseDmForm::FormShow()
 
 void TBaseDmForm::showEvent(QShowEvent* e)
 {
-    // Wide enough for the whole navigator bar.
-    if (!e->spontaneous() && width() < sizeHint().width()) resize(sizeHint().width(), height());
+    if (!e->spontaneous()) widenToContent(this);
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
 }

@@ -1,10 +1,13 @@
 #include "forms/base/FormKeys.h"
 
 #include <QAbstractItemView>
+#include <QHBoxLayout>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTreeView>
 #include <QWidget>
+
+#include "controls/DBQZNavigator.h"
 
 #include "controls/Qzutility.h"
 #include "platform/ui/FieldChecks.h"
@@ -85,6 +88,22 @@ void paintFormColour(QWidget* form, unsigned bgr)
     p.setColor(QPalette::Window, QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
     form->setPalette(p);
     form->setAutoFillBackground(true);
+}
+
+TDBQZNavigator* addNavigatorBar(QWidget* panel)
+{
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* nav = new TDBQZNavigator(panel);
+    nav->setObjectName(QStringLiteral("DBQZNavigator1"));
+    nav->setMinimumWidth(9 * 70);
+    layout->addWidget(nav);
+    return nav;
+}
+
+void widenToContent(QWidget* form)
+{
+    if (form->width() < form->sizeHint().width()) form->resize(form->sizeHint().width(), form->height());
 }
 
 }  // namespace vuk::forms

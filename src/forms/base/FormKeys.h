@@ -8,6 +8,7 @@
 
 class QKeyEvent;
 class QWidget;
+class TDBQZNavigator;
 
 namespace vuk::forms {
 
@@ -35,6 +36,11 @@ bool inTreeView(const QWidget* w);
 // installs it. Every base form runs it when it is created.
 void setSharedFilterReset(std::function<void()> reset);
 void resetSharedFilters();
+
+// The record navigator of a base form: "DBQZNavigator1" filling `panel` (which gets its layout).
+TDBQZNavigator* addNavigatorBar(QWidget* panel);
+// Before a form is first shown: at least as wide as its content wants (the whole navigator bar).
+void widenToContent(QWidget* form);
 
 // Shows a failed field check's message in the program's message box ("Chú ý", OK):
 //   ui::FieldChecks checks(this, vuk::forms::checkMessenger());

@@ -28,12 +28,7 @@ TbaseEditForm::TbaseEditForm(QWidget* parent) : QDialog(parent)
     p1->addWidget(pnlnavpnl3, 1);
     pnl2 = new QWidget(pnl1);
     pnl2->setObjectName(QStringLiteral("pnl2"));
-    auto* p2 = new QHBoxLayout(pnl2);
-    p2->setContentsMargins(0, 0, 0, 0);
-    DBQZNavigator1 = new TDBQZNavigator(pnl2);
-    DBQZNavigator1->setObjectName(QStringLiteral("DBQZNavigator1"));
-    DBQZNavigator1->setMinimumWidth(9 * 70);
-    p2->addWidget(DBQZNavigator1);
+    DBQZNavigator1 = addNavigatorBar(pnl2);
     p1->addWidget(pnl2);
     lay->addWidget(pnl1);
     DBQZNavigator1->OnBtnClose = [this](TDBQZNavigator&) { DBQZNavigator1BtnClose(); };
@@ -54,8 +49,7 @@ void TbaseEditForm::setDsedit2(ds::Dataset* dataset)
 
 void TbaseEditForm::showEvent(QShowEvent* e)
 {
-    // Wide enough for the whole navigator bar.
-    if (!e->spontaneous() && width() < sizeHint().width()) resize(sizeHint().width(), height());
+    if (!e->spontaneous()) widenToContent(this);
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
 }
