@@ -133,7 +133,6 @@ void AccountPairForm::DBQZNavigator1AfterAction(TQZNavigateBtn button)
 
 void AccountPairForm::DBQZNavigator1BtnInsert()
 {
-    startTrans();
     dataset->append();
     enableControls(true);
     // the boxes show the new row, also the one the picker wrote into
@@ -145,7 +144,6 @@ void AccountPairForm::DBQZNavigator1BtnInsert()
 void AccountPairForm::DBQZNavigator1BtnEdit()
 {
     enableControls(true);
-    startTrans();
     dataset->edit();
     focusEdit->setFocus();
 }
@@ -159,19 +157,7 @@ void AccountPairForm::DBQZNavigator1BtnPost()
         (*c.box)->setFocus();
         return;
     }
-    try {
-        if (dataset->cachedUpdates()) {
-            applyAndCommit(*dataset);
-        } else {
-            startTrans();
-            dataset->post();
-            dataset->transaction().commit();
-        }
-    } catch (const std::exception&) {
-        // shown by the connection's error hook; restored (cached) or kept in edit, rolled back
-        if (dataset->transaction().inTransaction()) dataset->transaction().rollback();
-        return;
-    }
+    if (!saveShown(*dataset, this)) return;
     enableControls(false);
     DBQZNavigator1->GetButtons(nbInsert)->setFocus();
 }
@@ -185,14 +171,8 @@ void AccountPairForm::DBQZNavigator1BtnDelete()
 
 void AccountPairForm::DBQZNavigator1DataCancel()
 {
-    startTrans();
-    if (dataset->cachedUpdates()) {
-        restoreAndRollback(*dataset);
-        dataset->cancelUpdates();  // the declined change is dropped
-    } else {
-        dataset->cancel();
-        if (dataset->transaction().inTransaction()) dataset->transaction().rollback();
-    }
+    dataset->cancel();
+    if (dataset->cachedUpdates()) dataset->cancelUpdates();  // the declined change is dropped
     enableControls(false);
 }
 

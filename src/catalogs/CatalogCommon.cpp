@@ -1,6 +1,7 @@
 #include "catalogs/CatalogCommon.h"
 
 #include "controls/Qzutility.h"
+#include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
 #include "platform/data/CachedUpdates.h"
 #include "platform/data/Query.h"
@@ -24,50 +25,27 @@ bool confirmDelete()
                         QStringLiteral("Chú ý")) == mrYes;
 }
 
-void startTrans()
+bool saveShown(ds::Dataset& q, QWidget* form)
 {
-    dm().StartTrans();
-}
-
-void restoreAndRollback(ds::Dataset& d)
-{
-    if (d.isEditing()) d.cancel();
-    d.restoreUpdates();
-    try {
-        if (dm().Trans.inTransaction()) dm().Trans.rollback();
-    } catch (...) {
-    }
-}
-
-void applyAndCommit(ds::Query& q)
-{
-    ds::saveCached({&q});
+    return vuk::runSave(form, [&] { ds::saveCached({&q}); });
 }
 
 bool deleteAndCommit(ds::Query& q)
 {
-    try {
-        startTrans();
-        q.remove();
-        if (q.cachedUpdates()) {
-            ds::saveCached({&q});
-        } else if (q.transaction().inTransaction()) {
-            q.transaction().commit();
-        }
-        return true;
-    } catch (...) {
-        try {
-            if (q.transaction().inTransaction()) q.transaction().rollback();
-        } catch (...) {
-        }
+    const ds::Bookmark row = q.bookmark();
+    if (!vuk::runSave(nullptr, [&] {
+            q.remove();
+            if (q.cachedUpdates()) ds::saveCached({&q});
+        })) {
         // A refused delete (a code still in use) would fail again at every later save: the row
         // comes back instead of staying marked as deleted.
         if (q.cachedUpdates())
-            q.cancelUpdates();
+            q.revertRow(row);
         else
             q.refresh();
         return false;
     }
+    return true;
 }
 
 }  // namespace vuk::catalogs

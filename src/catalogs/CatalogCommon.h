@@ -1,6 +1,7 @@
 #pragma once
 // What the catalog forms share: the data module, the message box with the caption "Chú ý", the
-// question asked before every delete, and the rollback of a failed save of cached updates.
+// question asked before every delete, and the delete that is written at once. Saves go through
+// ds::saveCached and vuk::runSave like every form's.
 #include <QString>
 
 class QWidget;
@@ -18,15 +19,10 @@ TVukDMDFORM& dm();
 void notice(const QString& text);
 // "Có chắc chắn xóa không?" (Yes / No, default Yes); true for Yes.
 bool confirmDelete();
-// Starts the data module's transaction unless one is active.
-void startTrans();
-// After a failed apply: the cached changes become pending again and the transaction is rolled back.
-void restoreAndRollback(ds::Dataset& d);
-// Posts an open edit, applies the cached updates in the data module's transaction and commits; on an
-// restores them, rolls back and rethrows (the connection's error hook has shown the error).
-void applyAndCommit(ds::Query& q);
-// Deletes the current row and writes the delete at once; false when it failed (restored, rolled
-// back, the error already shown).
+// Saves q (cached or not) in its transaction; false when it failed (shown, the typing kept).
+bool saveShown(ds::Dataset& q, QWidget* form = nullptr);
+// Deletes the current row and writes the delete at once; false when it failed (the error shown, the
+// row back in the list).
 bool deleteAndCommit(ds::Query& q);
 
 }  // namespace vuk::catalogs

@@ -106,7 +106,6 @@ void TDMDTTTFORM::FormShow()
 
 void TDMDTTTFORM::DBQZNavigator1BtnInsert()
 {
-    startTrans();
     qDmdttt.append();
     LockControls(false);
     txtMa_Hieu->setFocus();
@@ -115,7 +114,6 @@ void TDMDTTTFORM::DBQZNavigator1BtnInsert()
 void TDMDTTTFORM::DBQZNavigator1BtnEdit()
 {
     LockControls(false);
-    startTrans();
     qDmdttt.edit();
     txtMa_Hieu->setFocus();
 }
@@ -132,13 +130,7 @@ void TDMDTTTFORM::DBQZNavigator1BtnPost()
     if (blank("MA_HIEU")) return refuse(txtMa_Hieu, QStringLiteral("Chưa vào mã đối tượng thanh toán"));
     if (blank("TEN_HIEU")) return refuse(txtTen_Hieu, QStringLiteral("Chưa vào tên đối tượng thanh toán"));
     if (blank("DIA_CHI")) return refuse(txtDia_Chi, QStringLiteral("Chưa vào địa chỉ"));
-    bool ok = true;
-    try {
-        applyAndCommit(qDmdttt);
-    } catch (const std::exception&) {
-        ok = false;  // restored and rolled back; the error hook has reported it
-    }
-    if (ok) notice(QStringLiteral("Dữ liệu đã được cập nhật"));
+    if (saveShown(qDmdttt, this)) notice(QStringLiteral("Dữ liệu đã được cập nhật"));
     DBQZNavigator1->GetButtons(nbInsert)->setFocus();
 }
 
@@ -151,9 +143,8 @@ void TDMDTTTFORM::DBQZNavigator1BtnDelete()
 
 void TDMDTTTFORM::DBQZNavigator1DataCancel()
 {
-    startTrans();
-    restoreAndRollback(qDmdttt);
     // the declined change is dropped, the rows show what is stored
+    qDmdttt.cancel();
     qDmdttt.cancelUpdates();
 }
 

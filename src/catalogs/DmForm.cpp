@@ -218,10 +218,8 @@ void TDmForm::editCode(bool add)
     } catch (const fb::Abort&) {
         return;
     }
-    const bool accepted = vuk::lookup::runModal(f) == QDialog::Accepted;
+    vuk::lookup::runModal(f);
     if (q.isEditing()) q.cancel();
-    // the row went into a transaction someone had open: it is written for good now
-    if (accepted && d.Trans.inTransaction()) d.Trans.commit();
 }
 
 void TDmForm::editGroup(bool add)

@@ -207,7 +207,6 @@ void TDmTkforms::CheckDetails()
 
 void TDmTkforms::DBQZNavigator1BtnInsert()
 {
-    startTrans();
     dm().qDmTkEdit.append();
     PageControl1->setCurrentWidget(tsCapNhat);
     txtMa_Hieu->setFocus();
@@ -215,7 +214,6 @@ void TDmTkforms::DBQZNavigator1BtnInsert()
 
 void TDmTkforms::DBQZNavigator1BtnEdit()
 {
-    startTrans();
     dm().qDmTkEdit.edit();
     PageControl1->setCurrentWidget(tsCapNhat);
     txtTen_Hieu->setFocus();
@@ -224,13 +222,7 @@ void TDmTkforms::DBQZNavigator1BtnEdit()
 void TDmTkforms::DBQZNavigator1BtnPost()
 {
     dm().qDmtk.close();
-    try {
-        applyAndCommit(dm().qDmTkEdit);
-    } catch (const std::exception&) {
-        // restored and rolled back; a refused check showed its message, a database error went
-        // through the connection's error hook
-        return;
-    }
+    if (!saveShown(dm().qDmTkEdit, this)) return;
     notice(QStringLiteral("Dữ liệu đã được cập nhật"));
     DBQZNavigator1->GetButtons(nbInsert)->setFocus();
 }

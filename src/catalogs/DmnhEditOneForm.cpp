@@ -186,14 +186,7 @@ void TDmnhEditOneForm::btChapNhanClick()
         rbVatTu->setFocus();
         return;
     }
-    try {
-        ds->post();
-        if (dm().Trans.inTransaction()) dm().Trans.commit();
-    } catch (const std::exception& e) {
-        // a broken rule showed its message, a database error went through the connection's hook
-        const auto* fe = dynamic_cast<const fb::Error*>(&e);
-        if (!dynamic_cast<const fb::Abort*>(&e) && !(fe && fe->isReported()))
-            QzMessageBox(mbOK, QString::fromUtf8(e.what()), mtError, {mbOK}, QStringLiteral("Chú ý"));
+    if (!saveShown(*ds, this)) {
         txtTEN_NH->setFocus();
         txtTEN_NH->selectAll();
         return;

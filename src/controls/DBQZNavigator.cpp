@@ -10,9 +10,11 @@
 #include <QVBoxLayout>
 
 #include "controls/Qzutility.h"
+#include "controls/SaveRunner.h"
 #include "platform/data/CachedUpdates.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/Query.h"
+#include "platform/fb/Error.h"
 #include "platform/fb/Transaction.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/FieldChecks.h"
@@ -446,67 +448,96 @@ void TDBQZNavigator::Delete()
     if (ConfirmDelete && QzMessageBox(mbOK, QStringLiteral("Bạn có chắc chắn xóa không?"), mtConfirmation,
                                       {mbOK, mbCancel}, QStringLiteral("Chú ý")) != mrOk)
         return;
-    ds_->remove();
-    if (auto* q = dynamic_cast<ds::Query*>(ds_); q && q->cachedUpdates()) ds::saveCached({q});
+    const ds::Bookmark row = ds_->bookmark();
+    if (!vuk::runSave(window(), [this] { ds_->remove(); })) return;
+    if (!ds_->cachedUpdates() || !ds_->writeTransaction()) return;
+    fb::Transaction& tr = SaveTransaction ? *SaveTransaction : *ds_->writeTransaction();
+    // A refused delete (a code still in use) would fail again at every later save: the row comes back.
+    if (!vuk::runSave(window(), [&] { ds::saveCached({ds_}, tr); })) ds_->revertRow(row);
 }
 
-void TDBQZNavigator::Save()
+std::vector<ds::Dataset*> TDBQZNavigator::saveList() const
 {
-    auto toEdit = [this] {
-        if (!ds_->isEditing() && !ds_->isEmpty()) ds_->edit();
-    };
-    auto* q = dynamic_cast<ds::Query*>(ds_);
-    if (q && q->cachedUpdates()) {
-        toEdit();
-        ds::saveCached({q});  // errors: updates restored, rolled back, passed on
-        showNotice(QStringLiteral("Đã thực hiện xong"));
-    } else if (q) {
-        toEdit();
-        fb::Transaction& tr = q->transaction();
-        const bool started = !tr.inTransaction();
-        try {
-            if (started) tr.start();
-            if (q->isEditing()) q->post();
-            if (tr.inTransaction()) tr.commit();
-        } catch (const std::exception&) {
-            // the connection's error hook has shown it; the record stays in edit
-            try {
-                if (tr.inTransaction()) tr.rollback();
-            } catch (...) {
-            }
-            return;
+    std::vector<ds::Dataset*> list{ds_};
+    for (size_t i = 0; i < details_.size(); ++i)
+        if (!detailLife_[i].expired()) list.push_back(details_[i]);
+    return list;
+}
+
+void TDBQZNavigator::setDetailSources(const std::vector<ds::Dataset*>& details)
+{
+    details_ = details;
+    detailLife_.clear();
+    for (ds::Dataset* d : details_) {
+        detailLife_.push_back(d->lifeToken());
+        // Moving the header with lines not yet saved asks first; Cancel keeps the header where it is.
+        if (auto* q = dynamic_cast<ds::Query*>(d)) {
+            QPointer<TDBQZNavigator> self(this);
+            q->onMasterLeave = [self](ds::Query&) {
+                if (self && self->CheckEdit() == mrCancel) throw fb::Abort();
+            };
         }
-    } else if (ds_->cachedUpdates()) {
-        toEdit();
-        if (ds_->isEditing()) ds_->post();
-        ds::saveCached({ds_});
-        showNotice(QStringLiteral("Đã thực hiện xong"));
-    } else {
-        toEdit();
-        if (ds_->isEditing()) ds_->post();
-        showNotice(QStringLiteral("Đã thực hiện xong"));
     }
+}
+
+bool TDBQZNavigator::hasUnsaved() const
+{
+    if (!ds_ || !ds_->isActive()) return false;
+    for (ds::Dataset* d : saveList()) {
+        if (!d->isActive()) continue;
+        if (d->isEditing() && (d == ds_ || d->isModified())) return true;
+        if (d->cachedUpdates() && d->updatesPending()) return true;
+    }
+    return false;
+}
+
+bool TDBQZNavigator::Save()
+{
+    const std::vector<ds::Dataset*> list = saveList();
+    fb::Transaction* tr = SaveTransaction;
+    bool cached = false;
+    for (ds::Dataset* d : list) {
+        if (!tr) tr = d->writeTransaction();
+        cached = cached || d->cachedUpdates();
+    }
+    const bool ok = vuk::runSave(window(), [&] {
+        if (!ds_->isEditing() && !ds_->isEmpty()) ds_->edit();
+        if (cached && tr) {
+            ds::saveCached(list, *tr);
+        } else {
+            for (ds::Dataset* d : list)
+                if (d->isActive()) d->checkBrowseMode();
+        }
+    });
+    if (!ok) return false;
+    showNotice(QStringLiteral("Đã thực hiện xong"));
     TQZNavButton* ins = buttons_[nbInsert];
     if (ins->isVisible() && ins->isEnabled()) ins->setFocus();
+    return true;
 }
 
 int TDBQZNavigator::CheckEdit()
 {
-    const auto* q = dynamic_cast<const ds::Query*>(ds_);
-    const bool unsaved = ds_->isEditing() || (q && q->cachedUpdates() && q->updatesPending());
-    if (!unsaved) return 0;
+    if (!hasUnsaved()) return 0;
     const int answer = QzMessageBox(mbYes, QStringLiteral("Có ghi lại không"), mtConfirmation,
                                     {mbYes, mbNo, mbCancel}, QStringLiteral("Chú ý"));
     if (answer == mrYes) {
-        if (OnBtnPost)
+        if (OnBtnPost) {
             OnBtnPost(*this);
-        else
-            Save();
+            if (hasUnsaved()) return mrCancel;  // the form's save was refused: stay with the typing
+        } else if (!Save()) {
+            return mrCancel;
+        }
     } else if (answer == mrNo) {
-        if (OnDataCancel)
+        if (OnDataCancel) {
             OnDataCancel(*this);
-        else
-            ds_->cancel();
+        } else {
+            for (ds::Dataset* d : saveList()) {
+                if (!d->isActive()) continue;
+                if (d->isEditing()) d->cancel();
+                if (d->cachedUpdates()) d->cancelUpdates();
+            }
+        }
     }
     return answer;
 }

@@ -4,16 +4,28 @@
 // the host form assigned that button's event. Buttons that leave the current record first ask
 // whether to save it (CheckEdit). Host forms press buttons from code through GetButtons and map their
 // function keys to buttons.
+//
+// Saving (the post button, a Yes to "Có ghi lại không") writes the bar's dataset and the detail
+// datasets of its form (setDetailSources, the lines under a header) as one ds::saveCached into the
+// transaction they write into (or SaveTransaction); a failure is shown once (vuk::runSave), nothing is
+// written and the typing stays. The question covers the details too, and a detail query whose master
+// is about to move with lines not yet saved asks it as well: Yes saves, No drops the changes, Cancel
+// stays on the record.
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "platform/data/Dataset.h"
 
 class QLabel;
+namespace fb {
+class Transaction;
+}
 
 enum TQZNavigateBtn {
     nbPhuCap,
@@ -116,10 +128,19 @@ public:
     TQZNavButton* GetButtons(TQZNavigateBtn index) const { return buttons_[index]; }
     int getcheckedit() const { return checkEdit_; }
     ds::Bookmark BookMark() const { return bookmark_; }
-    // 0 nothing unsaved, 2 cancel chosen, 6 saved, 7 not saved.
+    // 0 nothing unsaved, 2 cancel chosen (also when the chosen save failed), 6 saved, 7 not saved.
     int CheckEdit();
-    // What a click of the button does. Errors of the built-in delete and cached save reach the caller.
+    // What a click of the button does. A failed built-in save or delete is shown, not thrown.
     virtual void BtnClick(TQZNavigateBtn index);
+    // Datasets saved with the bar's dataset, after it (not owned; cleared when one is destroyed).
+    void setDetailSources(const std::vector<ds::Dataset*>& details);
+    const std::vector<ds::Dataset*>& DetailSources() const { return details_; }
+    // The transaction saves go into; nullptr: the one the bar's dataset writes into.
+    fb::Transaction* SaveTransaction = nullptr;
+    // The built-in save; false when it failed (the failure was shown).
+    bool Save();
+    // Whether the bar's dataset or a detail holds something not saved.
+    bool hasUnsaved() const;
     void SetComponentStyle() {}
     // The notice's text while it is shown, else empty.
     QString noticeText() const;
@@ -154,8 +175,8 @@ private:
     void layoutButtons();
     void clicked(TQZNavigateBtn index);
     void runAction(TQZNavigateBtn index);
-    void Save();
     void Delete();
+    std::vector<ds::Dataset*> saveList() const;
     void showNotice(const QString& text);
     void hideNotice();
     NotifyEvent& eventOf(TQZNavigateBtn index);
@@ -173,4 +194,6 @@ private:
     ds::Bookmark bookmark_ = 0;
     int checkEdit_ = 0;
     QPointer<QWidget> notice_;
+    std::vector<ds::Dataset*> details_;
+    std::vector<std::weak_ptr<void>> detailLife_;
 };

@@ -114,38 +114,35 @@ void TQZMemTableEh::doDelete(Record& row)
 
 void TQZMemTableEh::doApply(Record& row, ds::UpdateKind kind)
 {
-    if (!driver_) {
+    if (!driver_ || !applyTr_) {
         MemTable::doApply(row, kind);
         return;
     }
-    driver_->WriteRecord(*this, kind, row.values, dbValues(row), driver_->transaction());
+    driver_->WriteRecord(*this, kind, row.values, dbValues(row), *applyTr_);
+    // A key drawn from the generator stays with the row when the save is rolled back.
+    const ds::Field* g = findField(driver_->SpecParam(QStringLiteral("GENERATOR_FIELD")));
+    if (g && !row.beforeApply.empty() && row.beforeApply[g->index()].isNull())
+        row.beforeApply[g->index()] = row.values[g->index()];
 }
 
-void TQZMemTableEh::applyUpdates()
+fb::Transaction* TQZMemTableEh::writeTransaction() const
 {
-    checkActive();
-    checkBrowseMode();
-    if (!driver_) {
-        applyPendingRows();
-        return;
-    }
-    fb::Transaction& tr = driver_->transaction();
-    if (tr.inTransaction()) {
-        applyPendingRows();
-        return;
-    }
-    tr.start();
+    return driver_ && driver_->Database ? &driver_->transaction() : nullptr;
+}
+
+bool TQZMemTableEh::acceptsTransaction(const fb::Transaction& tr) const
+{
+    return !driver_ || driver_->accepts(tr);
+}
+
+void TQZMemTableEh::applyUpdates(fb::Transaction& tr)
+{
+    applyTr_ = &tr;
     try {
-        applyPendingRows();
-        tr.commit();
+        MemTable::applyUpdates(tr);
     } catch (...) {
-        try {
-            if (tr.inTransaction()) tr.rollback();
-        } catch (...) {
-            // the failure of the save is the one the caller must see
-        }
-        restoreUpdates();
+        applyTr_ = nullptr;
         throw;
     }
-    commitUpdates();
+    applyTr_ = nullptr;
 }

@@ -4,11 +4,11 @@
 // written back by the driver's statements: at each post and delete without cached updates, or by
 // applyUpdates() with them.
 //
-// Saving: applyUpdates() writes every pending row in one transaction (the driver's own, committed
-// here; or, when that transaction is already active, the caller's, who commits and calls
-// commitUpdates(), as ds::saveCached does). When a row fails, nothing of the save stays written: the
-// transaction is rolled back, every row stays pending, and the error (already shown by the
-// connection's error hook) reaches the caller, so a form never goes on as if it had saved.
+// Saving with cached updates goes through ds::saveCached like every other dataset: the rows are
+// written into the transaction the save was given (any transaction of the driver's connection, or
+// only the one the driver was bound to with setTransaction), together with the form's queries, so a
+// header and these rows are saved all or nothing. Without cached updates each post and delete is
+// written and committed at once in a short transaction of the driver's.
 //
 // Without a driver it is a plain ds::MemTable.
 #include <QString>
@@ -43,7 +43,9 @@ public:
     // afterInsert), drawn on the driver's connection; nothing without a driver, KeyField or Seq.
     void GetAutoInc(ds::Dataset& DataSet);
 
-    void applyUpdates() override;
+    fb::Transaction* writeTransaction() const override;
+    bool acceptsTransaction(const fb::Transaction& tr) const override;
+    void applyUpdates(fb::Transaction& tr) override;
 
     // Shows only the rows whose detailFields equal masterFields of master's current row. With a
     // driver the rows of a master row are read the first time that row becomes current: the select's
@@ -66,4 +68,5 @@ private:
     TUNIDataDriverEh* driver_ = nullptr;
     ds::MasterLink loadLink_;
     std::vector<std::vector<fb::Value>> loaded_;
+    fb::Transaction* applyTr_ = nullptr;  // while applyUpdates runs
 };

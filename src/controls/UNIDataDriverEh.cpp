@@ -47,7 +47,7 @@ fb::Connection& TUNIDataDriverEh::db() const
     return *Database;
 }
 
-fb::Transaction& TUNIDataDriverEh::transaction()
+fb::Transaction& TUNIDataDriverEh::transaction() const
 {
     if (external_) return *external_;
     if (!own_ || &own_->connection() != &db()) own_ = std::make_unique<fb::Transaction>(db());

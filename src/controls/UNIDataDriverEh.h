@@ -6,8 +6,9 @@
 // Reading: through the provider query when one is set (its current SQL and parameters, so changing
 // its WHERE clause changes what the table reads), else through the select command.
 // Writing: a parameter named after a column takes the row's value, OLD_ + column the value the row
-// was read with, any other the command's own parameter of that name. All rows of one save are written
-// in one transaction (see TQZMemTableEh::applyUpdates), so a save either writes every row or none.
+// was read with, any other the command's own parameter of that name. The rows of a save are written
+// into the transaction ds::saveCached was given, with the form's other datasets, so a save either
+// writes every row or none.
 // Special parameters (SpecParams, "NAME=value" lines):
 //   AUTO_INCREMENT_FIELD  a numeric column numbered 1, 2, 3 ... in memory on new rows;
 //   GENERATOR, GENERATOR_FIELD  a generator and the column that receives its next value when a new
@@ -22,6 +23,7 @@
 #include "platform/data/Dataset.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Params.h"
+#include "platform/fb/Transaction.h"
 
 namespace ds {
 class Query;
@@ -80,9 +82,14 @@ public:
     // Copies a design-time query's select text and its insert, update, delete and refresh statements.
     void AssignCommands(const ds::Query& query);
 
-    // The transaction the rows of a save are written in; nullptr (default) is one of the driver's own.
+    // Binds the driver to one transaction: its tables are then saved into that one only. nullptr
+    // (default): any transaction of Database; writes at once use a short one of the driver's own.
     void setTransaction(fb::Transaction* tr) { external_ = tr; }
-    fb::Transaction& transaction();
+    fb::Transaction& transaction() const;
+    bool accepts(const fb::Transaction& tr) const
+    {
+        return external_ ? &tr == external_ : Database && &tr.connection() == Database;
+    }
 
     // For TQZMemTableEh. The rows to load: an executed cursor over the provider query or the select;
     // a parameter named in `values` takes that value (a master row's keys).
@@ -107,5 +114,5 @@ private:
                  const std::vector<fb::Value>& values, const std::vector<fb::Value>& old) const;
 
     fb::Transaction* external_ = nullptr;
-    std::unique_ptr<fb::Transaction> own_;
+    mutable std::unique_ptr<fb::Transaction> own_;
 };

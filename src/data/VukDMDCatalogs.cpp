@@ -298,19 +298,8 @@ void TVukDMDCatalogs::qDmnhDeleteError(ds::Dataset&, const std::exception& E, ds
 {
     const auto* e = dynamic_cast<const fb::Error*>(&E);
     if (!e) return;
-    QString text;
-    switch (e->iscCode()) {
-        case 335544466:
-        case 335544530:
-            text = QStringLiteral("Không thể xóa được vì đã có chi tiết");
-            break;
-        case 335544665:
-            text = QStringLiteral("Mã đã có");
-            break;
-        default:
-            text = QStringLiteral("Lỗi:") + QString::number(e->iscCode()) + e->message();
-            break;
-    }
+    const bool inUse = e->iscCode() == 335544466 || e->iscCode() == 335544530;
+    const QString text = inUse ? QStringLiteral("Không thể xóa được vì đã có chi tiết") : connectionErrorText(*e);
     QzMessageBox(mbOK, text, mtError, {mbOK}, kCaption);
     Action = ds::ErrorAction::Abort;
 }

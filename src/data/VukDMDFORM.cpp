@@ -13,6 +13,7 @@
 #include "platform/fb/Error.h"
 #include "platform/fb/ServerUsers.h"
 #include "platform/fb/Statement.h"
+#include "platform/fb/TransactionScope.h"
 
 TVukDMDFORM* VukDMDFORM = nullptr;
 
@@ -248,9 +249,9 @@ void TVukDMDFORM::CreateSysUser()
     qSYSUSER.close();
     qSYSUSER.open();
     {
-        StartTrans();
-        Cnn.executeProcedure(QStringLiteral("PDELSYSUSER"));
-        Trans.commit();
+        fb::TransactionScope scope(Trans);
+        Cnn.executeProcedure(QStringLiteral("PDELSYSUSER"), {}, &Trans);
+        scope.commit();
     }
     qSYSUSER.close();
     qSYSUSER.open();
@@ -290,17 +291,39 @@ void TVukDMDFORM::CreateSysUser()
     Cnn.executeProcedure(QStringLiteral("PCHECKUSERS"));
 }
 
+QString userExceptionText(const fb::Error& error)
+{
+    if (!error.hasCode(335544517)) return {};
+    // "exception 3", "-E_VUK", "-the text", "-At procedure 'P' line: 5, col: 9"
+    QStringList lines = error.message().split(u'\n', Qt::SkipEmptyParts);
+    for (QString& l : lines) {
+        l = l.trimmed();
+        if (l.startsWith(u'-')) l.remove(0, 1);
+    }
+    QStringList text;
+    for (int i = 2; i < lines.size(); ++i) {
+        if (lines[i].startsWith(QLatin1String("At "))) break;
+        text << lines[i];
+    }
+    if (text.isEmpty() && lines.size() > 1) text << lines[1];
+    return text.join(u'\n');
+}
+
+QString connectionErrorText(const fb::Error& error)
+{
+    if (const QString own = userExceptionText(error); !own.isEmpty()) return own;
+    switch (error.iscCode()) {
+    case 335544466:
+    case 335544530: return QStringLiteral("Không thể xóa được");
+    case 335544665: return QStringLiteral("Mã đã có");
+    default: return QStringLiteral("Lỗi:") + QString::number(error.iscCode()) + error.message();
+    }
+}
+
 void TVukDMDFORM::CnnError(const fb::Error& error)
 {
     if (quietErrors_) return;
-    QString text;
-    switch (error.iscCode()) {
-    case 335544466:
-    case 335544530: text = QStringLiteral("Không thể xóa được"); break;
-    case 335544665: text = QStringLiteral("Mã đã có"); break;
-    default: text = QStringLiteral("Lỗi:") + QString::number(error.iscCode()) + error.message(); break;
-    }
-    QzMessageBox(mbOK, text, mtError, {mbOK}, kCaption);
+    QzMessageBox(mbOK, connectionErrorText(error), mtError, {mbOK}, kCaption);
 }
 
 void TVukDMDFORM::StartTrans()

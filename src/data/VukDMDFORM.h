@@ -109,5 +109,12 @@ private:
     std::unique_ptr<TVukDMDCatalogs> catalogs_;
 };
 
+// The text a database error shows, the one table of them: an exception raised by our own stored
+// procedures its Vietnamese text alone; a foreign key in the way "Không thể xóa được"; a duplicate
+// key "Mã đã có"; anything else "Lỗi:" with the code and the engine's text.
+QString connectionErrorText(const fb::Error& error);
+// The text of a user exception (isc_except) without its number, name and place; empty for others.
+QString userExceptionText(const fb::Error& error);
+
 // The one data module of the program (null before start-up created it).
 extern TVukDMDFORM* VukDMDFORM;

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "controls/Qzutility.h"
+#include "controls/SaveRunner.h"
+#include "platform/data/CachedUpdates.h"
 #include "data/VukDMDFORM.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/SqlText.h"
@@ -142,26 +144,11 @@ void refreshTable(fb::Connection& src, fb::Connection& dst, fb::Transaction& tr,
     }
 }
 
-// One step in a transaction of its own: committed with the connection's pending updates, or rolled
-// back once the error has been shown.
+// One step in a transaction of its own (or inside a savepoint when the connection's transaction is
+// already open): committed when it succeeds, rolled back once the error has been shown.
 bool runStep(TVukDMDFORM& dm, const std::function<void()>& work)
 {
-    try {
-        dm.StartTrans();
-        work();
-        dm.CommitTrans();
-        return true;
-    } catch (const fb::Error& e) {
-        dm.Cnn.reportError(e);
-    } catch (const std::exception& e) {
-        QzMessageBox(mbOK, QStringLiteral("Lỗi:") + QString::fromUtf8(e.what()), mtError, {mbOK}, kCaption);
-    }
-    try {
-        if (dm.Trans.inTransaction()) dm.Trans.rollback();
-    } catch (const std::exception&) {
-        // The connection is gone; the next step reports that itself.
-    }
-    return false;
+    return vuk::runSave(nullptr, [&] { ds::saveCached({}, dm.Trans, work); });
 }
 
 class StepRunner {

@@ -15,6 +15,7 @@
 
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
+#include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/BaseDmForm.h"
 #include "forms/base/FormKeys.h"
@@ -24,6 +25,7 @@
 #include "lookup/DmEditOneForm.h"
 #include "lookup/DmTteEditOneForm.h"
 #include "lookup/QzLookup.h"
+#include "platform/data/CachedUpdates.h"
 #include "platform/data/Query.h"
 #include "platform/data/TableModel.h"
 #include "platform/ui/DataGrid.h"
@@ -407,6 +409,23 @@ void TQzDbLookupForm::DoEdit(short Editmode)
         ds_->locate(keys, keyValues);
 
     editor->setDs(ds_);
+    // A row added or changed here is written on its own, never inside the transaction of the form
+    // that opened the picker (a voucher being typed): its failed save cannot take the row with it.
+    auto* query = dynamic_cast<ds::Query*>(ds_);
+    std::unique_ptr<fb::Transaction> own;
+    fb::Transaction* bound = query ? query->transactionSetting() : nullptr;
+    if (query) {
+        own = std::make_unique<fb::Transaction>(query->connection());
+        query->setTransaction(own.get());
+    }
+    struct Rebind {
+        ds::Query* q;
+        fb::Transaction* tr;
+        ~Rebind()
+        {
+            if (q) q->setTransaction(tr);
+        }
+    } rebind{query, bound};
     try {
         if (Editmode == 1) {
             ds_->append();
@@ -426,4 +445,7 @@ void TQzDbLookupForm::DoEdit(short Editmode)
     editor->setWindowTitle(caption);
     vuk::lookup::runModal(*editor);
     if (ds_->isEditing()) ds_->cancel();
+    // A cached catalog writes what the editor posted now, in that same short transaction.
+    if (query && query->cachedUpdates() && query->updatesPending())
+        vuk::runSave(this, [&] { ds::saveCached({query}, *own); });
 }

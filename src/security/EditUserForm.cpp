@@ -9,6 +9,7 @@
 
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
+#include "platform/data/CachedUpdates.h"
 #include "platform/fb/Error.h"
 #include "security/Password.h"
 
@@ -102,9 +103,8 @@ void TEditUserForm::btChapNhanClick()
         u.field(QStringLiteral("USERGROUP")).setString(cbUserGroup->currentData().toString());
         if (!keepHash) u.field(QStringLiteral("USERPASS")).setString(HashUserPassword(pass));
         u.post();
-        u.applyUpdates();
+        ds::saveCached({&u}, dm_.Trans);
         dm_.Trans.commit();
-        u.commitUpdates();
     } catch (const std::exception& e) {
         if (dm_.Trans.inTransaction()) dm_.Trans.rollbackRetaining();
         u.restoreUpdates();

@@ -230,9 +230,8 @@ void TUSERMNGRFORM::DBQZNavigator1BtnDelete()
         dm_.Cnn.execute(QStringLiteral("DELETE FROM UMENU WHERE USERNAME = :U"), p, &dm_.Trans);
         dm_.Cnn.execute(QStringLiteral("DELETE FROM UDMCT WHERE USERNAME = :U"), p, &dm_.Trans);
         u.remove();
-        u.applyUpdates();
+        ds::saveCached({&u}, dm_.Trans);
         dm_.Trans.commit();
-        u.commitUpdates();
     } catch (const std::exception& e) {
         if (dm_.Trans.inTransaction()) dm_.Trans.rollback();
         u.cancelUpdates();
@@ -296,9 +295,8 @@ void TUSERMNGRFORM::bPQChungTuClick()
             q.field(QStringLiteral("ENABLED")).setInt(0);
             q.post();
         }
-        q.applyUpdates();
+        ds::saveCached({&q}, dm_.Trans);
         dm_.Trans.commit();
-        q.commitUpdates();
         q.first();
     } catch (const std::exception& e) {
         if (dm_.Trans.inTransaction()) dm_.Trans.rollback();

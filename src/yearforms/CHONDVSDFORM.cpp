@@ -92,7 +92,6 @@ void TCHONDVSDFORM::btChapNhanClick()
     try {
         q.close();
         q.open();
-        dm_.StartTrans();
         for (const auto& [name, value] : values) {
             q.first();
             if (q.locate(QStringLiteral("NAM;NAME"), {fb::Value(int(dm_.M_Nam)), fb::Value(name)})) {

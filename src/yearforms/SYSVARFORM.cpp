@@ -315,7 +315,6 @@ void TSYSVARFORM::btChapNhanClick()
             return;
     ds::Query& q = dm_.qSysvar;
     try {
-        dm_.StartTrans();
         for (const Param& p : kParams) {
             const QString name = QString::fromLatin1(p.name);
             const QString kind = p.box ? QStringLiteral("S") : QStringLiteral("I");

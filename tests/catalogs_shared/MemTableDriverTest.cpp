@@ -5,6 +5,7 @@
 #include "controls/QZMemTableEh.h"
 #include "controls/Qzutility.h"
 #include "controls/UNIDataDriverEh.h"
+#include "platform/data/CachedUpdates.h"
 #include "data/VukDMDFORM.h"
 #include "platform/fb/Error.h"
 #include "support/TestEnv.h"
@@ -61,7 +62,7 @@ TEST_F(MemTableTest, FailedSaveWritesNothingAndTheNextSaveWritesEachRowOnceWithI
     addLine("NOPE", "03");  // no such report: the database refuses this row
     ASSERT_EQ(mem.pendingCount(), 3);
 
-    EXPECT_THROW(mem.applyUpdates(), fb::Error);
+    EXPECT_THROW(ds::saveCached({&mem}), fb::Error);
     // The connection's handler showed the error; nothing of the save stays written.
     EXPECT_EQ(QzMessageLog::instance().messages().size(), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MF021"), 0);
@@ -79,7 +80,7 @@ TEST_F(MemTableTest, FailedSaveWritesNothingAndTheNextSaveWritesEachRowOnceWithI
     mem.edit();
     mem.field("MA_BC").setString("B01");
     mem.post();
-    ASSERT_NO_THROW(mem.applyUpdates());
+    ASSERT_NO_THROW(ds::saveCached({&mem}));
     EXPECT_EQ(mem.pendingCount(), 0);
     EXPECT_FALSE(mem.UpdatesPending());
     EXPECT_EQ(count("SELECT COUNT(*) FROM MF021"), 3);
@@ -105,10 +106,58 @@ TEST_F(MemTableTest, FailedSaveWritesNothingAndTheNextSaveWritesEachRowOnceWithI
     mem.post();
     mem.next();
     mem.remove();
-    mem.applyUpdates();
+    ds::saveCached({&mem});
     EXPECT_EQ(count(QString("SELECT COUNT(*) FROM MF021 WHERE ID0 = %1 AND TEN_HIEU = 'Đã sửa'").arg(key1)),
               1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MF021"), 2);
+}
+
+TEST_F(MemTableTest, HeaderQueryAndMemoryTableSaveAsOneUnit)
+{
+    ds::Query head(dm->Cnn);
+    head.setSql("SELECT MA_BC, TEN_BC FROM DMMAUBC ORDER BY MA_BC");
+    head.setUpdateTable("DMMAUBC");
+    head.setKeyFields("MA_BC");
+    head.setCachedUpdates(true);
+    head.open();
+    head.append();
+    head.field("MA_BC").setString("B09");
+    head.field("TEN_BC").setString("Báo cáo mới");
+    head.post();
+    driver->SpecParams << "GENERATOR=G_ID"
+                       << "GENERATOR_FIELD=ID0";
+    mem.setCachedUpdates(true);
+    mem.open();
+    addLine("B09", "01");
+    addLine("NOPE", "02");  // the last line breaks the foreign key
+
+    EXPECT_THROW(ds::saveCached({&head, &mem}, dm->Trans), fb::Error);
+    EXPECT_EQ(QzMessageLog::instance().messages().size(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DMMAUBC WHERE MA_BC = 'B09'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MF021"), 0);
+    EXPECT_FALSE(dm->Trans.inTransaction());
+    EXPECT_EQ(head.field("TEN_BC").asString(), "Báo cáo mới");
+    EXPECT_EQ(mem.pendingCount(), 2);
+    mem.first();
+    EXPECT_GT(mem.field("ID0").asInt64(), 0) << "the key drawn for the row stays with it";
+
+    mem.last();
+    mem.edit();
+    mem.field("MA_BC").setString("B09");
+    mem.post();
+    ds::saveCached({&head, &mem}, dm->Trans);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DMMAUBC WHERE MA_BC = 'B09'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MF021 WHERE MA_BC = 'B09'"), 2);
+    EXPECT_FALSE(mem.UpdatesPending());
+    EXPECT_FALSE(head.updatesPending());
+
+    // a driver bound to another transaction is refused before anything is written
+    fb::Transaction other(dm->Cnn);
+    driver->setTransaction(&other);
+    addLine("B09", "03");
+    EXPECT_THROW(ds::saveCached({&head, &mem}, dm->Trans), ds::DatasetError);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MF021"), 2);
+    driver->setTransaction(nullptr);
 }
 
 TEST_F(MemTableTest, PendingUpdatesAndKeysFromTheTablesGenerator)
@@ -129,7 +178,7 @@ TEST_F(MemTableTest, PendingUpdatesAndKeysFromTheTablesGenerator)
     addLine("B01", "01");
     addLine("B01", "02");
     EXPECT_GT(mem.field("ID0").asInt64(), 0);
-    mem.applyUpdates();
+    ds::saveCached({&mem});
     EXPECT_FALSE(mem.UpdatesPending());
 
     // A deleted row alone is a pending change; a table emptied by deletions answers False.
@@ -140,7 +189,7 @@ TEST_F(MemTableTest, PendingUpdatesAndKeysFromTheTablesGenerator)
     EXPECT_TRUE(mem.isEmpty());
     EXPECT_FALSE(mem.UpdatesPending());
     EXPECT_EQ(mem.pendingCount(), 2);
-    mem.applyUpdates();
+    ds::saveCached({&mem});
     EXPECT_EQ(count("SELECT COUNT(*) FROM MF021"), 0);
 }
 

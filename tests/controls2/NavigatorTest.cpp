@@ -206,10 +206,16 @@ TEST(DBQZNavigator, CachedSaveShowsTheNoticeAndRestoresOnFailure)
     EXPECT_EQ(QApplication::focusWidget(), h.nav->GetButtons(nbInsert));
     QTRY_VERIFY(h.nav->noticeText().isEmpty());
 
-    // a key that exists already: the error reaches the caller, the typing stays pending
+    // a key that exists already: shown once, the typing stays pending
     q->append();
     q->field("MA").setString("B");
-    EXPECT_THROW(h.nav->BtnClick(nbPost), fb::Error);
+    int hooked = 0;
+    db.cnn.setOnError([&](const fb::Error&) { ++hooked; });
+    const size_t shown = m.log.calls.size();
+    h.nav->BtnClick(nbPost);
+    EXPECT_EQ(hooked, 1);
+    EXPECT_EQ(m.log.calls.size(), shown) << "the connection's hook showed it; not a second time";
+    EXPECT_TRUE(h.nav->noticeText().isEmpty());
     EXPECT_TRUE(q->updatesPending());
     EXPECT_EQ(db.count(), 3);
     EXPECT_FALSE(db.cnn.inTransaction());
@@ -219,11 +225,82 @@ TEST(DBQZNavigator, CachedSaveShowsTheNoticeAndRestoresOnFailure)
     h.nav->BtnClick(nbPost);
     EXPECT_EQ(db.count(), 4);
 
+    // a refusal that is not the database's is shown by the bar itself, the row stays being typed
+    q->append();
+    q->field("TEN").setString("Không mã");
+    h.nav->BtnClick(nbPost);
+    ASSERT_FALSE(m.log.calls.empty());
+    EXPECT_EQ(m.log.calls.back().msg, "Chưa vào MA");
+    EXPECT_EQ(q->state(), ds::DatasetState::Insert);
+    q->cancel();
+
     h.nav->BtnClick(nbFirst);
     m.log.answers = {mrOk};
     h.nav->BtnClick(nbDelete);
     EXPECT_EQ(db.count(), 3);
     EXPECT_FALSE(q->updatesPending());
+}
+
+TEST(DBQZNavigator, MovingTheHeaderWithUnsavedLinesAsksAndEachAnswerDoesWhatItSays)
+{
+    Db db;
+    MessageLog m;
+    db.cnn.execute("CREATE TABLE TNAVL (ID INTEGER NOT NULL PRIMARY KEY, MA VARCHAR(10) NOT NULL, "
+                   "TEN VARCHAR(40))");
+    db.cnn.execute("INSERT INTO TNAVL VALUES (1, 'A', 'Dòng A')");
+    auto head = db.query(true);
+    ds::Query lines(db.cnn);
+    lines.setSql("SELECT ID, MA, TEN FROM TNAVL WHERE MA = :MA ORDER BY ID");
+    lines.setUpdateTable("TNAVL");
+    lines.setKeyFields("ID");
+    lines.setCachedUpdates(true);
+    lines.setMasterSource(head.get(), "MA");
+    lines.open();
+    Host h(head.get());
+    h.nav->setDetailSources({&lines});
+    auto editLine = [&](const char* text) {
+        lines.edit();
+        lines.field("TEN").setString(text);
+        lines.post();
+    };
+    auto stored = [&] { return db.cnn.selectOne("SELECT TEN FROM TNAVL WHERE ID = 1")->value(0).toString(); };
+
+    // Cancel, from the bar and from a move in code (a grid click): the header stays, the line too.
+    editLine("Sửa 1");
+    m.log.answers = {mrCancel};
+    h.press(nbNext);
+    EXPECT_EQ(head->recNo(), 1);
+    m.log.answers = {mrCancel};
+    EXPECT_THROW(head->next(), fb::Abort);
+    EXPECT_EQ(head->recNo(), 1);
+    EXPECT_EQ(lines.field("TEN").asString(), "Sửa 1");
+    EXPECT_TRUE(lines.updatesPending());
+    EXPECT_EQ(m.log.calls.size(), 2u);
+
+    // No: the line's change is dropped and the header moves.
+    m.log.answers = {mrNo};
+    head->next();
+    EXPECT_EQ(head->recNo(), 2);
+    EXPECT_EQ(stored(), "Dòng A");
+    EXPECT_FALSE(lines.updatesPending());
+
+    // Yes: header and line are saved together, then the header moves.
+    head->first();
+    editLine("Sửa 2");
+    m.log.answers = {mrYes};
+    h.press(nbNext);
+    EXPECT_EQ(head->recNo(), 2);
+    EXPECT_EQ(stored(), "Sửa 2");
+    EXPECT_FALSE(lines.updatesPending());
+    EXPECT_EQ(m.log.calls.size(), 4u);
+
+    // Without a form to ask, a move that would drop lines is refused.
+    head->first();
+    h.nav->setDetailSources({});
+    lines.onMasterLeave = nullptr;
+    editLine("Sửa 3");
+    EXPECT_THROW(head->next(), ds::DatasetError);
+    EXPECT_EQ(lines.field("TEN").asString(), "Sửa 3");
 }
 
 TEST(DBQZNavigator, StateRulesBookmarkAndCaptions)

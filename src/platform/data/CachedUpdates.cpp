@@ -1,61 +1,97 @@
 #include "platform/data/CachedUpdates.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "platform/data/Query.h"
 #include "platform/fb/Transaction.h"
 
 namespace ds {
 
-void saveCached(const std::vector<Dataset*>& all, fb::Transaction& tr)
+namespace {
+
+void quietly(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (...) {
+        // the failure of the save is the one to report; a failed rollback ends with the connection
+    }
+}
+
+}  // namespace
+
+void saveCached(const std::vector<Dataset*>& all, fb::Transaction& tr, const std::function<void()>& beforeCommit)
 {
     std::vector<Dataset*> datasets;
     for (Dataset* d : all)
-        if (d->isActive()) datasets.push_back(d);
-    for (Dataset* d : datasets) d->checkBrowseMode();
-    const bool started = !tr.inTransaction();
-    if (started) tr.start();
+        if (d && d->isActive()) datasets.push_back(d);
+    for (Dataset* d : datasets) d->checkTransaction(tr);
+
+    bool own = !tr.inTransaction();
+    if (!own)
+        for (Dataset* d : datasets)
+            if (auto* q = dynamic_cast<Query*>(d); q && q->holdsLockTransaction(tr)) own = true;
+    static int savepoints = 0;
+    const QString savepoint = QStringLiteral("VUK_SAVE_%1").arg(++savepoints);
+    fb::Connection& cnn = tr.connection();
+    if (!tr.inTransaction()) tr.start();
     try {
-        for (Dataset* d : datasets) d->applyUpdates();
-        tr.commit();
+        if (!own) cnn.execute(QStringLiteral("SAVEPOINT ") + savepoint, {}, &tr);
+        for (Dataset* d : datasets) d->checkBrowseMode();
+        for (Dataset* d : datasets) d->applyUpdates(tr);
+        if (beforeCommit) beforeCommit();
+        if (own)
+            tr.commit();
+        else
+            cnn.execute(QStringLiteral("RELEASE SAVEPOINT ") + savepoint + QStringLiteral(" ONLY"), {}, &tr);
     } catch (...) {
-        try {
-            if (tr.inTransaction()) tr.rollback();
-        } catch (...) {
-            // the original failure is the one to report; a failed rollback ends with the connection
-        }
+        if (own)
+            quietly([&] {
+                if (tr.inTransaction()) tr.rollback();
+            });
+        else
+            quietly([&] { cnn.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint, {}, &tr); });
         for (Dataset* d : datasets) d->restoreUpdates();
         throw;
     }
-    for (Dataset* d : datasets) d->commitUpdates();
+    if (own) {
+        for (Dataset* d : datasets) d->commitUpdates();
+        return;
+    }
+    std::vector<std::pair<std::weak_ptr<void>, Dataset*>> later;
+    for (Dataset* d : datasets) later.emplace_back(d->lifeToken(), d);
+    tr.onEnd([later](bool committed) {
+        for (const auto& [alive, d] : later) {
+            if (alive.expired()) continue;
+            if (committed)
+                d->commitUpdates();
+            else
+                d->restoreUpdates();
+        }
+    });
 }
 
 void saveCached(const std::vector<Dataset*>& datasets)
 {
     fb::Transaction* tr = nullptr;
-    for (Dataset* d : datasets) {
-        if (auto* q = dynamic_cast<Query*>(d)) {
-            if (tr && tr != &q->transaction())
-                throw std::logic_error("saveCached: the queries do not share one transaction");
-            tr = &q->transaction();
-        }
-    }
-    if (!tr) {
-        std::vector<Dataset*> open;
-        for (Dataset* d : datasets)
-            if (d->isActive()) open.push_back(d);
-        for (Dataset* d : open) d->checkBrowseMode();
-        try {
-            for (Dataset* d : open) d->applyUpdates();
-        } catch (...) {
-            for (Dataset* d : open) d->restoreUpdates();
-            throw;
-        }
-        for (Dataset* d : open) d->commitUpdates();
+    for (Dataset* d : datasets)
+        if (d && !tr) tr = d->writeTransaction();
+    if (tr) {
+        saveCached(datasets, *tr);
         return;
     }
-    saveCached(datasets, *tr);
+    // Rows that live in memory only: their owners' onUpdateRecord handlers write them.
+    std::vector<Dataset*> open;
+    for (Dataset* d : datasets)
+        if (d && d->isActive()) open.push_back(d);
+    try {
+        for (Dataset* d : open) d->checkBrowseMode();
+        for (Dataset* d : open) d->applyPendingRows();
+    } catch (...) {
+        for (Dataset* d : open) d->restoreUpdates();
+        throw;
+    }
+    for (Dataset* d : open) d->commitUpdates();
 }
 
 void applyAllCachedUpdates(fb::Connection& connection, const std::vector<const Dataset*>& exclude)

@@ -46,9 +46,7 @@ Field* Dataset::findField(const QString& name) const
 Field& Dataset::field(const QString& name) const
 {
     if (Field* f = findField(name)) return *f;
-    throw std::invalid_argument(
-        (objectName_.isEmpty() ? QStringLiteral("dataset") : objectName_).toStdString() + ": no field " +
-        name.toStdString());
+    fail(QStringLiteral("Không có trường %1").arg(name));
 }
 
 void Dataset::rebuildFieldIndexes()
@@ -62,8 +60,8 @@ void Dataset::rebuildFieldIndexes()
 
 Field& Dataset::addField(std::unique_ptr<Field> f)
 {
-    if (isActive()) fail(QStringLiteral("fields can only be added while the dataset is closed"));
-    if (findField(f->name())) fail(QStringLiteral("field %1 defined twice").arg(f->name()));
+    if (isActive()) fail(QStringLiteral("Chỉ thêm được trường khi bảng dữ liệu đang đóng"));
+    if (findField(f->name())) fail(QStringLiteral("Trường %1 được khai báo hai lần").arg(f->name()));
     fields_.push_back(std::move(f));
     rebuildFieldIndexes();
     return *fields_.back();
@@ -85,7 +83,7 @@ Field& Dataset::addLookupField(const QString& name, const QString& keyFields, Da
     const QStringList keys = keyFields.split(u';', Qt::SkipEmptyParts);
     const QStringList lkeys = lookupKeyFields.split(u';', Qt::SkipEmptyParts);
     if (keys.isEmpty() || keys.size() != lkeys.size())
-        fail(QStringLiteral("lookup field %1: key lists differ in length").arg(name));
+        fail(QStringLiteral("Trường tra cứu %1: hai danh sách khóa không cùng độ dài").arg(name));
     fb::FieldType type = fb::FieldType::String;
     int size = 0, scale = 0;
     if (Field* r = lookup.findField(resultField)) {
@@ -120,7 +118,7 @@ Field& Dataset::bindDataField(const fb::ColumnInfo& c, int position)
     }
     Field* f = findField(name);
     if (f && f->kind_ != FieldKind::Data)
-        fail(QStringLiteral("field %1 is calculated or looked up but the query returns it").arg(name));
+        fail(QStringLiteral("Trường %1 là trường tính hoặc tra cứu nhưng câu truy vấn lại trả về nó").arg(name));
     if (!f) {
         auto nf = std::make_unique<Field>(*this, name, c.type, c.length, c.scale, FieldKind::Data);
         nf->autoCreated_ = true;
@@ -159,7 +157,7 @@ void Dataset::endBinding()
             for (auto& d : data) fields_.push_back(std::move(d));
             for (auto& o : others) fields_.push_back(std::move(o));
             rebuildFieldIndexes();
-            fail(QStringLiteral("field %1 is not in the result").arg(name));
+            fail(QStringLiteral("Trường %1 không có trong kết quả truy vấn").arg(name));
         }
     }
     std::stable_sort(data.begin(), data.end(),
@@ -205,7 +203,7 @@ const fb::Value& Dataset::slot(int index) const
 void Dataset::setSlot(Field& f, fb::Value v)
 {
     Record* r = override_ ? override_ : currentRecord();
-    if (!r) fail(QStringLiteral("no current row"));
+    if (!r) fail(QStringLiteral("Không có bản ghi hiện thời"));
     r->values[f.index_] = std::move(v);
 }
 
@@ -273,13 +271,13 @@ void Dataset::recalcRow(Record& row)
 
 void Dataset::fail(const QString& message) const
 {
-    const QString who = objectName_.isEmpty() ? QStringLiteral("dataset") : objectName_;
-    throw std::runtime_error((who + QStringLiteral(": ") + message).toStdString());
+    // The dataset's name tells support which one; the text itself is for the user.
+    throw DatasetError(objectName_.isEmpty() ? message : message + QStringLiteral(" [") + objectName_ + u']');
 }
 
 void Dataset::checkActive() const
 {
-    if (!isActive()) fail(QStringLiteral("the dataset is not open"));
+    if (!isActive()) fail(QStringLiteral("Bảng dữ liệu chưa được mở"));
 }
 
 void Dataset::reload()
@@ -342,6 +340,7 @@ void Dataset::refresh()
 {
     checkActive();
     checkBrowseMode();
+    tell(observers_, [&](DatasetObserver* o) { o->leavingRow(*this); });
     const QStringList keys = refreshKeyFields();
     std::vector<fb::Value> keyValues;
     const int oldRec = cur_;
@@ -379,7 +378,7 @@ void Dataset::refreshRecord()
 
 void Dataset::moveTo(int index)
 {
-    if (beforeScroll) beforeScroll(*this);
+    leavingRow();
     const int old = cur_;
     cur_ = index;
     bof_ = eof_ = false;
@@ -387,11 +386,17 @@ void Dataset::moveTo(int index)
     if (afterScroll) afterScroll(*this);
 }
 
+void Dataset::leavingRow()
+{
+    tell(observers_, [&](DatasetObserver* o) { o->leavingRow(*this); });
+    if (beforeScroll) beforeScroll(*this);
+}
+
 void Dataset::first()
 {
     checkActive();
     checkBrowseMode();
-    if (beforeScroll) beforeScroll(*this);
+    leavingRow();
     const int old = cur_;
     cur_ = view_.empty() ? -1 : 0;
     bof_ = true;
@@ -404,7 +409,7 @@ void Dataset::last()
 {
     checkActive();
     checkBrowseMode();
-    if (beforeScroll) beforeScroll(*this);
+    leavingRow();
     const int old = cur_;
     cur_ = recordCount() - 1;
     eof_ = true;
@@ -427,7 +432,7 @@ int Dataset::moveBy(int distance)
 {
     checkActive();
     checkBrowseMode();
-    if (beforeScroll) beforeScroll(*this);
+    leavingRow();
     const int old = cur_;
     const int n = recordCount();
     if (n == 0) {
@@ -526,7 +531,7 @@ std::vector<fb::Value> prepareSearch(const std::vector<const Field*>& fs,
                                      const std::vector<fb::Value>& values, LocateOptions options)
 {
     if (values.size() != fs.size())
-        throw std::invalid_argument("locate: as many values as fields are needed");
+        throw DatasetError(QStringLiteral("Tìm kiếm: số giá trị phải bằng số trường"));
     std::vector<fb::Value> out;
     for (size_t i = 0; i < fs.size(); ++i) {
         const fb::Value& v = values[i];
@@ -596,7 +601,7 @@ void Dataset::edit()
 {
     checkActive();
     if (isEditing()) return;
-    if (readOnly_) fail(QStringLiteral("the dataset is read only"));
+    if (readOnly_) fail(QStringLiteral("Bảng dữ liệu chỉ để xem, không sửa được"));
     if (view_.empty()) {
         insert();
         return;
@@ -624,10 +629,10 @@ void Dataset::append()
 void Dataset::beginNewRecord(int position)
 {
     checkActive();
-    if (readOnly_) fail(QStringLiteral("the dataset is read only"));
+    if (readOnly_) fail(QStringLiteral("Bảng dữ liệu chỉ để xem, không sửa được"));
     checkBrowseMode();
     if (beforeInsert) beforeInsert(*this);
-    if (beforeScroll) beforeScroll(*this);
+    leavingRow();
     const int pos = position == -2 ? recordCount() : std::max(cur_, 0);
     // Stored before the row it is shown before, so it keeps its place when the view is rebuilt.
     Record* anchor = pos < recordCount() ? view_[pos] : nullptr;
@@ -722,6 +727,7 @@ void Dataset::post()
     state_ = DatasetState::Browse;
     modified_ = false;
     editBackup_.clear();
+    editEnded(true);
     computeLookups(r, nullptr);
     recalcRow(r);
     rowPosted(r);
@@ -753,6 +759,7 @@ void Dataset::cancel()
         editBackup_.clear();
         state_ = DatasetState::Browse;
         modified_ = false;
+        editEnded(false);
         notifyData(cur_, nullptr);
         notifyState();
     }
@@ -775,15 +782,16 @@ void Dataset::remove()
         return;
     }
     if (view_.empty()) fail(QStringLiteral("Không có dữ liệu để xóa"));
-    if (readOnly_) fail(QStringLiteral("the dataset is read only"));
+    if (readOnly_) fail(QStringLiteral("Bảng dữ liệu chỉ để xem, không sửa được"));
     if (beforeDelete) beforeDelete(*this);
-    if (beforeScroll) beforeScroll(*this);
+    leavingRow();
     Record* r = currentRecord();
     if (state_ == DatasetState::Edit) {
         r->values = editBackup_;
         editBackup_.clear();
         state_ = DatasetState::Browse;
         modified_ = false;
+        editEnded(false);
     }
     const int pos = cur_;
     if (cachedUpdates_) {
@@ -827,7 +835,7 @@ void Dataset::remove()
 void Dataset::setCachedUpdates(bool on)
 {
     if (isActive() && on != cachedUpdates_)
-        fail(QStringLiteral("cached updates can only change while closed"));
+        fail(QStringLiteral("Chỉ đổi được cách ghi khi bảng dữ liệu đang đóng"));
     cachedUpdates_ = on;
 }
 
@@ -856,12 +864,19 @@ UpdateStatus Dataset::updateStatus() const
 
 void Dataset::doApply(Record&, UpdateKind)
 {
-    fail(QStringLiteral("no statement to write its rows with"));
+    fail(QStringLiteral("Không có câu lệnh để ghi dữ liệu"));
 }
 
-void Dataset::applyUpdates()
+void Dataset::checkTransaction(const fb::Transaction& tr) const
+{
+    if (!acceptsTransaction(tr))
+        fail(QStringLiteral("Bảng dữ liệu được ghi trong một giao dịch khác với giao dịch đang ghi"));
+}
+
+void Dataset::applyUpdates(fb::Transaction& tr)
 {
     checkActive();
+    checkTransaction(tr);
     checkBrowseMode();
     applyPendingRows();
 }
@@ -874,6 +889,7 @@ void Dataset::applyPendingRows()
     std::stable_sort(pending.begin(), pending.end(),
                      [](const Record* a, const Record* b) { return a->changeSeq < b->changeSeq; });
     for (Record* r : pending) {
+        if (r->beforeApply.empty()) r->beforeApply = r->values;
         RowScope scope(*this, r);
         const UpdateKind kind = r->status == UpdateStatus::Inserted  ? UpdateKind::Insert
                                 : r->status == UpdateStatus::Deleted ? UpdateKind::Delete
@@ -919,6 +935,7 @@ void Dataset::commitUpdates()
 {
     std::vector<Record*> gone;
     for (auto& r : rows_) {
+        r->beforeApply.clear();
         if (!r->applied) continue;
         r->applied = false;
         if (r->status == UpdateStatus::Deleted) {
@@ -933,8 +950,19 @@ void Dataset::commitUpdates()
 
 void Dataset::restoreUpdates()
 {
-    if (isEditing()) cancel();
-    for (auto& r : rows_) r->applied = false;
+    bool changed = false;
+    for (auto& r : rows_) {
+        r->applied = false;
+        if (r->beforeApply.empty()) continue;
+        if (r->values != r->beforeApply) {
+            r->values = std::move(r->beforeApply);
+            computeLookups(*r, nullptr);
+            recalcRow(*r);
+            changed = true;
+        }
+        r->beforeApply.clear();
+    }
+    if (changed) notifyLayout();
 }
 
 void Dataset::cancelUpdates()
@@ -960,6 +988,29 @@ void Dataset::cancelUpdates()
     }
     for (Record* r : gone) removeRecord(r);
     for (auto& r : rows_) {
+        computeLookups(*r, nullptr);
+        recalcRow(*r);
+    }
+    rebuildView();
+    notifyLayout();
+    notifyCursor();
+}
+
+void Dataset::revertRow(Bookmark b)
+{
+    checkActive();
+    auto it = std::find_if(rows_.begin(), rows_.end(), [&](const auto& r) { return r->id == b; });
+    if (it == rows_.end() || (*it)->status == UpdateStatus::Unmodified) return;
+    Record* r = it->get();
+    if (isEditing() && r == currentRecord()) cancel();
+    if (r->status == UpdateStatus::Inserted) {
+        removeRecord(r);
+    } else {
+        r->values = r->original;
+        r->original.clear();
+        r->status = UpdateStatus::Unmodified;
+        r->applied = false;
+        r->beforeApply.clear();
         computeLookups(*r, nullptr);
         recalcRow(*r);
     }

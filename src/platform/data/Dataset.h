@@ -35,7 +35,8 @@
 
 namespace fb {
 class Error;
-}
+class Transaction;
+}  // namespace fb
 
 namespace ds {
 
@@ -58,6 +59,7 @@ struct LocateOptions {
 using Bookmark = std::uint64_t;
 
 class Dataset;
+void saveCached(const std::vector<Dataset*>& datasets);
 
 // Receives what a view needs to follow a dataset. Rows are 0-based positions among the visible rows.
 class DatasetObserver {
@@ -67,6 +69,9 @@ public:
     // The rows as a whole changed (open, refresh, filter, sort, cancelUpdates, enableControls).
     virtual void layoutChanged(Dataset&) {}
     virtual void stateChanged(Dataset&) {}
+    // The cursor is about to leave its row (a move, an insert, a delete, a refresh); throwing stops
+    // the step with the cursor where it was.
+    virtual void leavingRow(Dataset&) {}
     // The cursor moved to another row.
     virtual void cursorMoved(Dataset&) {}
     // A value of a row changed; field is nullptr when the whole row changed.
@@ -85,6 +90,7 @@ struct Record {
     Bookmark id = 0;
     std::uint64_t changeSeq = 0;  // order of the first change, for applying
     bool applied = false;         // written by applyUpdates, waiting for commitUpdates
+    std::vector<fb::Value> beforeApply;  // the row as typed, put back when the save is rolled back
 };
 }  // namespace detail
 
@@ -122,7 +128,7 @@ public:
     const std::vector<std::unique_ptr<Field>>& fields() const { return fields_; }
     int fieldCount() const { return static_cast<int>(fields_.size()); }
     Field* findField(const QString& name) const;  // case-insensitive; nullptr when missing
-    Field& field(const QString& name) const;      // throws std::invalid_argument when missing
+    Field& field(const QString& name) const;      // throws DatasetError when missing
     Field& field(int index) const { return *fields_.at(index); }
     // A calculated field, filled by onCalcFields. Only while inactive.
     Field& addCalculatedField(const QString& name, fb::FieldType type, int size = 0, int scale = 0);
@@ -178,12 +184,26 @@ public:
     // True when cached changes are waiting, or the row being edited was changed.
     virtual bool updatesPending() const;
     UpdateStatus updateStatus() const;  // of the current row
-    // Writes the pending rows (posting an open edit first). See the subclass for the transaction.
-    virtual void applyUpdates();
+    // The transaction the dataset writes into unless it is given one (a query's transaction, a memory
+    // table's driver's); nullptr for rows that live in memory only.
+    virtual fb::Transaction* writeTransaction() const { return nullptr; }
+    // Whether the dataset may write into tr: a query only into its own transaction, a memory table
+    // into any transaction of its driver's connection unless the driver was bound to one.
+    virtual bool acceptsTransaction(const fb::Transaction& /*tr*/) const { return true; }
+    // Refuses tr (DatasetError) when the dataset may not write into it.
+    void checkTransaction(const fb::Transaction& tr) const;
+    // Writes the pending rows into tr, which the caller started and ends; ds::saveCached is the one
+    // caller forms use. Refused (DatasetError) when the dataset is bound to another transaction.
+    virtual void applyUpdates(fb::Transaction& tr);
     void commitUpdates();   // applied rows become clean
     void cancelUpdates();   // every cached change is dropped
     void revertRecord();    // the current row's cached change is dropped
-    void restoreUpdates();  // after a rolled back apply: applied rows are pending again
+    void revertRow(Bookmark row);  // that row's cached change is dropped (a deleted row comes back)
+    // After a rolled back apply: applied rows are pending again with the values they had before the
+    // apply (values read back from the database are dropped); a row being edited keeps its typing.
+    void restoreUpdates();
+    // Expires with the dataset (for callbacks that may outlive it).
+    std::weak_ptr<void> lifeToken() const { return life_; }
     int pendingCount() const;
 
     // --- filter, views ---
@@ -245,8 +265,9 @@ protected:
     Field& addDataField(const QString& name, fb::FieldType type, int size, int scale);
     // Key fields used to find the current row again after refresh (a query's update key).
     virtual QStringList refreshKeyFields() const { return {}; }
-    // Before edit() puts a row in Edit (row locks).
+    // Before edit() puts a row in Edit (row locks); editEnded() after the edit was posted or cancelled.
     virtual void lockForEdit(Record& /*row*/) {}
+    virtual void editEnded(bool /*posted*/) {}
     // Reloads the rows (doClose + doOpen) without the open/close events.
     void reload();
     // Reorganises the visible rows (filter, master filter, order); keeps the cursor on its row.
@@ -283,6 +304,7 @@ protected:
 
 private:
     friend class Field;
+    friend void saveCached(const std::vector<Dataset*>& datasets);
 
     const fb::Value& slot(int index) const;
     void fieldChanged(Field& f);
@@ -292,6 +314,7 @@ private:
                  LocateOptions options) const;
     std::vector<const Field*> resolveFields(const QStringList& names) const;
     void moveTo(int index);  // with scroll events
+    void leavingRow();       // observers, then beforeScroll
     void beginNewRecord(int position);
     void markChanged(Record& row, UpdateStatus status);
     Field& addField(std::unique_ptr<Field> f);
@@ -320,6 +343,7 @@ private:
     std::vector<DatasetObserver*> observers_;
     int disableCount_ = 0;
     bool hasCalcOrLookup_ = false;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 }  // namespace ds

@@ -26,19 +26,30 @@ class Dataset;
 
 enum class FieldKind { Data, Calculated, Lookup };
 
-// A value a field refuses (too long, not a number, a required field left empty, read only ...). The
-// message is meant for the user.
-class FieldError : public std::runtime_error {
+// A step a dataset refuses (closed, no current row, read only, a save into a transaction it is not
+// bound to ...). The message is meant for the user and names the dataset where that helps.
+class DatasetError : public std::runtime_error {
 public:
-    FieldError(const QString& message, QString fieldName)
-        : std::runtime_error(message.toStdString()), message_(message), fieldName_(std::move(fieldName))
+    explicit DatasetError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message)
     {
     }
     const QString& message() const { return message_; }
-    const QString& fieldName() const { return fieldName_; }
 
 private:
     QString message_;
+};
+
+// A value a field refuses (too long, not a number, a required field left empty, read only ...). The
+// message is meant for the user.
+class FieldError : public DatasetError {
+public:
+    FieldError(const QString& message, QString fieldName) : DatasetError(message), fieldName_(std::move(fieldName))
+    {
+    }
+    const QString& fieldName() const { return fieldName_; }
+
+private:
     QString fieldName_;
 };
 

@@ -29,6 +29,12 @@ public:
     void activeChanged(Dataset&) override { check(); }
     void layoutChanged(Dataset&) override { check(); }
     void cursorMoved(Dataset&) override { check(); }
+    void leavingRow(Dataset&) override
+    {
+        if (onLeaving && !busy_) onLeaving();
+    }
+    // Called before the master's cursor leaves its row (the detail may refuse by throwing).
+    std::function<void()> onLeaving;
     void stateChanged(Dataset&) override { check(); }
     void dataChanged(Dataset&, int, const Field* f) override;
     void datasetDestroyed(Dataset&) override { master_ = nullptr; }

@@ -53,7 +53,7 @@ Field& MemTable::addField(const QString& name, fb::FieldType type, int size, int
 
 void MemTable::clearFields()
 {
-    if (isActive()) fail(QStringLiteral("fields can only be removed while the table is closed"));
+    if (isActive()) fail(QStringLiteral("Chỉ xóa được trường khi bảng dữ liệu đang đóng"));
     fields_.clear();
 }
 
@@ -140,7 +140,7 @@ void MemTable::setMasterSource(Dataset* master, const QString& masterFields, con
     for (QString& f : detailFields_) f = f.trimmed();
     link_.setMaster(master, masterFields);
     if (master && detailFields_.size() != link_.fields().size())
-        fail(QStringLiteral("master and detail field lists differ in length"));
+        fail(QStringLiteral("Danh sách trường của bảng chính và bảng chi tiết không cùng độ dài"));
     link_.remember();
     if (isActive()) masterChanged();
 }

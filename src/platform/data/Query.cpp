@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "platform/fb/Error.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
 #include "platform/fb/TransactionScope.h"
@@ -33,6 +34,7 @@ int sqlSlot(UpdateSql kind)
 Query::Query(fb::Connection& connection, fb::Transaction* transaction)
     : connection_(&connection), transaction_(transaction), link_([this] { masterChanged(); })
 {
+    link_.onLeaving = [this] { masterLeaving(); };
     connection_->addClient(this);
 }
 
@@ -70,9 +72,26 @@ void Query::setMasterSource(Dataset* master, const QString& masterFields)
     link_.setMaster(master, masterFields);
 }
 
+bool Query::holdsUnsaved() const
+{
+    if (!isActive()) return false;
+    if (isEditing() && isModified()) return true;
+    return cachedUpdates() && pendingCount() > 0;
+}
+
+void Query::masterLeaving()
+{
+    if (!holdsUnsaved()) return;
+    if (!onMasterLeave)
+        fail(QStringLiteral("Các dòng chi tiết chưa được ghi: hãy ghi hoặc hủy trước khi chuyển"));
+    onMasterLeave(*this);
+    if (holdsUnsaved()) throw fb::Abort();
+}
+
 void Query::masterChanged()
 {
     if (!isActive()) return;
+    if (holdsUnsaved()) return;  // what was typed stays; the rows follow the master once saved
     if (isEditing()) cancel();
     disableControls();
     try {
@@ -120,7 +139,7 @@ void Query::generate() const
         cols.push_back(f.get());
     }
     if (table.isEmpty())
-        fail(QStringLiteral("update table %1 is not a source of the result (open the query first)")
+        fail(QStringLiteral("Bảng cập nhật %1 không phải là nguồn của kết quả truy vấn")
                  .arg(updateTable_));
     // Columns computed by the database cannot be written.
     QStringList computed;
@@ -138,7 +157,7 @@ void Query::generate() const
     std::vector<const Field*> writable, keys;
     for (const Field* f : cols) {
         if (!isParamName(f->name()))
-            fail(QStringLiteral("column %1 cannot be bound as a parameter; write the statements by hand")
+            fail(QStringLiteral("Cột %1 không dùng làm tham số được: cần câu lệnh ghi viết sẵn")
                      .arg(f->name()));
         if (!computed.contains(f->originField())) writable.push_back(f);
     }
@@ -146,7 +165,7 @@ void Query::generate() const
         const Field* kf = nullptr;
         for (const Field* f : cols)
             if (f->name().compare(k, Qt::CaseInsensitive) == 0) kf = f;
-        if (!kf) fail(QStringLiteral("key field %1 is not a column of %2").arg(k, table));
+        if (!kf) fail(QStringLiteral("Trường khóa %1 không phải là cột của bảng %2").arg(k, table));
         keys.push_back(kf);
     }
     QStringList colNames, newParams, sets, where, selectCols;
@@ -179,9 +198,8 @@ fb::Statement& Query::statement(UpdateSql kind)
 {
     const QString text = updateSql(kind);
     if (text.isEmpty()) {
-        static const char* names[] = {"insert", "update", "delete", "lock", "refresh"};
-        fail(QStringLiteral("no %1 statement (set one or an update table with key fields)")
-                 .arg(QLatin1String(names[sqlSlot(kind)])));
+        static const char* names[] = {"thêm", "sửa", "xóa", "khóa", "đọc lại"};
+        fail(QStringLiteral("Chưa có câu lệnh %1 bản ghi").arg(QString::fromUtf8(names[sqlSlot(kind)])));
     }
     auto& st = statements_[sqlSlot(kind)];
     if (!st || !st->isPrepared() || preparedText_[sqlSlot(kind)] != text) {
@@ -202,10 +220,10 @@ void Query::bindRow(fb::Statement& st, const Record& row, Bind mode)
             st.setParam(p, row.values[f->index()]);
         } else if (p.startsWith(QLatin1String("OLD_"))) {
             const Field* of = findField(p.mid(4));
-            if (!of) fail(QStringLiteral("parameter %1 names no field").arg(p));
+            if (!of) fail(QStringLiteral("Tham số %1 không ứng với trường nào").arg(p));
             st.setParam(p, old[of->index()]);
         } else {
-            fail(QStringLiteral("parameter %1 names no field").arg(p));
+            fail(QStringLiteral("Tham số %1 không ứng với trường nào").arg(p));
         }
     }
 }
@@ -270,12 +288,34 @@ void Query::doRefreshRecord(Record& row)
 void Query::lockForEdit(Record& row)
 {
     if (!lockOnEdit_) return;
-    if (!transaction().inTransaction()) transaction().start();
+    fb::Transaction& tr = transaction();
+    fb::TransactionScope scope(tr);  // a failed lock rolls back what it started
     fb::Statement& st = statement(UpdateSql::Lock);
     bindRow(st, row, Bind::Current);
     st.execute();
     st.fetch();
     st.close();
+    if (scope.startedHere()) {
+        lockTr_ = &tr;
+        std::weak_ptr<void> alive = lifeToken();
+        tr.onEnd([this, alive, &tr](bool) {
+            if (!alive.expired() && lockTr_ == &tr) lockTr_ = nullptr;
+        });
+    }
+    scope.release();
+}
+
+void Query::editEnded(bool posted)
+{
+    if (!lockTr_ || !lockTr_->inTransaction()) return;
+    fb::Transaction& tr = *lockTr_;
+    // Cached rows keep their lock until they are saved; a row written at once commits with its lock.
+    if (posted && cachedUpdates()) return;
+    lockTr_ = nullptr;
+    if (posted)
+        tr.commit();
+    else
+        tr.rollback();
 }
 
 void Query::lockRecord()
@@ -290,28 +330,6 @@ void Query::lockRecord()
         throw;
     }
     lockOnEdit_ = was;
-}
-
-void Query::applyUpdates()
-{
-    checkActive();
-    checkBrowseMode();
-    fb::Transaction& tr = transaction();
-    if (tr.inTransaction()) {
-        applyPendingRows();
-        return;
-    }
-    {
-        fb::TransactionScope scope(tr);
-        try {
-            applyPendingRows();
-            scope.commit();
-        } catch (...) {
-            restoreUpdates();
-            throw;
-        }
-    }
-    commitUpdates();
 }
 
 void Query::doOpen()

@@ -10,13 +10,19 @@
 //
 // Reading runs in the query's transaction when it is active, else in a short one of its own; all rows
 // are fetched at open. Writing without cached updates runs in the same transaction (committed at once
-// when it is not active). applyUpdates() writes in the transaction when it is active (the caller
-// commits and calls commitUpdates()); when none is active it runs in one of its own and commits, or
-// rolls back and restores the updates.
+// when it is not active). Cached updates are saved by ds::saveCached into the query's transaction and
+// no other.
+//
+// With lock on edit, edit() locks the row in the query's transaction, starting it when none is active;
+// a transaction started that way is rolled back when the edit is cancelled (the lock goes with it),
+// committed after a post that wrote the row, and otherwise left for ds::saveCached to commit.
 //
 // A master source makes this a detail: the parameters named like the master fields take the master's
 // values, and the query reopens whenever those values change on the master's current row (the cursor
-// moved, or a key was typed on a new master row). Reopening drops the detail's cached changes.
+// moved, or a key was typed on a new master row). Changes not yet saved are never dropped: before the
+// master leaves its row, a detail holding them calls onMasterLeave (the form's "Có ghi lại không?":
+// save, drop, or throw to stay); without that handler the move is refused with a message. A key typed
+// on the master while the detail holds changes leaves the detail's rows as they are.
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -26,10 +32,10 @@
 #include "platform/data/MasterLink.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Params.h"
+#include "platform/fb/Transaction.h"
 
 namespace fb {
 class Statement;
-class Transaction;
 }  // namespace fb
 
 namespace ds {
@@ -44,6 +50,7 @@ public:
     fb::Connection& connection() const { return *connection_; }
     // nullptr: the connection's default transaction.
     void setTransaction(fb::Transaction* tr) { transaction_ = tr; }
+    fb::Transaction* transactionSetting() const { return transaction_; }
     fb::Transaction& transaction() const;
 
     // Changing the text closes the query.
@@ -58,6 +65,10 @@ public:
     // Makes this query a detail of master (see above); fields ";"-separated; nullptr unlinks.
     void setMasterSource(Dataset* master, const QString& masterFields);
     Dataset* masterSource() const { return link_.master(); }
+    // See above; after it returns the detail must hold nothing unsaved, else the move stops silently.
+    std::function<void(Query&)> onMasterLeave;
+    // A row typed or a cached change not yet saved.
+    bool holdsUnsaved() const;
 
     // Hand-written statements win over generated ones; an empty text removes the hand-written one.
     void setUpdateSql(UpdateSql kind, const QString& sql);
@@ -83,7 +94,10 @@ public:
     // Locks the current row now, in the active transaction.
     void lockRecord();
 
-    void applyUpdates() override;
+    fb::Transaction* writeTransaction() const override { return &transaction(); }
+    bool acceptsTransaction(const fb::Transaction& tr) const override { return &tr == &transaction(); }
+    // Whether tr was started by this query's row lock and holds nothing else of its making.
+    bool holdsLockTransaction(const fb::Transaction& tr) const { return lockTr_ == &tr && tr.inTransaction(); }
 
     void connectionClosing(fb::Connection& connection) override;
 
@@ -96,6 +110,7 @@ protected:
     void doRefreshRecord(Record& row) override;
     QStringList refreshKeyFields() const override { return keyFields_; }
     void lockForEdit(Record& row) override;
+    void editEnded(bool posted) override;
 
 private:
     enum class Bind { Current, AfterWrite };
@@ -106,6 +121,7 @@ private:
     void write(Record& row, UpdateKind kind);
     bool readBack(Record& row, Bind mode);
     void masterChanged();
+    void masterLeaving();
 
     fb::Connection* connection_;
     fb::Transaction* transaction_;
@@ -120,6 +136,7 @@ private:
     std::array<QString, 5> preparedText_;
     bool refreshAfterPost_ = true;
     bool lockOnEdit_ = false;
+    fb::Transaction* lockTr_ = nullptr;  // started by lockForEdit, until it ends
     MasterLink link_;
 };
 

@@ -123,10 +123,19 @@ void Transaction::end(int how)
             // A failed rollback leaves nothing to keep: the transaction is unusable either way.
             handle_->release();
             handle_ = nullptr;
+            runEndHooks(false);
         }
         c.raise(e);
     }
     if (how == Commit || how == Rollback) handle_ = nullptr;  // the interface released itself
+    runEndHooks(how == Commit || how == CommitRetaining);
+}
+
+void Transaction::runEndHooks(bool committed)
+{
+    std::vector<std::function<void(bool)>> hooks;
+    hooks.swap(endHooks_);
+    for (auto& h : hooks) h(committed);
 }
 
 void Transaction::abandon()
@@ -136,6 +145,11 @@ void Transaction::abandon()
     handle_->rollback(st.get());
     if (st.failed()) handle_->release();
     handle_ = nullptr;
+    try {
+        runEndHooks(false);
+    } catch (...) {
+        // abandoning runs from destructors and closing connections: nothing may escape
+    }
 }
 
 }  // namespace fb

@@ -1,6 +1,9 @@
 #pragma once
 // fb::Transaction: one Firebird transaction on a connection, started and ended explicitly. A
 // transaction still active when the object dies, or when its connection closes, is rolled back.
+#include <functional>
+#include <vector>
+
 #include "platform/fb/Connection.h"
 
 namespace Firebird {
@@ -38,15 +41,21 @@ public:
     // Called by the connection while closing: rolls back without reporting.
     void abandon();
 
+    // Runs once when the work done so far ends: true at a commit (retaining or not), false at a
+    // rollback of any kind (abandon included). Hooks run in the order added and are then forgotten.
+    void onEnd(std::function<void(bool committed)> hook) { endHooks_.push_back(std::move(hook)); }
+
 private:
     friend class Connection;  // clears connection_ when it is destroyed first
     void end(int how);
+    void runEndHooks(bool committed);
     Connection& conn() const;
 
     Connection* connection_;
     TransactionOptions options_;
     bool hasOwnOptions_ = false;
     Firebird::ITransaction* handle_ = nullptr;
+    std::vector<std::function<void(bool)>> endHooks_;
 };
 
 }  // namespace fb

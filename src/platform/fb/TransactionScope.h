@@ -15,6 +15,8 @@ public:
     TransactionScope& operator=(const TransactionScope&) = delete;
 
     void commit();  // commits if this scope started the transaction
+    // Leaves the transaction running for someone else to end (a row lock held past the scope).
+    void release() { done_ = true; }
     bool startedHere() const { return started_; }
     Transaction& transaction() const { return tr_; }
 

@@ -6,6 +6,7 @@
 #include "platform/data/CachedUpdates.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
+#include "platform/fb/TransactionScope.h"
 #include "support/TestEnv.h"
 
 using dstest::TestDb;
@@ -336,7 +337,7 @@ TEST(Query, HandWrittenStatementsAndUpdateHandlers)
     q->next();
     ASSERT_TRUE(q->locate("MA", {"C"}));
     q->remove();
-    q->applyUpdates();  // no transaction active: its own, committed
+    ds::saveCached({q.get()});
     EXPECT_EQ(seen, (QStringList{"0 A1 A", "1 B ", "1 SKIP ", "2 C C"}));
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(db.count("SELECT COUNT(*) FROM DMX WHERE MA IN ('A1', 'B', 'C')"), 2);  // A1 and the old B
@@ -376,14 +377,115 @@ TEST(Query, LockOnEditHoldsTheRowAgainstAnotherConnection)
     q2.open();
     EXPECT_THROW(q2.edit(), fb::Error);
     EXPECT_EQ(q2.state(), ds::DatasetState::Browse);
-    other.rollback();
+    EXPECT_FALSE(other.inTransaction());  // the failed lock ended the transaction it started
     q->field("TEN").setString("Khóa");
-    q->post();
-    db.cnn.commit();
+    q->post();  // written at once: the transaction the lock started commits with it
+    EXPECT_FALSE(db.cnn.inTransaction());
     q2.close();
     q2.open();
     q2.edit();  // free again
     EXPECT_EQ(q2.field("TEN").asString(), "Khóa");
     q2.cancel();
-    other.rollback();
+    EXPECT_FALSE(other.inTransaction());
+}
+
+TEST(Query, CancelledEditReleasesItsRowLock)
+{
+    TestDb db;
+    auto q = db.query("SELECT * FROM DMX ORDER BY MA");
+    q->setUpdateTable("DMX");
+    q->setKeyFields("MA");
+    q->setLockOnEdit(true);
+    q->open();
+
+    fb::Connection other;
+    other.setUser("SYSDBA");
+    other.setPassword("x");
+    other.setDatabase(db.dir.filePath("DS.FDB"));
+    fb::TransactionOptions noWait;
+    noWait.wait = false;
+    other.setTransactionOptions(noWait);
+    other.open();
+    auto tryLock = [&] {
+        fb::TransactionScope scope(other);
+        other.selectOne("SELECT MA FROM DMX WHERE MA = 'A' FOR UPDATE WITH LOCK");
+    };
+
+    q->edit();
+    q->field("TEN").setString("Bỏ");
+    EXPECT_THROW(tryLock(), fb::Error);
+    q->cancel();
+    EXPECT_FALSE(db.cnn.inTransaction());
+    EXPECT_NO_THROW(tryLock());
+
+    // a post written at once commits the transaction its lock started
+    q->edit();
+    q->field("TEN").setString("Ghi");
+    q->post();
+    EXPECT_FALSE(db.cnn.inTransaction());
+    EXPECT_NO_THROW(tryLock());
+    EXPECT_EQ(db.count("SELECT COUNT(*) FROM DMX WHERE TEN = 'Ghi'"), 1);
+}
+
+TEST(Query, SaveRefusesADatasetBoundToAnotherTransaction)
+{
+    TestDb db;
+    Voucher v(db);
+    fb::Transaction mine(db.cnn);
+    v.d->setTransaction(&mine);
+    v.h->first();
+    v.h->edit();
+    v.h->field("SO_CT").setString("PC1X");
+    v.addLine(14, "HD14", "5");
+    EXPECT_THROW(ds::saveCached({v.h.get(), v.d.get()}, db.cnn.defaultTransaction()), ds::DatasetError);
+    EXPECT_FALSE(db.cnn.inTransaction());
+    EXPECT_FALSE(mine.inTransaction());
+    EXPECT_EQ(db.count("SELECT COUNT(*) FROM HDR WHERE SO_CT = 'PC1X'"), 0);
+    EXPECT_TRUE(v.h->updatesPending());
+    EXPECT_TRUE(v.d->updatesPending());
+}
+
+TEST(Query, FailedSavePutsBackTheTypedRowsAndASaveInsideOpenWorkCommitsNothing)
+{
+    TestDb db;
+    auto q = db.query("SELECT MA, TEN, GHI FROM DMX ORDER BY MA");
+    q->setCachedUpdates(true);
+    q->setUpdateTable("DMX");
+    q->setKeyFields("MA");
+    q->open();
+    q->append();
+    q->field("MA").setString("X1");  // the trigger fills GHI, read back after the insert
+    q->post();
+    q->append();
+    q->field("MA").setString("A");  // taken
+    q->post();
+    const ds::Bookmark taken = q->bookmark();
+    EXPECT_THROW(ds::saveCached({q.get()}), fb::Error);
+    ASSERT_TRUE(q->locate("MA", {"X1"}));
+    EXPECT_TRUE(q->field("GHI").isNull()) << "a value read back from a rolled back insert stays behind";
+    EXPECT_EQ(q->pendingCount(), 2);
+
+    // a failure of the step run before the commit undoes the rows too
+    q->revertRow(taken);
+    EXPECT_THROW(ds::saveCached({q.get()}, db.cnn.defaultTransaction(), [] { throw ds::DatasetError("thôi"); }),
+                 ds::DatasetError);
+    EXPECT_EQ(db.count("SELECT COUNT(*) FROM DMX WHERE MA = 'X1'"), 0);
+    EXPECT_EQ(q->pendingCount(), 1);
+
+    // inside work someone else started: nothing is committed; the rows are clean once it commits
+    db.cnn.startTransaction();
+    db.cnn.execute("INSERT INTO DMX (MA, TEN) VALUES ('Y', 'Việc khác')");
+    ds::saveCached({q.get()});
+    EXPECT_TRUE(db.cnn.inTransaction());
+    EXPECT_TRUE(q->updatesPending());
+    db.cnn.rollback();
+    EXPECT_EQ(db.count("SELECT COUNT(*) FROM DMX WHERE MA IN ('X1', 'Y')"), 0);
+    EXPECT_EQ(q->pendingCount(), 1);  // pending again, for the next save
+
+    db.cnn.startTransaction();
+    db.cnn.execute("INSERT INTO DMX (MA, TEN) VALUES ('Y', 'Việc khác')");
+    ds::saveCached({q.get()});
+    db.cnn.commit();
+    EXPECT_FALSE(q->updatesPending());
+    EXPECT_EQ(db.count("SELECT COUNT(*) FROM DMX WHERE MA IN ('X1', 'Y')"), 2);
 }
