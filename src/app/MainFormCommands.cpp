@@ -13,6 +13,7 @@
 #include "catalogs/KbNkpForm.h"
 #include "data/VukDMDFORM.h"
 #include "security/USERMNGRFORM.h"
+#include "vouchers/CtktForm2.h"
 #include "yearforms/YearCommands.h"
 #include "app/MainForm.h"
 
@@ -78,8 +79,19 @@ void TMainForm::dxBarButton11Click()
 {
     if (VukDMDFORM) vuk::yearforms::convertBudgetCodes(*VukDMDFORM);
 }
-void TMainForm::slCapNhatChungTuChungClick() {}
-void TMainForm::act1Execute() {}
+void TMainForm::slCapNhatChungTuChungClick()
+{
+    if (!VukDMDFORM) return;
+    TCtktForm2 f(this);
+    f.exec();
+}
+void TMainForm::act1Execute()
+{
+    if (!VukDMDFORM) return;
+    TCtktForm2 f(this);
+    f.setViewMode();
+    f.exec();
+}
 void TMainForm::slNhapDtMucDUClick() {}
 void TMainForm::slNhapDtMucClick() {}
 void TMainForm::slNhapDtMucBSClick() {}
