@@ -23,10 +23,8 @@ const char* const kNotBuilt[] = {
     "slNhapDtLK2",            // 33
     "slNhapDtLK3",            // 34
     "HtChepduLieuCD",         // 35
-    "dxBarButton7",           // 37
     "dxBarButton9",           // 39
     "dxBarButton10",          // 40
-    "slCapNhatChungTuChung",  // 43
     "SlQLTSKhongDat",         // 54
     "SlQLTSDat",              // 55
     "slQLTSChuyen2KT",        // 56
