@@ -184,6 +184,8 @@ void TBLUONGForm::buildLayout()
     auto label = [](Grid& g, const QString& caption) {
         auto* l = new QLabel(caption, g.panel);
         l->setWordWrap(true);
+        // a long caption takes two lines: the row must be high enough for them
+        if (caption.size() > 28) l->setMinimumHeight(2 * l->fontMetrics().height() + 4);
         return l;
     };
     auto box = [&](Grid& g, const char* name, const QString& caption, int width = 110, QLabel** named = nullptr,

@@ -69,6 +69,7 @@ void TPayrollLinesForm::setupFields()
         if (first) f->setReadOnly(true);  // the item's name
         first = false;
         if (c.flag) {
+            f->setDisplayWidth(12);  // room for the caption
             f->onValidate = [](ds::Field& fl) {
                 const QString v = fl.asString().trimmed().toUpper();
                 if (!v.isEmpty() && v != QLatin1String("C") && v != QLatin1String("K"))
