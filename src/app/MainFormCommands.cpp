@@ -1,5 +1,6 @@
 // The menu commands, one handler per command; each opens its work window modally. A handler whose
-// window does not exist yet does nothing.
+// window does not exist yet is empty and its item is on the not-built list (NotBuiltItems.cpp), which
+// keeps it disabled.
 #include "app/MenuItems.h"
 #include "budget/BalanceForm.h"
 #include "budget/EstimateLayouts.h"
