@@ -8,7 +8,6 @@
 #include "budget/Dtkp1Form.h"
 #include "budget/Dtkp2Form.h"
 #include "budget/Dtkp3Form.h"
-#include "lookup/QzLookup.h"
 
 namespace vuk::budget {
 namespace {
@@ -139,7 +138,7 @@ void openEstimate(EstimateWindow window, const QString& kind, QWidget* parent)
             break;
     }
     f->openKind(kind, estimateCaption(window, kind));
-    vuk::lookup::runModal(*f);
+    f->exec();
 }
 
 }  // namespace vuk::budget

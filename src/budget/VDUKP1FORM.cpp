@@ -10,7 +10,6 @@
 #include "budget/VDUTUForm.h"
 #include "budget/VcdtkForm.h"
 #include "data/VukDMDFORM.h"
-#include "lookup/QzLookup.h"
 
 TVDUKP1FORM::TVDUKP1FORM(QWidget* parent) : TBaseForm(parent)
 {
@@ -43,7 +42,7 @@ void openBalanceEditor(BalanceKind kind, QWidget* parent)
     if (kind != BalanceKind::Accounts && dm.M_THANG_HT != 1) {
         TVDUKP1FORM chooser(parent);
         if (kind == BalanceKind::Advances) chooser.setWindowTitle(QStringLiteral("Chọn loại số dư tạm ứng"));
-        if (vuk::lookup::runModal(chooser) != QDialog::Accepted) return;
+        if (chooser.exec() != QDialog::Accepted) return;
         month = chooser.opgLoai_Du() == 0 ? 1 : dm.M_THANG_HT;
     }
     std::unique_ptr<TBalanceForm> f;
@@ -55,7 +54,7 @@ void openBalanceEditor(BalanceKind kind, QWidget* parent)
         f = std::make_unique<TVDUTUForm>(parent);
     f->M_Thang = month;
     f->openBalances();
-    vuk::lookup::runModal(*f);
+    f->exec();
 }
 
 }  // namespace vuk::budget

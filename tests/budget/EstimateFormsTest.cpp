@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include "app/MainForm.h"
 #include "budget/CKCForm.h"
@@ -423,15 +424,23 @@ TEST_F(Estimates, TheMenuOpensEachWindowWithItsCaptionAndKind)
         {124, "TDTGLForm", "1", "Nhập số dự toán giữ lại"},
     };
     vuk::app::TMainForm main(2);
+    QString cls, kind, caption;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            cls = QString::fromLatin1(d->metaObject()->className());
+            caption = d->windowTitle();
+            if (auto* f = qobject_cast<TEstimateForm*>(d)) kind = f->fLoai_dt;
+            d->reject();
+        }
+    });
+    closer.start();
     for (const Item& it : items) {
         SCOPED_TRACE(it.id);
-        QString cls, kind, caption;
-        QzLookupLog::instance().answers.push_back(QzLookupAnswer::script([&](QDialog& d) {
-            cls = QString::fromLatin1(d.metaObject()->className());
-            caption = d.windowTitle();
-            if (auto* f = qobject_cast<TEstimateForm*>(&d)) kind = f->fLoai_dt;
-            return int(QDialog::Rejected);
-        }));
+        cls.clear();
+        kind.clear();
+        caption.clear();
         main.setItemEnabled(it.id, true);
         main.item(it.id)->trigger();
         EXPECT_EQ(cls, it.cls);
