@@ -16,6 +16,7 @@
 #include "catalogs/DmTkforms.h"
 #include "catalogs/KbNkpForm.h"
 #include "data/VukDMDFORM.h"
+#include "payroll/BLUONG0FORM.h"
 #include "security/USERMNGRFORM.h"
 #include "yearforms/YearCommands.h"
 #include "app/MainForm.h"
@@ -172,7 +173,12 @@ void TMainForm::slBoKhoaCtClick() {}
 void TMainForm::dxBarButton1Click() {}
 void TMainForm::dxBarButton2Click() {}
 void TMainForm::slChuyenDuNamSauClick() {}
-void TMainForm::mnSlBLuongClick() {}
+void TMainForm::mnSlBLuongClick()
+{
+    if (!VukDMDFORM) return;
+    TBLUONG0FORM f(this);
+    f.exec();
+}
 void TMainForm::mnSLVQPHUCAPClick() {}
 void TMainForm::mnSlBTLINHClick() {}
 void TMainForm::mnSlTINHLUONGClick() {}

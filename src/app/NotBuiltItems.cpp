@@ -38,7 +38,6 @@ const char* const kNotBuilt[] = {
     "slDuKp",                 // 89
     "slDuTu",                 // 90
     "slChuyenDuNamSau",       // 91
-    "mnSlBLuong",             // 93
     "mnSlBTLINH",             // 94
     "mnSlTINHLUONG",          // 95
     "mnSLLDTG",               // 96
