@@ -217,8 +217,8 @@ TEST_F(VoucherForm, ACopyHasTheNextNumberNewKeysAndNoneOfTheOriginalsProcessing)
 {
     addVoucher("PC", "41", d(2, 1), {"3311;1111;10"});
     const qint64 key = addVoucher("PC", "12", d(2, 3), {"661211;461211;250", "661211;461211;-30"});
-    sql("UPDATE CTKT_D SET TT_TU = 'C', NGAY_TT = :D, GTGC = 'C', CHUA_GTGC = 'K', SO_CTCKC = 'CKC1', "
-        "REC0_CKC = 99 WHERE STT_REC = :K",
+    sql("UPDATE CTKT_D SET TT_TU = 'C', NGAY_TT = :D, GTGC = 'C', CHUA_GTGC = 'K', SO_CTCKC = 'CKC1' "
+        "WHERE STT_REC = :K",
         {{"D", fb::Value(d(2, 5))}, {"K", fb::Value(static_cast<long long>(key))}});
     sql("UPDATE CTKT_H SET DIEN_GIAI = 'Tạm ứng', SO_CTGS = 'GS01', KHOACT = 1 WHERE STT_REC = :K",
         {{"K", fb::Value(static_cast<long long>(key))}});
