@@ -57,9 +57,10 @@ DECLARE VARIABLE SHARED VARCHAR(300);
 DECLARE VARIABLE NOSIDE VARCHAR(2000);
 DECLARE VARIABLE COSIDE VARCHAR(2000);
 DECLARE VARIABLE J VARCHAR(6000);
+DECLARE VARIABLE GK VARCHAR(300);
 DECLARE VARIABLE OPN VARCHAR(2000);
 DECLARE VARIABLE SQL VARCHAR(8000);
-DECLARE VARIABLE KEYS VARCHAR(200) = 'TK, S1, S2, S3, DV, CLK, CTMT, NV, TTE';
+DECLARE VARIABLE KEYS VARCHAR(200);
 DECLARE VARIABLE DAU NUMERIC(18,4);
 DECLARE VARIABLE DAU_L NUMERIC(18,4);
 DECLARE VARIABLE DAU_NT NUMERIC(18,4);
@@ -120,16 +121,20 @@ BEGIN
   IF (PMA_NV IS NOT NULL) THEN FLT = FLT || ' AND D.MA_NV = :NV';
   IF (PMA_TTE IS NOT NULL) THEN FLT = FLT || ' AND D.MA_TTE = :TTE';
 
-  SHARED = IIF(G_DV = 1, 'D.MA_DV', NV20) || ', ' || IIF(G_CLK = 1, 'D.MA_CLK', NV20) || ', ' ||
-           IIF(G_CTMT = 1, 'D.MA_CTMT', NV20) || ', ' || IIF(G_NV = 1, 'D.MA_NV', NV20) || ', ' ||
-           IIF(G_TTE = 1, 'D.MA_TTE', NV3);
+  -- The grouped columns: only these are carried and sorted on. (IIF pads its text to the longer
+  -- branch, so lists are trimmed where their end matters.)
+  SHARED = IIF(G_DV = 1, 'D.MA_DV, ', '') || IIF(G_CLK = 1, 'D.MA_CLK, ', '') ||
+           IIF(G_CTMT = 1, 'D.MA_CTMT, ', '') || IIF(G_NV = 1, 'D.MA_NV, ', '') || IIF(G_TTE = 1, 'D.MA_TTE, ', '');
+  KEYS = IIF(G_TK = 1, 'TK, ', '') || IIF(G_S1 = 1, 'S1, ', '') || IIF(G_S2 = 1, 'S2, ', '') ||
+         IIF(G_S3 = 1, 'S3, ', '') || IIF(G_DV = 1, 'DV, ', '') || IIF(G_CLK = 1, 'CLK, ', '') ||
+         IIF(G_CTMT = 1, 'CTMT, ', '') || IIF(G_NV = 1, 'NV, ', '') || IIF(G_TTE = 1, 'TTE, ', '');
 
   IF (PTK IS NOT NULL) THEN
   BEGIN
     -- One account: its debit lines and its credit lines, each found through its own index.
-    NOSIDE = 'SELECT ' || IIF(G_TK = 1, 'D.TK_NO', NV8) || ', ' ||
-      IIF(G_S1 = 1, 'D.MA_NO1', NV20) || ', ' || IIF(G_S2 = 1, 'D.MA_NO2', NV20) || ', ' ||
-      IIF(G_S3 = 1, 'D.MA_NO3', NV20) || ', ' || SHARED || ', ' || Z || ', ' || Z || ', ' || Z || ', ' ||
+    NOSIDE = 'SELECT ' || IIF(G_TK = 1, 'D.TK_NO, ', '') ||
+      IIF(G_S1 = 1, 'D.MA_NO1, ', '') || IIF(G_S2 = 1, 'D.MA_NO2, ', '') || IIF(G_S3 = 1, 'D.MA_NO3, ', '') ||
+      SHARED || Z || ', ' || Z || ', ' || Z || ', ' ||
       IIF(B = '1', Z, 'IIF(' || B || ' = 0, D.TIEN, 0)') || ', ' || Z || ', ' ||
       IIF(B = '1', 'D.TIEN', 'IIF(' || B || ' = 1, D.TIEN, 0)') || ', ' || Z || ', ' ||
       IIF(B = '1', Z, 'IIF(' || B || ' = 0, D.SL, 0)') || ', ' || Z || ', ' ||
@@ -140,9 +145,9 @@ BEGIN
       IIF(PMA_SO1 IS NOT NULL, ' AND D.MA_NO1 = :S1', '') ||
       IIF(PMA_SO2 IS NOT NULL, ' AND D.MA_NO2 = :S2', '') ||
       IIF(PMA_SO3 IS NOT NULL, ' AND D.MA_NO3 = :S3', '');
-    COSIDE = 'SELECT ' || IIF(G_TK = 1, 'D.TK_CO', NV8) || ', ' ||
-      IIF(G_S1 = 1, 'D.MA_CO1', NV20) || ', ' || IIF(G_S2 = 1, 'D.MA_CO2', NV20) || ', ' ||
-      IIF(G_S3 = 1, 'D.MA_CO3', NV20) || ', ' || SHARED || ', ' || Z || ', ' || Z || ', ' || Z || ', ' ||
+    COSIDE = 'SELECT ' || IIF(G_TK = 1, 'D.TK_CO, ', '') ||
+      IIF(G_S1 = 1, 'D.MA_CO1, ', '') || IIF(G_S2 = 1, 'D.MA_CO2, ', '') || IIF(G_S3 = 1, 'D.MA_CO3, ', '') ||
+      SHARED || Z || ', ' || Z || ', ' || Z || ', ' ||
       Z || ', ' || IIF(B = '1', Z, 'IIF(' || B || ' = 0, D.TIEN, 0)') || ', ' ||
       Z || ', ' || IIF(B = '1', 'D.TIEN', 'IIF(' || B || ' = 1, D.TIEN, 0)') || ', ' ||
       Z || ', ' || IIF(B = '1', Z, 'IIF(' || B || ' = 0, D.SL, 0)') || ', ' ||
@@ -159,21 +164,32 @@ BEGIN
   BEGIN
     -- Every account: one scan grouped by the pair of accounts (few groups), then each group is
     -- folded into its debit account and its credit account.
-    J = 'SELECT TKN, TKC, SN1, SC1, SN2, SC2, SN3, SC3, DV, CLK, CTMT, NV, TTE, B, ' ||
+    -- Only the columns a grouping or a filter needs are sorted on.
+    GK = 'TKN, TKC' || IIF(K_S1 = 1, ', SN1, SC1', '') || IIF(K_S2 = 1, ', SN2, SC2', '') ||
+         IIF(K_S3 = 1, ', SN3, SC3', '') || IIF(G_DV = 1, ', DV', '') || IIF(G_CLK = 1, ', CLK', '') ||
+         IIF(G_CTMT = 1, ', CTMT', '') || IIF(G_NV = 1, ', NV', '') || IIF(G_TTE = 1, ', TTE', '') ||
+         IIF(B = '1', '', ', B');
+    J = 'SELECT TKN, TKC, ' ||
+        IIF(K_S1 = 1, 'SN1, SC1, ', NV20 || ' AS SN1, ' || NV20 || ' AS SC1, ') ||
+        IIF(K_S2 = 1, 'SN2, SC2, ', NV20 || ' AS SN2, ' || NV20 || ' AS SC2, ') ||
+        IIF(K_S3 = 1, 'SN3, SC3, ', NV20 || ' AS SN3, ' || NV20 || ' AS SC3, ') ||
+        IIF(G_DV = 1, 'DV, ', NV20 || ' AS DV, ') || IIF(G_CLK = 1, 'CLK, ', NV20 || ' AS CLK, ') ||
+        IIF(G_CTMT = 1, 'CTMT, ', NV20 || ' AS CTMT, ') || IIF(G_NV = 1, 'NV, ', NV20 || ' AS NV, ') ||
+        IIF(G_TTE = 1, 'TTE, ', NV3 || ' AS TTE, ') || IIF(B = '1', '1 AS B, ', 'B, ') ||
         'SUM(T) AS T, SUM(L) AS L, SUM(NT) AS NT FROM (SELECT D.TK_NO AS TKN, D.TK_CO AS TKC, ' ||
-        IIF(K_S1 = 1, 'D.MA_NO1', NV20) || ' AS SN1, ' || IIF(K_S1 = 1, 'D.MA_CO1', NV20) || ' AS SC1, ' ||
-        IIF(K_S2 = 1, 'D.MA_NO2', NV20) || ' AS SN2, ' || IIF(K_S2 = 1, 'D.MA_CO2', NV20) || ' AS SC2, ' ||
-        IIF(K_S3 = 1, 'D.MA_NO3', NV20) || ' AS SN3, ' || IIF(K_S3 = 1, 'D.MA_CO3', NV20) || ' AS SC3, ' ||
-        IIF(G_DV = 1, 'D.MA_DV', NV20) || ' AS DV, ' || IIF(G_CLK = 1, 'D.MA_CLK', NV20) || ' AS CLK, ' ||
-        IIF(G_CTMT = 1, 'D.MA_CTMT', NV20) || ' AS CTMT, ' || IIF(G_NV = 1, 'D.MA_NV', NV20) || ' AS NV, ' ||
-        IIF(G_TTE = 1, 'D.MA_TTE', NV3) || ' AS TTE, ' || B || ' AS B, ' ||
-        'D.TIEN AS T, D.SL AS L, D.TIEN_NT AS NT FROM ' || SRC || ' WHERE ' || FLT ||
-        ') GROUP BY TKN, TKC, SN1, SC1, SN2, SC2, SN3, SC3, DV, CLK, CTMT, NV, TTE, B';
-    J = 'SELECT ' || IIF(G_TK = 1, 'IIF(S.N = 1, P.TKN, P.TKC)', NV8) || ', ' ||
-        IIF(G_S1 = 1, 'IIF(S.N = 1, P.SN1, P.SC1)', NV20) || ', ' ||
-        IIF(G_S2 = 1, 'IIF(S.N = 1, P.SN2, P.SC2)', NV20) || ', ' ||
-        IIF(G_S3 = 1, 'IIF(S.N = 1, P.SN3, P.SC3)', NV20) || ', ' ||
-        'P.DV, P.CLK, P.CTMT, P.NV, P.TTE, ' || Z || ', ' || Z || ', ' || Z || ', ' ||
+        IIF(K_S1 = 1, 'D.MA_NO1 AS SN1, D.MA_CO1 AS SC1, ', '') ||
+        IIF(K_S2 = 1, 'D.MA_NO2 AS SN2, D.MA_CO2 AS SC2, ', '') ||
+        IIF(K_S3 = 1, 'D.MA_NO3 AS SN3, D.MA_CO3 AS SC3, ', '') ||
+        IIF(G_DV = 1, 'D.MA_DV AS DV, ', '') || IIF(G_CLK = 1, 'D.MA_CLK AS CLK, ', '') ||
+        IIF(G_CTMT = 1, 'D.MA_CTMT AS CTMT, ', '') || IIF(G_NV = 1, 'D.MA_NV AS NV, ', '') ||
+        IIF(G_TTE = 1, 'D.MA_TTE AS TTE, ', '') || IIF(B = '1', '', B || ' AS B, ') ||
+        'D.TIEN AS T, D.SL AS L, D.TIEN_NT AS NT FROM ' || SRC || ' WHERE ' || FLT || ') GROUP BY ' || GK;
+    J = 'SELECT ' || IIF(G_TK = 1, 'IIF(S.N = 1, P.TKN, P.TKC), ', '') ||
+        IIF(G_S1 = 1, 'IIF(S.N = 1, P.SN1, P.SC1), ', '') ||
+        IIF(G_S2 = 1, 'IIF(S.N = 1, P.SN2, P.SC2), ', '') ||
+        IIF(G_S3 = 1, 'IIF(S.N = 1, P.SN3, P.SC3), ', '') ||
+        IIF(G_DV = 1, 'P.DV, ', '') || IIF(G_CLK = 1, 'P.CLK, ', '') || IIF(G_CTMT = 1, 'P.CTMT, ', '') ||
+        IIF(G_NV = 1, 'P.NV, ', '') || IIF(G_TTE = 1, 'P.TTE, ', '') || Z || ', ' || Z || ', ' || Z || ', ' ||
         'IIF(S.N = 1 AND P.B = 0, P.T, 0), IIF(S.N = 2 AND P.B = 0, P.T, 0), ' ||
         'IIF(S.N = 1 AND P.B = 1, P.T, 0), IIF(S.N = 2 AND P.B = 1, P.T, 0), ' ||
         'IIF(S.N = 1 AND P.B = 0, P.L, 0), IIF(S.N = 2 AND P.B = 0, P.L, 0), ' ||
@@ -188,11 +204,11 @@ BEGIN
   END
 
   -- The 01/01 figures.
-  OPN = 'SELECT ' || IIF(G_TK = 1, 'O.TK', NV8) || ', ' || IIF(G_S1 = 1, 'O.MA_SO1', NV20) || ', ' ||
-    IIF(G_S2 = 1, 'O.MA_SO2', NV20) || ', ' || IIF(G_S3 = 1, 'O.MA_SO3', NV20) || ', ' ||
-    IIF(G_DV = 1, 'O.MA_DV', NV20) || ', ' || IIF(G_CLK = 1, 'O.MA_CLK', NV20) || ', ' ||
-    IIF(G_CTMT = 1, 'O.MA_CTMT', NV20) || ', ' || IIF(G_NV = 1, 'O.MA_NV', NV20) || ', ' ||
-    IIF(G_TTE = 1, 'O.MA_TTE', NV3) || ', O.DU, O.DU_L, O.DU_NT, ' ||
+  OPN = 'SELECT ' || IIF(G_TK = 1, 'O.TK, ', '') || IIF(G_S1 = 1, 'O.MA_SO1, ', '') ||
+    IIF(G_S2 = 1, 'O.MA_SO2, ', '') || IIF(G_S3 = 1, 'O.MA_SO3, ', '') ||
+    IIF(G_DV = 1, 'O.MA_DV, ', '') || IIF(G_CLK = 1, 'O.MA_CLK, ', '') ||
+    IIF(G_CTMT = 1, 'O.MA_CTMT, ', '') || IIF(G_NV = 1, 'O.MA_NV, ', '') ||
+    IIF(G_TTE = 1, 'O.MA_TTE, ', '') || 'O.DU, O.DU_L, O.DU_NT, ' ||
     Z || ', ' || Z || ', ' || Z || ', ' || Z || ', ' || Z || ', ' || Z || ', ' || Z || ', ' || Z || ', ' ||
     Z || ', ' || Z || ', ' || Z || ', ' || Z || ' FROM VSODUDAU O WHERE O.NAM = :NAM' ||
     IIF(PTK IS NOT NULL, ' AND O.TK STARTING WITH :TK', '') ||
@@ -206,10 +222,15 @@ BEGIN
     IIF(PMA_SO2 IS NOT NULL, ' AND O.MA_SO2 = :S2', '') ||
     IIF(PMA_SO3 IS NOT NULL, ' AND O.MA_SO3 = :S3', '');
 
-  SQL = 'SELECT ' || KEYS || ', SUM(DAU), SUM(DAU_L), SUM(DAU_NT), SUM(N1), SUM(C1), SUM(N), SUM(C), ' ||
+  SQL = 'SELECT ' || IIF(G_TK = 1, 'TK', NV8) || ', ' || IIF(G_S1 = 1, 'S1', NV20) || ', ' ||
+        IIF(G_S2 = 1, 'S2', NV20) || ', ' || IIF(G_S3 = 1, 'S3', NV20) || ', ' || IIF(G_DV = 1, 'DV', NV20) || ', ' ||
+        IIF(G_CLK = 1, 'CLK', NV20) || ', ' || IIF(G_CTMT = 1, 'CTMT', NV20) || ', ' ||
+        IIF(G_NV = 1, 'NV', NV20) || ', ' || IIF(G_TTE = 1, 'TTE', NV3) || ', ' ||
+        'SUM(DAU), SUM(DAU_L), SUM(DAU_NT), SUM(N1), SUM(C1), SUM(N), SUM(C), ' ||
         'SUM(N1_L), SUM(C1_L), SUM(N_L), SUM(C_L), SUM(N1_NT), SUM(C1_NT), SUM(N_NT), SUM(C_NT) FROM (' ||
-        J || ' UNION ALL ' || OPN || ') X (' || KEYS || ', DAU, DAU_L, DAU_NT, N1, C1, N, C, ' ||
-        'N1_L, C1_L, N_L, C_L, N1_NT, C1_NT, N_NT, C_NT) GROUP BY ' || KEYS ||
+        J || ' UNION ALL ' || OPN || ') X (' || KEYS || 'DAU, DAU_L, DAU_NT, N1, C1, N, C, ' ||
+        'N1_L, C1_L, N_L, C_L, N1_NT, C1_NT, N_NT, C_NT)' ||
+        IIF(TRIM(KEYS) = '', '', ' GROUP BY ' || LEFT(TRIM(KEYS), CHAR_LENGTH(TRIM(KEYS)) - 1)) ||
         -- Every parameter named below must occur in the text; the ones a grouping does not use
         -- are mentioned here, where they cost nothing.
         ' HAVING 1 = 1 OR CAST(:NAM AS INTEGER) IS NULL OR CAST(:D1 AS DATE) IS NULL OR ' ||

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
@@ -40,10 +41,15 @@ protected:
                         {{"V", QStringLiteral("Sở Giáo dục và Đào tạo")}, {"NAM", kBookYear}});
         dm->qSysvar.close();
         dm->qSysvar.open();
+        rpt::Report::setTemplateDir(dir.path() + "/REPORTS");
         TBASERPForm::setPreviewHandler([this](TBASERPForm&, const rpt::PreparedReport& r) { shown.push_back(r); });
         QzMessageLog::instance().clear();
     }
-    void TearDown() override { TBASERPForm::setPreviewHandler({}); }
+    void TearDown() override
+    {
+        TBASERPForm::setPreviewHandler({});
+        rpt::Report::setTemplateDir(QString());
+    }
 
     static QStringList messages() { return QzMessageLog::instance().messages(); }
 
@@ -227,7 +233,7 @@ TEST_F(Books, PageTotalsAddUpToThePeriodAndThePdfReads)
     p.start("pdftotext", {"-layout", pdf, "-"});
     ASSERT_TRUE(p.waitForFinished(60000));
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    for (const char* s : {"SỔ CHI TIẾT CÁC TÀI KHOẢN", "Số dư đầu kỳ", "Cộng phát sinh", "Số dư cuối kỳ", "Cộng trang",
+    for (const char* s : {"SỔ CÁI", "Số dư đầu kỳ", "Cộng phát sinh", "Số dư cuối kỳ", "Cộng trang",
                           "Diễn giải", "Thu tiền lần 90"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
 }
@@ -281,6 +287,22 @@ TEST_F(Books, AllAccountBookHasOneSectionPerAccount)
     // 3311 by supplier at 31/12: B owes nothing, is owed 500.000; its debit opening 200.000 shows apart.
     const QStringList t = allTexts(shown[0]);
     EXPECT_TRUE(t.contains("200.000"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BookTemplates, EveryBookTemplateLoads)
+{
+    rpt::Report::setTemplateDir(builtBinDir() + "/REPORTS");
+    for (const char* name : {"SOCAI.FR3", "SOCHITIET.FR3", "SOQUY.FR3", "SOCAISL.FR3", "SOCAINT.FR3", "SOCAIX.FR3"}) {
+        rpt::Report rp;
+        EXPECT_TRUE(rp.load(QString::fromLatin1(name))) << name << ": " << rp.errorString().toStdString();
+        for (const char* memo : {"txtTITLE", "txtTHOIGIAN", "txtDOITUONG", "txtTEN_CQ1", "txtKTT", "txtTEN_KTT"})
+            EXPECT_TRUE(rp.findMemo(QString::fromLatin1(memo))) << name << " " << memo;
+    }
+    rpt::Report::setTemplateDir(QString());
 }
 
 }  // namespace
