@@ -1,5 +1,6 @@
 // The menu commands, one handler per command; each opens its work window modally. A handler whose
-// window does not exist yet does nothing.
+// window does not exist yet is empty and its item is on the not-built list (NotBuiltItems.cpp), which
+// keeps it disabled.
 #include "app/MenuItems.h"
 #include "catalogs/DMBTFORM.h"
 #include "catalogs/DmForm.h"
@@ -12,6 +13,7 @@
 #include "catalogs/DmTkforms.h"
 #include "catalogs/KbNkpForm.h"
 #include "data/VukDMDFORM.h"
+#include "payroll/BLUONG0FORM.h"
 #include "security/USERMNGRFORM.h"
 #include "yearforms/YearCommands.h"
 #include "app/MainForm.h"
@@ -114,7 +116,12 @@ void TMainForm::slBoKhoaCtClick() {}
 void TMainForm::dxBarButton1Click() {}
 void TMainForm::dxBarButton2Click() {}
 void TMainForm::slChuyenDuNamSauClick() {}
-void TMainForm::mnSlBLuongClick() {}
+void TMainForm::mnSlBLuongClick()
+{
+    if (!VukDMDFORM) return;
+    TBLUONG0FORM f(this);
+    f.exec();
+}
 void TMainForm::mnSLVQPHUCAPClick() {}
 void TMainForm::mnSlBTLINHClick() {}
 void TMainForm::mnSlTINHLUONGClick() {}
