@@ -2,7 +2,7 @@
 // TQZMemTableEh: the memory table of the record editors (payroll, assets, balances, voucher documents,
 // batch lists). Its rows are read once through a data driver (TUNIDataDriverEh), edited in memory and
 // written back by the driver's statements: at each post and delete without cached updates, or by
-// applyUpdates() with them.
+// ds::saveCached with them.
 //
 // Saving with cached updates goes through ds::saveCached like every other dataset: the rows are
 // written into the transaction the save was given (any transaction of the driver's connection, or
