@@ -58,20 +58,20 @@ bool FieldChecks::run(QWidget* box)
 {
     if (running_) return true;
     running_ = true;
-    commitEditor(box);
-    bool ok = true;
-    for (const Entry& e : entries_)
-        if (e.box == box && e.check && !e.check()) {
-            ok = false;
-            break;
-        }
+    // a box that refused its text has shown why; its own check cannot read the field yet
+    bool ok = commitEditor(box);
+    for (const Entry& e : entries_) {
+        if (!ok) break;
+        if (e.box == box && e.check && !e.check()) ok = false;
+    }
     running_ = false;
     return ok;
 }
 
 bool FieldChecks::runAll()
 {
-    if (QWidget* focus = QApplication::focusWidget()) commitEditor(boxOf(focus));
+    if (QWidget* focus = QApplication::focusWidget(); focus && focus->window() == form_->window())
+        if (!commitEditor(focus)) return false;
     for (const Entry& e : entries_) {
         if (!e.box || !e.box->isVisibleTo(form_) || !e.box->isEnabled()) continue;
         if (!run(e.box)) {
@@ -98,6 +98,7 @@ bool FieldChecks::runFor(QWidget* focus)
 
 bool FieldChecks::canLeave(QWidget* focus)
 {
+    if (!commitEditor(focus)) return false;
     for (FieldChecks* c : registry())
         if (c->boxOf(focus)) return c->runFor(focus);
     return true;
