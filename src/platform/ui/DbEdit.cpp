@@ -10,6 +10,7 @@
 
 #include "platform/fb/Error.h"
 #include "platform/ui/DateBox.h"
+#include "platform/ui/FieldChecks.h"
 #include "platform/ui/Format.h"
 
 namespace ui {
@@ -121,10 +122,11 @@ bool FieldBinding::eventFilter(QObject* watched, QEvent* event)
     if (watched != box_ || reporting_) return false;
     if (event->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(event)->key();
-        if (k == Qt::Key_Tab || k == Qt::Key_Backtab) return !commit();
+        if ((k == Qt::Key_Tab || k == Qt::Key_Backtab) && !FieldChecks::covers(box_)) return !commit();
     } else if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (leavesWithinWindow(box_, reason)) {
+        // a box with field checks is left through them
+        if (leavesWithinWindow(box_, reason) && !FieldChecks::covers(box_)) {
             QWidget* taker = QApplication::focusWidget();
             if (commit()) {
                 refresh();
@@ -268,11 +270,12 @@ bool FieldBinding::write(const fb::Value& v)
     return ok;
 }
 
-bool FieldBinding::commit()
+bool FieldBinding::commit(bool quiet)
 {
     if (!dirty_ || !box_ || !ds_) return true;
     bool ok = true;
     const fb::Value v = boxValue(ok);
+    if (!ok && quiet) return false;
     if (!ok) {
         ds::Field* f = field();
         if (isDate(f))
@@ -313,10 +316,10 @@ FieldBinding* bindingOf(QWidget* w)
     return nullptr;
 }
 
-bool commitEditor(QWidget* w)
+bool commitEditor(QWidget* w, bool quiet)
 {
     FieldBinding* b = bindingOf(w);
-    return b ? b->commit() : true;
+    return b ? b->commit(quiet) : true;
 }
 
 }  // namespace ui

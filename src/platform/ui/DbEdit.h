@@ -49,7 +49,7 @@ public:
     ds::Dataset* dataset() const { return ds_; }
     ds::Field* field() const;
     // Writes what the box holds into the field when it differs; false when it was refused.
-    bool commit();
+    bool commit(bool quiet = false);
     // Shows the field's value again.
     void refresh();
 
@@ -92,6 +92,6 @@ FieldBinding* bindField(DateBox* box, ds::Dataset& dataset, const QString& field
 FieldBinding* bindingOf(QWidget* w);
 // Writes the pending text of the box's binding, if any (run before checks and saves); false, after
 // its message, when the box refused it.
-bool commitEditor(QWidget* w);
+bool commitEditor(QWidget* w, bool quiet = false);
 
 }  // namespace ui

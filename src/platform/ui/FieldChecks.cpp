@@ -58,12 +58,14 @@ bool FieldChecks::run(QWidget* box)
 {
     if (running_) return true;
     running_ = true;
-    // a box that refused its text has shown why; its own check cannot read the field yet
-    bool ok = commitEditor(box);
+    // the box's own checks speak first; text the box refuses is told only when they passed
+    const bool committed = commitEditor(box, true);
+    bool ok = true;
     for (const Entry& e : entries_) {
         if (!ok) break;
         if (e.box == box && e.check && !e.check()) ok = false;
     }
+    if (ok && !committed) ok = commitEditor(box);
     running_ = false;
     return ok;
 }
@@ -96,9 +98,16 @@ bool FieldChecks::runFor(QWidget* focus)
     return true;
 }
 
+bool FieldChecks::covers(QWidget* w)
+{
+    for (FieldChecks* c : registry())
+        if (c->boxOf(w)) return true;
+    return false;
+}
+
 bool FieldChecks::canLeave(QWidget* focus)
 {
-    if (!commitEditor(focus)) return false;
+    if (!covers(focus) && !commitEditor(focus)) return false;
     for (FieldChecks* c : registry())
         if (c->boxOf(focus)) return c->runFor(focus);
     return true;
