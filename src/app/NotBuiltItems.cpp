@@ -18,10 +18,6 @@ const char* const kNotBuilt[] = {
     "htResChuan",             // 26
     "htNhanLuong",            // 27
     "htNhanTSCD",             // 28
-    "slNHAPDTLK0",            // 31
-    "slNhapDTLK1",            // 32
-    "slNhapDtLK2",            // 33
-    "slNhapDtLK3",            // 34
     "HtChepduLieuCD",         // 35
     "dxBarButton7",           // 37
     "dxBarButton9",           // 39
@@ -30,8 +26,6 @@ const char* const kNotBuilt[] = {
     "SlQLTSKhongDat",         // 54
     "SlQLTSDat",              // 55
     "slQLTSChuyen2KT",        // 56
-    "slNhapDtMuc",            // 64
-    "slDtNhomMuc",            // 65
     "slDk008Xoa",             // 67
     "slDk008Dk",              // 68
     "slChuyenTu2TcChuyen",    // 70
@@ -44,7 +38,6 @@ const char* const kNotBuilt[] = {
     "slDuKp",                 // 89
     "slDuTu",                 // 90
     "slChuyenDuNamSau",       // 91
-    "mnSlBLuong",             // 93
     "mnSlBTLINH",             // 94
     "mnSlTINHLUONG",          // 95
     "mnSLLDTG",               // 96
@@ -57,17 +50,8 @@ const char* const kNotBuilt[] = {
     "mnKCCPXOA",              // 109
     "mnKCQUY1",               // 111
     "mnKCQUYXOA",             // 112
-    "slDtNhomMucDU",          // 113
-    "slDtNhomMucBS",          // 114
-    "slDtNhomMucHuy",         // 115
-    "slNhapDtMucDU",          // 116
-    "slNhapDtMucBS",          // 117
-    "slNhapDtMucHuy",         // 118
     "dxBarButton1",           // 120
     "dxBarButton2",           // 121
-    "dxBarButton4",           // 122
-    "dxBarButton5",           // 123
-    "dxBarButton6",           // 124
     "mhDmdvcd",               // 128
     "mhDmtte",                // 132
     "mhDmctgs",               // 133
