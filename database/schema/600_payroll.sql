@@ -6,6 +6,9 @@
 -- Amounts are NUMERIC(18,2); coefficients NUMERIC(18,4); rates, percentages, days and hours
 -- NUMERIC(9,2). The computed columns (TBHXH_CQ .. TONG_TNKHAC) are written by the payroll runs only.
 
+-- Raised by the payroll runs for a row whose working days are 0 (the text names the employee).
+CREATE EXCEPTION E_LUONG_NGAY 'Số ngày làm việc bằng 0';
+
 -- Catalogs of the year: allowances, deductions and other income, with the defaults a new line of
 -- an employee takes.
 CREATE TABLE DMPC (

@@ -17,6 +17,7 @@
 #include "catalogs/KbNkpForm.h"
 #include "data/VukDMDFORM.h"
 #include "payroll/BLUONG0FORM.h"
+#include "payroll/PayrollRunForms.h"
 #include "security/USERMNGRFORM.h"
 #include "yearforms/YearCommands.h"
 #include "app/MainForm.h"
@@ -181,9 +182,19 @@ void TMainForm::mnSlBLuongClick()
 }
 void TMainForm::mnSLVQPHUCAPClick() {}
 void TMainForm::mnSlBTLINHClick() {}
-void TMainForm::mnSlTINHLUONGClick() {}
+void TMainForm::mnSlTINHLUONGClick()
+{
+    if (!VukDMDFORM) return;
+    TTinhLuongFORM f(this);
+    f.exec();
+}
 void TMainForm::mnSLLDTGClick() {}
-void TMainForm::mnSLTINHLDTGClick() {}
+void TMainForm::mnSLTINHLDTGClick()
+{
+    if (!VukDMDFORM) return;
+    TTinhLDTGFORM f(this);
+    f.exec();
+}
 void TMainForm::mnSLPBLUONGClick() {}
 void TMainForm::SlQLTSKhongDatClick() {}
 void TMainForm::SlQLTSDatClick() {}

@@ -36,9 +36,7 @@ const char* const kNotBuilt[] = {
     "slBoKhoaCt",             // 86
     "slChuyenDuNamSau",       // 91
     "mnSlBTLINH",             // 94
-    "mnSlTINHLUONG",          // 95
     "mnSLLDTG",               // 96
-    "mnSLTINHLDTG",           // 97
     "mnSLPBLUONG",            // 98
     "mnSLVQPHUCAP",           // 103
     "slTsOto",                // 105
