@@ -32,9 +32,6 @@ const char* const kNotBuilt[] = {
     "slChuyenGcBoChuyen",     // 74
     "slKhoaCtKHoa",           // 85
     "slBoKhoaCt",             // 86
-    "slDuTk",                 // 88
-    "slDuKp",                 // 89
-    "slDuTu",                 // 90
     "slChuyenDuNamSau",       // 91
     "mnSlBTLINH",             // 94
     "mnSLLDTG",               // 96
