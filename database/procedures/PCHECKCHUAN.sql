@@ -1,7 +1,7 @@
 -- PCHECKCHUAN: returns nothing. Adds to year PNAM the standard rows (NAM 0) it lacks of every
 -- year-bound catalog besides the groups and codes (accounts, currencies, voucher types, payees,
 -- units, posting vouchers, entries, closing templates, 008/009 and transfer pairs, item groups,
--- system parameters, funding-source lists); nothing the year has is changed. The groups and codes
+-- system parameters, funding-source lists, payroll catalogs); nothing the year has is changed. The groups and codes
 -- the accounts refer to are checked first. PCNNSTR is accepted and not used (see PCHECKCHUAN_DMNH).
 SET TERM ^;
 CREATE OR ALTER PROCEDURE PCHECKCHUAN (PNAM INTEGER, PCNNSTR VARCHAR(500))
@@ -23,6 +23,9 @@ BEGIN
   EXECUTE PROCEDURE PCOPYNAM_BANG('DK008', 0, :PNAM);
   EXECUTE PROCEDURE PCOPYNAM_BANG('NTNN', 0, :PNAM);
   EXECUTE PROCEDURE PCOPYNAM_BANG('DMNMUC', 0, :PNAM);
+  EXECUTE PROCEDURE PCOPYNAM_BANG('DMPC', 0, :PNAM);
+  EXECUTE PROCEDURE PCOPYNAM_BANG('DMGTRU', 0, :PNAM);
+  EXECUTE PROCEDURE PCOPYNAM_BANG('DMTNKHAC', 0, :PNAM);
   EXECUTE PROCEDURE PCOPYNAM_BANG('SYSVAR', 0, :PNAM);
   IF (NOT EXISTS (SELECT 1 FROM KBNKP WHERE NAM = :PNAM)) THEN
     INSERT INTO KBNKP (ID, NAM, MA1, MA2, MA3, MA4, MA5, MA6)

@@ -119,6 +119,8 @@ TMainForm::TMainForm(int loaiDv, QWidget* parent) : QMainWindow(parent)
 
     createStatusBar();
     connectHandlers();
+    for (int id = 0; id < kMenuItemCount; ++id)
+        if (!canRun(id)) items_[id]->setEnabled(false);
     setUnitKind(loaiDv);
     resize(1024, 700);  // the size it restores to
     setWindowState(Qt::WindowMaximized);
@@ -203,9 +205,14 @@ bool TMainForm::isItemEnabled(int id) const
     return a && a->isEnabled();
 }
 
+bool TMainForm::canRun(int id) const
+{
+    return itemMenu(id) || (hasCommand(id) && !isNotBuilt(id));
+}
+
 void TMainForm::setItemEnabled(int id, bool enabled)
 {
-    if (QAction* a = item(id)) a->setEnabled(enabled);
+    if (QAction* a = item(id)) a->setEnabled(enabled && canRun(id));
 }
 
 QMenu* TMainForm::itemMenu(int id) const

@@ -58,6 +58,9 @@ public:
     QMenu* itemMenu(int id) const;      // the sub-menu the item opens, or nullptr
     QAction* itemAction(int id) const;  // the shared action bound to the item, or nullptr
     bool hasCommand(int id) const;      // false for sub-menus and items that do nothing
+    // False for an item that would do nothing when clicked: no command, or its window is not built
+    // yet. Such an item stays disabled whatever the rights say.
+    bool canRun(int id) const;
 
     // --- Shared actions (actlst1 / actmgr1)
     QAction* sharedAction(QAnyStringView name) const;

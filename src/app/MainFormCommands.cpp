@@ -1,5 +1,6 @@
 // The menu commands, one handler per command; each opens its work window modally. A handler whose
-// window does not exist yet does nothing.
+// window does not exist yet is empty and its item is on the not-built list (NotBuiltItems.cpp), which
+// keeps it disabled.
 #include <QCloseEvent>
 
 #include "admin/AutoBackup.h"
@@ -7,6 +8,9 @@
 #include "admin/BackupForm.h"
 #include "admin/AdminHooks.h"
 #include "app/MenuItems.h"
+#include "budget/BalanceForm.h"
+#include "budget/EstimateLayouts.h"
+#include "budget/VDUKP1FORM.h"
 #include "catalogs/DMBTFORM.h"
 #include "catalogs/DmForm.h"
 #include "catalogs/DMCTFORM.h"
@@ -18,6 +22,8 @@
 #include "catalogs/DmTkforms.h"
 #include "catalogs/KbNkpForm.h"
 #include "data/VukDMDFORM.h"
+#include "payroll/BLUONG0FORM.h"
+#include "payroll/PayrollRunForms.h"
 #include "security/USERMNGRFORM.h"
 #include "yearforms/YearCommands.h"
 #include "app/MainForm.h"
@@ -134,30 +140,84 @@ void TMainForm::dxBarButton11Click()
 }
 void TMainForm::slCapNhatChungTuChungClick() {}
 void TMainForm::act1Execute() {}
-void TMainForm::slNhapDtMucDUClick() {}
-void TMainForm::slNhapDtMucClick() {}
-void TMainForm::slNhapDtMucBSClick() {}
-void TMainForm::slNhapDtMucHuyClick() {}
-void TMainForm::slDtNhomMucDUClick() {}
-void TMainForm::slDtNhomMucClick() {}
-void TMainForm::slDtNhomMucBSClick() {}
-void TMainForm::slDtNhomMucHuyClick() {}
-void TMainForm::slNHAPDTLK0Click() {}
-void TMainForm::slNhapDTLK1Click() {}
-void TMainForm::slNhapDtLK2Click() {}
-void TMainForm::slNhapDtLK3Click() {}
-void TMainForm::Action1Execute() {}
-void TMainForm::Action2Execute() {}
-void TMainForm::Action3Execute() {}
+void TMainForm::slNhapDtMucDUClick()
+{
+    if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByItem, QStringLiteral("0"), this);
+}
+void TMainForm::slNhapDtMucClick()
+{
+    if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByItem, QStringLiteral("1"), this);
+}
+void TMainForm::slNhapDtMucBSClick()
+{
+    if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByItem, QStringLiteral("2"), this);
+}
+void TMainForm::slNhapDtMucHuyClick()
+{
+    if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByItem, QStringLiteral("3"), this);
+}
+void TMainForm::slDtNhomMucDUClick()
+{
+    if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByGroup, QStringLiteral("0"), this);
+}
+void TMainForm::slDtNhomMucClick()
+{
+    if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByGroup, QStringLiteral("1"), this);
+}
+void TMainForm::slDtNhomMucBSClick()
+{
+    if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByGroup, QStringLiteral("2"), this);
+}
+void TMainForm::slDtNhomMucHuyClick()
+{
+    if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByGroup, QStringLiteral("3"), this);
+}
+void TMainForm::slNHAPDTLK0Click()
+{
+    if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByChapter, QStringLiteral("0"), this);
+}
+void TMainForm::slNhapDTLK1Click()
+{
+    if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByChapter, QStringLiteral("1"), this);
+}
+void TMainForm::slNhapDtLK2Click()
+{
+    if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByChapter, QStringLiteral("2"), this);
+}
+void TMainForm::slNhapDtLK3Click()
+{
+    if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByChapter, QStringLiteral("3"), this);
+}
+void TMainForm::Action1Execute()
+{
+    if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::Commitment, QStringLiteral("1"), this);
+}
+void TMainForm::Action2Execute()
+{
+    if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::Commitment, QStringLiteral("2"), this);
+}
+void TMainForm::Action3Execute()
+{
+    if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::Retained, QStringLiteral("1"), this);
+}
 void TMainForm::slDk008DkClick() {}
 void TMainForm::slDk008XoaClick() {}
 void TMainForm::slChuyenTu2TcChuyenClick() {}
 void TMainForm::slBoChuyenTu2TcChuyenClick() {}
 void TMainForm::slChuyenGcChuyenClick() {}
 void TMainForm::slChuyenGcBoChuyenClick() {}
-void TMainForm::slDuTkClick() {}
-void TMainForm::slDuKpClick() {}
-void TMainForm::slDuTuClick() {}
+void TMainForm::slDuTkClick()
+{
+    if (VukDMDFORM) vuk::budget::openBalanceEditor(vuk::budget::BalanceKind::Accounts, this);
+}
+void TMainForm::slDuKpClick()
+{
+    if (VukDMDFORM) vuk::budget::openBalanceEditor(vuk::budget::BalanceKind::Funds, this);
+}
+void TMainForm::slDuTuClick()
+{
+    if (VukDMDFORM) vuk::budget::openBalanceEditor(vuk::budget::BalanceKind::Advances, this);
+}
 void TMainForm::slB03HClick() {}
 void TMainForm::mnKCCPClick() {}
 void TMainForm::mnKCCPXOAClick() {}
@@ -168,12 +228,27 @@ void TMainForm::slBoKhoaCtClick() {}
 void TMainForm::dxBarButton1Click() {}
 void TMainForm::dxBarButton2Click() {}
 void TMainForm::slChuyenDuNamSauClick() {}
-void TMainForm::mnSlBLuongClick() {}
+void TMainForm::mnSlBLuongClick()
+{
+    if (!VukDMDFORM) return;
+    TBLUONG0FORM f(this);
+    f.exec();
+}
 void TMainForm::mnSLVQPHUCAPClick() {}
 void TMainForm::mnSlBTLINHClick() {}
-void TMainForm::mnSlTINHLUONGClick() {}
+void TMainForm::mnSlTINHLUONGClick()
+{
+    if (!VukDMDFORM) return;
+    TTinhLuongFORM f(this);
+    f.exec();
+}
 void TMainForm::mnSLLDTGClick() {}
-void TMainForm::mnSLTINHLDTGClick() {}
+void TMainForm::mnSLTINHLDTGClick()
+{
+    if (!VukDMDFORM) return;
+    TTinhLDTGFORM f(this);
+    f.exec();
+}
 void TMainForm::mnSLPBLUONGClick() {}
 void TMainForm::SlQLTSKhongDatClick() {}
 void TMainForm::SlQLTSDatClick() {}

@@ -284,6 +284,17 @@ int menuItemId(QAnyStringView name)
     return -1;
 }
 
+bool isNotBuilt(int id)
+{
+    static const std::array<bool, kMenuItemCount> flags = [] {
+        std::array<bool, kMenuItemCount> f{};
+        for (const char* name : notBuiltItems())
+            if (int i = menuItemId(QLatin1String(name)); i >= 0) f[i] = true;
+        return f;
+    }();
+    return id >= 0 && id < kMenuItemCount && flags[id];
+}
+
 std::span<const ActionDef> menuActions()
 {
     return kActions;

@@ -31,6 +31,10 @@ std::span<const MenuItemDef> menuItems();
 // The ID of the item with this object name, or -1.
 int menuItemId(QAnyStringView name);
 
+// Object names of the items whose window is not built yet (NotBuiltItems.cpp), in ID order.
+std::span<const char* const> notBuiltItems();
+bool isNotBuilt(int id);
+
 struct ActionDef {
     const char* name;
     const char* category;  // nullptr when it has none

@@ -33,7 +33,7 @@ constexpr StandardTable kStandardTables[] = {
     {"DMNH", true},   {"DM", true},          {"DMTK", true},   {"DMTTE", true},  {"DMCT", true},
     {"DMDTTT", true}, {"DMDV", true},        {"DMCTGS", true}, {"DMBT", true},   {"DMKC", true},
     {"DMKC2", true},  {"DK008", true},       {"NTNN", true},   {"DMNMUC", true}, {"SYSVAR", true},
-    {"KBNKP", true},  {"MAPCHI2018", false},
+    {"DMPC", true},   {"DMGTRU", true},      {"DMTNKHAC", true}, {"KBNKP", true},  {"MAPCHI2018", false},
 };
 
 QString quoted(const QString& name)

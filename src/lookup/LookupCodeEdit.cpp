@@ -18,7 +18,8 @@ bool LookupCodeEdit(TQzLookup& Lookup, bool ReadOnly, const QString& KeyField, Q
         ds::Dataset* d = Lookup.LookupDataSet();
         if (!d) throw EInvalidDataset(QStringLiteral("Chưa gán Dataset"));
         if (!d->isActive()) d->open();
-        needed = d->lookup(QStringList{KeyField}, {fb::Value(Code)}, KeyField).isNull();
+        // a code found stays the current row: callers read its other columns
+        needed = !d->locate(QStringList{KeyField}, {fb::Value(Code)});
     }
     if (!needed) return true;
     Lookup.SearchValue = Code;

@@ -22,7 +22,8 @@ namespace ui {
 class FieldChecks;
 }
 
-// Lookup: bound to its catalog; Code: typed (the picked code on return); Force: set when F5 was
+// Lookup: bound to its catalog, which stands on the code on success (typed and found, or picked);
+// Code: typed (the picked code on return); Force: set when F5 was
 // pressed (cleared by a cancel). False when the picker was cancelled.
 bool LookupCodeEdit(TQzLookup& Lookup, bool ReadOnly, const QString& KeyField, QString& Code,
                     const QString& Caption, bool& Force, bool Required);

@@ -256,7 +256,7 @@ TEST(MainFormMenu, ItemTableMatchesTheStoredOrder)
         EXPECT_EQ(f.item(e.id)->text(), expectedCaption(e));
         EXPECT_EQ(f.item(e.id)->statusTip(), expectedCaption(e).remove(QLatin1Char('&')));
         EXPECT_EQ(f.itemByName(QLatin1String(e.name)), f.item(e.id));
-        EXPECT_TRUE(f.isItemEnabled(e.id)) << "design state: every item enabled";
+        EXPECT_EQ(f.isItemEnabled(e.id), f.canRun(e.id)) << "every item starts enabled unless it cannot run";
     }
     EXPECT_EQ(f.itemId(u"noSuchItem"), -1);
     EXPECT_EQ(f.item(-1), nullptr);
@@ -360,15 +360,15 @@ TEST(MainFormMenu, CommandsAreBoundToEveryItemButThoseThatDoNothing)
 TEST(MainFormMenu, SharedActionReachesMenuToolBarAndNavigationButton)
 {
     TMainForm f;
-    QAction* act = f.sharedAction(u"actActNhapChungTu");
+    QAction* act = f.sharedAction(u"actKetThucLamViec");
     ASSERT_NE(act, nullptr);
-    EXPECT_EQ(f.itemAction(43), act);
-    EXPECT_EQ(act->property("category").toString(), "Số liệu");
+    EXPECT_EQ(f.itemAction(1), act);
+    EXPECT_EQ(act->property("category").toString(), "Hệ thống");
     EXPECT_EQ(f.itemAction(44), nullptr);
 
     // The menu entry, the tool-bar button and the navigation button all show the one action.
-    EXPECT_TRUE(f.itemMenu(17)->actions().contains(act));
-    EXPECT_TRUE(f.menuBarOf(vuk::app::MenuLayout::A)->actions()[1]->menu()->actions().contains(act));
+    EXPECT_TRUE(f.itemMenu(16)->actions().contains(act));
+    EXPECT_TRUE(f.menuBarOf(vuk::app::MenuLayout::A)->actions()[0]->menu()->actions().contains(act));
     QWidget* toolButton = f.toolBar()->widgetForAction(act);
     ASSERT_NE(toolButton, nullptr);
     QToolButton* navButton = nullptr;
@@ -377,16 +377,16 @@ TEST(MainFormMenu, SharedActionReachesMenuToolBarAndNavigationButton)
     ASSERT_NE(navButton, nullptr);
 
     act->setEnabled(false);
-    EXPECT_FALSE(f.isItemEnabled(43));
+    EXPECT_FALSE(f.isItemEnabled(1));
     EXPECT_FALSE(toolButton->isEnabled());
     EXPECT_FALSE(navButton->isEnabled());
 
     // The rights walk sets the item; the controls follow.
-    f.setItemEnabled(43, true);
+    f.setItemEnabled(1, true);
     EXPECT_TRUE(act->isEnabled());
     EXPECT_TRUE(toolButton->isEnabled());
     EXPECT_TRUE(navButton->isEnabled());
-    f.setItemEnabled(43, false);
+    f.setItemEnabled(1, false);
     EXPECT_FALSE(toolButton->isEnabled());
     EXPECT_FALSE(navButton->isEnabled());
 }

@@ -105,34 +105,86 @@ void Engine::setup(PreparedReport* out)
     }
     for (Band* b : tpl_.allBands()) {
         for (const auto& o : b->objects) {
-            ItemLook L;
-            L.look = tpl_.resolve(*o);
-            QFont f(resolveFontFamily(L.look.fontFamily));
-            f.setPointSizeF(L.look.fontSize > 0 ? L.look.fontSize : 10);
-            f.setBold(L.look.bold);
-            f.setItalic(L.look.italic);
-            f.setUnderline(L.look.underline);
-            L.font = f;
-            if (o->kind == ReportObject::MemoKind) L.wordWrap = static_cast<const Memo&>(*o).wordWrap;
-            if (o->kind == ReportObject::LineKind) L.pen = static_cast<const LineObject&>(*o).pen;
-            if (o->kind == ReportObject::RectKind) {
-                L.pen = static_cast<const RectObject&>(*o).pen;
-                L.fill = static_cast<const RectObject&>(*o).fill;
-            }
             if (o->kind == ReportObject::PictureKind) {
-                const auto& p = static_cast<const Picture&>(*o);
-                L.scale = p.scale;
                 imageOf_.insert(o.get(), static_cast<int>(out_->imagesRef().size()));
-                out_->imagesRef().push_back(p.image);
+                out_->imagesRef().push_back(static_cast<const Picture&>(*o).image);
             }
             lookOf_.insert(o.get(), static_cast<int>(out_->looksRef().size()));
-            out_->looksRef().push_back(std::move(L));
+            out_->looksRef().push_back(makeLook(*o, tpl_.resolve(*o)));
             sourceOf_.insert(o.get(), static_cast<int>(out_->sourcesRef().size()));
             out_->sourcesRef().push_back({o->name, b->name});
         }
     }
     metrics_.resize(out_->looksRef().size());
     evaluatingVar_.assign(tpl_.variables.size(), false);
+}
+
+ItemLook Engine::makeLook(const ReportObject& o, const Appearance& a) const
+{
+    ItemLook L;
+    L.look = a;
+    QFont f(resolveFontFamily(L.look.fontFamily));
+    f.setPointSizeF(L.look.fontSize > 0 ? L.look.fontSize : 10);
+    f.setBold(L.look.bold);
+    f.setItalic(L.look.italic);
+    f.setUnderline(L.look.underline);
+    L.font = f;
+    if (o.kind == ReportObject::MemoKind) L.wordWrap = static_cast<const Memo&>(o).wordWrap;
+    if (o.kind == ReportObject::LineKind) L.pen = static_cast<const LineObject&>(o).pen;
+    if (o.kind == ReportObject::RectKind) {
+        L.pen = static_cast<const RectObject&>(o).pen;
+        L.fill = static_cast<const RectObject&>(o).fill;
+    }
+    if (o.kind == ReportObject::PictureKind) L.scale = static_cast<const Picture&>(o).scale;
+    return L;
+}
+
+bool Engine::holds(const std::shared_ptr<const Expression>& e)
+{
+    return e->eval(*this).toBool();
+}
+
+int Engine::lookFor(const Band& b, const ReportObject& o)
+{
+    const int base = lookOf_.value(&o, -1);
+    if (o.kind != ReportObject::MemoKind && o.kind != ReportObject::RichTextKind) return base;
+    const auto& styleE = o.styleExpr ? o.styleExpr : b.styleExpr;
+    const auto& boldE = o.boldIf ? o.boldIf : b.boldIf;
+    const auto& italicE = o.italicIf ? o.italicIf : b.italicIf;
+    const auto& underE = o.underlineIf ? o.underlineIf : b.underlineIf;
+    if (!styleE && !boldE && !italicE && !underE) return base;
+    QString style = o.style;
+    if (styleE) {
+        const QString s = styleE->eval(*this).toText().trimmed();
+        if (!s.isEmpty()) {
+            if (tpl_.findStyle(s))
+                style = s;
+            else
+                warn(QStringLiteral("kiểu chữ '%1' chưa khai báo").arg(s));
+        }
+    }
+    const int bold = boldE ? holds(boldE) : -1;
+    const int italic = italicE ? holds(italicE) : -1;
+    const int under = underE ? holds(underE) : -1;
+    const QString key = QStringLiteral("%1|%2|%3%4%5")
+                            .arg(quintptr(&o))
+                            .arg(style.toUpper())
+                            .arg(bold + 1)
+                            .arg(italic + 1)
+                            .arg(under + 1);
+    auto it = dynamicLooks_.constFind(key);
+    if (it != dynamicLooks_.constEnd()) return *it;
+    Appearance a;
+    if (Style* s = tpl_.findStyle(style)) a = s->look;
+    o.look.applyTo(&a);
+    if (bold >= 0) a.bold = bold;
+    if (italic >= 0) a.italic = italic;
+    if (under >= 0) a.underline = under;
+    const int idx = static_cast<int>(out_->looksRef().size());
+    out_->looksRef().push_back(makeLook(o, a));
+    metrics_.resize(out_->looksRef().size());
+    dynamicLooks_.insert(key, idx);
+    return idx;
 }
 
 void Engine::bindExpression(const Expression& e, const Band* container)
@@ -180,7 +232,8 @@ void Engine::bindExpression(const Expression& e, const Band* container)
             a.node = &n;
             aggs_.push_back(a);
             accumFor_[target].push_back(n.index);
-            if (container) resetAfter_[container].push_back(n.index);
+            // Running totals never reset: carried from page to page.
+            if (container && !n.name.startsWith(QLatin1String("RUN"))) resetAfter_[container].push_back(n.index);
         }
     });
 }
@@ -193,9 +246,15 @@ void Engine::bindAll()
     usesTotalPages_ = false;
     for (Variable& v : tpl_.variables)
         if (v.parsed) bindExpression(*v.parsed, nullptr);
+    auto bindConditions = [&](const auto& x) {
+        for (const auto* e : {&x.visibleIf, &x.styleExpr, &x.boldIf, &x.italicIf, &x.underlineIf})
+            if (*e) bindExpression(**e, nullptr);
+    };
     for (Band* b : tpl_.allBands()) {
         if (b->conditionExpr) bindExpression(*b->conditionExpr, nullptr);
+        bindConditions(*b);
         for (const auto& o : b->objects) {
+            bindConditions(*o);
             if (o->kind == ReportObject::MemoKind) {
                 const auto& m = static_cast<const Memo&>(*o);
                 if (!m.segmentsValid())
@@ -480,6 +539,7 @@ void Engine::printRows(const Band& d, int slot, const std::vector<int>& rows, si
     int& cursor = slots_[slot].cursor;
     for (size_t i = b; i < e; ++i) {
         cursor = rows[i];
+        if (d.visibleIf && !holds(d.visibleIf)) continue;  // its details go with it
         if (!d.printIfDetailEmpty && !d.details.empty() && !anyDetailRows(d)) continue;
         keep(d.keepTogether, [&] {
             cursor = rows[i];
@@ -492,7 +552,7 @@ void Engine::printRows(const Band& d, int slot, const std::vector<int>& rows, si
 
 void Engine::showBand(const Band& b, bool inColumn)
 {
-    if (!b.visible) return;
+    if (!b.visible || (b.visibleIf && !holds(b.visibleIf))) return;
     if (b.startNewPage && !noBreak_ && !atTop()) breakPage(true);
     std::vector<PreparedItem> items;
     items.reserve(b.objects.size());
@@ -524,9 +584,9 @@ double Engine::build(const Band& b, std::vector<PreparedItem>* items)
     std::vector<size_t> fill;
     for (const auto& op : b.objects) {
         const ReportObject& o = *op;
-        if (!o.visible) continue;
+        if (!o.visible || (o.visibleIf && !holds(o.visibleIf))) continue;
         PreparedItem it;
-        it.look = lookOf_.value(&o, -1);
+        it.look = lookFor(b, o);
         it.source = sourceOf_.value(&o, -1);
         it.rect = o.geometry;
         switch (o.kind) {
@@ -694,7 +754,7 @@ Value Engine::aggregate(const ExprNode& n)
 {
     if (n.index < 0) return Value::fromInt(0);
     const Agg& a = aggs_[n.index];
-    if (n.name == QLatin1String("COUNT")) return Value::fromInt(a.count);
+    if (n.name == QLatin1String("COUNT") || n.name == QLatin1String("RUNCOUNT")) return Value::fromInt(a.count);
     if (n.name == QLatin1String("AVG"))
         return a.count ? Value(a.sum / Decimal::fromInt(a.count)) : Value::fromInt(0);
     if (n.name == QLatin1String("MIN")) return a.min;

@@ -52,6 +52,9 @@ private:
     };
 
     void setup(PreparedReport* out);
+    ItemLook makeLook(const ReportObject& o, const Appearance& a) const;
+    int lookFor(const Band& b, const ReportObject& o);
+    bool holds(const std::shared_ptr<const Expression>& e);
     void bindAll();
     void bindExpression(const Expression& e, const Band* container);
     void warn(const QString& w);
@@ -97,6 +100,7 @@ private:
     std::vector<Agg> aggs_;
     QHash<const Band*, std::vector<int>> accumFor_, resetAfter_;
     QHash<const ReportObject*, int> lookOf_, sourceOf_, imageOf_;
+    QHash<QString, int> dynamicLooks_;
     QHash<const Band*, QHash<QString, std::vector<int>>> detailIndex_;
     std::vector<bool> evaluatingVar_;
     QImage measureDevice_;

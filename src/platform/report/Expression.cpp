@@ -317,8 +317,9 @@ private:
         if (!advance()) return nullptr;
         const QString& f = n->name;
         if (f == QLatin1String("SUM") || f == QLatin1String("AVG") || f == QLatin1String("MIN") ||
-            f == QLatin1String("MAX") || f == QLatin1String("COUNT")) {
-            const size_t bandArg = f == QLatin1String("COUNT") ? 0 : 1;
+            f == QLatin1String("MAX") || f == QLatin1String("COUNT") || f == QLatin1String("RUNSUM") ||
+            f == QLatin1String("RUNCOUNT")) {
+            const size_t bandArg = f == QLatin1String("COUNT") || f == QLatin1String("RUNCOUNT") ? 0 : 1;
             if (n->args.size() <= bandArg || n->args[bandArg]->kind != ExprNode::Ident)
                 return fail(QStringLiteral("%1 cần tên dải dữ liệu").arg(f));
             n->kind = ExprNode::Aggregate;

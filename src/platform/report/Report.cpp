@@ -85,14 +85,16 @@ bool Report::loadFile(const QString& path)
         error_ = QStringLiteral("Không mở được mẫu báo cáo %1: %2").arg(path, f.errorString());
         return false;
     }
-    return loadFromData(f.readAll(), path);
+    return loadFromData(f.readAll(), QFileInfo(path).absoluteFilePath());
 }
 
 bool Report::loadFromData(const QByteArray& xml, const QString& fileName)
 {
     error_.clear();
     prepared_.clear();
-    return loadTemplate(xml, fileName, &tpl_, &error_);
+    const QFileInfo fi(fileName);
+    const QString blockDir = fi.isAbsolute() && fi.exists() ? fi.absolutePath() : templateDir();
+    return loadTemplate(xml, fileName, &tpl_, &error_, blockDir);
 }
 
 void Report::clear()
@@ -194,6 +196,7 @@ bool Report::prepare()
         error_ = QStringLiteral("Mẫu báo cáo rỗng, không có trang để in");
         return false;
     }
+    tpl_.layout();
     detail::Engine engine(tpl_, sources_, &warnings_);
     engine.run(&prepared_);
     return true;

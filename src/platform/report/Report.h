@@ -59,6 +59,9 @@ public:
     Memo* findMemo(const QString& name) const;
     Style* findStyle(const QString& name) const { return tpl_.findStyle(name); }
     Band* findBand(const QString& name) const { return tpl_.findBand(name); }
+    Page* findPage(const QString& name) const { return tpl_.findPage(name); }
+    // A named grid; a width changed here moves every object placed on the column.
+    Grid* findGrid(const QString& name) const { return tpl_.findGrid(name); }
     // Sets a memo's text when the template has it; false (and nothing done) otherwise.
     bool setMemoText(const QString& memo, const QString& text);
 

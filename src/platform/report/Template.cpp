@@ -53,13 +53,117 @@ bool Memo::segmentsValid() const
     return valid_;
 }
 
+int Grid::indexOf(const QString& key) const
+{
+    bool isNumber = false;
+    const int n = key.trimmed().toInt(&isNumber);
+    if (isNumber) return n >= 1 && n <= count() ? n - 1 : -1;
+    for (int i = 0; i < count(); ++i)
+        if (columns[i].name.compare(key.trimmed(), Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+void Grid::setWidth(int column, double mm)
+{
+    if (column < 0 || column >= count()) return;
+    columns[column].mm = std::max(0.0, mm);
+    columns[column].share = 0;
+}
+
+std::vector<double> Grid::edges(double available) const
+{
+    const double total = width > 0 ? width : available;
+    double fixed = 0, shares = 0;
+    for (const Column& c : columns) {
+        if (c.share > 0)
+            shares += c.share;
+        else
+            fixed += c.mm;
+    }
+    const double perShare = shares > 0 ? std::max(0.0, total - fixed) / shares : 0;
+    std::vector<double> out;
+    out.reserve(columns.size() + 1);
+    double x = 0;
+    out.push_back(x);
+    for (const Column& c : columns) {
+        x += c.share > 0 ? c.share * perShare : c.mm;
+        out.push_back(x);
+    }
+    return out;
+}
+
+double Page::columnAreaWidth() const
+{
+    if (columns <= 1) return printableWidth();
+    if (columnWidth > 0) return columnWidth;
+    return (printableWidth() - columnGap * (columns - 1)) / columns;
+}
+
 void Template::clear()
 {
     name.clear();
     fileName.clear();
     styles.clear();
     variables.clear();
+    grids.clear();
+    sources.clear();
     pages.clear();
+}
+
+Grid* Template::findGrid(const QString& n) const
+{
+    for (const auto& g : grids)
+        if (!g->name.isEmpty() && g->name.compare(n, Qt::CaseInsensitive) == 0) return g.get();
+    return nullptr;
+}
+
+Page* Template::findPage(const QString& n) const
+{
+    for (const auto& p : pages)
+        if (p->name.compare(n, Qt::CaseInsensitive) == 0) return p.get();
+    return nullptr;
+}
+
+namespace {
+void layoutBand(const Page& page, Band* b, bool inColumn)
+{
+    if (!b) return;
+    const double area = inColumn ? page.columnAreaWidth() : page.printableWidth();
+    for (auto& o : b->objects) {
+        if (o->grid && o->col >= 0) {
+            const double avail = o->gridWidth > 0 ? o->gridWidth : area - o->gridLeft;
+            const std::vector<double> e = o->grid->edges(avail);
+            const int first = std::min(o->col, o->grid->count());
+            const int last = std::min(o->col + o->span, o->grid->count());
+            o->geometry.setLeft(o->gridLeft + e[first]);
+            o->geometry.setWidth(e[last] - e[first]);
+        }
+        if (o->row >= 0 && !b->rows.empty()) {
+            double top = 0, h = 0;
+            for (int i = 0; i < static_cast<int>(b->rows.size()); ++i) {
+                if (i < o->row) top += b->rows[i];
+                else if (i < o->row + o->rowSpan) h += b->rows[i];
+            }
+            o->geometry = QRectF(o->geometry.left(), top, o->geometry.width(), h);
+        }
+    }
+    layoutBand(page, b->header.get(), inColumn);
+    for (auto& d : b->details) layoutBand(page, d.get(), inColumn);
+    layoutBand(page, b->footer.get(), inColumn);
+    layoutBand(page, b->child.get(), inColumn);
+}
+}  // namespace
+
+void Template::layout()
+{
+    for (const auto& p : pages) {
+        layoutBand(*p, p->pageHeader.get(), false);
+        layoutBand(*p, p->title.get(), false);
+        layoutBand(*p, p->columnHeader.get(), true);
+        for (auto& b : p->body) layoutBand(*p, b.get(), true);
+        layoutBand(*p, p->summary.get(), false);
+        layoutBand(*p, p->pageFooter.get(), false);
+    }
 }
 
 Style* Template::findStyle(const QString& n) const

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/report/DataSource.h"
 #include "platform/report/Expression.h"
 
 namespace rpt {
@@ -62,6 +63,29 @@ struct Style {
 
 class Band;
 
+// Columns declared once and referred to by objects (col, span) instead of left and width. A
+// column is a fixed width in mm or a share of what the fixed ones leave of the width the grid is
+// laid over (the page's printable width unless the grid or an include says otherwise).
+class Grid {
+public:
+    struct Column {
+        QString name;
+        double mm = 0;     // fixed width, when share is 0
+        double share = 0;  // "2*": two parts of the remaining width
+    };
+    QString name;
+    double width = 0;  // mm the grid spans; 0: the width it is laid over
+    std::vector<Column> columns;
+
+    int count() const { return static_cast<int>(columns.size()); }
+    // 0-based index of a column given by name or by 1-based number; -1 when there is none.
+    int indexOf(const QString& nameOrNumber) const;
+    // Makes a column a fixed width (code: a report that hides a column gives it 0).
+    void setWidth(int column, double mm);
+    // Left edges of the columns and the right edge of the last one, over `available` mm.
+    std::vector<double> edges(double available) const;
+};
+
 class ReportObject {
 public:
     enum Kind { MemoKind, LineKind, RectKind, PictureKind, RichTextKind };
@@ -79,6 +103,17 @@ public:
     Stretch stretch = Stretch::None;
     Band* band = nullptr;
     int sourceLine = 0;
+
+    // Placement on a grid: left and width come from columns [col, col + span) of `grid`, laid
+    // over gridWidth mm (0: the grid's own or the page's width) starting gridLeft mm into the band.
+    const Grid* grid = nullptr;
+    int col = -1, span = 1;
+    double gridLeft = 0, gridWidth = 0;
+    // Placement on the band's rows: top and height from rows [row, row + rowSpan).
+    int row = -1, rowSpan = 1;
+
+    // Evaluated for each print: visibility, style name, bold, italic, underline.
+    std::shared_ptr<const Expression> visibleIf, styleExpr, boldIf, italicIf, underlineIf;
 
     void setLeft(double mm) { geometry.moveLeft(mm); }
     void setTop(double mm) { geometry.moveTop(mm); }
@@ -169,6 +204,13 @@ public:
     bool printIfDetailEmpty = true;  // data bands with details
     int sourceLine = 0;
 
+    // Expressions evaluated each time the band prints: visibleIf hides it; styleExpr, boldIf,
+    // italicIf and underlineIf apply to each of its memos that sets none of its own.
+    std::shared_ptr<const Expression> visibleIf, styleExpr, boldIf, italicIf, underlineIf;
+    // Heights of the band's rows (mm), for objects placed with row/rowSpan (multi-row headings).
+    std::vector<double> rows;
+    const Grid* grid = nullptr;  // the grid its objects' col/span refer to
+
     std::vector<std::unique_ptr<ReportObject>> objects;
     std::unique_ptr<Band> child;  // printed right after this band
 
@@ -199,6 +241,14 @@ struct Page {
     double columnGap = 0;
     int copies = 1;  // the whole page is produced this many times
     bool visible = true;
+    const Grid* grid = nullptr;  // default grid of its bands
+    // N-up: `nUp` pages of this size printed on one sheet of sheetWidth x sheetHeight mm (two A5
+    // receipts on an A4 sheet), placed down the sheet, or across when they fit side by side.
+    int nUp = 1;
+    double sheetWidth = 0, sheetHeight = 0;
+
+    double printableWidth() const { return width - marginLeft - marginRight; }
+    double columnAreaWidth() const;  // a data column's width (the printable width for one column)
 
     std::unique_ptr<Band> title, pageHeader, columnHeader, pageFooter, summary;
     std::vector<std::unique_ptr<Band>> body;  // data bands and groups, in order
@@ -211,14 +261,31 @@ struct Variable {
     std::shared_ptr<const Expression> parsed;
 };
 
+// What a template says a data source holds: its name and fields with their kinds. Preparing
+// does not need it; the template check fills declared sources with generated rows.
+struct SourceDecl {
+    QString name;
+    struct Field {
+        QString name;
+        FieldKind kind = FieldKind::Text;
+    };
+    std::vector<Field> fields;
+};
+
 struct Template {
     QString name;
     QString fileName;
     std::vector<std::unique_ptr<Style>> styles;
     std::vector<Variable> variables;
+    std::vector<std::unique_ptr<Grid>> grids;  // named ones first; blocks add unnamed ones
+    std::vector<SourceDecl> sources;
     std::vector<std::unique_ptr<Page>> pages;
 
     void clear();
+    Grid* findGrid(const QString& name) const;
+    Page* findPage(const QString& name) const;
+    // Places every grid-bound object from its grid and rows (after a width changed).
+    void layout();
     Style* findStyle(const QString& name) const;
     ReportObject* findObject(const QString& name) const;
     Band* findBand(const QString& name) const;

@@ -1,5 +1,6 @@
 #include "platform/report/TemplateLoader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -13,11 +14,27 @@ namespace {
 struct LoadFailure {
     QString message;
     qint64 line, column;
+    QString file;  // empty: the template itself
 };
+
+// A file name of the templates folder, matched without regard to case; empty when there is none
+// or the name tries to leave the folder.
+QString fileInFolder(const QString& dir, const QString& name)
+{
+    if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.')) return {};
+    const QDir d(dir);
+    if (d.exists(name)) return d.filePath(name);
+    for (const QString& e : d.entryList(QDir::Files))
+        if (e.compare(name, Qt::CaseInsensitive) == 0) return d.filePath(e);
+    return {};
+}
 
 class Loader {
 public:
-    Loader(const QByteArray& xml, const QString& fileName, Template* t) : r_(xml), file_(fileName), t_(t) {}
+    Loader(const QByteArray& xml, const QString& fileName, Template* t, const QString& blockDir)
+        : r_(xml), file_(fileName), t_(t), blockDir_(blockDir)
+    {
+    }
 
     void run()
     {
@@ -32,18 +49,75 @@ public:
         }
         if (r_.hasError()) fail(r_.errorString());
         if (t_->pages.empty() && !r_.hasError()) fail(QStringLiteral("mẫu không có trang nào (<page>)"));
+        t_->layout();
     }
 
     QString formatError(const LoadFailure& f) const
     {
-        return QStringLiteral("%1, dòng %2, cột %3: %4").arg(file_).arg(f.line).arg(f.column).arg(f.message);
+        return QStringLiteral("%1, dòng %2, cột %3: %4")
+            .arg(f.file.isEmpty() ? file_ : f.file)
+            .arg(f.line)
+            .arg(f.column)
+            .arg(f.message);
+    }
+
+    // Reads block `name` of a blocks file into `target`, offset by (left, top), its columns laid
+    // over `width` mm (0: what the band leaves right of `left`). Returns the block's height.
+    double readBlock(const QString& name, Band* target, double left, double top, double width)
+    {
+        double height = -1;
+        while (!r_.atEnd()) {
+            r_.readNext();
+            if (!r_.isStartElement()) continue;
+            if (r_.name() != QLatin1String("blocks"))
+                fail(QStringLiteral("phần tử gốc của tệp khối phải là <blocks>, gặp <%1>").arg(r_.name()));
+            checkAttributes({});
+            while (r_.readNextStartElement()) {
+                if (r_.name() == QLatin1String("style")) {
+                    auto st = readStyleElement();
+                    if (!t_->findStyle(st->name)) t_->styles.push_back(std::move(st));  // the template's own wins
+                } else if (r_.name() == QLatin1String("block")) {
+                    checkAttributes({"name", "height", "columns"});
+                    if (str("name").compare(name, Qt::CaseInsensitive) != 0) {
+                        r_.skipCurrentElement();
+                        continue;
+                    }
+                    height = num("height", 0);
+                    const Grid* saved = curGrid_;
+                    if (has("columns")) {
+                        auto g = std::make_unique<Grid>();
+                        g->columns = parseColumns(str("columns"));
+                        curGrid_ = g.get();
+                        t_->grids.push_back(std::move(g));
+                    }
+                    curBand_ = target;
+                    while (r_.readNextStartElement()) {
+                        if (!isObjectElement()) fail(QStringLiteral("phần tử không hợp lệ <%1> trong <block>").arg(r_.name()));
+                        auto o = readObject();
+                        o->band = target;
+                        o->geometry.translate(o->grid ? 0 : left, top);
+                        if (o->grid) {
+                            o->gridLeft = left;
+                            o->gridWidth = width;
+                        }
+                        target->objects.push_back(std::move(o));
+                    }
+                    curGrid_ = saved;
+                } else {
+                    fail(QStringLiteral("phần tử không hợp lệ <%1> trong <blocks>").arg(r_.name()));
+                }
+            }
+            break;
+        }
+        if (r_.hasError()) fail(r_.errorString());
+        return height;
     }
 
 private:
-    [[noreturn]] void fail(const QString& msg) { throw LoadFailure{msg, r_.lineNumber(), r_.columnNumber()}; }
+    [[noreturn]] void fail(const QString& msg) { throw LoadFailure{msg, r_.lineNumber(), r_.columnNumber(), {}}; }
     [[noreturn]] void failAt(const QString& msg, qint64 line, qint64 col)
     {
-        throw LoadFailure{msg, line, col};
+        throw LoadFailure{msg, line, col, {}};
     }
 
     void checkAttributes(std::initializer_list<const char*> allowed)
@@ -106,6 +180,8 @@ private:
         return e;
     }
 
+#define PLACEMENT_ATTRS \
+    "col", "span", "row", "rowSpan", "visibleIf", "styleExpr", "boldIf", "italicIf", "underlineIf"
 #define APPEARANCE_ATTRS                                                                                \
     "font", "size", "bold", "italic", "underline", "color", "fill", "align", "valign", "frame",         \
         "frameWidth", "frameStyle", "frameColor", "frameLeftStyle", "frameTopStyle", "frameRightStyle", \
@@ -199,6 +275,10 @@ private:
                 readStyle();
             } else if (r_.name() == QLatin1String("variable")) {
                 readVariable();
+            } else if (r_.name() == QLatin1String("grid")) {
+                readGrid();
+            } else if (r_.name() == QLatin1String("dataset")) {
+                readSourceDecl();
             } else if (r_.name() == QLatin1String("page")) {
                 readPage();
             } else {
@@ -207,7 +287,7 @@ private:
         }
     }
 
-    void readStyle()
+    std::unique_ptr<Style> readStyleElement()
     {
         checkAttributes({"name", APPEARANCE_ATTRS});
         auto s = std::make_unique<Style>();
@@ -216,7 +296,126 @@ private:
         AppearanceOverride o;
         readAppearance(&o, Frame());
         o.applyTo(&s->look);
-        t_->styles.push_back(std::move(s));
+        r_.skipCurrentElement();
+        return s;
+    }
+
+    void readStyle() { t_->styles.push_back(readStyleElement()); }
+
+    // "STT:8, NGAY:18, DIEN_GIAI:3*, TIEN:28, *": optional name, then mm or a share ("*" is 1*).
+    std::vector<Grid::Column> parseColumns(const QString& spec)
+    {
+        std::vector<Grid::Column> cols;
+        for (const QString& item : spec.split(QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts)) {
+            Grid::Column c;
+            QString w = item;
+            const int colon = item.indexOf(u':');
+            if (colon >= 0) {
+                c.name = item.left(colon);
+                w = item.mid(colon + 1);
+            }
+            bool ok = true;
+            if (w.endsWith(u'*')) {
+                const QString n = w.chopped(1);
+                c.share = n.isEmpty() ? 1 : n.toDouble(&ok);
+                ok = ok && c.share > 0;
+            } else {
+                c.mm = w.toDouble(&ok);
+                ok = ok && c.mm >= 0;
+            }
+            if (!ok) fail(QStringLiteral("độ rộng cột không hợp lệ '%1'").arg(item));
+            cols.push_back(c);
+        }
+        if (cols.empty()) fail(QStringLiteral("lưới không có cột nào"));
+        return cols;
+    }
+
+    void readGrid()
+    {
+        checkAttributes({"name", "columns", "width"});
+        auto g = std::make_unique<Grid>();
+        g->name = str("name");
+        if (g->name.isEmpty()) fail(QStringLiteral("lưới (grid) thiếu tên"));
+        if (t_->findGrid(g->name)) fail(QStringLiteral("lưới '%1' đã khai báo").arg(g->name));
+        g->columns = parseColumns(str("columns"));
+        g->width = num("width", 0);
+        r_.skipCurrentElement();
+        t_->grids.insert(t_->grids.begin() + namedGrids(), std::move(g));
+    }
+    int namedGrids() const
+    {
+        int n = 0;
+        for (const auto& g : t_->grids) n += !g->name.isEmpty();
+        return n;
+    }
+
+    // <dataset name="rDS" fields="NGAY_CT:date, SO_CT, TIEN:number"/>
+    void readSourceDecl()
+    {
+        checkAttributes({"name", "fields"});
+        SourceDecl d;
+        d.name = str("name");
+        if (d.name.isEmpty()) fail(QStringLiteral("<dataset> thiếu tên"));
+        for (const QString& item : str("fields").split(QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts)) {
+            SourceDecl::Field f;
+            const int colon = item.indexOf(u':');
+            f.name = colon >= 0 ? item.left(colon) : item;
+            const QString kind = colon >= 0 ? item.mid(colon + 1).toLower() : QStringLiteral("text");
+            if (kind == QLatin1String("text"))
+                f.kind = FieldKind::Text;
+            else if (kind == QLatin1String("number"))
+                f.kind = FieldKind::Number;
+            else if (kind == QLatin1String("date"))
+                f.kind = FieldKind::Date;
+            else
+                fail(QStringLiteral("kiểu trường không hợp lệ '%1' (text, number, date)").arg(kind));
+            d.fields.push_back(f);
+        }
+        r_.skipCurrentElement();
+        t_->sources.push_back(std::move(d));
+    }
+
+    std::shared_ptr<const Expression> optExpr(const char* attr)
+    {
+        return has(attr) ? expr(str(attr)) : nullptr;
+    }
+    template <class T>
+    void readConditions(T* x)
+    {
+        x->visibleIf = optExpr("visibleIf");
+        x->styleExpr = optExpr("styleExpr");
+        x->boldIf = optExpr("boldIf");
+        x->italicIf = optExpr("italicIf");
+        x->underlineIf = optExpr("underlineIf");
+    }
+    bool isObjectElement() const
+    {
+        const auto n = r_.name();
+        return n == QLatin1String("memo") || n == QLatin1String("line") || n == QLatin1String("rect") ||
+               n == QLatin1String("picture") || n == QLatin1String("rich");
+    }
+
+    void readInclude(Band* b)
+    {
+        checkAttributes({"block", "file", "left", "top", "width"});
+        const QString block = str("block");
+        if (block.isEmpty()) fail(QStringLiteral("<include> thiếu tên khối (block)"));
+        const QString file = str("file", QStringLiteral("BLOCKS.XML"));
+        const QString path = fileInFolder(blockDir_, file);
+        if (path.isEmpty()) fail(QStringLiteral("không tìm thấy tệp khối '%1' trong %2").arg(file, blockDir_));
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) fail(QStringLiteral("không mở được tệp khối '%1'").arg(path));
+        const double left = num("left", 0), top = num("top", 0), width = num("width", 0);
+        Loader sub(f.readAll(), path, t_, blockDir_);
+        double h;
+        try {
+            h = sub.readBlock(block, b, left, top, width);
+        } catch (LoadFailure& e) {
+            if (e.file.isEmpty()) e.file = path;
+            throw;
+        }
+        if (h < 0) fail(QStringLiteral("tệp khối '%1' không có khối '%2'").arg(file, block));
+        b->height = std::max(b->height, top + h);
         r_.skipCurrentElement();
     }
 
@@ -241,24 +440,11 @@ private:
     void readPage()
     {
         checkAttributes({"name", "size", "width", "height", "orientation", "left", "top", "right", "bottom",
-                         "columns", "columnWidth", "columnGap", "copies", "visible"});
+                         "columns", "columnWidth", "columnGap", "copies", "visible", "grid", "nUp", "sheet",
+                         "sheetOrientation"});
         auto p = std::make_unique<Page>();
         p->name = str("name");
-        QString size = str("size", QStringLiteral("A4")).trimmed().toUpper();
-        if (size == QLatin1String("A4")) {
-            p->width = 210;
-            p->height = 297;
-        } else if (size == QLatin1String("A3")) {
-            p->width = 297;
-            p->height = 420;
-        } else if (size == QLatin1String("A5")) {
-            p->width = 148;
-            p->height = 210;
-        } else if (size == QLatin1String("LETTER")) {
-            p->width = 215.9;
-            p->height = 279.4;
-        } else
-            fail(QStringLiteral("khổ giấy không hợp lệ '%1'").arg(size));
+        paperSize(str("size", QStringLiteral("A4")), &p->width, &p->height);
         p->width = num("width", p->width);
         p->height = num("height", p->height);
         QString orient = str("orientation", QStringLiteral("portrait")).trimmed().toLower();
@@ -280,6 +466,33 @@ private:
         if (p->columns < 1 || p->copies < 1) fail(QStringLiteral("số cột và số bản phải từ 1 trở lên"));
         if (p->width <= p->marginLeft + p->marginRight || p->height <= p->marginTop + p->marginBottom)
             fail(QStringLiteral("lề trang lớn hơn khổ giấy"));
+        if (has("grid")) {
+            p->grid = t_->findGrid(str("grid"));
+            if (!p->grid) fail(QStringLiteral("lưới '%1' chưa khai báo (khai báo <grid> trước <page>)").arg(str("grid")));
+        } else if (namedGrids() == 1) {
+            p->grid = t_->grids.front().get();
+        }
+        p->nUp = static_cast<int>(num("nUp", 1));
+        if (p->nUp < 1) fail(QStringLiteral("nUp phải từ 1 trở lên"));
+        if (p->nUp > 1) {
+            paperSize(str("sheet", QStringLiteral("A4")), &p->sheetWidth, &p->sheetHeight);
+            const QString so = str("sheetOrientation", QStringLiteral("portrait")).trimmed().toLower();
+            if (so == QLatin1String("landscape")) {
+                if (p->sheetWidth < p->sheetHeight) std::swap(p->sheetWidth, p->sheetHeight);
+            } else if (so != QLatin1String("portrait")) {
+                fail(QStringLiteral("hướng giấy không hợp lệ '%1'").arg(so));
+            }
+            const int across = static_cast<int>((p->sheetWidth + 0.01) / p->width);
+            const int down = static_cast<int>((p->sheetHeight + 0.01) / p->height);
+            if (across * down < p->nUp)
+                fail(QStringLiteral("%1 trang %2 x %3 mm không vừa một tờ %4 x %5 mm")
+                         .arg(p->nUp)
+                         .arg(p->width)
+                         .arg(p->height)
+                         .arg(p->sheetWidth)
+                         .arg(p->sheetHeight));
+        }
+        curGrid_ = p->grid;
         while (r_.readNextStartElement()) {
             const auto n = r_.name();
             auto single = [&](std::unique_ptr<Band>& slot, BandType type) {
@@ -304,6 +517,26 @@ private:
                 fail(QStringLiteral("phần tử không hợp lệ <%1> trong <page>").arg(n));
         }
         t_->pages.push_back(std::move(p));
+    }
+
+    void paperSize(const QString& name, double* w, double* h)
+    {
+        const QString size = name.trimmed().toUpper();
+        if (size == QLatin1String("A4")) {
+            *w = 210;
+            *h = 297;
+        } else if (size == QLatin1String("A3")) {
+            *w = 297;
+            *h = 420;
+        } else if (size == QLatin1String("A5")) {
+            *w = 148;
+            *h = 210;
+        } else if (size == QLatin1String("LETTER")) {
+            *w = 215.9;
+            *h = 279.4;
+        } else {
+            fail(QStringLiteral("khổ giấy không hợp lệ '%1'").arg(size));
+        }
     }
 
     std::unique_ptr<Band> readGroup(Band* master)
@@ -343,18 +576,36 @@ private:
     std::unique_ptr<Band> readBand(BandType type, Band* master)
     {
         const bool data = type == BandType::Data;
+#define BAND_ATTRS                                                                                        \
+    "name", "height", "visible", "stretch", "keepTogether", "startNewPage", "grid", "rows", "visibleIf", \
+        "styleExpr", "boldIf", "italicIf", "underlineIf"
         if (data)
-            checkAttributes({"name", "height", "visible", "stretch", "keepTogether", "startNewPage",
-                             "dataset", "masterFields", "detailFields", "printIfDetailEmpty"});
+            checkAttributes({BAND_ATTRS, "dataset", "masterFields", "detailFields", "printIfDetailEmpty"});
         else
-            checkAttributes({"name", "height", "visible", "stretch", "keepTogether", "startNewPage",
-                             "printOnFirstPage", "reprintOnNewPage"});
+            checkAttributes({BAND_ATTRS, "printOnFirstPage", "reprintOnNewPage"});
         auto b = std::make_unique<Band>();
         b->type = type;
         b->sourceLine = static_cast<int>(r_.lineNumber());
         b->name = str("name");
-        b->height = num("height", 0);
+        for (const QString& item : str("rows").split(QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const double h = item.toDouble(&ok);
+            if (!ok || h < 0) fail(QStringLiteral("chiều cao hàng không hợp lệ '%1'").arg(item));
+            b->rows.push_back(h);
+        }
+        double rowsHeight = 0;
+        for (double h : b->rows) rowsHeight += h;
+        b->height = num("height", rowsHeight);
         if (b->height < 0) fail(QStringLiteral("chiều cao dải âm"));
+        readConditions(b.get());
+        b->grid = curGrid_;
+        if (has("grid")) {
+            b->grid = t_->findGrid(str("grid"));
+            if (!b->grid) fail(QStringLiteral("lưới '%1' chưa khai báo").arg(str("grid")));
+        }
+        const Grid* savedGrid = curGrid_;
+        Band* savedBand = curBand_;
+        curGrid_ = b->grid;
         b->visible = flag("visible", true);
         b->stretch = flag("stretch", false);
         b->keepTogether = flag("keepTogether", false);
@@ -382,7 +633,11 @@ private:
         Band* self = b.get();
         while (r_.readNextStartElement()) {
             const auto n = r_.name();
-            if (n == QLatin1String("child")) {
+            curBand_ = self;
+            curGrid_ = self->grid;
+            if (n == QLatin1String("include")) {
+                readInclude(self);
+            } else if (n == QLatin1String("child")) {
                 if (b->child) fail(QStringLiteral("dải đã có <child>"));
                 b->child = readBand(BandType::Child, master);
             } else if (data && n == QLatin1String("header")) {
@@ -395,9 +650,7 @@ private:
                 b->details.push_back(readBand(BandType::Data, self));
             } else if (data && n == QLatin1String("group")) {
                 b->details.push_back(readGroup(self));
-            } else if (n == QLatin1String("memo") || n == QLatin1String("line") ||
-                       n == QLatin1String("rect") || n == QLatin1String("picture") ||
-                       n == QLatin1String("rich")) {
+            } else if (isObjectElement()) {
                 auto o = readObject();
                 o->band = self;
                 b->objects.push_back(std::move(o));
@@ -405,6 +658,8 @@ private:
                 fail(QStringLiteral("phần tử không hợp lệ <%1> trong dải").arg(n));
             }
         }
+        curGrid_ = savedGrid;
+        curBand_ = savedBand;
         return b;
     }
 
@@ -415,6 +670,36 @@ private:
         o->geometry = QRectF(num("left", 0), num("top", 0), num("width", 0), num("height", 0));
         if (o->geometry.width() < 0 || o->geometry.height() < 0)
             fail(QStringLiteral("kích thước đối tượng âm"));
+        if (has("col")) {
+            if (has("left") || has("width"))
+                fail(QStringLiteral("đối tượng đặt theo cột (col) không ghi left, width"));
+            if (!curGrid_) fail(QStringLiteral("col cần một lưới (<grid> của mẫu, grid của trang hoặc dải)"));
+            o->grid = curGrid_;
+            o->col = curGrid_->indexOf(str("col"));
+            if (o->col < 0) fail(QStringLiteral("lưới không có cột '%1'").arg(str("col")));
+            o->span = static_cast<int>(num("span", 1));
+            if (o->span < 1 || o->col + o->span > curGrid_->count())
+                fail(QStringLiteral("span %1 từ cột '%2' vượt quá %3 cột của lưới")
+                         .arg(o->span)
+                         .arg(str("col"))
+                         .arg(curGrid_->count()));
+        } else if (has("span")) {
+            fail(QStringLiteral("span cần col"));
+        }
+        if (has("row")) {
+            if (has("top") || has("height")) fail(QStringLiteral("đối tượng đặt theo hàng (row) không ghi top, height"));
+            const int rows = curBand_ ? static_cast<int>(curBand_->rows.size()) : 0;
+            o->row = static_cast<int>(num("row", 1)) - 1;
+            o->rowSpan = static_cast<int>(num("rowSpan", 1));
+            if (o->row < 0 || o->rowSpan < 1 || o->row + o->rowSpan > rows)
+                fail(QStringLiteral("hàng %1 (rowSpan %2) ngoài %3 hàng của dải (rows)")
+                         .arg(o->row + 1)
+                         .arg(o->rowSpan)
+                         .arg(rows));
+        } else if (has("rowSpan")) {
+            fail(QStringLiteral("rowSpan cần row"));
+        }
+        readConditions(o);
         o->visible = flag("visible", true);
         o->style = str("style");
         if (!o->style.isEmpty() && !t_->findStyle(o->style))
@@ -446,7 +731,7 @@ private:
         if (n == QLatin1String("memo")) {
             checkAttributes({"name", "left", "top", "width", "height", "visible", "style", "stretch", "text",
                              "format", "hideZero", "wordWrap", "allowExpressions", "dataset", "field",
-                             APPEARANCE_ATTRS});
+                             PLACEMENT_ATTRS, APPEARANCE_ATTRS});
             auto m = std::make_unique<Memo>();
             readCommon(m.get(), baseFrame);
             m->displayFormat = str("format");
@@ -473,7 +758,7 @@ private:
         }
         if (n == QLatin1String("line")) {
             checkAttributes(
-                {"name", "left", "top", "width", "height", "visible", "lineWidth", "lineStyle", "lineColor"});
+                {"name", "left", "top", "width", "height", "visible", "lineWidth", "lineStyle", "lineColor", PLACEMENT_ATTRS});
             auto l = std::make_unique<LineObject>();
             readCommon(l.get(), baseFrame);
             readPen(&l->pen);
@@ -482,7 +767,7 @@ private:
         }
         if (n == QLatin1String("rect")) {
             checkAttributes({"name", "left", "top", "width", "height", "visible", "lineWidth", "lineStyle",
-                             "lineColor", "fill", "stretch"});
+                             "lineColor", "fill", "stretch", PLACEMENT_ATTRS});
             auto rc = std::make_unique<RectObject>();
             readCommon(rc.get(), baseFrame);
             readPen(&rc->pen);
@@ -492,7 +777,7 @@ private:
             return rc;
         }
         if (n == QLatin1String("picture")) {
-            checkAttributes({"name", "left", "top", "width", "height", "visible", "file", "scale"});
+            checkAttributes({"name", "left", "top", "width", "height", "visible", "file", "scale", PLACEMENT_ATTRS});
             auto p = std::make_unique<Picture>();
             readCommon(p.get(), baseFrame);
             QString sc = str("scale", QStringLiteral("keepAspect")).trimmed().toLower();
@@ -518,7 +803,7 @@ private:
             return p;
         }
         checkAttributes(
-            {"name", "left", "top", "width", "height", "visible", "style", "stretch", APPEARANCE_ATTRS});
+            {"name", "left", "top", "width", "height", "visible", "style", "stretch", PLACEMENT_ATTRS, APPEARANCE_ATTRS});
         auto rt = std::make_unique<RichText>();
         readCommon(rt.get(), baseFrame);
         rt->html = r_.readElementText();
@@ -532,15 +817,19 @@ private:
     QXmlStreamReader r_;
     QString file_;
     Template* t_;
+    QString blockDir_;
+    Band* curBand_ = nullptr;
+    const Grid* curGrid_ = nullptr;
 };
 
 }  // namespace
 
-bool loadTemplate(const QByteArray& xml, const QString& fileName, Template* out, QString* error)
+bool loadTemplate(const QByteArray& xml, const QString& fileName, Template* out, QString* error,
+                  const QString& blockDir)
 {
     out->clear();
     out->fileName = fileName;
-    Loader l(xml, fileName, out);
+    Loader l(xml, fileName, out, blockDir);
     try {
         l.run();
     } catch (const LoadFailure& f) {

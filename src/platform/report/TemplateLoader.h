@@ -9,6 +9,8 @@
 
 namespace rpt {
 
-bool loadTemplate(const QByteArray& xml, const QString& fileName, Template* out, QString* error);
+// Shared blocks (<include>) are read from blockDir, the templates folder.
+bool loadTemplate(const QByteArray& xml, const QString& fileName, Template* out, QString* error,
+                  const QString& blockDir);
 
 }  // namespace rpt

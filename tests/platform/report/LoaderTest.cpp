@@ -83,10 +83,12 @@ TEST(ReportLoader, DocumentedExampleLoadsAndPrints)
     QFile f(QStringLiteral(RPT_README));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString doc = QString::fromUtf8(f.readAll());
-    const int from = doc.indexOf("```xml\n") + 7;
+    const int from = doc.indexOf("```xml\n", doc.indexOf("## Example")) + 7;
     const QString xml = doc.mid(from, doc.indexOf("```", from) - from);
+    Report::setTemplateDir(QStringLiteral(RPT_REPORTS));  // for the shared blocks
     Report r;
     ASSERT_TRUE(r.loadFromData(xml.toUtf8(), "README.md")) << r.errorString().toStdString();
+    Report::setTemplateDir(QString());
     auto rows = std::make_shared<TableSource>(QStringList{"THANG", "NGAY_CT", "SO_CT", "DIEN_GIAI", "TIEN"});
     for (int i = 0; i < 80; ++i)
         rows->addRow({i / 30 + 1, QDate(2024, i / 30 + 1, i % 28 + 1), QStringLiteral("PT%1").arg(i),
@@ -100,7 +102,9 @@ TEST(ReportLoader, DocumentedExampleLoadsAndPrints)
     EXPECT_TRUE(r.warnings().isEmpty()) << r.warnings().join("; ").toStdString();
     EXPECT_EQ(p.findText("Năm 2024"), 0);
     EXPECT_EQ(p.findText("3.160.040"), p.pageCount() - 1);  // sum of i * 1000.50 over 80 rows, rounded
-    EXPECT_EQ(p.findText(QStringLiteral("Trang %1/%1").arg(p.pageCount())), p.pageCount() - 1);
+    EXPECT_EQ(p.textsOf("txtKTT"), QStringList{"Kế toán trưởng"});
+    EXPECT_EQ(p.findText("Cộng chuyển sang trang sau"), 0);
+    EXPECT_EQ(p.findText("Số trang trước chuyển sang"), 1);
 }
 
 }  // namespace

@@ -1,0 +1,160 @@
+// The balance engine over a large year. A generator writes N voucher lines (VUK_BENCH_LINES, default
+// 1,000,000) over a realistic chart into a copy of the standard database, then times:
+//   Floor/AllAccounts  one plain scan grouped by debit and credit account, folded into accounts here;
+//   AllAccounts        the balances of every account for the year (PSODUTK grouped by account);
+//   Floor/Book         the same scan over the lines of the busiest account (1111);
+//   Book               the book of that account for the year (SOCAI2, every entry fetched).
+// Each reports the peak resident memory; the engine must stay within 1.5x (balances) and 2x (book)
+// of its floor, and memory must not grow with the lines.
+//   cmake -DVUK_BUILD_BENCH=ON ... && build/bench/books_bench [--benchmark_min_time=1x]
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include "platform/fb/Connection.h"
+#include "platform/fb/Statement.h"
+
+namespace {
+
+constexpr int kYear = 2024;
+
+long peakKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+struct Year {
+    QTemporaryDir dir;
+    fb::Connection db;
+    long long lines = 0;
+
+    Year()
+    {
+        const QString src = QStringLiteral(VUK_BIN_DIR "/CHUAN.FDB");
+        const QString path = dir.filePath("VUK.FDB");
+        QFile::copy(src, path);
+        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        db.setDatabase(path);
+        db.setUser("SYSDBA");
+        db.open();
+        db.execute("EXECUTE PROCEDURE PNAMMOI(:NAM)", {{"NAM", kYear}});
+        lines = qEnvironmentVariableIntValue("VUK_BENCH_LINES");
+        if (lines <= 0) lines = 1'000'000;
+        // Three lines a voucher; cash (1111) on a third of them, the rest over spending, funds,
+        // payables, deposits, stock and revenue accounts; dates spread over the year.
+        db.execute(R"(EXECUTE BLOCK (N BIGINT = :N, NAM INTEGER = :NAM) AS
+            DECLARE I BIGINT = 0; DECLARE H BIGINT = 0; DECLARE K INTEGER;
+            DECLARE TKN VARCHAR(8); DECLARE TKC VARCHAR(8); DECLARE D DATE;
+            BEGIN
+              WHILE (I < N) DO BEGIN
+                IF (MOD(I, 3) = 0) THEN BEGIN
+                  H = H + 1;
+                  D = DATEADD(DAY, MOD(H * 7, 365), CAST(NAM || '-01-01' AS DATE));
+                  INSERT INTO CTKT_H (STT_REC, NAM, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI)
+                    VALUES (:H, :NAM, MOD(:H, 100000), :D, :D, 'Chứng từ ' || :H);
+                END
+                K = MOD(I * 37 + H, 12);
+                TKN = DECODE(K, 0, '1111', 1, '661211', 2, '661212', 3, '1121', 4, '152', 5, '3311',
+                                6, '1111', 7, '661221', 8, '3318', 9, '2411', 10, '1111', '6612');
+                TKC = DECODE(MOD(K + 5, 12), 0, '461211', 1, '1111', 2, '1121', 3, '3311', 4, '5111',
+                                6, '1111', 7, '461212', 8, '152', 9, '3341', 10, '461221', '4612');
+                IF (TKN = '6612') THEN TKN = '661211';
+                IF (TKC = '4612') THEN TKC = '461211';
+                IF (TKN = TKC) THEN TKC = '461211';
+                INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, TK_CO, TIEN, SL)
+                  VALUES (:NAM, :H, :I + 1, :TKN, :TKC, 1000 + MOD(:I * 7919, 5000000), 0);
+                I = I + 1;
+              END
+            END)",
+                   {{"N", fb::Value(lines)}, {"NAM", kYear}});
+        for (const char* ix : {"FK_CTKT_D_TK_NO", "FK_CTKT_D_TK_CO", "FK_CTKT_D_H", "IX_CTKT_H_NAM_NGAY_HT"})
+            db.execute(QStringLiteral("SET STATISTICS INDEX ") + QLatin1String(ix));
+    }
+};
+
+Year& year()
+{
+    static Year y;
+    return y;
+}
+
+long long drain(fb::Statement& st)
+{
+    long long n = 0;
+    st.execute();
+    while (st.fetch()) ++n;
+    return n;
+}
+
+void FloorAllAccounts(benchmark::State& state)
+{
+    Year& y = year();
+    for (auto _ : state) {
+        fb::Statement st(y.db, "SELECT TK_NO, TK_CO, SUM(TIEN) AS T FROM CTKT_D WHERE NAM = :NAM GROUP BY TK_NO, TK_CO");
+        st.setParam("NAM", kYear);
+        st.execute();
+        QHash<QString, fb::Decimal> no, co;
+        while (st.fetch()) {
+            no[st.value(0).toString()] += st.value(2).toDecimal();
+            co[st.value(1).toString()] += st.value(2).toDecimal();
+        }
+        benchmark::DoNotOptimize(no.size() + co.size());
+    }
+    state.counters["lines"] = double(y.lines);
+    state.counters["peak_kb"] = double(peakKb());
+}
+
+void AllAccounts(benchmark::State& state)
+{
+    Year& y = year();
+    long long rows = 0;
+    for (auto _ : state) {
+        fb::Statement st(y.db, "SELECT * FROM PSODUTK(:NAM, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                               "NULL, NULL, 'TK')");
+        st.setParam("NAM", kYear);
+        rows = drain(st);
+    }
+    state.counters["accounts"] = double(rows);
+    state.counters["peak_kb"] = double(peakKb());
+}
+
+void FloorBook(benchmark::State& state)
+{
+    Year& y = year();
+    for (auto _ : state) {
+        fb::Statement st(y.db, "SELECT TK_NO, TK_CO, SUM(TIEN) AS T FROM CTKT_D WHERE (NAM = :NAM AND TK_NO = '1111') "
+                               "OR (NAM = :NAM AND TK_CO = '1111') GROUP BY TK_NO, TK_CO");
+        st.setParam("NAM", kYear);
+        benchmark::DoNotOptimize(drain(st));
+    }
+    state.counters["peak_kb"] = double(peakKb());
+}
+
+void Book(benchmark::State& state)
+{
+    Year& y = year();
+    long long rows = 0;
+    for (auto _ : state) {
+        fb::Statement st(y.db, "SELECT * FROM SOCAI2(NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, "
+                               "NULL, NULL, NULL, 1, 1, NULL)");
+        st.setParam("NAM", kYear);
+        rows = drain(st);
+    }
+    state.counters["entries"] = double(rows);
+    state.counters["peak_kb"] = double(peakKb());
+}
+
+BENCHMARK(FloorAllAccounts)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(AllAccounts)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(FloorBook)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Book)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

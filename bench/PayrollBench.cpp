@@ -1,0 +1,125 @@
+// The payroll over a large unit: 2,000 employees in each of 12 months, 8 allowance lines per row
+// (December holds 200 employees, to show that saving does not grow with the month). Opening a month's
+// sheet should stay within 1 s, saving one changed row within 50 ms whatever the month's size, and
+// copying a month within 2 s.
+// Run: build with -DVUK_BUILD_BENCH=ON, then bin/payroll_bench.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "controls/Qzutility.h"
+#include "data/VukDMDFORM.h"
+#include "payroll/BLUONG0FORM.h"
+#include "payroll/BLUONGForm.h"
+
+namespace {
+
+constexpr int kEmployees = 2000;
+constexpr int kLines = 8;
+
+struct Unit {
+    Unit()
+    {
+        const QString bin = QStringLiteral(VUK_BIN_DIR);
+        QDir().mkpath(dir.path() + "/DATA");
+        for (auto [from, to] : {std::pair{"CHUAN.FDB", "CHUAN.FDB"}, {"CHUAN.FDB", "DATA/CHUAN.FDB"},
+                                {"CHUAN.FDB", "DATA/VUK.FDB"}, {"NAM.FDB", "DATA/NAM.FDB"},
+                                {"BKHIS.FDB", "DATA/BKHIS.FDB"}}) {
+            QFile::copy(bin + "/" + from, dir.path() + "/" + to);
+            QFile::setPermissions(dir.path() + "/" + to, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        qputenv("VUK_MSGBOX_AUTO", "1");
+        dm = std::make_unique<TVukDMDFORM>(dir.path() + "/");
+        if (!dm->DataModuleCreate()) throw std::runtime_error("no database");
+        dm->M_Nam = 2026;
+        for (int year : {2026, 2027}) {
+            dm->Cnn.execute("EXECUTE PROCEDURE PNAMMOI(:Y)", {{"Y", year}});
+            dm->Cnn.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:Y, '07', 'PB1', "
+                            "'Phòng hành chính', 'C')",
+                            {{"Y", year}});
+            dm->Cnn.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:Y, '01', '422490491', "
+                            "'Quản lý hành chính', 'C')",
+                            {{"Y", year}});
+        }
+        dm->Cnn.execute(QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE M INTEGER = 1; DECLARE E INTEGER; DECLARE ID BIGINT; DECLARE L INTEGER; "
+            "BEGIN WHILE (M <= 12) DO BEGIN E = 1; "
+            "  WHILE (E <= IIF(M = 12, 200, %1)) DO BEGIN ID = GEN_ID(G_ID, 1); "
+            "    INSERT INTO BLUONG (ID, NAM, THANG, MSNV, HO_TEN, NHOM_PB, MA_PB, HTLUONG, HSLUONG, HSLUONGBH, "
+            "      HUONG, SO_NN, NHOM_CLK, MA_CLK, TK_NO, TK_CO, TLBHXHCQ, TLBHXHCB, TLBHYTCQ, TLBHYTCB) "
+            "    VALUES (:ID, 2026, :M, 'NV' || LPAD(:E, 5, '0'), 'Cán bộ số ' || :E, '07', 'PB1', '1', 2.34, "
+            "      2.34, 100, 0, '01', '422490491', '661211', '3341', 17.5, 8, 3, 1.5); "
+            "    L = 1; WHILE (L <= %2) DO BEGIN "
+            "      INSERT INTO PHUCAP (ID, IDLUONG, THANG, MSNV, MA_PC, TEN_PC, GIA_TRI) "
+            "      VALUES (GEN_ID(G_ID, 1), :ID, :M, 'NV' || LPAD(:E, 5, '0'), 'P' || :L, 'Phụ cấp ' || :L, 0.1); "
+            "      L = L + 1; END "
+            "    E = E + 1; END "
+            "  M = M + 1; END END")
+                            .arg(kEmployees)
+                            .arg(kLines));
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<TVukDMDFORM> dm;
+};
+
+Unit& unit()
+{
+    static Unit u;
+    return u;
+}
+
+void BM_OpenMonth(benchmark::State& state)
+{
+    unit();
+    for (auto _ : state) {
+        TBLUONGForm f;
+        openPayrollMonth(f, 6);
+        benchmark::DoNotOptimize(f.mBLUONG.recordCount());
+    }
+}
+BENCHMARK(BM_OpenMonth)->Unit(benchmark::kMillisecond);
+
+// Arg: the month (6 holds 2,000 employees, 12 holds 200).
+void BM_SaveOneChangedRow(benchmark::State& state)
+{
+    unit();
+    TBLUONGForm f;
+    openPayrollMonth(f, static_cast<int>(state.range(0)));
+    int n = 0;
+    for (auto _ : state) {
+        f.mBLUONG.setRecNo(1 + (n * 37) % f.mBLUONG.recordCount());
+        f.mBLUONG.edit();
+        f.mBLUONG.field(QStringLiteral("HO_TEN")).setString(QStringLiteral("Sửa lần %1").arg(++n));
+        if (!f.DBQZNavigator1BtnPost()) state.SkipWithError("the save failed");
+        HideBusySplash();
+    }
+    state.counters["rows"] = f.mBLUONG.recordCount();
+}
+BENCHMARK(BM_SaveOneChangedRow)->Arg(6)->Arg(12)->Unit(benchmark::kMillisecond);
+
+void BM_CopyMonth(benchmark::State& state)
+{
+    Unit& u = unit();
+    for (auto _ : state) {
+        state.PauseTiming();
+        u.dm->Cnn.execute("DELETE FROM BLUONG WHERE NAM = 2027 AND THANG = 1");
+        state.ResumeTiming();
+        if (CopyPayrollMonth(6, 2026, 2027, 1) != kEmployees) state.SkipWithError("not every row copied");
+    }
+}
+BENCHMARK(BM_CopyMonth)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

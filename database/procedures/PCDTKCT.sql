@@ -1,0 +1,42 @@
+-- PCDTKCT: the balances of every detail account beginning with PTK (every account when NULL) by its
+-- full analytic combination (chapter-type-item, unit, programme, funding nature, the three details,
+-- currency), under the filters given, from the balance engine: DANG_DU, DU_NO1/DU_CO1 at PNGAY1,
+-- PS_NO1/PS_CO1 before the period, PS_NO/PS_CO of the period, LK_NO/LK_CO from 01/01, DU_NO2/DU_CO2
+-- at PNGAY2, also as _L and _NT. A two-sided account's balance is on the side of each combination's
+-- sign, so summing by account gives its debit and its credit balances side by side.
+SET TERM ^;
+CREATE OR ALTER PROCEDURE PCDTKCT (
+  PMA_DV2 VARCHAR(20), PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PMA_CLK VARCHAR(20),
+  PMA_CTMT VARCHAR(20), PMA_DV VARCHAR(20), PMA_NV VARCHAR(20), PTK VARCHAR(8),
+  PMA_SO1 VARCHAR(20), PMA_SO2 VARCHAR(20), PMA_SO3 VARCHAR(20), PMA_TTE VARCHAR(3))
+RETURNS (
+  TK VARCHAR(8), MA_CLK VARCHAR(20), MA_DV VARCHAR(20), MA_CTMT VARCHAR(20), MA_NV VARCHAR(20),
+  MA_SO1 VARCHAR(20), MA_SO2 VARCHAR(20), MA_SO3 VARCHAR(20), MA_TTE VARCHAR(3), DANG_DU CHAR(1),
+  DU_NO1 NUMERIC(18,2), DU_CO1 NUMERIC(18,2), PS_NO1 NUMERIC(18,2), PS_CO1 NUMERIC(18,2),
+  PS_NO NUMERIC(18,2), PS_CO NUMERIC(18,2), LK_NO NUMERIC(18,2), LK_CO NUMERIC(18,2),
+  DU_NO2 NUMERIC(18,2), DU_CO2 NUMERIC(18,2),
+  DU_NO1_L NUMERIC(18,4), DU_CO1_L NUMERIC(18,4), PS_NO1_L NUMERIC(18,4), PS_CO1_L NUMERIC(18,4),
+  PS_NO_L NUMERIC(18,4), PS_CO_L NUMERIC(18,4), LK_NO_L NUMERIC(18,4), LK_CO_L NUMERIC(18,4),
+  DU_NO2_L NUMERIC(18,4), DU_CO2_L NUMERIC(18,4),
+  DU_NO1_NT NUMERIC(18,2), DU_CO1_NT NUMERIC(18,2), PS_NO1_NT NUMERIC(18,2), PS_CO1_NT NUMERIC(18,2),
+  PS_NO_NT NUMERIC(18,2), PS_CO_NT NUMERIC(18,2), LK_NO_NT NUMERIC(18,2), LK_CO_NT NUMERIC(18,2),
+  DU_NO2_NT NUMERIC(18,2), DU_CO2_NT NUMERIC(18,2))
+AS
+BEGIN
+  FOR SELECT TK, MA_CLK, MA_DV, MA_CTMT, MA_NV, MA_SO1, MA_SO2, MA_SO3, MA_TTE, DANG_DU,
+             DU_NO1, DU_CO1, PS_NO1, PS_CO1, PS_NO, PS_CO, LK_NO, LK_CO, DU_NO2, DU_CO2,
+             DU_NO1_L, DU_CO1_L, PS_NO1_L, PS_CO1_L, PS_NO_L, PS_CO_L, LK_NO_L, LK_CO_L, DU_NO2_L, DU_CO2_L,
+             DU_NO1_NT, DU_CO1_NT, PS_NO1_NT, PS_CO1_NT, PS_NO_NT, PS_CO_NT, LK_NO_NT, LK_CO_NT,
+             DU_NO2_NT, DU_CO2_NT
+      FROM PSODUTK(:PNAM, :PNGAY1, :PNGAY2, :PTK, :PMA_DV2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV,
+                   :PMA_SO1, :PMA_SO2, :PMA_SO3, :PMA_TTE,
+                   'TK,MA_CLK,MA_DV,MA_CTMT,MA_NV,MA_SO1,MA_SO2,MA_SO3,MA_TTE')
+      INTO :TK, :MA_CLK, :MA_DV, :MA_CTMT, :MA_NV, :MA_SO1, :MA_SO2, :MA_SO3, :MA_TTE, :DANG_DU,
+           :DU_NO1, :DU_CO1, :PS_NO1, :PS_CO1, :PS_NO, :PS_CO, :LK_NO, :LK_CO, :DU_NO2, :DU_CO2,
+           :DU_NO1_L, :DU_CO1_L, :PS_NO1_L, :PS_CO1_L, :PS_NO_L, :PS_CO_L, :LK_NO_L, :LK_CO_L,
+           :DU_NO2_L, :DU_CO2_L, :DU_NO1_NT, :DU_CO1_NT, :PS_NO1_NT, :PS_CO1_NT, :PS_NO_NT, :PS_CO_NT,
+           :LK_NO_NT, :LK_CO_NT, :DU_NO2_NT, :DU_CO2_NT
+  DO
+    SUSPEND;
+END^
+SET TERM ;^

@@ -1,0 +1,49 @@
+#include "budget/BudgetCommon.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include "controls/Qzutility.h"
+
+namespace vuk::budget {
+
+QString wrongGroupMessage(const char* sysvar)
+{
+    const QString s = QString::fromLatin1(sysvar);
+    QString what, again;
+    if (s == QLatin1String("NHOM_CLK")) {
+        what = QStringLiteral("chương, loại, khoản");
+        again = QStringLiteral("CLK");
+    } else if (s == QLatin1String("NHOM_NV")) {
+        what = QStringLiteral("tích chất nguồn");
+        again = QStringLiteral("Tính chất nguồn");
+    } else if (s == QLatin1String("NHOM_DV")) {
+        what = again = QStringLiteral("đơn vị");
+    } else {
+        what = again = QStringLiteral("chương trình mục tiêu");
+    }
+    return QStringLiteral("Khai báo nhóm ") + what + QStringLiteral(" trong tham số hệ thống sai\rBạn phải khai báo lại nhóm ") +
+           again + QStringLiteral(" trong phần Hệ thống\\Các tham số hệ thống");
+}
+
+void FocusMover::now(QWidget* box)
+{
+    if (!box || !box->isVisible() || !box->isEnabled()) return;
+    bypass = true;
+    box->setFocus();
+    bypass = false;
+}
+
+void FocusMover::later(QObject* owner, QWidget* box)
+{
+    QTimer::singleShot(0, owner, [this, box] { now(box); });
+}
+
+bool refuse(FocusMover& mover, const QString& message, QWidget* box)
+{
+    QzMessageBox(mbOK, message, mtWarning, {mbOK}, QStringLiteral("Chú ý"));
+    mover.now(box);
+    return false;
+}
+
+}  // namespace vuk::budget

@@ -1,0 +1,275 @@
+#include "reports/books/SOCAIFORM.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "controls/Qzutility.h"
+#include "data/VukDMDFORM.h"
+#include "lookup/QzLookup.h"
+#include "reports/framework/FMS.h"
+#include "reports/framework/FTG.h"
+
+namespace {
+
+const char* kSoCai2 =
+    "SOCAI2(:PMA_DV2, :CHECKNO, :CHECKCO, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, "
+    ":PTK, :PMA_SO1, :PMA_SO2, :PMA_SO3, :PMA_TTE, :PORDERBY, :PLOAISL, :PLOAI_DG)";
+
+const char* kPdu1tk =
+    "SELECT * FROM PDU1TK(:PMA_DV2, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PTK, "
+    ":PMA_SO1, :PMA_SO2, :PMA_SO3, :PMA_TTE)";
+
+// The balances of every account of the period, one row per account and balance side.
+const char* kSoDuX =
+    "SELECT P.TK AS MA_DT, P.DANG_DU, SUM(P.DU_NO1) AS DU_NO1, SUM(P.DU_CO1) AS DU_CO1, "
+    "SUM(P.PS_NO) AS PS_NO, SUM(P.PS_CO) AS PS_CO, SUM(P.LK_NO) AS LK_NO, SUM(P.LK_CO) AS LK_CO, "
+    "SUM(P.DU_NO2) AS DU_NO2, SUM(P.DU_CO2) AS DU_CO2, T.TEN_HIEU AS TEN_DT "
+    "FROM PCDTKCT(:PMA_DV2, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PTK, "
+    ":PMA_SO1, :PMA_SO2, :PMA_SO3, :PMA_TTE) P "
+    "LEFT JOIN DMTK T ON T.NAM = :PNAM AND T.MA_HIEU = P.TK "
+    "GROUP BY P.TK, P.DANG_DU, T.TEN_HIEU ORDER BY 1";
+
+const char* kSoCaiX =
+    "SELECT * FROM SOCAIX(:PMA_DV2, :PNAM, :PNGAY1, :PNGAY2, :MA_DT, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV) "
+    "ORDER BY TK, NGAY_CT, SO_CTN";
+
+void setPeriod(ds::Query& q, const TFTG2& f)
+{
+    q.setParam(QStringLiteral("PNAM"), fb::Value(int(VukDMDFORM->M_Nam)));
+    q.setParam(QStringLiteral("PNGAY1"), fb::Value(f.lNgay1.date()));
+    q.setParam(QStringLiteral("PNGAY2"), fb::Value(f.lNgay2.date()));
+}
+
+void setFilters(ds::Query& q, const TFMS& f, bool withAccount)
+{
+    q.setParam(QStringLiteral("PMA_DV2"), fb::Value());
+    q.setParam(QStringLiteral("PMA_CLK"), TFMS::code(f.txtMa_Clk));
+    q.setParam(QStringLiteral("PMA_DV"), TFMS::code(f.txtMa_Dv));
+    q.setParam(QStringLiteral("PMA_CTMT"), TFMS::code(f.txtMa_Ctmt));
+    q.setParam(QStringLiteral("PMA_NV"), TFMS::code(f.txtMa_Nv));
+    if (!withAccount) return;
+    q.setParam(QStringLiteral("PMA_SO1"), TFMS::code(f.txtMa_So1));
+    q.setParam(QStringLiteral("PMA_SO2"), TFMS::code(f.txtMa_So2));
+    q.setParam(QStringLiteral("PMA_SO3"), TFMS::code(f.txtMa_So3));
+    q.setParam(QStringLiteral("PMA_TTE"), TFMS::code(f.txtMa_Tte));
+    q.setParam(QStringLiteral("PTK"), TFMS::code(f.txtTk));
+}
+
+// "Chương, loại, khoản: ...", "Đơn vị: ... - ...", "Chương trình mục tiêu: ...", "Nguồn vốn: ...".
+QStringList fixedFilterLines(const TFMS& f)
+{
+    QStringList out;
+    auto t = [](const QLineEdit* e) { return e->text().trimmed(); };
+    if (!t(f.txtMa_Clk).isEmpty()) out << QStringLiteral("Chương, loại, khoản: ") + t(f.txtMa_Clk);
+    if (!t(f.txtMa_Dv).isEmpty())
+        out << QStringLiteral("Đơn vị: ") + t(f.txtMa_Dv) + QStringLiteral(" - ") + t(f.txtTen_Dv);
+    if (!t(f.txtMa_Ctmt).isEmpty()) out << QStringLiteral("Chương trình mục tiêu: ") + t(f.txtMa_Ctmt);
+    if (!t(f.txtMa_Nv).isEmpty()) out << QStringLiteral("Nguồn vốn: ") + t(f.txtMa_Nv);
+    return out;
+}
+
+QGridLayout* titleRow(QWidget* area, QLabel*& label, const QString& caption, QLineEdit*& box)
+{
+    auto* lay = new QGridLayout;
+    label = new QLabel(caption, area);
+    box = new QLineEdit(area);
+    box->setObjectName(QStringLiteral("txtTitle"));
+    lay->addWidget(label, 0, 0);
+    lay->addWidget(box, 0, 1);
+    return lay;
+}
+
+}  // namespace
+
+// ---- TSOCAIFORM ----------------------------------------------------------------------------
+
+TSOCAIFORM::TSOCAIFORM(QWidget* parent)
+    : TBASERPForm(parent), qKetQua(VukDMDFORM->Cnn), qSoDu(VukDMDFORM->Cnn)
+{
+    qKetQua.setObjectName(QStringLiteral("qKetQua"));
+    qSoDu.setObjectName(QStringLiteral("qSoDu"));
+    ownDataset(&qKetQua);
+    ownDataset(&qSoDu);
+    auto* lay = new QVBoxLayout(clientArea());
+    TFTG21 = new TFTG2(clientArea());
+    lay->addWidget(TFTG21);
+    TFMS1 = new TFMS(clientArea());
+    lay->addWidget(TFMS1);
+    lay->addLayout(titleRow(clientArea(), lbTitle, QStringLiteral("Tiêu đề"), txtTitle));
+    lbTitle->setObjectName(QStringLiteral("lbTitle"));
+    chkLoai_Dg = new QCheckBox(QStringLiteral("Lấy theo nội dung"), clientArea());
+    chkLoai_Dg->setObjectName(QStringLiteral("chkLoai_Dg"));
+    chkLoai_Dg->hide();
+    lay->addWidget(chkLoai_Dg);
+}
+
+void TSOCAIFORM::showEvent(QShowEvent* e)
+{
+    TBASERPForm::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void TSOCAIFORM::FormShow()
+{
+    TFMS1->LuTk->DataReadOnly = true;
+    TFMS1->LuTk->showNavigator = false;
+    TFTG21->spnQui->setFocus();
+}
+
+int TSOCAIFORM::orderOf(const QString& account, const QString& side)
+{
+    if (side == QLatin1String("N")) return 1;
+    if (side == QLatin1String("C")) return 2;
+    static const QStringList creditFirst{QStringLiteral("331"), QStringLiteral("334"), QStringLiteral("332"),
+                                         QStringLiteral("333"), QStringLiteral("511"), QStringLiteral("531")};
+    return creditFirst.contains(account.trimmed().left(3)) ? 2 : 1;
+}
+
+QString TSOCAIFORM::entrySql() const
+{
+    return QStringLiteral("SELECT * FROM ") + QString::fromLatin1(kSoCai2);
+}
+
+QString TSOCAIDVFORM::entrySql() const
+{
+    return QStringLiteral(
+               "SELECT SO_CT, NGAY_CT, NGAY_HT, SO_CTGS, DIEN_GIAI, ONG_BA, TK_DU, SL, GIA, TIEN, GIA_NT, MA_TTE, "
+               "TY_GIA, TIEN_NT, PS_NO, PS_CO, PS_NO_L, PS_CO_L, PS_NO_NT, PS_CO_NT, "
+               "CAST(CASE WHEN NOI_DUNG IS NULL THEN TEN_DV WHEN TEN_DV IS NULL THEN NOI_DUNG "
+               "ELSE NOI_DUNG || ' - ' || TEN_DV END AS VARCHAR(600)) AS NOI_DUNG, "
+               "DU_NO2, DU_CO2, DU_NO2_L, DU_CO2_L, DU_NO2_NT, DU_CO2_NT, LOAI_PS, SO_CTN, STT_REC, MA_DV, TEN_DV, "
+               "NHOM_DV FROM ") +
+           QString::fromLatin1(kSoCai2);
+}
+
+QString TSOCAIFORM::doiTuong() const
+{
+    auto t = [](const QLineEdit* e) { return e->text().trimmed(); };
+    const TFMS& f = *TFMS1;
+    QStringList lines{QStringLiteral("Tài khoản: ") + t(f.txtTk) + QStringLiteral(" - ") + t(f.txtTen_Tk)};
+    lines << fixedFilterLines(f);
+    const std::tuple<QLineEdit*, QLineEdit*, const char*> details[] = {
+        {f.txtMa_So1, f.txtTen_So1, "TEN_RG1"}, {f.txtMa_So2, f.txtTen_So2, "TEN_RG2"}, {f.txtMa_So3, f.txtTen_So3, "TEN_RG3"}};
+    for (const auto& [box, name, rg] : details)
+        if (!t(box).isEmpty())
+            lines << f.account(QLatin1String(rg)) + QStringLiteral(": ") + t(box) + QStringLiteral(" - ") + t(name);
+    if (!t(f.txtMa_Tte).isEmpty()) lines << QStringLiteral("Ngoại tệ: ") + t(f.txtMa_Tte);
+    return lines.join(QLatin1Char('\r'));
+}
+
+bool TSOCAIFORM::cmdChap_NhanClick()
+{
+    const QString tk = TFMS1->txtTk->text().trimmed();
+    if (tk.isEmpty()) {
+        QzMessageBox(mbOK, QStringLiteral("Chưa chọn tài khoản"), mtWarning, {mbOK}, QStringLiteral("Chú ý"));
+        TFMS1->txtTk->setFocus();
+        return false;
+    }
+    if (!TFTG21->CheckNgay()) return false;
+    if (!TBASERPForm::cmdChap_NhanClick()) return false;
+
+    qKetQua.close();
+    qKetQua.setSql(entrySql());
+    qKetQua.setParam(QStringLiteral("PLOAISL"), fb::Value(int(lLoaiSl)));
+    qKetQua.setParam(QStringLiteral("PLOAI_DG"),
+                     lLoaiSl == 0 && chkLoai_Dg->isChecked() ? fb::Value(2) : fb::Value());
+    qKetQua.setParam(QStringLiteral("PORDERBY"), fb::Value(orderOf(tk, VukDMDFORM->GetDangDu(tk))));
+    setPeriod(qKetQua, *TFTG21);
+    setFilters(qKetQua, *TFMS1, true);
+    qKetQua.setParam(QStringLiteral("PTK"), fb::Value(TFMS1->txtTk->text()));
+    qKetQua.setParam(QStringLiteral("CHECKNO"), fb::Value(1));
+    qKetQua.setParam(QStringLiteral("CHECKCO"), fb::Value(1));
+
+    qSoDu.close();
+    qSoDu.setSql(QString::fromLatin1(kPdu1tk));
+    setPeriod(qSoDu, *TFTG21);
+    setFilters(qSoDu, *TFMS1, true);
+    if (!openReportData({&qKetQua, &qSoDu})) return false;
+    rp.setDataSource(QStringLiteral("rDS"), reportSource(qKetQua));
+    rp.setDataSource(QStringLiteral("SODU"), reportSource(qSoDu));
+
+    rp.setMemoText(QStringLiteral("txtTITLE"), UpperCaseVN(txtTitle->text()));
+    rp.setMemoText(QStringLiteral("txtTHOIGIAN"), TFTG21->lTieuDe2);
+    if (rId == 10240 || rId == 10250) {
+        rp.setMemoText(QStringLiteral("hCTTHU"), QStringLiteral("Gửi"));
+        rp.setMemoText(QStringLiteral("hCTCHI"), QStringLiteral("Rút"));
+        rp.setMemoText(QStringLiteral("hTIENTHU"), QStringLiteral("Gửi vào"));
+        rp.setMemoText(QStringLiteral("hTIENCHI"), QStringLiteral("Rút ra"));
+        rp.setMemoText(QStringLiteral("hTIENTON"), QStringLiteral("Còn lại"));
+    }
+    rp.setMemoText(QStringLiteral("txtDOITUONG"), doiTuong());
+    return showReport();
+}
+
+// ---- TSOCAIXFORM ---------------------------------------------------------------------------
+
+TSOCAIXFORM::TSOCAIXFORM(QWidget* parent)
+    : TBASERPForm(parent), qSoDu(VukDMDFORM->Cnn), qKetQua(VukDMDFORM->Cnn)
+{
+    qSoDu.setObjectName(QStringLiteral("qSoDu"));
+    qKetQua.setObjectName(QStringLiteral("qKetQua"));
+    ownDataset(&qSoDu);
+    ownDataset(&qKetQua);
+    auto* lay = new QVBoxLayout(clientArea());
+    TFTG21 = new TFTG2(clientArea());
+    lay->addWidget(TFTG21);
+    TFMS21 = new TFMS2(clientArea());
+    for (QWidget* w : std::initializer_list<QWidget*>{TFMS21->lbTk, TFMS21->txtTk, TFMS21->txtTen_Tk, TFMS21->txtTen_Rg1,
+                                                      TFMS21->txtTen_Rg2, TFMS21->txtTen_Rg3, TFMS21->opgBCTHEO})
+        w->hide();
+    TFMS21->lbMa_Clk->setText(QStringLiteral("Chương, loại, khoản"));
+    lay->addWidget(TFMS21);
+    lay->addLayout(titleRow(clientArea(), lbl1, QStringLiteral("Tiêu đề báo cáo"), txtTitle));
+    lbl1->setObjectName(QStringLiteral("lbl1"));
+    cboInRaSo = new QComboBox(clientArea());
+    cboInRaSo->setObjectName(QStringLiteral("cboInRaSo"));
+    cboInRaSo->hide();
+    lay->addWidget(cboInRaSo);
+}
+
+void TSOCAIXFORM::showEvent(QShowEvent* e)
+{
+    TBASERPForm::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void TSOCAIXFORM::FormShow()
+{
+    TFTG21->spnQui->setFocus();
+}
+
+bool TSOCAIXFORM::cmdChap_NhanClick()
+{
+    if (!TBASERPForm::cmdChap_NhanClick()) return false;
+    if (!TFTG21->CheckNgay()) return false;
+    qSoDu.close();
+    qSoDu.setSql(QString::fromLatin1(kSoDuX));
+    setPeriod(qSoDu, *TFTG21);
+    setFilters(qSoDu, *TFMS21, false);
+    for (const char* p : {"PTK", "PMA_SO1", "PMA_SO2", "PMA_SO3", "PMA_TTE"})
+        qSoDu.setParam(QLatin1String(p), fb::Value());
+    // One read of every account's entries; each section shows its own through the template's link.
+    qKetQua.close();
+    qKetQua.setSql(QString::fromLatin1(kSoCaiX));
+    setPeriod(qKetQua, *TFTG21);
+    setFilters(qKetQua, *TFMS21, false);
+    qKetQua.setParam(QStringLiteral("MA_DT"), fb::Value());
+    if (!openReportData({&qSoDu, &qKetQua})) return false;
+    rp.setDataSource(QStringLiteral("SODU"), reportSource(qSoDu));
+    rp.setDataSource(QStringLiteral("rDS"), reportSource(qKetQua));
+
+    rp.setMemoText(QStringLiteral("txtTITLE"), UpperCaseVN(txtTitle->text()));
+    rp.setMemoText(QStringLiteral("txtTHOIGIAN"), TFTG21->lTieuDe2);
+    lDoiTuong = fixedFilterLines(*TFMS21).join(QLatin1Char('\r'));
+    rp.setVariable(QStringLiteral("VDOITUONG"), lDoiTuong);
+    const QString account = QStringLiteral("Tài khoản: [SODU.\"MA_DT\"] - [SODU.\"TEN_DT\"]");
+    rp.setMemoText(QStringLiteral("txtDOITUONG"),
+                   lDoiTuong.isEmpty() ? account : QStringLiteral("[VDOITUONG]\r") + account);
+    return showReport();
+}

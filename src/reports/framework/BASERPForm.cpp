@@ -1,0 +1,289 @@
+#include "reports/framework/BASERPForm.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "controls/Qzutility.h"
+#include "data/VukDMDFORM.h"
+#include "forms/base/BaseForm.h"
+#include "forms/base/FormKeys.h"
+#include "platform/data/Query.h"
+#include "platform/fb/Error.h"
+#include "platform/fb/Transaction.h"
+#include "platform/report/PreviewDialog.h"
+
+using namespace vuk::forms;
+
+namespace {
+
+TBASERPForm::PreviewHandler& previewHandler()
+{
+    static TBASERPForm::PreviewHandler h;
+    return h;
+}
+
+// A dataset's rows as the report engine reads them: money as exact decimal text.
+class DatasetSource : public rpt::DataSource {
+public:
+    explicit DatasetSource(ds::Dataset& d) : d_(d) {}
+    int rowCount() const override { return d_.isActive() ? d_.recordCount() : 0; }
+    int fieldCount() const override { return d_.fieldCount(); }
+    QString fieldName(int field) const override { return d_.field(field).name(); }
+    QString fieldLabel(int field) const override { return d_.field(field).label(); }
+    rpt::FieldKind fieldKind(int field) const override
+    {
+        switch (d_.field(field).type()) {
+        case fb::FieldType::String:
+            return rpt::FieldKind::Text;
+        case fb::FieldType::Date:
+        case fb::FieldType::Timestamp:
+            return rpt::FieldKind::Date;
+        default:
+            return rpt::FieldKind::Number;
+        }
+    }
+    QVariant value(int row, int field) const override
+    {
+        const fb::Value& v = d_.valueAt(row, field);
+        if (v.isNull()) return {};
+        switch (v.kind()) {
+        case fb::Value::Kind::Date:
+            return v.toDate();
+        case fb::Value::Kind::DateTime:
+            return v.toDateTime();
+        default:
+            return v.toString();
+        }
+    }
+
+private:
+    ds::Dataset& d_;
+};
+
+void setMemo(rpt::Report& rp, const QString& memo, const QString& text)
+{
+    rp.setMemoText(memo, text);
+}
+
+}  // namespace
+
+std::shared_ptr<rpt::DataSource> reportSource(ds::Dataset& dataset)
+{
+    return std::make_shared<DatasetSource>(dataset);
+}
+
+TBASERPForm::TBASERPForm(QWidget* parent) : QDialog(parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
+    QFont f = font();
+    f.setFamily(QStringLiteral("Tahoma"));
+    setFont(f);
+    paintFormColour(this, 0xFFEFE3);
+    auto* lay = new QVBoxLayout(this);
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    lay->addWidget(client_, 1);
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("AdvSmoothPanel1"));
+    auto* bl = new QHBoxLayout(bar);
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->addStretch(1);
+    cmdChap_Nhan = new QPushButton(QStringLiteral("&Chấp nhận"), bar);
+    cmdChap_Nhan->setObjectName(QStringLiteral("cmdChap_Nhan"));
+    cmQuayRa = new QPushButton(QStringLiteral("&Quay ra"), bar);
+    cmQuayRa->setObjectName(QStringLiteral("cmQuayRa"));
+    for (QPushButton* b : {cmdChap_Nhan, cmQuayRa}) {
+        b->setAutoDefault(false);
+        bl->addWidget(b);
+    }
+    lay->addWidget(bar);
+    // The descendant's override runs: each form decides what its run is.
+    connect(cmdChap_Nhan, &QPushButton::clicked, this, [this] {
+        try {
+            cmdChap_NhanClick();
+        } catch (const fb::Abort&) {
+        }
+    });
+    connect(cmQuayRa, &QPushButton::clicked, this, &QDialog::reject);
+    new KeyPreview(this, [this](QKeyEvent* k) { return FormKeyDown(k); });
+    FormCreate();
+}
+
+TBASERPForm::~TBASERPForm() = default;
+
+void TBASERPForm::FormCreate()
+{
+    resetSharedFilters();
+}
+
+void TBASERPForm::setPreviewHandler(PreviewHandler handler)
+{
+    previewHandler() = std::move(handler);
+}
+
+bool TBASERPForm::LoadReportTmp(const QString& FileName)
+{
+    if (rp.load(FileName)) return true;
+    QzMessageBox(mbOK, QStringLiteral("Error load:\n") + rp.errorString(), mtError, {mbOK},
+                 QStringLiteral("Chú ý"));
+    return false;
+}
+
+void TBASERPForm::SETCHUCDANH()
+{
+    TVukDMDFORM& dm = *VukDMDFORM;
+    if (dm.M_LOAI_DV == 2) {
+        setMemo(rp, QStringLiteral("txtTEN_CQ1"), UpperCaseVN(dm.GetSysvarString(QStringLiteral("M_TEN_CQ1"))));
+        setMemo(rp, QStringLiteral("txtTEN_CQ2"), dm.GetSysvarString(QStringLiteral("M_TEN_CQ2")));
+    }
+    const std::pair<const char*, const char*> rows[] = {
+        {"txtNLB", "NLB"},       {"txtKTT", "KTT"},           {"txtTEN_KTT", "TEN_KTT"},
+        {"txtTTDV", "TTDV"},     {"txtTEN_TTDV", "TEN_TTDV"}, {"txtTEN_TQ", "TEN_TQ"},
+    };
+    for (const auto& [memo, key] : rows) {
+        setMemo(rp, QString::fromLatin1(memo), dm.GetSysvarString(QString::fromLatin1(key)));
+        if (QLatin1String(memo) == QLatin1String("txtNLB")) setMemo(rp, QStringLiteral("txtTEN_NLB"), dm.M_HO_TEN);
+    }
+}
+
+void TBASERPForm::CHANGESTYLE()
+{
+    for (const char* name :
+         {"stlTIEUDE", "stlTHOIGIAN", "stlTEN_CQ1", "stlTEN_CQ2", "stlHEADER", "stlDOITUONG", "stlDETAILS"}) {
+        rpt::Style* s = rp.findStyle(QString::fromLatin1(name));
+        if (!s) continue;
+        s->look.fontFamily = QStringLiteral("Times New Roman");
+        const QLatin1String n(name);
+        if (n == QLatin1String("stlTEN_CQ1")) {
+            s->look.fontSize = 12;
+            s->look.bold = true;
+        } else if (n == QLatin1String("stlTEN_CQ2")) {
+            s->look.fontSize = 13;
+            s->look.bold = true;
+        } else if (n == QLatin1String("stlDETAILS")) {
+            s->look.frame.bottom.style = rpt::LineStyle::Dot;
+        }
+    }
+}
+
+bool TBASERPForm::cmdChap_NhanClick()
+{
+    if (!LoadReportTmp(ReportTmp)) return false;
+    CHANGESTYLE();
+    SETCHUCDANH();
+    SETTIEUDE();
+    return true;
+}
+
+bool TBASERPForm::showReport()
+{
+    if (!rp.prepare()) {
+        QzMessageBox(mbOK, rp.errorString(), mtError, {mbOK}, QStringLiteral("Chú ý"));
+        return false;
+    }
+    if (previewHandler())
+        previewHandler()(*this, rp.prepared());
+    else
+        rpt::showPreview(rp.prepared(), this, windowTitle());
+    return true;
+}
+
+bool TBASERPForm::openReportData(std::initializer_list<ds::Query*> queries)
+{
+    fb::Connection& cnn = VukDMDFORM->Cnn;
+    fb::TransactionOptions o = cnn.transactionOptions();
+    o.readOnly = true;
+    fb::Transaction tr(cnn, o);
+    try {
+        tr.start();
+        for (ds::Query* q : queries) {
+            q->close();
+            q->setTransaction(&tr);
+            q->open();
+        }
+        tr.commit();
+    } catch (const fb::Error& e) {
+        cnn.reportError(e);
+        for (ds::Query* q : queries) q->setTransaction(nullptr);
+        return false;
+    }
+    for (ds::Query* q : queries) q->setTransaction(nullptr);
+    return true;
+}
+
+int TBASERPForm::crossParts(int n, int FixCol, int NumColRp1, int NumColRp2)
+{
+    if (n <= FixCol + NumColRp1 || NumColRp2 <= 0) return 1;
+    const int rest = n - FixCol - NumColRp1;
+    return 1 + rest / NumColRp2 + (rest % NumColRp2 ? 1 : 0);
+}
+
+void TBASERPForm::SETCROSS(int Colbegin, int NumCol, rpt::DataSource* dsData, rpt::DataSource* dsTongPs,
+                           rpt::DataSource* dsTongLk, rpt::DataSource* dsDuDau, rpt::DataSource* dsDuCuoi,
+                           const QString& tHeader, const QString& tData, const QString& tTongPS,
+                           const QString& tTongLK, const QString& tDuDau, const QString& TDuCuoi)
+{
+    // The source names the memos bind to: whatever name each source is registered under on rp.
+    auto nameOf = [this](rpt::DataSource* s, const QString& fallback) {
+        for (const QString& n : {QStringLiteral("rDS"), QStringLiteral("rDSTongPs"), QStringLiteral("rDSTongLk"),
+                                 QStringLiteral("rDSDuDau"), QStringLiteral("rDSDuCuoi")})
+            if (rp.dataSource(n) == s) return n;
+        return fallback;
+    };
+    const QString dataName = nameOf(dsData, QStringLiteral("rDS"));
+    const std::pair<rpt::DataSource*, QString> sums[] = {
+        {dsTongPs, tTongPS}, {dsTongLk, tTongLK}, {dsDuDau, tDuDau}, {dsDuCuoi, TDuCuoi}};
+    for (int i = 1; i <= NumCol; ++i) {
+        const int k = Colbegin + i - 1;
+        if (!dsData || k >= dsData->fieldCount()) continue;
+        const QString slot = QString::number(i);
+        if (rpt::Memo* m = rp.findMemo(tHeader + slot)) m->setText(dsData->fieldLabel(k));
+        if (rpt::Memo* m = rp.findMemo(tData + slot)) m->setDataBinding(dataName, dsData->fieldName(k));
+        for (const auto& [src, prefix] : sums) {
+            if (!src || k >= src->fieldCount()) continue;
+            if (rpt::Memo* m = rp.findMemo(prefix + slot)) m->setDataBinding(nameOf(src, QString()), src->fieldName(k));
+        }
+    }
+}
+
+void TBASERPForm::SHOWCROSSRP(const QString& Rptmp1, const QString& rptmp2, int FixCol, int NumColRp1,
+                              int NumColRp2, rpt::DataSource* dsData, rpt::DataSource* dsTongPs,
+                              rpt::DataSource* dsTongLk, rpt::DataSource* dsDuDau, rpt::DataSource* dsDuCuoi,
+                              const QString& tHeader, const QString& tData, const QString& tTongPS,
+                              const QString& tTongLK, const QString& tDuDau, const QString& TDuCuoi)
+{
+    if (!dsData) return;
+    const int parts = crossParts(dsData->fieldCount(), FixCol, NumColRp1, NumColRp2);
+    for (int j = 1; j <= parts; ++j) {
+        if (!LoadReportTmp(j == 1 ? Rptmp1 : rptmp2)) return;
+        CHANGESTYLE();
+        SETCHUCDANH();
+        SETTIEUDE();
+        if (j == 1)
+            SETCROSS(FixCol, NumColRp1, dsData, dsTongPs, dsTongLk, dsDuDau, dsDuCuoi, tHeader, tData, tTongPS,
+                     tTongLK, tDuDau, TDuCuoi);
+        else
+            SETCROSS(FixCol + NumColRp1 + (j - 2) * NumColRp2, NumColRp2, dsData, dsTongPs, dsTongLk, dsDuDau,
+                     dsDuCuoi, tHeader, tData, tTongPS, tTongLK, tDuDau, TDuCuoi);
+        if (!showReport()) return;
+    }
+}
+
+bool TBASERPForm::FormKeyDown(QKeyEvent* key)
+{
+    return baseFormKeys(this, key);
+}
+
+void TBASERPForm::FormCloseQuery()
+{
+    for (ds::Dataset* d : datasets_) d->close();
+}
+
+void TBASERPForm::closeEvent(QCloseEvent* e)
+{
+    FormCloseQuery();
+    QDialog::closeEvent(e);
+}

@@ -1,0 +1,98 @@
+#pragma once
+// TBASERPForm: the base of every report form. A report form carries its own parameter boxes (the
+// period frame, the code-filter frames) and datasets; "&Chấp nhận" runs the report: the base step
+// loads the template from REPORTS/, applies the standard styles, fills the signature block and lets
+// the form fill its titles (SETTIEUDE); the form then reads its data in a short transaction of its
+// own (openReportData) and shows the preview. A cross-tab report shows its variable columns in as
+// many parts as they need (SHOWCROSSRP), each part on a template with a fixed number of slots.
+//
+// Test seam: setPreviewHandler() receives each prepared report instead of the modal preview.
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "platform/report/Report.h"
+
+class QPushButton;
+class QKeyEvent;
+
+namespace rpt {
+class DataSource;
+}
+namespace ds {
+class Dataset;
+class Query;
+}  // namespace ds
+
+class TBASERPForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TBASERPForm(QWidget* parent = nullptr);
+    ~TBASERPForm() override;
+
+    // Set by the dispatcher before the form is shown.
+    int rId = 0;
+    QString rTitle, rTitle2, ReportTmp, ReportTmp2;
+
+    rpt::Report rp;
+    QPushButton* cmdChap_Nhan;
+    QPushButton* cmQuayRa;
+    // Where the form puts its parameter boxes.
+    QWidget* clientArea() const { return client_; }
+
+    // Hooks, in slot order; each works on the template loaded in rp.
+    virtual void SETCHUCDANH();
+    virtual void CHANGESTYLE();
+    virtual void SETTIEUDE() {}
+    virtual void ShowRp() {}
+
+    // Loads REPORTS/ + FileName into rp; on failure shows "Error load:" and the reason, returns false.
+    bool LoadReportTmp(const QString& FileName);
+    // The base step of a run: template, styles, signatures, titles. False when the template failed.
+    virtual bool cmdChap_NhanClick();
+
+    // Binds one part of a cross-tab report: slots 1..NumCol get the fields from Colbegin (0-based).
+    void SETCROSS(int Colbegin, int NumCol, rpt::DataSource* dsData, rpt::DataSource* dsTongPs,
+                  rpt::DataSource* dsTongLk, rpt::DataSource* dsDuDau, rpt::DataSource* dsDuCuoi,
+                  const QString& tHeader, const QString& tData, const QString& tTongPS, const QString& tTongLK,
+                  const QString& tDuDau, const QString& TDuCuoi);
+    // Shows a cross-tab report in parts; the data and summary sources are registered on rp under
+    // the names the templates read ("rDS" and the names given by the caller beforehand).
+    void SHOWCROSSRP(const QString& Rptmp1, const QString& rptmp2, int FixCol, int NumColRp1, int NumColRp2,
+                     rpt::DataSource* dsData, rpt::DataSource* dsTongPs, rpt::DataSource* dsTongLk,
+                     rpt::DataSource* dsDuDau, rpt::DataSource* dsDuCuoi, const QString& tHeader,
+                     const QString& tData, const QString& tTongPS, const QString& tTongLK,
+                     const QString& tDuDau, const QString& TDuCuoi);
+    // Number of parts a cross-tab result of n fields takes.
+    static int crossParts(int n, int FixCol, int NumColRp1, int NumColRp2);
+
+    // Prepares rp and shows it in the modal preview; false (with the reason shown) when it cannot.
+    bool showReport();
+
+    // Opens the queries in one read-only transaction of their own, which ends before anything is
+    // shown. A database error has been shown by the connection's error handler; false then.
+    static bool openReportData(std::initializer_list<ds::Query*> queries);
+
+    // Where prepared reports go instead of the modal preview (tests); empty: the preview.
+    using PreviewHandler = std::function<void(TBASERPForm&, const rpt::PreparedReport&)>;
+    static void setPreviewHandler(PreviewHandler handler);
+
+    void FormCreate();
+    virtual bool FormKeyDown(QKeyEvent* key);
+    // Closes the datasets the form registered (ownDataset) when the dialog closes.
+    void FormCloseQuery();
+    void ownDataset(ds::Dataset* d) { datasets_.push_back(d); }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    QWidget* client_;
+    std::vector<ds::Dataset*> datasets_;
+};
+
+// The report's view of a dataset of the data layer: its rows as they are, fields by name.
+std::shared_ptr<rpt::DataSource> reportSource(ds::Dataset& dataset);

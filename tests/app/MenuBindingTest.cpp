@@ -1,0 +1,158 @@
+// Honest menus: every item either runs a command that shows something, or is disabled and named in
+// the README as not built yet.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+#include <set>
+
+#include "app/MainForm.h"
+#include "controls/Qzutility.h"
+#include "data/VukDMDFORM.h"
+#include "support/TestEnv.h"
+
+using vuk::app::MenuLayout;
+using vuk::app::TMainForm;
+
+namespace {
+
+// The leaf items of both layouts (those that run a command rather than open a sub-menu).
+std::set<int> leafItems(const TMainForm& f)
+{
+    std::set<int> out;
+    for (auto layout : {MenuLayout::A, MenuLayout::B})
+        for (const auto& l : vuk::app::menuLayout(layout))
+            if (!f.itemMenu(l.id)) out.insert(l.id);
+    return out;
+}
+
+// "10: Hệ thống › Sao lưu và phục hồi dữ liệu › Sao lưu dữ liệu": the item's ID and place in layout B,
+// or in layout A for the items only the kind-1 menu has.
+QString menuPath(int id)
+{
+    for (auto layout : {MenuLayout::B, MenuLayout::A}) {
+        QString at[4];
+        for (const auto& l : vuk::app::menuLayout(layout)) {
+            at[l.level] = vuk::app::plainCaption(vuk::app::menuItems()[l.id].caption).trimmed();
+            if (l.id != id) continue;
+            QStringList parts;
+            for (int i = 1; i <= l.level; ++i) parts << at[i];
+            return QString::number(id) + QStringLiteral(": ") + parts.join(QStringLiteral(" › ")) +
+                   (layout == MenuLayout::A ? QStringLiteral(" (menu of unit kind 1)") : QString());
+        }
+    }
+    return {};
+}
+
+// The "- ..." lines of the README between "<!-- tag: begin -->" and "<!-- tag: end -->".
+QStringList readmeBlock(const QString& tag)
+{
+    QFile f(QStringLiteral(VUK_SOURCE_DIR "/README.md"));
+    if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("<README.md not readable>")};
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    QStringList out;
+    bool in = false;
+    for (const QString& l : lines) {
+        if (l.trimmed() == QStringLiteral("<!-- %1: begin -->").arg(tag))
+            in = true;
+        else if (l.trimmed() == QStringLiteral("<!-- %1: end -->").arg(tag))
+            in = false;
+        else if (in && l.startsWith(QStringLiteral("- ")))
+            out << l;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(MenuBinding, NotBuiltItemsAreRealCommandsAndStayDisabledWhateverTheRights)
+{
+    TMainForm f;
+    int prev = -1;
+    for (const char* name : vuk::app::notBuiltItems()) {
+        const int id = f.itemId(QLatin1String(name));
+        ASSERT_GE(id, 0) << name << " is not a menu item";
+        EXPECT_GT(id, prev) << name << ": keep the list in ID order, once per item";
+        prev = id;
+        EXPECT_TRUE(vuk::app::isNotBuilt(id));
+        EXPECT_TRUE(f.hasCommand(id)) << name << " has no command at all; it does not belong on the list";
+    }
+
+    // Everything allowed, as for an administrator: what cannot run stays disabled, the rest follows.
+    for (int id = 0; id < vuk::app::kMenuItemCount; ++id) f.setItemEnabled(id, true);
+    for (int id : leafItems(f)) {
+        const bool runs = f.hasCommand(id) && !vuk::app::isNotBuilt(id);
+        EXPECT_EQ(f.canRun(id), runs) << id;
+        EXPECT_EQ(f.isItemEnabled(id), runs) << id << " " << f.itemName(id).toStdString();
+    }
+    // A shared action is its item: its tool-bar button follows.
+    for (const auto& a : vuk::app::menuActions()) {
+        if (QWidget* b = f.toolBar()->widgetForAction(f.sharedAction(QLatin1String(a.name))))
+            EXPECT_EQ(b->isEnabled(), f.canRun(a.itemId)) << a.name;
+    }
+}
+
+TEST(MenuBinding, ReadmeNamesEveryItemThatDoesNothing)
+{
+    TMainForm f;
+    QStringList notBuilt, noCommand;
+    for (int id : leafItems(f)) {
+        if (vuk::app::isNotBuilt(id))
+            notBuilt << QStringLiteral("- ") + menuPath(id);
+        else if (!f.hasCommand(id))
+            noCommand << QStringLiteral("- ") + menuPath(id);
+    }
+    EXPECT_EQ(readmeBlock(QStringLiteral("not-built")), notBuilt)
+        << "README.md, between <!-- not-built: begin --> and <!-- not-built: end -->, should read:\n"
+        << notBuilt.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(readmeBlock(QStringLiteral("no-command")), noCommand)
+        << "README.md, between <!-- no-command: begin --> and <!-- no-command: end -->, should read:\n"
+        << noCommand.join(QLatin1Char('\n')).toStdString();
+}
+
+// Clicking a usable item shows something: a window, or at least a message. An empty handler that is
+// not on the not-built list fails here.
+TEST(MenuBinding, EveryUsableCommandShowsAWindowOrAMessage)
+{
+    vuk::test::ProgramDir dir;
+    QzMessageLog::instance().clear();
+    TVukDMDFORM dm(dir.path() + "/");
+    ASSERT_TRUE(dm.DataModuleCreate()) << QzMessageLog::instance().messages().join("\n").toStdString();
+    dm.M_UserName = QStringLiteral("ADMIN");
+    dm.M_UserAdmin = true;
+
+    TMainForm f(dm.M_LOAI_DV);
+    // 1 closes the main window and 30 logs out; both are checked where the window is tested.
+    const std::set<int> ownEffect = {1, 30};
+    QStringList shown;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            shown << QString::fromLatin1(w->metaObject()->className());
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->reject();
+            else
+                w->close();
+        }
+    });
+    closer.start();
+    for (int id : leafItems(f)) {
+        if (!f.canRun(id) || ownEffect.count(id)) continue;
+        shown.clear();
+        QzMessageLog::instance().clear();
+        // a cancelled login (29) locks the menu, and a disabled item does not trigger
+        for (int i = 0; i < vuk::app::kMenuItemCount; ++i) f.setItemEnabled(i, true);
+        f.item(id)->trigger();
+        EXPECT_TRUE(!shown.isEmpty() || !QzMessageLog::instance().calls.empty())
+            << id << " " << f.itemName(id).toStdString()
+            << ": the command shows nothing; wire its window or put it on the not-built list";
+    }
+    QzMessageLog::instance().clear();
+}

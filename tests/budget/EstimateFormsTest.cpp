@@ -1,0 +1,487 @@
+// The estimate windows over a copy of the standard database with the year 2026 made from it: the save
+// checks and their order, the insert with and without a previous estimate, the lines a save keeps,
+// a save the database refuses, deletion, the menu commands and two users on one database.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include "app/MainForm.h"
+#include "budget/CKCForm.h"
+#include "budget/DTGLForm.h"
+#include "budget/Dtkp1Form.h"
+#include "budget/Dtkp2Form.h"
+#include "budget/Dtkp3Form.h"
+#include "budget/EstimateLayouts.h"
+#include "controls/DBQZNavigator.h"
+#include "controls/Qzutility.h"
+#include "data/VukDMDFORM.h"
+#include "data/WorkingYear.h"
+#include "lookup/QzLookup.h"
+#include "platform/fb/Connection.h"
+#include "support/TestEnv.h"
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+using vuk::budget::EstimateWindow;
+using vuk::budget::TEstimateForm;
+
+namespace {
+
+constexpr int kYear = 2026;
+
+class Estimates : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QzMessageLog::instance().clear();
+        dm = std::make_unique<TVukDMDFORM>(dir.path() + "/");
+        ASSERT_TRUE(dm->DataModuleCreate()) << messages().join("\n").toStdString();
+        dm->Cnn.executeProcedure("PNAMMOI", {{"PNAM", kYear}});
+        dm->Cnn.executeProcedure("PCHECKCHUAN", {{"PNAM", kYear}, {"PCNNSTR", vuk::standardDatabasePath(*dm)}});
+        for (const char* sql : {
+                 "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '01', '01-011-01', 'CLK', 'C')",
+                 "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '02', 'DV1', 'Đơn vị 1', 'C')",
+                 "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '04', 'CT1', 'CTMT 1', 'C')",
+                 "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '09', 'VT1', 'Vật tư 1', 'C')",
+                 "DELETE FROM DMNMUC WHERE NAM = 2026",
+                 "INSERT INTO DMNMUC (NAM, MA_HIEU, TEN_HIEU, MUC) VALUES (2026, 'N1', 'Lương', '+6001;')",
+                 "INSERT INTO DMNMUC (NAM, MA_HIEU, TEN_HIEU, MUC) VALUES (2026, 'N2', 'Phụ cấp', '+6101;')",
+                 "INSERT INTO DMCTGS (NAM, MA_HIEU, TEN_HIEU, TK) VALUES (2026, 'GS01', 'Dự toán', '461211')"})
+            dm->Cnn.execute(QString::fromUtf8(sql));
+        dm->M_Nam = kYear;
+        dm->SetPNAM();
+        QzMessageLog::instance().clear();
+        QzLookupLog::instance().clear();
+    }
+
+    static QStringList messages() { return QzMessageLog::instance().messages(); }
+    qint64 count(const QString& sql) { return dm->Cnn.selectOne(sql)->value(0).toInt64(); }
+    QString value(const QString& sql)
+    {
+        auto r = dm->Cnn.selectOne(sql);
+        return r ? r->value(0).toString() : QStringLiteral("<none>");
+    }
+    static void show(QWidget* w)
+    {
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    static QString focusName()
+    {
+        QWidget* f = QApplication::focusWidget();
+        return f ? f->objectName() : QString();
+    }
+    // A complete header of an estimate on 461211 (its second detail is the funding source).
+    static void fillHeader(TEstimateForm& f, const QString& soCt = "QD1")
+    {
+        ds::Query& h = f.qHeader;
+        if (!h.isEditing()) h.edit();
+        h.field("SO_CT").setString(soCt);
+        if (f.txtSo_Ctgs->isVisibleTo(&f)) h.field("SO_CTGS").setString("GS01");
+        h.field("NGAY_QD").setDate(QDate(kYear, 1, 5));
+        h.field("NGAY_HT").setDate(QDate(kYear, 1, 6));
+        h.field("TK").setString("461211");
+        h.field("MA_CLK").setString("01-011-01");
+        h.field("MA_NV").setString("1");
+        h.field("MA_SO2").setString("12");
+        for (const char* c : {"MA_DV", "NHOM_DV", "MA_CTMT", "NHOM_CTMT", "MA_SO1"}) h.field(c).clear();
+        f.refreshObject();
+    }
+
+    vuk::test::ProgramDir dir;
+    std::unique_ptr<TVukDMDFORM> dm;
+};
+
+TEST_F(Estimates, SaveChecksRunInOrderWithTheirMessageAndFocus)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ds::Query&)> spoil;
+        QString message;
+        QString focus;
+    };
+    auto set = [](const char* f, const char* v) {
+        return [f, v](ds::Query& h) { h.field(f).setValue(v ? fb::Value(QString::fromUtf8(v)) : fb::Value()); };
+    };
+    const std::vector<Case> cases{
+        {"decision number", set("SO_CT", nullptr), "Chưa vào số quyết định", "txtSo_Ct"},
+        {"posting voucher", set("SO_CTGS", nullptr), "Chưa vào số CTGS", "txtSo_Ctgs"},
+        {"decision date", set("NGAY_QD", nullptr), "Chưa vào ngày quyết định", "txtNgay_Ct"},
+        {"posting date", set("NGAY_HT", nullptr), "Chưa vào ngày hạch toán", "txtNgay_Ht"},
+        {"posting date of another year", [](ds::Query& h) { h.field("NGAY_HT").setDate(QDate(kYear - 1, 12, 31)); },
+         "Ngày hạch toán không hợp lệ\r ngày hạch toán phải trong năm 2026", "txtNgay_Ht"},
+        {"chapter-type-item", set("MA_CLK", nullptr), "Chưa vào chương, loại, khoản", "txtMa_Clk"},
+        // the group number and the code follow the text directly
+        {"unknown chapter-type-item", set("MA_CLK", "XYZ"), "Mã chương, loại, khoản không có trong danh mục01 XYZ",
+         "txtMa_Clk"},
+        {"unknown unit", set("MA_DV", "NO"), "Mã đơn vị không có trong danh mục", "txtMa_Dv"},
+        {"unknown programme", set("MA_CTMT", "NO"), "Mã chương trình, mục tiêu không có trong danh mục",
+         "txtMa_Ctmt"},
+        {"account", set("TK", nullptr), "Chưa vào tài khoản", "txtTk"},
+        {"second detail of 461211", set("MA_SO2", nullptr), "Chưa vàoMã nguồn", "txtMa_So2"},
+        {"first detail of 152", [](ds::Query& h) { h.field("TK").setString("152"); }, "Chưa vàoVật tư", "txtMa_So1"},
+        {"funding nature", set("MA_NV", nullptr), "Chưa vào mã tính chất nguồn kinh phí", "txtMa_Nv"},
+        {"unknown funding nature", set("MA_NV", "X"), "Mã tính chất nguồn kinh phí không có trong danh mục",
+         "txtMa_Nv"},
+        {"account not in the chart", set("TK", "9999"), "Tài khoản không có trong danh mục", "txtTk"},
+        {"unknown funding source", set("MA_SO2", "ZZ"), "Mã nguồn không có trong danh mục", "txtMa_So2"},
+        {"unknown posting voucher", set("SO_CTGS", "NOPE"), "Số chứng từ ghi sổ không có trong danh mục",
+         "txtSo_Ctgs"},
+    };
+    TDtkp1Form f;
+    f.openKind("1", "Nhập dự toán giao theo nhóm mục");
+    show(&f);
+    f.DBQZNavigator1BtnInsert();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fillHeader(f);
+        // away from the boxes: a save key inside a box runs that box's check first
+        f.DBQZNavigator1->GetButtons(nbPost)->setFocus();
+        c.spoil(f.qHeader);
+        f.refreshObject();
+        QzMessageLog::instance().clear();
+        EXPECT_FALSE(f.DBQZNavigator1BtnPost());
+        EXPECT_EQ(messages(), QStringList{c.message});
+        EXPECT_EQ(focusName(), c.focus);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DTKP1_H"), 0);
+        EXPECT_TRUE(f.qHeader.isEditing());
+    }
+    fillHeader(f);
+    QzMessageLog::instance().clear();
+    ASSERT_TRUE(f.DBQZNavigator1BtnPost());
+    EXPECT_EQ(messages(), QStringList{"Dữ liệu đã được cập nhật"});
+    // each group column carries the group of its code; the unused detail has none
+    EXPECT_EQ(value("SELECT NHOM_CLK || '/' || NHOM_NV || '/' || NHOM_SO2 || '/' || COALESCE(NHOM_SO1, '-') || '/' "
+                    "|| COALESCE(NHOM_DV, '-') FROM DTKP1_H"),
+              "01/03/22/-/-");
+}
+
+TEST_F(Estimates, KindsWithoutNumbersOrPostingVoucherSkipThoseChecks)
+{
+    {
+        TDtkp1Form f;  // balance brought forward: no numbers, no dates
+        f.openKind("0", "Nhập số dư dự toán theo nhóm mục");
+        show(&f);
+        EXPECT_FALSE(f.txtSo_Ct->isVisible());
+        EXPECT_FALSE(f.txtNgay_Ht->isVisible());
+        f.DBQZNavigator1BtnInsert();
+        EXPECT_TRUE(f.qHeader.field("SO_CT").isNull());
+        fillHeader(f);
+        for (const char* c : {"SO_CT", "SO_CTGS", "NGAY_QD", "NGAY_HT"}) f.qHeader.field(c).clear();
+        EXPECT_TRUE(f.DBQZNavigator1BtnPost()) << messages().join("|").toStdString();
+    }
+    {
+        TCKCForm f;  // a commitment has no posting voucher
+        f.openKind("1", "Nhập số cam kết chi");
+        show(&f);
+        EXPECT_FALSE(f.txtSo_Ctgs->isVisible());
+        f.DBQZNavigator1BtnInsert();
+        fillHeader(f);
+        f.qHeader.field("DIEN_GIAI").setString("Cam kết chi lương");
+        EXPECT_TRUE(f.DBQZNavigator1BtnPost()) << messages().join("|").toStdString();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DTKP1_H WHERE LOAI_DT = '0' AND SO_CT IS NULL"), 1);
+    EXPECT_EQ(value("SELECT DIEN_GIAI FROM CKC_H WHERE SO_CTGS IS NULL"), "Cam kết chi lương");
+}
+
+TEST_F(Estimates, InsertCarriesThePreviousEstimateAndStartsWithEveryItemGroup)
+{
+    TDtkp1Form f;
+    f.openKind("1", "Nhập dự toán giao theo nhóm mục");
+    show(&f);
+    f.DBQZNavigator1BtnInsert();
+    EXPECT_EQ(f.qHeader.field("NGAY_QD").asDate(), QDate::currentDate());
+    EXPECT_EQ(f.qHeader.field("SO_CT").asString(), "1");
+    EXPECT_TRUE(f.qHeader.field("TK").isNull());
+    ASSERT_EQ(f.qLines.recordCount(), 2);
+    for (f.qLines.first(); !f.qLines.eof(); f.qLines.next()) {
+        EXPECT_EQ(f.qLines.field("QUI1").asDecimal().toString(), "0.00");
+        EXPECT_EQ(f.qLines.field("TONG").asDecimal().toString(), "0.00");
+    }
+    fillHeader(f);
+    f.qHeader.field("MA_DV").setString("DV1");
+    f.qLines.first();
+    f.qLines.edit();
+    f.qLines.field("QUI1").setString("1000000.25");
+    f.qLines.field("QUI4").clear();  // an empty quarter leaves the total empty
+    f.qLines.post();
+    EXPECT_TRUE(f.qLines.field("TONG").isNull());
+    ASSERT_TRUE(f.DBQZNavigator1BtnPost());
+    EXPECT_EQ(value("SELECT SUM(QUI1) FROM DTKP1_D"), "1000000.25");
+
+    f.DBQZNavigator1BtnInsert();
+    ds::Query& h = f.qHeader;
+    EXPECT_EQ(h.field("SO_CT").asString(), "1");
+    EXPECT_EQ(h.field("NGAY_QD").asDate(), QDate(kYear, 1, 5));
+    EXPECT_EQ(h.field("TK").asString(), "461211");
+    EXPECT_EQ(h.field("MA_DV").asString(), "DV1");
+    EXPECT_EQ(h.field("MA_SO2").asString(), "12");
+    EXPECT_TRUE(h.field("MA_CLK").isNull());
+    EXPECT_TRUE(h.field("MA_NV").isNull());
+    EXPECT_EQ(f.qLines.recordCount(), 2);
+    EXPECT_TRUE(f.txtMa_So2->isVisible());
+    EXPECT_FALSE(f.txtMa_So1->isVisible());
+}
+
+TEST_F(Estimates, AnEmptyItemGroupCatalogSavesTheHeaderAlone)
+{
+    dm->Cnn.execute("DELETE FROM DMNMUC WHERE NAM = 2026");
+    TDtkp1Form f;
+    f.openKind("1", "Nhập dự toán giao theo nhóm mục");
+    f.DBQZNavigator1BtnInsert();
+    EXPECT_EQ(f.qLines.recordCount(), 0);
+    fillHeader(f);
+    ASSERT_TRUE(f.DBQZNavigator1BtnPost());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DTKP1_H"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DTKP1_D"), 0);
+}
+
+TEST_F(Estimates, TypedLinesDropBlankOnesAndNeedAnItem)
+{
+    TDtkp2Form f;
+    f.openKind("1", "Nhập dự toán giao theo mục");
+    show(&f);
+    f.DBQZNavigator1BtnInsert();
+    ASSERT_EQ(f.qLines.recordCount(), 1);  // one untouched line
+    fillHeader(f);
+    auto line = [&](const char* muc, const char* qui1) {
+        f.DBQZNavigator1BtnNewItem();
+        if (muc) f.qLines.field("MUC").setString(muc);
+        if (qui1) f.qLines.field("QUI1").setString(qui1);
+        f.qLines.post();
+    };
+    line("6001", nullptr);  // item with zero amounts
+    line(nullptr, nullptr);
+    line(nullptr, nullptr);
+    line(nullptr, "500");  // amount without item
+    QzMessageLog::instance().clear();
+    EXPECT_FALSE(f.DBQZNavigator1BtnPost());
+    EXPECT_EQ(messages(), QStringList{"Còn dòng Chưa vào mục"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DTKP2_H"), 0);
+
+    f.qLines.edit();
+    f.qLines.field("MUC").setString("6101");
+    f.qLines.post();
+    QzMessageLog::instance().clear();
+    ASSERT_TRUE(f.DBQZNavigator1BtnPost()) << messages().join("|").toStdString();
+    EXPECT_EQ(value("SELECT LIST(MUC || ':' || NHOM_MUC || ':' || QUI1) FROM DTKP2_D"), "6101:11:500.00");
+
+    f.DBQZNavigator1BtnEdit();
+    f.qLines.first();
+    f.qLines.edit();
+    f.qLines.field("MUC").setString("ZZZZ");
+    f.qLines.post();
+    QzMessageLog::instance().clear();
+    EXPECT_FALSE(f.DBQZNavigator1BtnPost());
+    EXPECT_EQ(messages(), QStringList{"Mục ZZZZ không có trong danh mục"});
+}
+
+TEST_F(Estimates, ARefusedLineStoresNothingAndTheNextSaveWritesOnce)
+{
+    TDtkp1Form f;
+    f.openKind("1", "Nhập dự toán giao theo nhóm mục");
+    show(&f);
+    f.DBQZNavigator1BtnInsert();
+    fillHeader(f);
+    f.qLines.first();
+    f.qLines.edit();
+    f.qLines.field("QUI2").setString("700");
+    f.qLines.post();
+    // another user removes an item group meanwhile: its line cannot be written
+    dm->Cnn.execute("DELETE FROM DMNMUC WHERE NAM = 2026 AND MA_HIEU = 'N2'");
+    QzMessageLog::instance().clear();
+    EXPECT_FALSE(f.DBQZNavigator1BtnPost());
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_FALSE(messages().contains("Dữ liệu đã được cập nhật"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DTKP1_H"), 0);
+    EXPECT_EQ(f.qLines.recordCount(), 2);
+    EXPECT_EQ(f.qHeader.field("SO_CT").asString(), "QD1");
+
+    dm->Cnn.execute("INSERT INTO DMNMUC (NAM, MA_HIEU, TEN_HIEU, MUC) VALUES (2026, 'N2', 'Phụ cấp', '+6101;')");
+    QzMessageLog::instance().clear();
+    ASSERT_TRUE(f.DBQZNavigator1BtnPost()) << messages().join("|").toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DTKP1_H"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DTKP1_D"), 2);
+    EXPECT_EQ(value("SELECT SUM(QUI2) FROM DTKP1_D"), "700.00");
+}
+
+TEST_F(Estimates, ACommitmentAVoucherQuotesCannotBeDeleted)
+{
+    TCKCForm f;
+    f.openKind("1", "Nhập số cam kết chi");
+    show(&f);
+    f.DBQZNavigator1BtnInsert();
+    fillHeader(f, "CK01");
+    f.qLines.first();
+    f.qLines.edit();
+    f.qLines.field("MUC").setString("6001");
+    f.qLines.field("TIEN").setString("5000000");
+    f.qLines.post();
+    ASSERT_TRUE(f.DBQZNavigator1BtnPost()) << messages().join("|").toStdString();
+
+    // what the voucher form offers for a line on 461211 spending item 6001
+    const QString offered =
+        "select d.id, h.so_ct, d.tien from ckc_h h, ckc_d d where h.ct_id=d.ct_id and h.ngay_ht<=:PNGAY "
+        "and (left(h.tk, char_length(CAST(:PTK AS DM_TK)))=:PTK) and (ma_clk = :pma_clk) and (ma_nv = :pma_nv) "
+        "and (d.muc = :pmuc) and ((ma_ctmt = :pma_ctmt) or (CAST(:PMA_CTMT AS VARCHAR(20)) IS NULL))";
+    auto row = dm->Cnn.selectOne(offered, {{"PNGAY", QDate(kYear, 3, 1)},
+                                           {"PTK", QString("4612")},
+                                           {"pma_clk", QString("01-011-01")},
+                                           {"pma_nv", QString("1")},
+                                           {"pmuc", QString("6001")},
+                                           {"pma_ctmt", fb::Value()}});
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->value("SO_CT").toString(), "CK01");
+    const qint64 lineId = row->value("ID").toInt64();
+    dm->Cnn.execute("INSERT INTO CTKT_H (STT_REC, NAM) VALUES (1, 2026)");
+    dm->Cnn.execute("INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TIEN, SO_CTCKC, REC0_CKC) "
+                    "VALUES (2026, 1, 2, 100, 'CK01', :ID)",
+                    {{"ID", lineId}});
+
+    QzMessageLog::instance().clear();
+    QzMessageLog::instance().answers.push_back(mrYes);
+    f.DBQZNavigator1BtnDelete();
+    ASSERT_EQ(messages().size(), 2);
+    EXPECT_EQ(messages()[1], "Không thể xóa được");
+    EXPECT_EQ(f.qHeader.recordCount(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CKC_D"), 1);
+
+    dm->Cnn.execute("DELETE FROM CTKT_H");
+    QzMessageLog::instance().answers.push_back(mrYes);
+    f.DBQZNavigator1BtnDelete();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CKC_H"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CKC_D"), 0);
+    EXPECT_TRUE(f.qHeader.isEmpty());
+}
+
+TEST_F(Estimates, DatesAreRefusedNotReplaced)
+{
+    TDTGLForm f;
+    f.openKind("1", "Nhập số dự toán giữ lại");
+    show(&f);
+    f.DBQZNavigator1BtnInsert();
+    fillHeader(f);
+    f.txtNgay_Ct->setFocus();
+    f.txtNgay_Ct->selectAll();
+    QTest::keyClicks(f.txtNgay_Ct, "31/02/2026");
+    QzMessageLog::instance().clear();
+    f.txtNgay_Ht->setFocus();
+    EXPECT_EQ(messages(), QStringList{"Ngày chứng từ không hợp lệ"});
+    EXPECT_EQ(focusName(), "txtNgay_Ct");
+    EXPECT_EQ(f.qHeader.field("NGAY_QD").asDate(), QDate(kYear, 1, 5));
+}
+
+TEST_F(Estimates, TheChapterEstimateChecksItsPostingDateOnLeaving)
+{
+    TDtkp3Form f;
+    f.openKind("1", "Nhập dự toán giao theo loại khoản");
+    show(&f);
+    f.DBQZNavigator1BtnInsert();
+    EXPECT_EQ(f.qHeader.field("TONG").asDecimal().toString(), "0.00");
+    fillHeader(f);
+    f.txtNgay_Ht->setFocus();
+    f.txtNgay_Ht->selectAll();
+    QTest::keyClicks(f.txtNgay_Ht, "31/12/2025");
+    QzMessageLog::instance().clear();
+    f.txtTk->setFocus();
+    EXPECT_EQ(messages(), QStringList{"Ngày hạch toán không hợp lệ\r ngày hạch toán phải trong năm 2026"});
+    EXPECT_EQ(focusName(), "txtNgay_Ht");
+}
+
+TEST_F(Estimates, TheMenuOpensEachWindowWithItsCaptionAndKind)
+{
+    struct Item {
+        int id;
+        const char* cls;
+        const char* kind;
+        const char* caption;
+    };
+    const Item items[] = {
+        {116, "TDtkp2Form", "0", "Nhập số dư dự toán theo mục"},
+        {64, "TDtkp2Form", "1", "Nhập dự toán giao theo mục"},
+        {117, "TDtkp2Form", "2", "Nhập bổ sung, điều chỉnh dự toán theo mục"},
+        {118, "TDtkp2Form", "3", "Nhập hủy dự toán theo mục"},
+        {113, "TDtkp1Form", "0", "Nhập số dư dự toán theo nhóm mục"},
+        {65, "TDtkp1Form", "1", "Nhập dự toán giao theo nhóm mục"},
+        {114, "TDtkp1Form", "2", "Nhập bổ sung, điều chỉnh dự toán theo nhóm mục"},
+        {115, "TDtkp1Form", "3", "Nhập hủy dự toán theo nhóm mục"},
+        {31, "TDtkp3Form", "0", "Nhập số dư dự toán theo loại khoản"},
+        {32, "TDtkp3Form", "1", "Nhập dự toán giao theo loại khoản"},
+        {33, "TDtkp3Form", "2", "Nhập bổ sung, điều chỉnh dự toán theo loại khoản"},
+        {34, "TDtkp3Form", "3", "Nhập hủy dự toán theo loại khoản"},
+        {122, "TCKCForm", "1", "Nhập số cam kết chi"},
+        {123, "TCKCForm", "2", "Nhập số điều chỉnh cam kết chi"},
+        {124, "TDTGLForm", "1", "Nhập số dự toán giữ lại"},
+    };
+    vuk::app::TMainForm main(2);
+    QString cls, kind, caption;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            cls = QString::fromLatin1(d->metaObject()->className());
+            caption = d->windowTitle();
+            if (auto* f = qobject_cast<TEstimateForm*>(d)) kind = f->fLoai_dt;
+            d->reject();
+        }
+    });
+    closer.start();
+    for (const Item& it : items) {
+        SCOPED_TRACE(it.id);
+        cls.clear();
+        kind.clear();
+        caption.clear();
+        main.setItemEnabled(it.id, true);
+        main.item(it.id)->trigger();
+        EXPECT_EQ(cls, it.cls);
+        EXPECT_EQ(kind, it.kind);
+        EXPECT_EQ(caption, QString::fromUtf8(it.caption));
+    }
+}
+
+// Two users on one database: a second attachment stands for the other user.
+TEST_F(Estimates, TwoUsersNeitherWaitsAndAConflictIsShownOnceWithTheTypingKept)
+{
+    TDtkp1Form f;
+    f.openKind("1", "Nhập dự toán giao theo nhóm mục");
+    show(&f);
+    f.DBQZNavigator1BtnInsert();
+    fillHeader(f);
+    ASSERT_TRUE(f.DBQZNavigator1BtnPost());
+    const QString id = f.qHeader.field("CT_ID").asString();
+
+    fb::Connection other;
+    other.setDatabase(dir.mainDb());
+    other.setUser("SYSDBA");
+    other.open();
+
+    f.DBQZNavigator1BtnEdit();
+    f.qHeader.field("SO_CT").setString("QD2");
+    EXPECT_FALSE(dm->Trans.inTransaction());  // nothing held while typing
+    // the other user saves an estimate of another unit meanwhile: no wait
+    other.execute("INSERT INTO DTKP1_H (NAM, CT_ID, LOAI_DT, SO_CT, TK, MA_DV, NHOM_DV) "
+                  "VALUES (2026, -5, '1', 'B1', '461211', 'DV1', '02')");
+    ASSERT_TRUE(f.DBQZNavigator1BtnPost());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DTKP1_H"), 2);
+
+    f.DBQZNavigator1BtnEdit();
+    f.qHeader.field("SO_CT").setString("QD3");
+    other.execute("UPDATE DTKP1_H SET SO_CT = 'B2' WHERE CT_ID = " + id);
+    QzMessageLog::instance().clear();
+    EXPECT_FALSE(f.DBQZNavigator1BtnPost());
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(f.qHeader.field("SO_CT").asString(), "QD3");
+    EXPECT_EQ(value("SELECT SO_CT FROM DTKP1_H WHERE CT_ID = " + id), "B2");
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// The balance engine and the book procedures on a small year worked out by hand, and on a generated
+// year checked against plain sums of the same rows.
+#include <gtest/gtest.h>
+
+#include <QMap>
+#include <QRandomGenerator>
+
+#include "platform/fb/Connection.h"
+#include "platform/fb/Error.h"
+#include "platform/fb/Statement.h"
+#include "reports/BookFixture.h"
+#include "support/TestEnv.h"
+
+using namespace vuk::test;
+
+namespace {
+
+#define EXPECT_DEC_EQ(a, b)                                                                   \
+    do {                                                                                      \
+        const fb::Decimal x_ = (a), y_ = (b);                                                 \
+        EXPECT_TRUE(x_ == y_) << x_.toString().toStdString() << " != " << y_.toString().toStdString(); \
+    } while (0)
+
+QString m(qint64 amount)
+{
+    return QString::number(amount) + QStringLiteral(".00");
+}
+
+class BalanceEngine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.setDatabase(dir.mainDb());
+        db.setUser("SYSDBA");
+        db.open();
+    }
+
+    // PDU1TK for an account and period, as column -> text.
+    fb::Row du1tk(const QString& tk, const QDate& d1, const QDate& d2, const fb::Params& filters = {})
+    {
+        fb::Params p{{"NAM", kBookYear}, {"D1", fb::Value(d1)}, {"D2", fb::Value(d2)}, {"TK", tk}};
+        QString so1 = "NULL";
+        if (filters.contains("SO1")) {
+            p.set("SO1", filters["SO1"]);
+            so1 = ":SO1";
+        }
+        return *db.selectOne("SELECT * FROM PDU1TK(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, :TK, " + so1 +
+                                 ", NULL, NULL, NULL)",
+                             p);
+    }
+
+    ProgramDir dir;
+    fb::Connection db;
+};
+
+TEST_F(BalanceEngine, BookOfCashForTheSecondQuarter)
+{
+    createBookFixture(db);
+    const QDate q1(kBookYear, 4, 1), q2(kBookYear, 6, 30);
+    // 111 takes in 1111 and 1112; the transfer between them is both a debit and a credit of 111.
+    struct Case {
+        const char* tk;
+        qint64 du1, ps1no, ps1co, psNo, psCo, du2;
+    } cases[] = {
+        {"111", 15'500'000, 5'000'000, 1'500'000, 1'000'000, 1'500'000, 15'000'000},
+        {"1111", 13'500'000, 5'000'000, 1'500'000, 0, 1'500'000, 12'000'000},
+        {"1112", 2'000'000, 0, 0, 1'000'000, 0, 3'000'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tk);
+        const fb::Row r = du1tk(c.tk, q1, q2);
+        EXPECT_EQ(r["DANG_DU"].toString(), "N");
+        EXPECT_EQ(r["DU_NO1"].toString(), m(c.du1));
+        EXPECT_EQ(r["DU_CO1"].toString(), m(0));
+        EXPECT_EQ(r["PS_NO1"].toString(), m(c.ps1no));
+        EXPECT_EQ(r["PS_CO1"].toString(), m(c.ps1co));
+        EXPECT_EQ(r["PS_NO"].toString(), m(c.psNo));
+        EXPECT_EQ(r["PS_CO"].toString(), m(c.psCo));
+        EXPECT_EQ(r["LK_NO"].toString(), m(c.ps1no + c.psNo));
+        EXPECT_EQ(r["LK_CO"].toString(), m(c.ps1co + c.psCo));
+        EXPECT_EQ(r["DU_NO2"].toString(), m(c.du2));
+    }
+
+    // The entries of the book, in order, with the running balance from the opening one.
+    fb::Statement st(db, "SELECT SO_CT, TK, TK_DU, PS_NO, PS_CO, DU_NO2, DU_CO2, LOAI_PS FROM SOCAI2(NULL, 1, 1, "
+                         ":NAM, :D1, :D2, NULL, NULL, NULL, NULL, '111', NULL, NULL, NULL, NULL, 1, 1, NULL)");
+    st.setParams({{"NAM", kBookYear}, {"D1", fb::Value(q1)}, {"D2", fb::Value(q2)}});
+    st.execute();
+    QStringList rows;
+    while (st.fetch())
+        rows << QStringList{st.value(0).toString(), st.value(1).toString(), st.value(2).toString(),
+                            st.value(3).toString(), st.value(4).toString(), st.value(5).toString(),
+                            st.value(6).toString(), st.value(7).toString()}
+                    .join(' ');
+    const QStringList expected{
+        "PC02 1111 3311 0.00 500000.00 15000000.00 0.00 2",
+        // the debit entry of a day first (PORDERBY 1)
+        "PC03 1112 1111 1000000.00 0.00 16000000.00 0.00 1",
+        "PC03 1111 1112 0.00 1000000.00 15000000.00 0.00 2",
+    };
+    EXPECT_EQ(rows, expected);
+}
+
+TEST_F(BalanceEngine, TwoSidedAccountNetsOnOneSideAndSplitsByObject)
+{
+    createBookFixture(db);
+    const QDate q1(kBookYear, 4, 1), q2(kBookYear, 6, 30);
+    // 3311 as a whole: 300.000 owed at 01/04, 500.000 at 30/06.
+    const fb::Row r = du1tk("3311", q1, q2);
+    EXPECT_EQ(r["DANG_DU"].toString(), "L");
+    EXPECT_EQ(r["DU_NO1"].toString(), m(0));
+    EXPECT_EQ(r["DU_CO1"].toString(), m(300'000));
+    EXPECT_EQ(r["DU_CO2"].toString(), m(500'000));
+    // One supplier: the filter takes the codes of the account's own side of each line.
+    const fb::Row b = du1tk("3311", q1, q2, {{"SO1", "NCC_B"}});
+    EXPECT_EQ(b["DU_NO1"].toString(), m(200'000));
+    EXPECT_EQ(b["PS_CO"].toString(), m(700'000));
+    EXPECT_EQ(b["DU_CO2"].toString(), m(500'000));
+
+    // By supplier the balances keep their sides: A owed to, B owing at 01/04.
+    fb::Statement st(db, "SELECT MA_SO1, DU_NO1, DU_CO1, DU_NO2, DU_CO2 FROM PCDTKCT(NULL, :NAM, :D1, :D2, NULL, NULL, "
+                         "NULL, NULL, '3311', NULL, NULL, NULL, NULL) ORDER BY MA_SO1");
+    st.setParams({{"NAM", kBookYear}, {"D1", fb::Value(q1)}, {"D2", fb::Value(q2)}});
+    st.execute();
+    QStringList rows;
+    while (st.fetch())
+        rows << QStringList{st.value(0).toString(), st.value(1).toString(), st.value(2).toString(),
+                            st.value(3).toString(), st.value(4).toString()}
+                    .join(' ');
+    EXPECT_EQ(rows, (QStringList{"NCC_A 0.00 500000.00 0.00 0.00", "NCC_B 200000.00 0.00 0.00 500000.00"}));
+}
+
+TEST_F(BalanceEngine, AllAccountsAndOffBalanceAndTheLinesOfEveryAccount)
+{
+    createBookFixture(db);
+    const QDate y1(kBookYear, 1, 1), y2(kBookYear, 12, 31);
+    QMap<QString, QString> closing;
+    fb::Statement st(db, "SELECT TK, SUM(DU_NO2 - DU_CO2), SUM(PS_NO), SUM(PS_CO) FROM PCDTKCT(NULL, :NAM, :D1, :D2, "
+                         "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL) GROUP BY TK");
+    st.setParams({{"NAM", kBookYear}, {"D1", fb::Value(y1)}, {"D2", fb::Value(y2)}});
+    st.execute();
+    while (st.fetch()) closing[st.value(0).toString()] = st.value(1).toString();
+    EXPECT_EQ(closing["1111"], m(15'000'000));
+    EXPECT_EQ(closing["1112"], m(3'000'000));
+    EXPECT_EQ(closing["461211"], m(-20'000'000));
+    EXPECT_EQ(closing["661211"], m(2'500'000));
+    EXPECT_EQ(closing["3311"], m(-500'000));
+    // A single-sided off-balance line is a debit of its account and nothing else.
+    EXPECT_EQ(closing["00811"], m(5'000'000));
+
+    // SOCAIX: one entry per line and side; off-balance lines have no counter-account.
+    const auto n = db.selectOne("SELECT COUNT(*) AS N, SUM(PS_NO) AS SNO, SUM(PS_CO) AS SCO, SUM(IIF(TK_DU IS NULL, 1, 0)) AS DON "
+                                "FROM SOCAIX(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, NULL)",
+                                {{"NAM", kBookYear}, {"D1", fb::Value(y1)}, {"D2", fb::Value(y2)}});
+    EXPECT_EQ(n->value(0).toInt64(), 13);
+    EXPECT_EQ(n->value(1).toString(), m(16'700'000));
+    EXPECT_EQ(n->value(2).toString(), m(11'700'000));
+    EXPECT_EQ(n->value(3).toInt64(), 1);
+}
+
+TEST_F(BalanceEngine, GeneralLedgerPageAddsAVouchersLinesByCounterAccount)
+{
+    createBookYear(db);
+    addVoucher(db, 20, QDate(kBookYear, 3, 1), "PC10", "Chi tiền",
+               {{"661211", "1111", 100, {}, {}, "Giấy"}, {"661211", "1111", 200, {}, {}, "Mực in"},
+                {"3311", "1111", 50, "NCC_A"}});
+    auto book = [&](int loaiSl, const fb::Value& loaiDg) {
+        fb::Statement st(db, "SELECT TK_DU, PS_CO, NOI_DUNG FROM SOCAI2(NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, "
+                             "NULL, NULL, '1111', NULL, NULL, NULL, NULL, 1, :SL, :DG)");
+        st.setParams({{"NAM", kBookYear}, {"SL", loaiSl}, {"DG", loaiDg}});
+        st.execute();
+        QStringList out;
+        while (st.fetch())
+            out << st.value(0).toString() + " " + st.value(1).toString() + " " + st.value(2).toString();
+        return out;
+    };
+    // In the order of the voucher's lines.
+    EXPECT_EQ(book(0, {}), (QStringList{"661211 300.00 Chi tiền", "3311 50.00 Chi tiền"}));
+    EXPECT_EQ(book(0, fb::Value(2)),
+              (QStringList{"661211 100.00 Giấy", "661211 200.00 Mực in", "3311 50.00 Chi tiền"}));
+    EXPECT_EQ(book(1, {}).size(), 3);
+}
+
+TEST_F(BalanceEngine, UnknownGroupingIsRefused)
+{
+    createBookYear(db);
+    EXPECT_THROW(db.selectOne("SELECT * FROM PSODUTK(:NAM, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                              "NULL, NULL, NULL, 'TK,MA_XYZ')",
+                              {{"NAM", kBookYear}}),
+                 fb::Error);
+}
+
+// A generated year over a handful of accounts: every account's figures equal plain sums of the
+// same rows, debits equal credits, and closing = opening + debit - credit on the account's side.
+TEST_F(BalanceEngine, GeneratedYearAgreesWithPlainSums)
+{
+    createBookYear(db);
+    const QStringList accounts{"1111", "1112", "1121", "3311", "3318", "461211", "661211", "5111", "2111"};
+    QRandomGenerator rng(20240501);
+    db.startTransaction();
+    for (int i = 0; i < accounts.size(); ++i)
+        if (accounts[i] != "3311") addOpening(db, 100 + i, accounts[i], (i % 2) ? 0 : 1000 * (i + 1), (i % 2) ? 700 * i : 0);
+    for (int v = 0; v < 600; ++v) {
+        std::vector<Line> lines;
+        for (int k = 0; k < 5; ++k) {
+            const QString no = accounts[rng.bounded(accounts.size())];
+            QString co = accounts[rng.bounded(accounts.size())];
+            if (co == no) co = "1111" == no ? "461211" : "1111";
+            const qint64 tien = qint64(rng.bounded(1, 1'000'000)) - (rng.bounded(20) == 0 ? 2'000'000 : 0);
+            lines.push_back({no, co, tien, no == "3311" ? (rng.bounded(2) ? "NCC_A" : "NCC_B") : QString(),
+                             co == "3311" ? (rng.bounded(2) ? "NCC_A" : "NCC_B") : QString()});
+        }
+        const QDate d = QDate(kBookYear, 1, 1).addDays(rng.bounded(366));
+        addVoucher(db, 1000 + v, d, QString::number(v + 1), "Sinh ngẫu nhiên", lines);
+    }
+    db.commit();
+
+    const QDate d1(kBookYear, 3, 15), d2(kBookYear, 9, 30);
+    const fb::Params period{{"NAM", kBookYear}, {"D1", fb::Value(d1)}, {"D2", fb::Value(d2)}};
+    const auto totals = db.selectOne(
+        "SELECT SUM(PS_NO) AS A, SUM(PS_CO) AS B, SUM(LK_NO) AS C, SUM(LK_CO) AS D FROM PCDTKCT(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, "
+        "NULL, NULL, NULL, NULL, NULL, NULL)",
+        period);
+    EXPECT_DEC_EQ(totals->value(0).toDecimal(), totals->value(1).toDecimal());
+    EXPECT_DEC_EQ(totals->value(2).toDecimal(), totals->value(3).toDecimal());
+
+    for (const QString& tk : accounts) {
+        SCOPED_TRACE(tk.toStdString());
+        const fb::Params p{{"NAM", kBookYear}, {"D1", fb::Value(d1)}, {"D2", fb::Value(d2)}, {"TK", tk}};
+        const auto plain = db.selectOne(
+            "SELECT (SELECT COALESCE(SUM(DU_NO1 - DU_CO1), 0) FROM CDTK WHERE NAM = :NAM AND TK = :TK) AS O, "
+            "(SELECT COALESCE(SUM(D.TIEN), 0) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+            " WHERE D.NAM = :NAM AND D.TK_NO = :TK AND H.NGAY_HT < :D1) AS N1, "
+            "(SELECT COALESCE(SUM(D.TIEN), 0) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+            " WHERE D.NAM = :NAM AND D.TK_CO = :TK AND H.NGAY_HT < :D1) AS C1, "
+            "(SELECT COALESCE(SUM(D.TIEN), 0) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+            " WHERE D.NAM = :NAM AND D.TK_NO = :TK AND H.NGAY_HT BETWEEN :D1 AND :D2) AS N, "
+            "(SELECT COALESCE(SUM(D.TIEN), 0) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+            " WHERE D.NAM = :NAM AND D.TK_CO = :TK AND H.NGAY_HT BETWEEN :D1 AND :D2) AS C FROM RDB$DATABASE",
+            p);
+        const fb::Row r = du1tk(tk, d1, d2);
+        const fb::Decimal open = plain->value(0).toDecimal() + plain->value(1).toDecimal() - plain->value(2).toDecimal();
+        EXPECT_DEC_EQ(r["DU_NO1"].toDecimal() - r["DU_CO1"].toDecimal(), open);
+        EXPECT_DEC_EQ(r["PS_NO"].toDecimal(), plain->value(3).toDecimal());
+        EXPECT_DEC_EQ(r["PS_CO"].toDecimal(), plain->value(4).toDecimal());
+        const fb::Decimal close = open + r["PS_NO"].toDecimal() - r["PS_CO"].toDecimal();
+        EXPECT_DEC_EQ(r["DU_NO2"].toDecimal() - r["DU_CO2"].toDecimal(), close);
+        const QString side = r["DANG_DU"].toString();
+        if (side == "N") EXPECT_DEC_EQ(r["DU_CO2"].toDecimal(), fb::Decimal());
+        if (side == "C") EXPECT_DEC_EQ(r["DU_NO2"].toDecimal(), fb::Decimal());
+
+        // The book's entries add up to the same turnover, and its last running balance is the closing one.
+        const auto book = db.selectOne(
+            "SELECT SUM(PS_NO) AS SNO, SUM(PS_CO) AS SCO, COUNT(*) AS N FROM SOCAI2(NULL, 1, 1, :NAM, :D1, :D2, NULL, NULL, NULL, "
+            "NULL, :TK, NULL, NULL, NULL, NULL, 1, 1, NULL)",
+            p);
+        EXPECT_DEC_EQ(book->value(0).toDecimal(), r["PS_NO"].toDecimal());
+        EXPECT_DEC_EQ(book->value(1).toDecimal(), r["PS_CO"].toDecimal());
+    }
+}
+
+}  // namespace
