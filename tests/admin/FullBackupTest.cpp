@@ -54,7 +54,11 @@ void roundTrip(Program& p, const QString& host, const QString& password)
     dm.Cnn.close();
     const auto after = dumpDatabase(host, p.dir.mainDb(), password);
     EXPECT_EQ(after.keys(), before.keys());
-    for (const QString& t : before.keys()) EXPECT_EQ(after.value(t), before.value(t)) << t.toStdString();
+    for (const QString& t : before.keys()) {
+        // SYSUSER mirrors the server's logins, which other tests on the same server change meanwhile.
+        if (t == "SYSUSER" && !host.isEmpty()) continue;
+        EXPECT_EQ(after.value(t), before.value(t)) << t.toStdString();
+    }
     EXPECT_TRUE(filesIn(dm.M_Tmp).isEmpty());
     // Nothing of the job is left beside the working database.
     EXPECT_EQ(filesIn(p.dir.file("DATA")), (QStringList{"BKHIS.FDB", "CHUAN.FDB", "NAM.FDB", "VUK.FDB"}));
