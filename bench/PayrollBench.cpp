@@ -37,10 +37,10 @@ struct Unit {
         dm->M_Nam = 2026;
         for (int year : {2026, 2027}) {
             dm->Cnn.execute("EXECUTE PROCEDURE PNAMMOI(:Y)", {{"Y", year}});
-            dm->Cnn.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:Y, '07', 'PB1', "
+            dm->Cnn.execute("UPDATE OR INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:Y, '07', 'PB1', "
                             "'Phòng hành chính', 'C')",
                             {{"Y", year}});
-            dm->Cnn.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:Y, '01', '422490491', "
+            dm->Cnn.execute("UPDATE OR INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:Y, '01', '422490491', "
                             "'Quản lý hành chính', 'C')",
                             {{"Y", year}});
         }

@@ -2,6 +2,11 @@
 -- credit account, one amount). Every catalog reference carries the voucher's NAM, so a code
 -- still used by a voucher of its year cannot be deleted (or renamed): the database refuses
 -- with a foreign-key error. Empty codes are stored as NULL and are not checked.
+-- Amounts, prices, quantities and rates keep four decimals: the entry form computes them as
+-- currency values (quantity x price, foreign amount x rate, rounded to four places), and the
+-- column must hold what was computed without rounding it again.
+-- REC0_CKC holds the key ID of the commitment line (CKC_D) a line spends against, SO_CTCKC the
+-- commitment's number; the commitment tables come with the budget tables, after this file.
 
 CREATE TABLE CTKT_H (
   STT_REC    DM_ID NOT NULL,
@@ -40,6 +45,10 @@ CREATE TABLE CTKT_H (
 );
 CREATE INDEX IX_CTKT_H_NAM_NGAY ON CTKT_H (NAM, NGAY_CT);
 CREATE INDEX IX_CTKT_H_NAM_NGAY_HT ON CTKT_H (NAM, NGAY_HT);
+-- Numbering (the largest number of a type in a year) and the search by type and number.
+CREATE INDEX IX_CTKT_H_NAM_CT_SO ON CTKT_H (NAM, MA_CT, SO_CT);
+-- The vouchers filed under a posting voucher (registers, CHECKCTGSCTU).
+CREATE INDEX IX_CTKT_H_NAM_CTGS ON CTKT_H (NAM, SO_CTGS);
 
 -- Deleting a voucher deletes its lines.
 CREATE TABLE CTKT_D (
@@ -67,19 +76,19 @@ CREATE TABLE CTKT_D (
   MA_CO3     VARCHAR(20),
   SL         NUMERIC(18,4),
   GIA        NUMERIC(18,4),
-  TIEN       NUMERIC(18,2),
+  TIEN       NUMERIC(18,4),
   GIA_NT     NUMERIC(18,4),
   MA_TTE     VARCHAR(3),
   TY_GIA     NUMERIC(18,4),
-  TIEN_NT    NUMERIC(18,2),
+  TIEN_NT    NUMERIC(18,4),
   TSVT       CHAR(1),
   VAT        NUMERIC(18,4),
   KHAU_TRU   CHAR(1),
-  TIEN_VAT   NUMERIC(18,2),
+  TIEN_VAT   NUMERIC(18,4),
   GIA0       NUMERIC(18,4),
-  TIEN0      NUMERIC(18,2),
+  TIEN0      NUMERIC(18,4),
   GIA_NT0    NUMERIC(18,4),
-  TIEN_NT0   NUMERIC(18,2),
+  TIEN_NT0   NUMERIC(18,4),
   CHUA_GTGC  CHAR(1),
   GTGC       CHAR(1),
   TINH_BH    CHAR(1),
@@ -121,3 +130,19 @@ CREATE TABLE CTKT_D (
   CONSTRAINT CK_CTKT_D_DIEU_CHINH CHECK (DIEU_CHINH IS NULL OR DIEU_CHINH IN ('C', 'K')),
   CONSTRAINT CK_CTKT_D_TC_TU CHECK (TC_TU IS NULL OR TC_TU IN ('1', '2'))
 );
+-- The foreign keys above index the lines by voucher (STT_REC), by account (NAM, TK_NO) and
+-- (NAM, TK_CO), and by every analytic pair (NAM, NHOM_xx, MA_xx); the books also select an
+-- account together with its first detail, and the stock pricing an account with its details.
+CREATE INDEX IX_CTKT_D_TK_NO_1 ON CTKT_D (NAM, TK_NO, MA_NO1);
+CREATE INDEX IX_CTKT_D_TK_CO_1 ON CTKT_D (NAM, TK_CO, MA_CO1);
+-- Commitments spent by voucher lines.
+CREATE INDEX IX_CTKT_D_REC0_CKC ON CTKT_D (REC0_CKC);
+
+-- Stock batches of one pricing run of GETGIA0 (issue price by batch): one row per receipt line,
+-- ORD its place in posting order, CON the quantity not yet issued. Private to the transaction.
+CREATE GLOBAL TEMPORARY TABLE TMPGIA (
+  ORD        INTEGER NOT NULL,
+  SL         NUMERIC(18,4),
+  TIEN       NUMERIC(18,4),
+  CON        NUMERIC(18,4)
+) ON COMMIT DELETE ROWS;

@@ -25,6 +25,7 @@
 #include "payroll/BLUONG0FORM.h"
 #include "payroll/PayrollRunForms.h"
 #include "security/USERMNGRFORM.h"
+#include "vouchers/CtktForm2.h"
 #include "yearforms/YearCommands.h"
 #include "app/MainForm.h"
 
@@ -138,8 +139,19 @@ void TMainForm::dxBarButton11Click()
 {
     if (VukDMDFORM) vuk::yearforms::convertBudgetCodes(*VukDMDFORM);
 }
-void TMainForm::slCapNhatChungTuChungClick() {}
-void TMainForm::act1Execute() {}
+void TMainForm::slCapNhatChungTuChungClick()
+{
+    if (!VukDMDFORM) return;
+    TCtktForm2 f(this);
+    f.exec();
+}
+void TMainForm::act1Execute()
+{
+    if (!VukDMDFORM) return;
+    TCtktForm2 f(this);
+    f.setViewMode();
+    f.exec();
+}
 void TMainForm::slNhapDtMucDUClick()
 {
     if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByItem, QStringLiteral("0"), this);

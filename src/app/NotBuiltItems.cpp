@@ -14,10 +14,8 @@ const char* const kNotBuilt[] = {
     "htNhanLuong",            // 27
     "htNhanTSCD",             // 28
     "HtChepduLieuCD",         // 35
-    "dxBarButton7",           // 37
     "dxBarButton9",           // 39
     "dxBarButton10",          // 40
-    "slCapNhatChungTuChung",  // 43
     "SlQLTSKhongDat",         // 54
     "SlQLTSDat",              // 55
     "slQLTSChuyen2KT",        // 56

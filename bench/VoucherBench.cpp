@@ -1,0 +1,127 @@
+// The voucher entry form on a large journal: saving a voucher of 20 lines (header then lines in one
+// transaction) on a journal of 10,000 and of 1,000,000 lines, and opening the form on a year whose
+// "PC" type holds 50,000 vouchers. Run: build with -DVUK_BUILD_BENCH=ON, then
+// QT_QPA_PLATFORM=offscreen bin/voucher_bench.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "controls/Qzutility.h"
+#include "data/VukDMDFORM.h"
+#include "platform/data/Query.h"
+#include "vouchers/CtktForm2.h"
+
+namespace {
+
+const int kYear = QDate::currentDate().year();
+
+// A program folder whose VUK.FDB holds the standard catalogs in the working year and a journal of
+// `vouchers` vouchers of 20 lines each.
+struct Program {
+    explicit Program(int vouchers) : dir(QDir::tempPath() + "/vukvoucherbench-XXXXXX")
+    {
+        const QString bin = QStringLiteral(VUK_BIN_DIR);
+        QDir(dir.path()).mkdir("DATA");
+        for (const char* f : {"VUK.FDB", "CHUAN.FDB", "NAM.FDB", "BKHIS.FDB"}) {
+            const QString src = bin + (QString(f) == "VUK.FDB" ? "/CHUAN.FDB" : "/" + QString(f));
+            const QString dst = dir.filePath(QString("DATA/") + f);
+            QFile::copy(src, dst);
+            QFile(dst).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
+        QFile::copy(bin + "/CHUAN.FDB", dir.filePath("CHUAN.FDB"));
+        dm = std::make_unique<TVukDMDFORM>(dir.path() + "/");
+        if (!dm->DataModuleCreate()) throw std::runtime_error("no database");
+        fb::Connection& c = dm->Cnn;
+        for (const char* t : {"DMNH", "DM", "DMTK", "DMCT", "DMTTE", "SYSVAR"}) {
+            ds::Query q(c);
+            q.setSql("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T "
+                     "ORDER BY RDB$FIELD_POSITION");
+            q.setParam("T", fb::Value(QString(t)));
+            q.open();
+            QStringList cols, values;
+            for (q.first(); !q.eof(); q.next()) cols << q.field(0).asString();
+            for (const QString& col : cols) values << (col == "NAM" ? QString(":Y") : col);
+            c.execute(QString("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE NAM = 0")
+                          .arg(t, cols.join(','), values.join(',')),
+                      {{"Y", fb::Value(kYear)}});
+        }
+        c.execute(QString("EXECUTE BLOCK (Y INTEGER = :Y, N INTEGER = :N) AS DECLARE I INTEGER = 0; "
+                          "DECLARE J INTEGER; DECLARE K BIGINT; BEGIN WHILE (I < N) DO BEGIN "
+                          "K = NEXT VALUE FOR G_ID; "
+                          "INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI) VALUES "
+                          "(:K, :Y, 'PC', :I + 1, DATEADD(MOD(:I, 360) DAY TO CAST(:Y || '-01-01' AS DATE)), "
+                          "DATEADD(MOD(:I, 360) DAY TO CAST(:Y || '-01-01' AS DATE)), 'Chi tiền'); J = 0; "
+                          "WHILE (J < 20) DO BEGIN INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, TK_CO, "
+                          "TIEN, NOI_DUNG) VALUES (:Y, :K, NEXT VALUE FOR G_ID, '3311', '1111', 1000 + :J, "
+                          "'Dòng ' || :J); J = J + 1; END I = I + 1; END END"),
+                  {{"Y", fb::Value(kYear)}, {"N", fb::Value(vouchers)}});
+        dm->M_Nam = static_cast<qint16>(kYear);
+        dm->M_UserName = "ADMIN";
+        dm->M_UserAdmin = true;
+        dm->SetPNAM();
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<TVukDMDFORM> dm;
+};
+
+void saveVoucher(benchmark::State& state, int vouchers)
+{
+    Program p(vouchers);
+    TCtktForm2 f;
+    f.DBQZNavigator1->NoticeMs = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.DBQZNavigator1BtnInsert();
+        f.qCtkt_h.field("NGAY_CT").setDate(QDate(kYear, 6, 1));
+        f.qCtkt_h.field("NGAY_HT").setDate(QDate(kYear, 6, 1));
+        for (int i = 0; i < 20; ++i) {
+            if (i) f.DBQZNavigator1BtnNewItem();
+            f.qCtkt_d.field("TK_NO").setString("3311");
+            f.qCtkt_d.field("TK_CO").setString("1111");
+            f.qCtkt_d.field("TIEN").setString(QString::number(100 + i));
+        }
+        state.ResumeTiming();
+        f.DBQZNavigator1BtnPost();
+        if (!f.lastSaveOk()) state.SkipWithError("the save failed");
+    }
+}
+
+void BM_Save20Lines_10kLines(benchmark::State& state)
+{
+    saveVoucher(state, 500);
+}
+BENCHMARK(BM_Save20Lines_10kLines)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_Save20Lines_1MLines(benchmark::State& state)
+{
+    saveVoucher(state, 50000);
+}
+BENCHMARK(BM_Save20Lines_1MLines)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_OpenForm_50kVouchers(benchmark::State& state)
+{
+    Program p(50000);
+    for (auto _ : state) {
+        TCtktForm2 f;
+        f.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(f.qCtkt_h.recordCount());
+    }
+}
+BENCHMARK(BM_OpenForm_50kVouchers)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qputenv("VUK_MSGBOX_AUTO", "1");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

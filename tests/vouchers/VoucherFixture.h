@@ -1,0 +1,63 @@
+#pragma once
+// A working year for voucher tests: the standard catalogs of year 0 copied to the current year, plus
+// a few analytic codes (chapter-type-item, unit, programme, a material, a supplier) and a posting
+// voucher. The year is built once per test program into a template file that every test copies.
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "controls/DBQZNavigator.h"
+#include "controls/Qzutility.h"
+#include "data/VukDMDFORM.h"
+#include "lookup/QzLookup.h"
+#include "platform/fb/Connection.h"
+#include "support/TestEnv.h"
+#include "vouchers/CtktForm2.h"
+
+// Readable texts in failed assertions.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace vuk::test {
+
+inline int voucherYear()
+{
+    return QDate::currentDate().year();
+}
+
+// The template database with the voucher year (built on first use).
+QString voucherTemplateDb();
+
+class VoucherTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs one statement on the main connection.
+    void sql(const QString& text, const fb::Params& p = {}) { dm->Cnn.execute(text, p); }
+    QString value(const QString& text, const fb::Params& p = {});
+    qint64 count(const QString& text, const fb::Params& p = {});
+    // A saved voucher with lines: each line "TK_NO;TK_CO;TIEN" (a blank part is NULL).
+    qint64 addVoucher(const QString& maCt, const QString& soCt, const QDate& ngayHt, const QStringList& lines);
+
+    std::unique_ptr<TCtktForm2> openForm();
+    static void show(QWidget* w);
+    // The focused box must be `box`; what it holds is replaced by `text`, then Enter.
+    static void enter(QLineEdit* box, const QString& text);
+    static void press(int k, Qt::KeyboardModifiers m = Qt::NoModifier);
+    static void settle();
+    static QStringList messages() { return QzMessageLog::instance().messages(); }
+    static void answer(int a) { QzMessageLog::instance().answers.push_back(a); }
+
+    ProgramDir dir;
+    std::unique_ptr<TVukDMDFORM> dm;
+    int year = voucherYear();
+};
+
+}  // namespace vuk::test

@@ -1,0 +1,426 @@
+// The voucher entry form driven from the keyboard over a real working year.
+#include <QLabel>
+#include <QTest>
+
+#include "VoucherFixture.h"
+#include "platform/data/Query.h"
+#include "platform/ui/DataGrid.h"
+#include "vouchers/VoucherRules.h"
+
+using namespace vuk::test;
+
+namespace {
+
+class VoucherForm : public VoucherTest {
+protected:
+    QDate d(int month, int day) const { return QDate(year, month, day); }
+    QString ds(int month, int day) const { return d(month, day).toString(QStringLiteral("dd/MM/yyyy")); }
+    // Columns of the journal's lines of one voucher, in key order, "|" between columns.
+    QStringList lines(qint64 key, const QString& cols)
+    {
+        ds::Query q(dm->Cnn);
+        q.setSql(QStringLiteral("SELECT %1 FROM CTKT_D WHERE STT_REC = :K ORDER BY STT_REC0").arg(cols));
+        q.setParam("K", fb::Value(static_cast<long long>(key)));
+        q.open();
+        QStringList out;
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.fieldCount(); ++i) row << q.field(i).asString().trimmed();
+            out << row.join(u'|');
+        }
+        return out;
+    }
+    static QString text(const ds::Field& f) { return f.asString().trimmed(); }
+};
+
+TEST_F(VoucherForm, AVoucherTypedAtTheKeyboardIsSavedAndReopensAsTyped)
+{
+    auto f = openForm();
+    press(Qt::Key_F4);
+    enter(f->txtMa_Ct, "PC");
+    enter(f->txtSo_Ct, "7");
+    enter(f->txtNgay_Ct, ds(3, 15));
+    enter(f->txtNgay_Ht, ds(3, 16));
+    for (QLineEdit* b : {f->txtTam_ung, f->txtSo_CTgoc, f->txtTk_dv, f->txtMA_DTTT, f->txtOng_ba, f->txtSo_Cm,
+                         f->txtNgay_Cm, f->txtDia_Chi, f->txtMA_DB, f->txtSo_TK, f->txtTAI_NH, f->txtSo_Ctgs})
+        enter(b, QString());
+    enter(f->txtDien_Giai, "Chi lương tháng 3");
+    // line 1: spending against the estimate, the details under the accounts' groups
+    enter(f->txtMa_Clk, "422070071");
+    enter(f->txtMa_Dv, QString());
+    enter(f->txtMa_Ctmt, QString());
+    enter(f->txtNoi_Dung, "Lương tháng 3");
+    enter(f->txtSo_HD, QString());
+    enter(f->txtTk_No, "661211");
+    enter(f->txtMa_No2, "12");
+    enter(f->txtMa_No3, "6001");
+    enter(f->txtTk_Co, "461211");
+    enter(f->txtMa_Co2, "12");
+    enter(f->txtMa_Co3, "6001");
+    enter(f->txtMa_Nv, "1");
+    enter(f->txtSO_CTCKC, QString());
+    enter(f->txtTIEN_VAT, QString());
+    enter(f->txtTien, "5.000.000");
+    EXPECT_EQ(QApplication::focusWidget(), f->DBQZNavigator1->GetButtons(nbPost));
+    // line 2: a receipt of stock, amount = quantity x price
+    press(Qt::Key_F7);
+    enter(f->txtNoi_Dung, "Nhập xi măng");
+    enter(f->txtSo_HD, "HD01");
+    enter(f->txtTk_No, "152");
+    enter(f->txtMa_No1, "XM");
+    enter(f->txtTk_Co, "3311");
+    enter(f->txtMa_Co1, "NCC1");
+    enter(f->txtSl, "100");
+    enter(f->txtGia, "10.500,5");
+    EXPECT_EQ(f->txtTien->text(), "1.050.050");
+    enter(f->txtTien, QString("1.050.050"));
+    // line 3: the payment
+    press(Qt::Key_F7);
+    enter(f->txtNoi_Dung, "Trả tiền xi măng");
+    enter(f->txtSo_HD, QString());
+    enter(f->txtTk_No, "3311");
+    enter(f->txtMa_No1, "NCC1");
+    enter(f->txtTk_Co, "1111");
+    enter(f->txtTien, "1.050.050");
+    press(Qt::Key_F2);
+    ASSERT_TRUE(f->lastSaveOk()) << messages().join("\n").toStdString();
+    const qint64 key = f->qCtkt_h.field("STT_REC").asInt64();
+    f.reset();
+
+    EXPECT_EQ(value("SELECT MA_CT || '|' || SO_CT || '|' || NGAY_CT || '|' || NGAY_HT || '|' || DIEN_GIAI "
+                    "|| '|' || USERNAME FROM CTKT_H WHERE STT_REC = :K",
+                    {{"K", fb::Value(static_cast<long long>(key))}}),
+              QString("PC|7|%1|%2|Chi lương tháng 3|ADMIN").arg(d(3, 15).toString(Qt::ISODate),
+                                                                 d(3, 16).toString(Qt::ISODate)));
+    const QString cols = "MA_CLK, NHOM_CLK, NOI_DUNG, SO_HD, TK_NO, NHOM_NO1, MA_NO1, NHOM_NO2, MA_NO2, NHOM_NO3, "
+                         "MA_NO3, TK_CO, NHOM_CO1, MA_CO1, NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, MA_NV, SL, GIA, TIEN";
+    const QStringList expected{
+        "422070071||Lương tháng 3||661211|||22|12|11|6001|461211|||22|12|11|6001|1|||5000000.0000",
+        "422070071||Nhập xi măng|HD01|152|09|XM|||||3311|13|NCC1||||||100.0000|10500.5000|1050050.0000",
+        "422070071||Trả tiền xi măng||3311|13|NCC1|||||1111||||||||||1050050.0000"};
+    EXPECT_EQ(lines(key, cols), expected);
+
+    auto g = openForm();
+    ASSERT_TRUE(g->LoadVouchers("STT_REC = :K", {{"K", fb::Value(static_cast<long long>(key))}}));
+    EXPECT_EQ(g->txtSo_Ct->text(), "7");
+    EXPECT_EQ(g->txtNgay_Ct->text(), ds(3, 15));
+    EXPECT_EQ(g->GrView->footerText("TIEN"), "7.100.100");
+    EXPECT_EQ(g->txtTk_No->text(), "661211");
+    EXPECT_TRUE(g->txtMa_No3->isVisible());
+    EXPECT_FALSE(g->txtMa_No1->isVisible());
+    // browsing a saved voucher changes nothing
+    g->qCtkt_d.last();
+    g->qCtkt_d.first();
+    EXPECT_FALSE(g->qCtkt_h.updatesPending());
+    EXPECT_FALSE(g->qCtkt_d.updatesPending());
+}
+
+TEST_F(VoucherForm, ANewLineCarriesWhatItsAccountsCallFor)
+{
+    struct Case {
+        const char* tkNo;
+        const char* tkCo;
+        const char* carried;  // fields the new line has, "name=value" joined with ","
+    };
+    // MA_CLK, NOI_DUNG, accounts and the first two details always; the funding nature and the
+    // programme only for spending against funding; no third detail on a funding-source side
+    const Case cases[] = {
+        {"661211", "461211", "MA_NV=1,MA_CTMT=CT01,MA_NO3=6001,MA_CO3="},
+        {"3311", "1111", "MA_NV=,MA_CTMT=,MA_NO3=6001,MA_CO3=6001"},
+        {"152", "461211", "MA_NV=1,MA_CTMT=CT01,MA_NO3=6001,MA_CO3="},
+        {"661211", "1111", "MA_NV=1,MA_CTMT=CT01,MA_NO3=6001,MA_CO3=6001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tkNo) + "/" + c.tkCo);
+        auto f = openForm();
+        f->DBQZNavigator1BtnInsert();
+        auto& d = f->qCtkt_d;
+        for (auto [name, v] : std::initializer_list<std::pair<const char*, const char*>>{
+                 {"MA_CLK", "422070071"}, {"NHOM_CLK", "01"}, {"NOI_DUNG", "Chi"}, {"MA_DV", "DV01"},
+                 {"NHOM_DV", "02"}, {"TK_NO", c.tkNo}, {"TK_CO", c.tkCo}, {"MA_NO1", "A1"}, {"MA_NO2", "12"},
+                 {"MA_NO3", "6001"}, {"MA_CO1", "B1"}, {"MA_CO2", "12"}, {"MA_CO3", "6001"}, {"MA_NV", "1"},
+                 {"NHOM_NV", "03"}, {"MA_CTMT", "CT01"}, {"NHOM_CTMT", "04"}, {"SL", "2"}, {"TIEN", "100"},
+                 {"MA_TTE", "USD"}})
+            d.field(name).setString(QString::fromUtf8(v));
+        f->DBQZNavigator1BtnNewItem();
+        ASSERT_EQ(d.recordCount(), 2);
+        EXPECT_EQ(QApplication::focusWidget(), f->txtNoi_Dung);
+        EXPECT_EQ(text(d.field("MA_CLK")) + text(d.field("NOI_DUNG")) + text(d.field("MA_DV")), "422070071ChiDV01");
+        EXPECT_EQ(text(d.field("TK_NO")) + "/" + text(d.field("TK_CO")), QString(c.tkNo) + "/" + c.tkCo);
+        QStringList got;
+        for (const char* n : {"MA_NV", "MA_CTMT", "MA_NO3", "MA_CO3"}) got << QString(n) + "=" + text(d.field(n));
+        EXPECT_EQ(got.join(","), c.carried);
+        // amounts, quantity and currency start afresh
+        EXPECT_TRUE(d.field("TIEN").isNull() && d.field("SL").isNull() && d.field("MA_TTE").isNull());
+        EXPECT_NE(d.field("STT_REC0").asInt64(), 0);
+        EXPECT_EQ(d.field("STT_REC").asInt64(), f->qCtkt_h.field("STT_REC").asInt64());
+    }
+}
+
+TEST_F(VoucherForm, TheLinePanelShowsTheBoxesTheAccountsCallFor)
+{
+    struct Case {
+        const char* tkNo;
+        const char* tkCo;
+        int tamUng;
+        const char* tien;
+        const char* shown;    // boxes visible, among those that come and go
+        const char* enabled;  // boxes enabled, among those the accounts enable
+    };
+    const Case cases[] = {
+        // detail 2 and 3 of both sides, funding nature, commitment and tax on the estimate credit
+        {"661211", "461211", 0, "100", "No2,No3,Co2,Co3,CKC,VAT", "Nv"},
+        // an advance voucher asks the nature of the advance
+        {"661211", "461211", 1, "100", "No2,No3,Co2,Co3,TcTu,CKC,VAT", "Nv"},
+        // a negative amount on an estimate account asks whether it is a correction
+        {"661211", "461211", 0, "-100", "No2,No3,Co2,Co3,CKC,VAT,DieuChinh", "Nv"},
+        // stock: quantity and price; no currency
+        {"152", "3311", 0, "100", "No1,Co1", "Sl,Gia"},
+        // a foreign-currency account without quantities: currency, rate and foreign amount
+        {"1122", "1111", 0, "100", "", "Tte,TyGia,TienNt"},
+        {"3311", "1111", 0, "100", "No1", ""},
+        // a single off-balance account
+        {"00811", "", 0, "100", "No2,No3", "Nv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tkNo) + "/" + c.tkCo + " " + c.tien);
+        auto f = openForm();
+        f->DBQZNavigator1BtnInsert();
+        f->qCtkt_h.field("TAM_UNG").setInt(c.tamUng);
+        f->qCtkt_d.field("TK_NO").setString(c.tkNo);
+        f->qCtkt_d.field("TK_CO").setString(c.tkCo);
+        f->qCtkt_d.field("TIEN").setString(c.tien);
+        f->RefreshLinePanel();
+        const std::pair<const char*, QWidget*> coming[] = {
+            {"No1", f->txtMa_No1}, {"No2", f->txtMa_No2},     {"No3", f->txtMa_No3},
+            {"Co1", f->txtMa_Co1}, {"Co2", f->txtMa_Co2},     {"Co3", f->txtMa_Co3},
+            {"TcTu", f->txtTc_Tu}, {"CKC", f->txtSO_CTCKC},   {"VAT", f->txtTIEN_VAT},
+            {"DieuChinh", f->txtDieu_Chinh}};
+        QStringList shown;
+        for (const auto& [n, w] : coming)
+            if (w->isVisibleTo(f.get())) shown << n;
+        EXPECT_EQ(shown, QString(c.shown).split(',', Qt::SkipEmptyParts)) << shown.join(",").toStdString();
+        const std::pair<const char*, QWidget*> enabling[] = {
+            {"Nv", f->txtMa_Nv}, {"Tte", f->txtMa_Tte}, {"TyGia", f->txtTy_Gia}, {"TienNt", f->txtTien_Nt},
+            {"GiaNt", f->txtGia_Nt}, {"Sl", f->txtSl}, {"Gia", f->txtGia}};
+        QStringList enabled;
+        for (const auto& [n, w] : enabling)
+            if (w->isEnabled()) enabled << n;
+        EXPECT_EQ(enabled, QString(c.enabled).split(',', Qt::SkipEmptyParts)) << enabled.join(",").toStdString();
+        // the amount moves left when the correction box is shown
+        EXPECT_EQ(f->txtTien->x(), f->txtDieu_Chinh->isVisibleTo(f.get()) ? 517 : 648);
+        EXPECT_FALSE(f->txtTon->isEnabled());
+    }
+}
+
+TEST_F(VoucherForm, ACopyHasTheNextNumberNewKeysAndNoneOfTheOriginalsProcessing)
+{
+    addVoucher("PC", "41", d(2, 1), {"3311;1111;10"});
+    const qint64 key = addVoucher("PC", "12", d(2, 3), {"661211;461211;250", "661211;461211;-30"});
+    sql("UPDATE CTKT_D SET TT_TU = 'C', NGAY_TT = :D, GTGC = 'C', CHUA_GTGC = 'K', SO_CTCKC = 'CKC1' "
+        "WHERE STT_REC = :K",
+        {{"D", fb::Value(d(2, 5))}, {"K", fb::Value(static_cast<long long>(key))}});
+    sql("UPDATE CTKT_H SET DIEN_GIAI = 'Tạm ứng', SO_CTGS = 'GS01', KHOACT = 1 WHERE STT_REC = :K",
+        {{"K", fb::Value(static_cast<long long>(key))}});
+    auto f = openForm();
+    ASSERT_TRUE(f->LoadVouchers("STT_REC = :K", {{"K", fb::Value(static_cast<long long>(key))}}));
+    f->DBQZNavigator1->BtnClick(nbCopyRecord);
+    auto& h = f->qCtkt_h;
+    EXPECT_EQ(text(h.field("SO_CT")), "42");
+    EXPECT_NE(h.field("STT_REC").asInt64(), key);
+    EXPECT_TRUE(h.field("NGAY_CT").isNull() && h.field("NGAY_HT").isNull());
+    EXPECT_EQ(text(h.field("DIEN_GIAI")) + "|" + text(h.field("SO_CTGS")), "Tạm ứng|GS01");
+    EXPECT_TRUE(h.field("KHOACT").isNull());
+    ASSERT_EQ(f->qCtkt_d.recordCount(), 2);
+    QStringList got;
+    for (f->qCtkt_d.first(); !f->qCtkt_d.eof(); f->qCtkt_d.next()) {
+        auto& l = f->qCtkt_d;
+        EXPECT_EQ(l.field("STT_REC").asInt64(), h.field("STT_REC").asInt64());
+        got << text(l.field("TIEN")) + "|" + text(l.field("TT_TU")) + text(l.field("NGAY_TT")) +
+                   text(l.field("GTGC")) + text(l.field("CHUA_GTGC")) + text(l.field("SO_CTCKC")) +
+                   text(l.field("REC0_CKC"));
+    }
+    EXPECT_EQ(got, (QStringList{"250.0000|", "-30.0000|"}));
+    EXPECT_EQ(QApplication::focusWidget(), f->txtSo_Ct);
+}
+
+TEST_F(VoucherForm, DeletingLinesAndVouchers)
+{
+    const qint64 two = addVoucher("PC", "1", d(4, 1), {"3311;1111;10", "3312;1111;20"});
+    const qint64 one = addVoucher("PC", "2", d(4, 2), {"3311;1111;30"});
+    auto f = openForm();
+    ASSERT_TRUE(f->LoadVouchers("STT_REC IN (:A, :B)", {{"A", fb::Value(static_cast<long long>(two))},
+                                                         {"B", fb::Value(static_cast<long long>(one))}}));
+    ASSERT_EQ(f->qCtkt_h.field("STT_REC").asInt64(), two);
+    // an unsaved change elsewhere in the voucher is not written by the delete
+    f->qCtkt_d.first();
+    f->qCtkt_d.edit();
+    f->qCtkt_d.field("NOI_DUNG").setString("chưa ghi");
+    f->qCtkt_d.post();
+    f->qCtkt_d.last();
+    answer(mrNo);
+    f->DBQZNavigator1->BtnClick(nbDelete);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_D WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(two))}}), 2);
+    answer(mrYes);
+    f->DBQZNavigator1->BtnClick(nbDelete);
+    EXPECT_EQ(messages().last(), "Có chắc chắn xóa không?");
+    EXPECT_EQ(lines(two, "TK_NO, NOI_DUNG"), QStringList{"3311|"});
+    EXPECT_TRUE(f->qCtkt_d.updatesPending());  // the typing stays for the next save
+    f->DBQZNavigator1DataCancel();
+
+    // the only line: the voucher goes, its lines with it
+    f->qCtkt_h.last();
+    ASSERT_EQ(f->qCtkt_h.field("STT_REC").asInt64(), one);
+    answer(mrYes);
+    f->DBQZNavigator1->BtnClick(nbDelete);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_H WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(one))}}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_D WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(one))}}), 0);
+    EXPECT_EQ(f->qCtkt_h.recordCount(), 1);
+}
+
+TEST_F(VoucherForm, ALockedVoucherIsNeitherDeletedNorRewritten)
+{
+    const qint64 locked = addVoucher("PC", "1", d(6, 30), {"3311;1111;10"});
+    const qint64 before = addVoucher("PC", "2", d(6, 20), {"3311;1111;20"});
+    const qint64 after = addVoucher("PC", "3", d(7, 1), {"3311;1111;30"});
+    sql("UPDATE CTKT_H SET KHOACT = 1, RECOLD = 'R1' WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(locked))}});
+    auto f = openForm();
+    ASSERT_TRUE(f->LoadVouchers("1 = 1"));
+    const QString lockText = QString("Ngày hạch toán không hợp lệ\r Đã khóa sổ đến ngày %1").arg(ds(6, 30));
+    for (qint64 k : {locked, before}) {
+        ASSERT_TRUE(f->qCtkt_h.locate("STT_REC", {fb::Value(static_cast<long long>(k))}));
+        QzMessageLog::instance().clear();
+        answer(mrYes);
+        f->DBQZNavigator1->BtnClick(nbDelete);
+        EXPECT_EQ(messages(), (QStringList{"Có chắc chắn xóa không?", lockText}));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_H WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(k))}}), 1);
+    }
+    // 01/07 is after the lock: it can be changed; the lock flags of others are not touched
+    ASSERT_TRUE(f->qCtkt_h.locate("STT_REC", {fb::Value(static_cast<long long>(after))}));
+    f->qCtkt_h.edit();
+    f->qCtkt_h.field("DIEN_GIAI").setString("sửa");
+    f->DBQZNavigator1BtnPost();
+    EXPECT_TRUE(f->lastSaveOk()) << messages().join("\n").toStdString();
+    EXPECT_EQ(value("SELECT DIEN_GIAI FROM CTKT_H WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(after))}}), "sửa");
+    EXPECT_EQ(value("SELECT KHOACT || RECOLD FROM CTKT_H WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(locked))}}), "1R1");
+}
+
+TEST_F(VoucherForm, SavingNeverUndoesTheFlagsOfABatchRun)
+{
+    const qint64 key = addVoucher("PC", "1", d(5, 1), {"661211;461211;100"});
+    auto f = openForm();
+    ASSERT_TRUE(f->LoadVouchers("STT_REC = :K", {{"K", fb::Value(static_cast<long long>(key))}}));
+    f->qCtkt_d.edit();
+    f->qCtkt_d.field("NOI_DUNG").setString("sửa sau");
+    // the recording and transfer runs flag the line meanwhile, and the lock run the header
+    sql("UPDATE CTKT_D SET GTGC = 'C', TT_TU = 'C', NGAY_TT = :D WHERE STT_REC = :K",
+        {{"D", fb::Value(d(5, 2))}, {"K", fb::Value(static_cast<long long>(key))}});
+    sql("UPDATE CTKT_H SET RECOLD = 'R9' WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(key))}});
+    f->DBQZNavigator1BtnPost();
+    ASSERT_TRUE(f->lastSaveOk()) << messages().join("\n").toStdString();
+    EXPECT_EQ(lines(key, "NOI_DUNG, GTGC, TT_TU, NGAY_TT"),
+              QStringList{QString("sửa sau|C|C|%1").arg(ds(5, 2))});
+    EXPECT_EQ(value("SELECT RECOLD FROM CTKT_H WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(key))}}), "R9");
+}
+
+TEST_F(VoucherForm, AStockIssueIsPricedAtTheAverageOnHand)
+{
+    // 100 on hand worth 1 050 050: the price is Round(10 500.5 + 0.1) = 10 501
+    const qint64 in = addVoucher("PN", "1", d(1, 10), {"152;3311;1050050"});
+    sql("UPDATE CTKT_D SET NHOM_NO1 = '09', MA_NO1 = 'XM', SL = 100 WHERE STT_REC = :K",
+        {{"K", fb::Value(static_cast<long long>(in))}});
+    auto f = openForm();
+    f->DBQZNavigator1BtnInsert();
+    f->qCtkt_h.field("NGAY_HT").setDate(d(1, 20));
+    auto& l = f->qCtkt_d;
+    l.field("TK_NO").setString("6612");
+    l.field("TK_CO").setString("152");
+    l.field("NHOM_CO1").setString("09");
+    l.field("MA_CO1").setString("XM");
+    l.field("SL").setString("10");
+    f->txtSlExit();
+    EXPECT_EQ(text(l.field("GIA")), "10501.0000");
+    EXPECT_EQ(text(l.field("TIEN")), "105010.0000");
+    EXPECT_EQ(f->txtTon->text(), "100,00");
+    // another material has nothing on hand
+    l.field("MA_CO1").setString("CAT");
+    l.field("SL").setString("5");
+    f->txtSlExit();
+    EXPECT_EQ(text(l.field("GIA")), "0.0000");
+    EXPECT_EQ(f->txtTon->text(), "0,00");
+}
+
+TEST_F(VoucherForm, AmountsFollowRateAndPriceOnlyWhenTheyChange)
+{
+    const qint64 key = addVoucher("PC", "1", d(5, 1), {"1122;1111;100"});
+    sql("UPDATE CTKT_D SET TIEN_NT = 4, TY_GIA = 25, TIEN = 999 WHERE STT_REC = :K",
+        {{"K", fb::Value(static_cast<long long>(key))}});
+    auto f = openForm();
+    ASSERT_TRUE(f->LoadVouchers("STT_REC = :K", {{"K", fb::Value(static_cast<long long>(key))}}));
+    f->txtTy_Gia->setFocus();
+    settle();
+    f->txtTy_GiaExit();  // left unchanged: the amount typed by hand stays
+    EXPECT_EQ(text(f->qCtkt_d.field("TIEN")), "999.0000");
+    f->txtTy_Gia->setFocus();
+    settle();
+    f->qCtkt_d.edit();
+    f->qCtkt_d.field("TY_GIA").setString("25.5");
+    f->txtTy_GiaExit();
+    EXPECT_EQ(text(f->qCtkt_d.field("TIEN")), "102.0000");
+}
+
+TEST_F(VoucherForm, ViewModeNeverEdits)
+{
+    const qint64 key = addVoucher("PC", "1", d(5, 1), {"3311;1111;100"});
+    auto f = std::make_unique<TCtktForm2>();
+    f->setViewMode();
+    show(f.get());
+    ASSERT_TRUE(f->LoadVouchers("STT_REC = :K", {{"K", fb::Value(static_cast<long long>(key))}}));
+    for (int k : {Qt::Key_F2, Qt::Key_F4, Qt::Key_F6, Qt::Key_F7}) press(k);
+    EXPECT_EQ(f->qCtkt_h.recordCount(), 1);
+    EXPECT_EQ(f->qCtkt_d.recordCount(), 1);
+    EXPECT_FALSE(f->qCtkt_h.isEditing() || f->qCtkt_d.isEditing());
+    for (QWidget* panel : {f->pnH, f->pnD})
+        for (QLineEdit* e : panel->findChildren<QLineEdit*>())
+            EXPECT_FALSE(e->isEnabled()) << e->objectName().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_D"), 1);
+}
+
+TEST_F(VoucherForm, ANewVoucherTakesTheCurrentOnesTypeDatesAndPostingVoucher)
+{
+    auto f = openForm();
+    press(Qt::Key_F4);
+    EXPECT_EQ(text(f->qCtkt_h.field("MA_CT")), "PC");
+    EXPECT_EQ(f->qCtkt_h.field("NGAY_CT").asDate(), QDate::currentDate());
+    EXPECT_EQ(QApplication::focusWidget(), f->txtMa_Ct);
+    auto& h = f->qCtkt_h;
+    h.field("MA_CT").setString("BN");
+    h.field("SO_CTGS").setString("GS01");
+    h.field("NGAY_CT").setDate(d(2, 3));
+    h.field("NGAY_HT").setDate(d(2, 4));
+    h.field("DIEN_GIAI").setString("Rút tiền");
+    f->qCtkt_d.field("MA_CLK").setString("422070071");
+    f->qCtkt_d.field("NHOM_CLK").setString("01");
+    f->qCtkt_d.field("TK_NO").setString("3311");
+    f->qCtkt_d.field("TIEN").setString("5");
+    press(Qt::Key_F2);
+    ASSERT_TRUE(f->lastSaveOk()) << messages().join("\n").toStdString();
+    press(Qt::Key_F4);
+    EXPECT_EQ(text(h.field("MA_CT")) + "|" + text(h.field("SO_CTGS")) + "|" + text(h.field("DIEN_GIAI")),
+              "BN|GS01|Rút tiền");
+    EXPECT_EQ(h.field("NGAY_HT").asDate(), d(2, 4));
+    EXPECT_EQ(text(f->qCtkt_d.field("MA_CLK")), "422070071");
+    // the posting voucher credits 1111: only the debit account stays open
+    EXPECT_EQ(text(f->qCtkt_d.field("TK_CO")), "1111");
+    EXPECT_TRUE(f->txtTk_No->isEnabled());
+    EXPECT_FALSE(f->txtTk_Co->isEnabled());
+}
+
+TEST_F(VoucherForm, DeletingAHeaderInTheDatabaseDeletesItsLines)
+{
+    const qint64 key = addVoucher("PC", "1", d(5, 1), {"3311;1111;1", "3312;1111;2"});
+    sql("DELETE FROM CTKT_H WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(key))}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_D WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(key))}}), 0);
+}
+
+}  // namespace
