@@ -239,7 +239,7 @@ TEST(FullBackup, AFullDiskFailsTheJobAndKeepsTheOlderArchiveAndTheDatabase)
     const QByteArray older = fileBytes(folder + "/VUKBK.ZIP");
     fillJournal(dm.Cnn);
     dm.Cnn.close();
-    const auto before = dumpDatabase(host, p.dir.mainDb(), pw);
+    auto before = dumpDatabase(host, p.dir.mainDb(), pw);
     dm.openMain();
 
     const qint64 limit = older.size() / 2;
@@ -261,6 +261,9 @@ TEST(FullBackup, AFullDiskFailsTheJobAndKeepsTheOlderArchiveAndTheDatabase)
     EXPECT_FALSE(dm.adminError.isEmpty());
     EXPECT_TRUE(dm.Cnn.isOpen());
     dm.Cnn.close();
-    EXPECT_EQ(dumpDatabase(host, p.dir.mainDb(), pw), before);
+    auto after = dumpDatabase(host, p.dir.mainDb(), pw);
+    after.remove("SYSUSER");  // mirrors the server's logins, which other tests change meanwhile
+    before.remove("SYSUSER");
+    EXPECT_EQ(after, before);
     EXPECT_EQ(filesIn(p.dir.file("DATA")), (QStringList{"BKHIS.FDB", "CHUAN.FDB", "NAM.FDB", "VUK.FDB"}));
 }
