@@ -1,12 +1,16 @@
 // Preparing a large master-detail book: 10,000 accounts with 10 postings each (100,000 detail
 // rows, about 2,000 A4 pages) with page totals, detail totals and "page n of m" (two passes).
 // Reports the pages and the peak resident memory; run also at a quarter of the size to see
-// that time and memory grow with the pages, not faster.
+// that time and memory grow with the pages, not faster. Then the big book exported to PDF and
+// to .xlsx, with the time, the file size and the peak memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
+#include "platform/report/Export.h"
 #include "platform/report/Report.h"
 
 namespace {
@@ -109,6 +113,52 @@ void BM_PrepareBook(benchmark::State& state)
     state.counters["peak_rss_MB"] = static_cast<double>(peakRssMb());
 }
 BENCHMARK(BM_PrepareBook)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The 2,000-page book prepared once, then written as PDF and as .xlsx.
+const rpt::PreparedReport& bigBook()
+{
+    static rpt::PreparedReport prepared = [] {
+        const Book book = makeBook(10000, 10);
+        rpt::Report r;
+        r.loadFromData(QByteArray(kBook));
+        r.setDataSource("rDS", book.accounts);
+        r.setDataSource("rDT", book.postings);
+        r.prepare();
+        return r.takePrepared();
+    }();
+    return prepared;
+}
+
+template <class Export>
+void exportBook(benchmark::State& state, const char* suffix, Export fn)
+{
+    const rpt::PreparedReport& p = bigBook();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.") + suffix);
+    for (auto _ : state) {
+        QString err;
+        if (!fn(p, path, &err)) state.SkipWithError(err.toStdString().c_str());
+    }
+    state.counters["pages"] = p.pageCount();
+    state.counters["file_MB"] = static_cast<double>(QFileInfo(path).size()) / (1024 * 1024);
+    state.counters["peak_rss_MB"] = static_cast<double>(peakRssMb());
+}
+
+void BM_ExportPdf(benchmark::State& state)
+{
+    exportBook(state, "pdf", [](const rpt::PreparedReport& p, const QString& path, QString* err) {
+        return rpt::exportPdf(p, path, err);
+    });
+}
+BENCHMARK(BM_ExportPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ExportXlsx(benchmark::State& state)
+{
+    exportBook(state, "xlsx", [](const rpt::PreparedReport& p, const QString& path, QString* err) {
+        return rpt::exportXlsx(p, path, err);
+    });
+}
+BENCHMARK(BM_ExportXlsx)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

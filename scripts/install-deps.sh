@@ -5,7 +5,8 @@ pkgs=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-pdf-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
-  libzip-dev libsodium-dev libgtest-dev googletest libbenchmark-dev
+  libzip-dev unzip libsodium-dev libgtest-dev googletest libbenchmark-dev libxlsxwriter-dev
+  libreoffice-writer-nogui libreoffice-calc-nogui
   xvfb xauth poppler-utils fonts-dejavu-core
 )
 missing=()

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "admin/AdminLog.h"
 #include "admin/StructureSync.h"
 #include "controls/Qzutility.h"
 #include "platform/fb/Error.h"
@@ -49,13 +50,14 @@ QString TCheckStruForm::logText() const { return mLog->toPlainText(); }
 
 void TCheckStruForm::btChapNhanClick()
 {
-    DoCheck();
-    accept();
+    // A failed check stays on the screen with its log until the user leaves it.
+    if (DoCheck()) accept();
 }
 
 bool TCheckStruForm::DoCheck()
 {
     mLog->clear();
+    AdminLog out([this](const QString& line) { log(line); });
     btChapNhan->setEnabled(false);
     if (target_.main) target_.main->close();
     bool ok = false;
@@ -70,12 +72,12 @@ bool TCheckStruForm::DoCheck()
         working.setDatabase(target_.folder + QStringLiteral("VUK.FDB"));
         standard.open();
         working.open();
-        log(QStringLiteral("Đang thực hiện đồng bộ cấu trúc"));
-        const auto result = StructureSync(standard, working).apply([this](const QString& step) { log(step); });
-        for (const QString& e : result.errors) log("Lỗi: " + e);
+        out.progress(QStringLiteral("Đang thực hiện đồng bộ cấu trúc"));
+        const auto result = StructureSync(standard, working).apply([&](const QString& step) { out.progress(step); });
+        for (const QString& e : result.errors) out.stepError(e);
         ok = result.ok();
     } catch (const fb::Error& e) {
-        log("Lỗi " + e.message());
+        out.connectError(e.message());
     }
     if (target_.main) target_.main->open();
     btChapNhan->setEnabled(true);

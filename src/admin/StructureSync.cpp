@@ -441,7 +441,7 @@ QStringList StructureSync::plan()
 StructureSync::Result StructureSync::apply(const std::function<void(const QString&)>& progress)
 {
     Result r;
-    for (const QString& sql : plan()) {
+    const auto run = [&](const QString& sql) {
         if (progress) progress(sql.left(200));
         try {
             // Each statement runs and commits on its own, so one failure leaves the rest standing.
@@ -450,6 +450,24 @@ StructureSync::Result StructureSync::apply(const std::function<void(const QStrin
         } catch (const fb::Error& e) {
             r.errors << sql.left(200) + ": " + e.message();
             if (progress) progress("Lỗi: " + e.message());
+        }
+    };
+    // The program checks the structure again at its next start while PGRANT is missing, so PGRANT
+    // is created only once everything else succeeded, and a failed check takes it away again.
+    QStringList held;
+    for (const QString& sql : plan()) {
+        if (sql.contains(QStringLiteral("PROCEDURE \"PGRANT\"")))
+            held << sql;
+        else
+            run(sql);
+    }
+    if (r.ok()) {
+        for (const QString& sql : held) run(sql);
+    } else if (dst_.objectExists(QStringLiteral("PGRANT"))) {
+        try {
+            dst_.execute(QStringLiteral("DROP PROCEDURE PGRANT"));
+        } catch (const fb::Error& e) {
+            r.errors << QStringLiteral("DROP PROCEDURE PGRANT: ") + e.message();
         }
     }
     return r;

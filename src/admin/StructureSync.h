@@ -25,6 +25,8 @@ public:
     // The statements that would make the working database match, in the order they must run.
     QStringList plan();
     // Runs plan(): each statement on its own, going on after a failure. progress sees each step.
+    // PGRANT is created last, and dropped when anything failed, so that the program's start-up
+    // (which checks the structure while PGRANT is missing) runs the check again.
     Result apply(const std::function<void(const QString&)>& progress = {});
 
 private:

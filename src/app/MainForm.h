@@ -184,7 +184,11 @@ public slots:
     void mnBBLUONGClick();
     void mnBBBCTCClick();
 
+    // Offers the automatic backup before the window closes; CanClose is always true afterwards.
+    void FormCloseQuery(bool& CanClose);
+
 protected:
+    void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 

@@ -1,6 +1,12 @@
 // The menu commands, one handler per command; each opens its work window modally. A handler whose
 // window does not exist yet is empty and its item is on the not-built list (NotBuiltItems.cpp), which
 // keeps it disabled.
+#include <QCloseEvent>
+
+#include "admin/AutoBackup.h"
+#include "admin/BackupChuanForm.h"
+#include "admin/BackupForm.h"
+#include "admin/AdminHooks.h"
 #include "app/MenuItems.h"
 #include "budget/BalanceForm.h"
 #include "budget/EstimateLayouts.h"
@@ -30,6 +36,35 @@ void TMainForm::KetThuc()
     close();
 }
 
+void TMainForm::FormCloseQuery(bool& CanClose)
+{
+    if (VukDMDFORM && VukDMDFORM->Cnn.isOpen()) FormCloseQueryBackup(*VukDMDFORM);
+    CanClose = true;
+}
+
+void TMainForm::closeEvent(QCloseEvent* e)
+{
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    e->setAccepted(canClose);
+}
+
+namespace {
+
+// The full backup and standard-database dialogs, captioned by their menu item.
+template <class Form>
+void runBackupDialog(QWidget* parent, qint16 brType, const QString& caption, const QString& button)
+{
+    if (!VukDMDFORM) return;
+    Form f(*VukDMDFORM, parent);
+    f.BRType = brType;
+    f.setWindowTitle(caption);
+    f.btChapNhan->setText(button);
+    f.exec();
+}
+
+}  // namespace
+
 void TMainForm::htChonNamClick()
 {
     if (!VukDMDFORM) return;
@@ -45,17 +80,36 @@ void TMainForm::htThamSoHtClick()
 {
     if (VukDMDFORM) vuk::yearforms::showSystemParameters(*VukDMDFORM, this);
 }
-void TMainForm::HtKiemtraCauTrucClick() {}
+void TMainForm::HtKiemtraCauTrucClick()
+{
+    if (!VukDMDFORM) return;
+    TCheckStruForm f(structureCheckTarget(*VukDMDFORM), this);
+    f.exec();
+}
 void TMainForm::HtChepduLieuClick() {}
 void TMainForm::HtChepduLieuCDClick() {}
-void TMainForm::actSaoLuDuLieuExecute() {}
+void TMainForm::actSaoLuDuLieuExecute()
+{
+    runBackupDialog<TBackupForm>(this, 1, QStringLiteral("Sao lưu dữ liệu"), QStringLiteral("&Sao lưu"));
+}
 void TMainForm::actSaoCDExecute() {}
-void TMainForm::HtPhucHoiDuLieuClick() {}
+void TMainForm::HtPhucHoiDuLieuClick()
+{
+    runBackupDialog<TBackupForm>(this, 2, QStringLiteral("Phục hồi dữ liệu"), QStringLiteral("&Phục hồi"));
+}
 void TMainForm::dxBarButton9Click() {}
 void TMainForm::dxBarButton10Click() {}
 void TMainForm::actNhanDuLieuExecute() {}
-void TMainForm::htBackupChuanClick() {}
-void TMainForm::htResChuanClick() {}
+void TMainForm::htBackupChuanClick()
+{
+    runBackupDialog<TBackupChuanForm>(this, 1, QStringLiteral("Chép các mẫu báo cáo tài chính"),
+                                      QStringLiteral("&Chấp nhận"));
+}
+void TMainForm::htResChuanClick()
+{
+    runBackupDialog<TBackupChuanForm>(this, 2, QStringLiteral("Nhận các mẫu báo cáo tài chính"),
+                                      QStringLiteral("&Chấp nhận"));
+}
 void TMainForm::htNhanLuongClick() {}
 void TMainForm::htNhanTSCDClick() {}
 void TMainForm::htLogonClick()

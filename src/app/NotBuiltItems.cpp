@@ -7,15 +7,10 @@ namespace vuk::app {
 namespace {
 
 const char* const kNotBuilt[] = {
-    "HtKiemtraCauTruc",       // 5
     "HtChepduLieu",           // 6
-    "htSaoLuu",               // 10
     "htSaoLuuCD",             // 11
-    "HtPhucHoiDuLieu",        // 12
     "htchuyendulieuVUK",      // 14
     "slB03H",                 // 24
-    "htBackupChuan",          // 25
-    "htResChuan",             // 26
     "htNhanLuong",            // 27
     "htNhanTSCD",             // 28
     "HtChepduLieuCD",         // 35
@@ -32,9 +27,6 @@ const char* const kNotBuilt[] = {
     "slChuyenGcBoChuyen",     // 74
     "slKhoaCtKHoa",           // 85
     "slBoKhoaCt",             // 86
-    "slDuTk",                 // 88
-    "slDuKp",                 // 89
-    "slDuTu",                 // 90
     "slChuyenDuNamSau",       // 91
     "mnSlBTLINH",             // 94
     "mnSLLDTG",               // 96

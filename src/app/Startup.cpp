@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-#include "admin/CheckStruForm.h"
+#include "admin/AdminHooks.h"
 #include "app/MainForm.h"
 #include "app/VukApplication.h"
 #include "controls/Qzutility.h"
@@ -23,18 +23,6 @@ void applyFormatSettings()
     QLocale::setDefault(vn);
 }
 
-void runStructureCheck(TVukDMDFORM& dm, QWidget* parent)
-{
-    StructureCheckTarget t;
-    t.host = dm.localhost ? QString() : dm.serverip;
-    t.folder = dm.serverpath;
-    t.password = dm.settings.dbaPassword;
-    t.main = &dm.Cnn;
-    TCheckStruForm f(t, parent);
-    f.Checknew = true;
-    f.exec();
-}
-
 }  // namespace
 
 int runProgram(int argc, char** argv)
@@ -46,7 +34,7 @@ int runProgram(int argc, char** argv)
     // before the database is touched.
     app::TMainForm mainForm;
     TVukDMDFORM dm;
-    dm.runStructureCheck = [&] { runStructureCheck(dm, &mainForm); };
+    installAdminHooks(dm, &mainForm);
     if (!dm.DataModuleCreate()) return 1;
     // Every form starts with the shared detail-code list unfiltered.
     forms::setSharedFilterReset([&dm] {

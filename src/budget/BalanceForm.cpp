@@ -111,7 +111,9 @@ TBalanceForm::TBalanceForm(BalanceKind kind, QWidget* parent)
     }
     checks_ = new ui::FieldChecks(this, [this](const QString& m) { refuse(m, nullptr); });
     setupQuery();
+    openBalances();  // empty: the fields exist for the boxes
     buildBoxes();
+    built_ = true;
     setDsedit2(&qBal);
 
     DBQZNavigator1->setVisibleButtons(
@@ -164,7 +166,7 @@ void TBalanceForm::openBalances()
     if (kind_ != BalanceKind::Accounts) qBal.setParam(QStringLiteral("PTHANG"), fb::Value(int(M_Thang)));
     qBal.open();
     searchParams_ = qBal.params();
-    RefreshDetailFields(qBal);
+    if (built_) RefreshDetailFields(qBal);
 }
 
 QLineEdit* TBalanceForm::amountBox(const char* name, const char* field, const QString& caption, int row, int col)

@@ -100,6 +100,7 @@ private:
     ui::FieldChecks* checks_;
     FocusMover focus_;
     bool used_ = false;
+    bool built_ = false;
 };
 
 }  // namespace vuk::budget

@@ -1,6 +1,5 @@
 #include "catalogs/DMDTTTFORM.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +15,7 @@
 #include "platform/fb/Transaction.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DbEdit.h"
+#include "platform/ui/DateBox.h"
 
 using namespace vuk::catalogs;
 
@@ -43,7 +43,7 @@ TDMDTTTFORM::TDMDTTTFORM(QWidget* parent) : TbaseEditForm(parent), qDmdttt(dm().
     box(txtSo_Tk, "txtSo_Tk", QStringLiteral("Số tài khoản"), 30);
     box(txtTai_Nh, "txtTai_Nh", QStringLiteral("Tại NH (KB)/Nơi cấp CMND"), 100);
     box(txtSo_Cmnd, "txtSo_Cmnd", QStringLiteral("Số CMND/MS thuế"), 0);
-    txtNgay_Cap = new QDateEdit(dxLayoutControl1);
+    txtNgay_Cap = new ui::DateBox(dxLayoutControl1);
     txtNgay_Cap->setObjectName(QStringLiteral("txtNgay_Cap"));
     form->addRow(QStringLiteral("Ngày cấp"), txtNgay_Cap);
     box(txtMa_Qhns, "txtMa_Qhns", QStringLiteral("Mã số QHNS"), 0);

@@ -6,7 +6,9 @@
 #include "forms/base/baseEditForm.h"
 #include "platform/data/Query.h"
 
-class QDateEdit;
+namespace ui {
+class DateBox;
+}
 class QLineEdit;
 
 class TDMDTTTFORM : public TbaseEditForm {
@@ -17,7 +19,7 @@ public:
     QWidget* dxLayoutControl1;
     QLineEdit *txtMa_Hieu, *txtTen_Hieu, *txtDia_Chi, *txtMa_Db, *txtSo_Tk, *txtTai_Nh, *txtSo_Cmnd,
         *txtMa_Qhns, *txtMa_Ndkt, *txtChuong, *txtCq_Thu, *txtMa_CqThu, *txtKbnn_Ht, *txtMa_CtmtDt;
-    QDateEdit* txtNgay_Cap;
+    ui::DateBox* txtNgay_Cap;
     ds::Query qDmdttt;
 
     void FormCreate();

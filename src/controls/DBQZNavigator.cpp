@@ -1,11 +1,11 @@
 #include "controls/DBQZNavigator.h"
 
 #include <QApplication>
-#include <QStyle>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -61,26 +61,64 @@ QIcon glyphOf(TQZNavigateBtn b)
     // Without a glyph of its own a button takes the style's picture for its job, so no button is blank.
     QStyle::StandardPixmap sp;
     switch (b) {
-    case nbFirst: sp = QStyle::SP_MediaSkipBackward; break;
-    case nbPrior: sp = QStyle::SP_MediaSeekBackward; break;
-    case nbNext: sp = QStyle::SP_MediaSeekForward; break;
-    case nbLast: sp = QStyle::SP_MediaSkipForward; break;
-    case nbInsert:
-    case nbNewItem: sp = QStyle::SP_FileIcon; break;
-    case nbCopyRecord: sp = QStyle::SP_FileDialogNewFolder; break;
-    case nbEdit: sp = QStyle::SP_FileDialogDetailedView; break;
-    case nbDelete: sp = QStyle::SP_TrashIcon; break;
-    case nbPost: sp = QStyle::SP_DialogSaveButton; break;
-    case nbCancel: sp = QStyle::SP_DialogCancelButton; break;
-    case nbRefresh: sp = QStyle::SP_BrowserReload; break;
-    case nbList: sp = QStyle::SP_FileDialogListView; break;
-    case nbSearch: sp = QStyle::SP_FileDialogContentsView; break;
-    case nbPrintPreview: sp = QStyle::SP_FileDialogInfoView; break;
-    case nbPrint: sp = QStyle::SP_DriveFDIcon; break;
-    case nbClose: sp = QStyle::SP_DialogCloseButton; break;
-    case nbSetBookmark: sp = QStyle::SP_DialogApplyButton; break;
-    case nbGotoBookMark: sp = QStyle::SP_ArrowForward; break;
-    default: sp = QStyle::SP_CustomBase; break;
+        case nbFirst:
+            sp = QStyle::SP_MediaSkipBackward;
+            break;
+        case nbPrior:
+            sp = QStyle::SP_MediaSeekBackward;
+            break;
+        case nbNext:
+            sp = QStyle::SP_MediaSeekForward;
+            break;
+        case nbLast:
+            sp = QStyle::SP_MediaSkipForward;
+            break;
+        case nbInsert:
+        case nbNewItem:
+            sp = QStyle::SP_FileIcon;
+            break;
+        case nbCopyRecord:
+            sp = QStyle::SP_FileDialogNewFolder;
+            break;
+        case nbEdit:
+            sp = QStyle::SP_FileDialogDetailedView;
+            break;
+        case nbDelete:
+            sp = QStyle::SP_TrashIcon;
+            break;
+        case nbPost:
+            sp = QStyle::SP_DialogSaveButton;
+            break;
+        case nbCancel:
+            sp = QStyle::SP_DialogCancelButton;
+            break;
+        case nbRefresh:
+            sp = QStyle::SP_BrowserReload;
+            break;
+        case nbList:
+            sp = QStyle::SP_FileDialogListView;
+            break;
+        case nbSearch:
+            sp = QStyle::SP_FileDialogContentsView;
+            break;
+        case nbPrintPreview:
+            sp = QStyle::SP_FileDialogInfoView;
+            break;
+        case nbPrint:
+            sp = QStyle::SP_DriveFDIcon;
+            break;
+        case nbClose:
+            sp = QStyle::SP_DialogCloseButton;
+            break;
+        case nbSetBookmark:
+            sp = QStyle::SP_DialogApplyButton;
+            break;
+        case nbGotoBookMark:
+            sp = QStyle::SP_ArrowForward;
+            break;
+        default:
+            sp = QStyle::SP_CustomBase;
+            break;
     }
     return sp == QStyle::SP_CustomBase ? QIcon() : QApplication::style()->standardIcon(sp);
 }
@@ -359,7 +397,9 @@ void TDBQZNavigator::BtnClick(TQZNavigateBtn index)
 {
     if (ds_ && ds_->isActive()) {
         // what was typed into the focused box belongs to the record the button acts on
-        if (QWidget* f = QApplication::focusWidget(); f && f->window() == window()) ui::commitEditor(f);
+        // text the box refuses stops the button; Cancel throws it away
+        if (QWidget* f = QApplication::focusWidget(); f && f->window() == window() && index != nbCancel)
+            if (!ui::commitEditor(f)) return;
         if (BeforeAction) BeforeAction(*this, index);
         bool skip = false;
         if (kButtons[index].asksFirst) {

@@ -10,8 +10,16 @@
 #include <QVBoxLayout>
 
 #include "controls/Qzutility.h"
+#include "platform/ui/DbEdit.h"
 
 namespace {
+
+// Text a bound box refuses is shown in this message box.
+[[maybe_unused]] const bool kInputErrorsShown = [] {
+    ui::setInputErrorPresenter(
+        [](const QString& m) { QzMessageBox(mbOK, m, mtWarning, {mbOK}, QStringLiteral("Chú ý")); });
+    return true;
+}();
 
 struct ButtonDef {
     MsgDlgBtn btn;

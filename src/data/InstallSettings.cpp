@@ -1,5 +1,6 @@
 #include "data/InstallSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -10,6 +11,7 @@
 InstallSettings InstallSettings::load(const QString& appPath)
 {
     InstallSettings s;
+    s.backupC = QDir::homePath();
     const QString path = appPath + QStringLiteral("vuk.settings");
     QFile f(path);
     if (f.exists()) {
@@ -27,6 +29,9 @@ InstallSettings InstallSettings::load(const QString& appPath)
                 const QString value = line.mid(eq + 1).trimmed();
                 if (key == QLatin1String("DBA_PASSWORD")) s.dbaPassword = value;
                 else if (key == QLatin1String("USER_PASSWORD")) s.userPassword = value;
+                else if (key == QLatin1String("BACKUP_C")) s.backupC = value;
+                else if (key == QLatin1String("BACKUP_D")) s.backupD = value;
+                else if (key == QLatin1String("BACKUP_E")) s.backupE = value;
             }
         }
     }

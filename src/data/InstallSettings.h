@@ -9,7 +9,11 @@ struct InstallSettings {
     QString dbaPassword;
     QString userPassword;
     QString problem;  // why the settings file was not used, when it was refused
+    // Roots of the automatic backup on exit ("BACKUP_C", "BACKUP_D", "BACKUP_E"); the first is the
+    // home folder unless set, an empty one is not used.
+    QString backupC, backupD, backupE;
 
-    // appPath has a trailing separator. Lines of the file: "DBA_PASSWORD=..." and "USER_PASSWORD=...".
+    // appPath has a trailing separator. Lines of the file: "DBA_PASSWORD=..." and "USER_PASSWORD=...",
+    // "BACKUP_C=/path" and the like.
     static InstallSettings load(const QString& appPath);
 };

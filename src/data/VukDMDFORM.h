@@ -58,6 +58,21 @@ public:
     // Runs the structure check (the administration window); set by the program's start-up so that
     // this module does not depend on the window. Without it the check is skipped.
     std::function<void()> runStructureCheck;
+    // Runs the full backup (brtype 1) or restore (2) window on folder (trailing "/"); true when the
+    // job succeeded, else error says why. Set by the program's start-up, like runStructureCheck.
+    std::function<bool(const QString& folder, int brtype, QString& error)> runBackupForm;
+
+    // Full backup into / restore from the folder's "VUKBK.ZIP" (checkErr is not used). Backup is true
+    // only when this run's archive was written and read back; Restore only when the restored database
+    // is open. Both leave Cnn open; adminError says why they failed.
+    bool Backup(const QString& path, bool checkErr);
+    bool Restore(const QString& path, bool checkErr);
+    // The standard database "DATA/CHUAN.FDB" packed into / taken from the folder's "CHUANVUK.ZIP".
+    // RestoreChuan replaces the program's copy only by one that opens and holds the template chart.
+    bool BackupChuan(const QString& path);
+    bool RestoreChuan(const QString& path);
+    QString adminError;
+
     // The main connection's credentials in server mode for a user ("UD_" + name, or SYSDBA).
     void setServerUser(const QString& userName, bool developer);
     // Puts back a login the main connection had before (its password from the settings).

@@ -1,6 +1,5 @@
 #include "lookup/DmCtgsEditOneForm.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 
 #include "controls/Qzutility.h"
@@ -8,6 +7,7 @@
 #include "lookup/QzLookup.h"
 #include "platform/data/Query.h"
 #include "platform/ui/FieldChecks.h"
+#include "platform/ui/DateBox.h"
 
 TDmCtgsEditOneForm::TDmCtgsEditOneForm(QWidget* parent) : TEditOneForm(parent)
 {
@@ -22,7 +22,7 @@ TDmCtgsEditOneForm::TDmCtgsEditOneForm(QWidget* parent) : TEditOneForm(parent)
     txtTEN_HIEU = edit("txtTEN_HIEU");
     txtTEN_HIEU->setMinimumWidth(360);
     addRow(QStringLiteral("Tên CTGS"), txtTEN_HIEU, QStringLiteral("TEN_HIEU"));
-    deNGAY_CTGS = new QDateEdit(clientArea());
+    deNGAY_CTGS = new ui::DateBox(clientArea());
     deNGAY_CTGS->setObjectName(QStringLiteral("deNGAY_CTGS"));
     addRow(QStringLiteral("Ngày CTGS"), deNGAY_CTGS, QStringLiteral("NGAY_CTGS"));
     txtNOCO = edit("txtNOCO");

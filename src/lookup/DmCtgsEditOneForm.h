@@ -3,7 +3,9 @@
 // its picker (LuMe); the date must lie in the working year of the catalog query (parameter PNAM).
 #include "lookup/EditOneForm.h"
 
-class QDateEdit;
+namespace ui {
+class DateBox;
+}
 class TQzLookup;
 class TLookupCodeBox;
 
@@ -12,7 +14,7 @@ class TDmCtgsEditOneForm : public TEditOneForm {
 public:
     explicit TDmCtgsEditOneForm(QWidget* parent = nullptr);
     QLineEdit *txtMA_HIEU, *txtTEN_HIEU, *txtNOCO, *txtTK, *txtTEN_TK;
-    QDateEdit* deNGAY_CTGS;
+    ui::DateBox* deNGAY_CTGS;
     TQzLookup* LuMe;
     TLookupCodeBox* boxTk;
 

@@ -1,8 +1,9 @@
 #include "lookup/DmDtttEditOneForm.h"
 
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+
+#include "platform/ui/DateBox.h"
 
 TDmDtttEditOneForm::TDmDtttEditOneForm(QWidget* parent) : TEditOneForm(parent)
 {
@@ -27,7 +28,7 @@ TDmDtttEditOneForm::TDmDtttEditOneForm(QWidget* parent) : TEditOneForm(parent)
     addRow(QStringLiteral("Tại NH (KBNN)/Nơi cấp CMND"), txtTAI_NH, QStringLiteral("TAI_NH"));
     txtSO_CMND = edit("txtSO_CMND");
     addRow(QStringLiteral("Số CMND/MS thuế"), txtSO_CMND, QStringLiteral("SO_CMND"));
-    deNGAY_CAP = new QDateEdit(clientArea());
+    deNGAY_CAP = new ui::DateBox(clientArea());
     deNGAY_CAP->setObjectName(QStringLiteral("deNGAY_CAP"));
     addRow(QStringLiteral("Ngày cấp"), deNGAY_CAP, QStringLiteral("NGAY_CAP"));
     txtNOI_CAP = edit("txtNOI_CAP");

@@ -2,7 +2,9 @@
 // TDmDtttEditOneForm: adds or changes one payee (DMDTTT).
 #include "lookup/EditOneForm.h"
 
-class QDateEdit;
+namespace ui {
+class DateBox;
+}
 
 class TDmDtttEditOneForm : public TEditOneForm {
     Q_OBJECT
@@ -10,5 +12,5 @@ public:
     explicit TDmDtttEditOneForm(QWidget* parent = nullptr);
     QLineEdit *txtMA_HIEU, *txtTEN_HIEU, *txtDIA_CHI, *txtMA_DB, *txtSO_TK, *txtTAI_NH, *txtSO_CMND,
         *txtNOI_CAP;
-    QDateEdit* deNGAY_CAP;
+    ui::DateBox* deNGAY_CAP;
 };

@@ -1,7 +1,6 @@
 #include "lookup/EditOneForm.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -96,8 +95,6 @@ void TEditOneForm::setDs(ds::Dataset* d)
             if (max < 32767) e->setMaxLength(qMin(max, e->maxLength()));
         } else if (auto* c = qobject_cast<QCheckBox*>(b.box)) {
             fb = ui::bindField(c, *d, b.field);
-        } else if (auto* de = qobject_cast<QDateEdit*>(b.box)) {
-            fb = ui::bindField(de, *d, b.field);
         }
         if (fb)
             fb->onError = [](const QString& m) {

@@ -21,9 +21,10 @@ TLogonForm::TLogonForm(TVukDMDFORM& dm, QWidget* parent) : TBaseForm(parent), dm
     banner->setObjectName(QStringLiteral("imgLogon"));
     banner->setAlignment(Qt::AlignCenter);
     banner->setMinimumHeight(70);
-    banner->setStyleSheet(QStringLiteral("QLabel#imgLogon { font: bold 20pt; color: white; "
-                                         "background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #2f6fb5, "
-                                         "stop:1 #6ea8e0); }"));
+    banner->setStyleSheet(
+        QStringLiteral("QLabel#imgLogon { font: bold 20pt; color: white; "
+                       "background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #2f6fb5, "
+                       "stop:1 #6ea8e0); }"));
     cbUserName = new QComboBox(clientArea());
     cbUserName->setObjectName(QStringLiteral("cbUserName"));
     cbUserName->setEditable(false);
@@ -54,6 +55,15 @@ void TLogonForm::FormShow()
 {
     TBaseForm::FormShow();
     cbUserName->setFocus();
+}
+
+bool TLogonForm::FormKeyDown(QKeyEvent* key)
+{
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && focusWidget() == txtMatKhau) {
+        btChapNhan->click();
+        return true;
+    }
+    return TBaseForm::FormKeyDown(key);
 }
 
 void TLogonForm::fail(const QString& message, QWidget* focus)

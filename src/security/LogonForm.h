@@ -5,6 +5,7 @@
 #include "forms/base/BaseForm.h"
 
 class QComboBox;
+class QKeyEvent;
 class QLineEdit;
 class TVukDMDFORM;
 
@@ -19,6 +20,8 @@ public:
     void btChapNhanClick();
 
     void FormShow() override;
+    // Enter in the password box logs in; elsewhere the base form's keys.
+    bool FormKeyDown(QKeyEvent* key) override;
 
 private:
     void fail(const QString& message, QWidget* focus);

@@ -75,7 +75,7 @@ public:
 }  // namespace
 
 TCtktForm2::TCtktForm2(QWidget* parent)
-    : TbaseEditForm(parent), qCtkt_h(dm().Cnn), qCtkt_d(dm().Cnn), qMaxNgay(dm().Cnn)
+    : TbaseEditForm(parent), qCtkt_h(dm().Cnn), qCtkt_d(dm().Cnn), qMaxNgay(dm().Cnn), qCKC(dm().Cnn)
 {
     setObjectName(QStringLiteral("CtktForm2"));
     setWindowTitle(S("Cập nhật chứng từ kế toán. F2-Ghi,  F3-Sửa,  F4-C.từ mới, F6-Xóa dòng,  F7-Dòng Ctừ, "
@@ -111,6 +111,7 @@ TCtktForm2::TCtktForm2(QWidget* parent)
 
     setupQueries();
     bindBoxes();
+    setupChecks();
     wireNavigator();
     FormCreate();
 }
@@ -386,6 +387,26 @@ void TCtktForm2::setupQueries()
     };
     qCtkt_h.onUpdateRecord = onlyDeleted(true);
     qCtkt_d.onUpdateRecord = onlyDeleted(false);
+
+    // Commitments of the working year that a line crediting an estimate account may spend against.
+    qCKC.setObjectName(QStringLiteral("qCKC"));
+    qCKC.setSql(QStringLiteral(
+        "select d.ID, h.SO_CT, h.NGAY_QD, h.DIEN_GIAI, d.MUC, d.TIEN from CKC_H h join CKC_D d on h.CT_ID = d.CT_ID "
+        "where h.NAM = :PNAM and h.NGAY_HT <= :PNGAY "
+        "and left(h.TK, char_length(CAST(:PTK AS VARCHAR(8)))) = :PTK "
+        "and h.MA_CLK = :PMA_CLK and h.MA_NV = :PMA_NV and d.MUC = :PMUC "
+        "and (h.MA_CTMT = :PMA_CTMT or CAST(:PMA_CTMT AS VARCHAR(20)) IS NULL) order by h.NGAY_QD, h.SO_CT"));
+    qCKC.setReadOnly(true);
+    qCKC.afterOpen = [](ds::Dataset& d) {
+        const std::pair<const char*, const char*> labels[] = {{"SO_CT", "Số CKC"}, {"NGAY_QD", "Ngày CKC"},
+                                                              {"DIEN_GIAI", "Nội dung"}, {"MUC", "Mục"},
+                                                              {"TIEN", "Số tiền"}};
+        for (const auto& [f, t] : labels)
+            if (ds::Field* x = d.findField(QString::fromLatin1(f))) x->setLabel(QString::fromUtf8(t));
+        if (ds::Field* t = d.findField(QStringLiteral("TIEN"))) t->setDisplayFormat(ui::kMoneyFormat);
+        if (ds::Field* id = d.findField(QStringLiteral("ID"))) id->setVisible(false);
+    };
+    luCKC->setLookupDataSet(&qCKC);
 
     qMaxNgay.setObjectName(QStringLiteral("qMaxNgay"));
     qMaxNgay.setSql(QStringLiteral("SELECT MAX(NGAY_HT) AS NGAY_HT FROM CTKT_H WHERE NAM=:PNAM AND KHOACT=1"));
@@ -833,30 +854,6 @@ void TCtktForm2::DBQZNavigator1BtnDelete()
         if (qCtkt_h.isEmpty()) setPanelsEnabled(false);
     }
     RefreshLinePanel();
-}
-
-bool TCtktForm2::saveVoucher()
-{
-    lastSaveOk_ = false;
-    if (!qCtkt_h.isActive() || qCtkt_h.isEmpty()) return false;
-    if (refuseLocked()) return false;
-    try {
-        if (!qCtkt_h.isEditing()) qCtkt_h.edit();
-        qCtkt_h.field(QStringLiteral("USERNAME")).setString(dm().M_UserName);
-        qCtkt_h.field(QStringLiteral("LASTEDIT")).setDateTime(QDateTime::currentDateTime());
-        const ds::Bookmark line = qCtkt_d.isEmpty() ? 0 : qCtkt_d.bookmark();
-        ds::saveCached({&qCtkt_h, &qCtkt_d});
-        if (line && qCtkt_d.bookmarkValid(line)) qCtkt_d.gotoBookmark(line);
-    } catch (const fb::Abort&) {
-        return false;
-    } catch (const fb::Error&) {
-        return false;  // shown by the connection's error handler; the typing stays pending
-    } catch (const std::exception& e) {
-        vuk::catalogs::notice(QString::fromUtf8(e.what()));
-        return false;
-    }
-    lastSaveOk_ = true;
-    return true;
 }
 
 void TCtktForm2::DBQZNavigator1BtnPost()

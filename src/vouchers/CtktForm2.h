@@ -53,6 +53,8 @@ public:
     // The journal and the latest locked posting date.
     TCtktHeaderQuery qCtkt_h;
     ds::Query qCtkt_d, qMaxNgay;
+    // Commitments a line may spend against.
+    ds::Query qCKC;
 
     // Header panel.
     QWidget* pnH;
@@ -126,6 +128,38 @@ public:
     // The posting voucher of the header fixes one side of the current line.
     void applyPostingVoucher();
 
+    // Field checks, run when a box is left (and by F5, which forces the picker).
+    bool txtMa_CtExit();
+    bool txtSo_CtExit();
+    bool txtNgay_CtExit();
+    bool txtNgay_HtExit();
+    bool txtTk_dvExit();
+    bool txtMA_DTTTExit();
+    bool txtDien_GiaiExit();
+    bool txtSo_CtgsExit();
+    bool txtMa_ClkExit();
+    bool txtMa_DvExit();
+    bool txtMa_CtmtExit();
+    bool txtMa_NvExit();
+    bool detailExit(bool debit, int k);
+    bool txtMa_TteExit();
+    bool txtSO_CTCKCExit();
+    // The voucher number proposal for the header's type: the largest number of the year plus one.
+    void ProposeNumber();
+    // The off-balance account whose commitments a line crediting tkCo may spend against; empty for
+    // every account.
+    static QString commitmentAccount(const QString& tkCo);
+
+    // The save's checks: the header, then each new or changed line; false after the message, the
+    // focus on the box to put right.
+    struct SaveGroups {
+        QString nv, dv, clk, ctmt;
+    };
+    bool CheckVoucher();
+    bool CheckHeader();
+    bool CheckLine(const SaveGroups& groups);
+    bool codeExists(const QString& group, const QString& code, bool leafOnly) const;
+
     // Data-set events.
     void qCtkt_hAfterInsert();
     void qCtkt_dNewRecord();
@@ -161,6 +195,16 @@ private:
     void placeAmount(bool withCorrection);
     void focusFirstOf(std::initializer_list<QLineEdit*> boxes);
     bool accountExit(bool debit);
+    void setupChecks();
+    bool f5Pressed(QLineEdit* box);
+    bool dimensionExit(QLineEdit* box, const char* codeField, const char* groupField, const char* sysvar,
+                       const QString& wrongGroup, const QString& caption, bool checkBlank, bool clearGroup);
+    bool lineCallsForFunding() const;
+    bool headerInserting() const;
+    QString lineText(const char* field) const;
+    QString headerText(const char* field) const;
+    bool fails(QWidget* box, const QString& message);
+    void RenumberIfTaken();
     void recomputeAmount(QLineEdit* box, const char* changed, const char* a, const char* b,
                          const std::function<void()>& before = {});
     void copyDebitDetailsToCredit();
@@ -179,6 +223,9 @@ private:
     QWidget* focusTargetOwner_ = nullptr;
     // The value an amount box's field had when the box was entered.
     std::map<QWidget*, fb::Value> enteredWith_;
+    std::vector<QLineEdit*> f5Boxes_;
+    // The number the form proposed for a new voucher, and the one a save had to replace.
+    QString proposedSoCt_, renumberedFrom_;
     // During a delete only the deleted row is written; the rest stays pending.
     qint64 applyOnlyKey_ = 0;
     bool applyOnlyHeader_ = false;

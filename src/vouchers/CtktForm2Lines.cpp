@@ -1,6 +1,7 @@
 // The line panel of TCtktForm2: which boxes the current line's accounts call for, the account exits
 // and the amount rules (quantity x price, foreign amount x rate, the issue price of stock).
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -67,6 +68,14 @@ bool TCtktForm2::lineFieldChanged(const QString& field) const
 
 bool TCtktForm2::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
+        for (QLineEdit* b : f5Boxes_)
+            if (watched == b) {
+                ui::commitEditor(b);
+                f5Pressed(b);
+                return true;
+            }
+    }
     if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
         if (ui::FieldBinding* b = ui::bindingOf(w); b && b->field() && qCtkt_d.isActive() && !qCtkt_d.isEmpty())

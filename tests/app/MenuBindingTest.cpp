@@ -93,8 +93,9 @@ TEST(MenuBinding, NotBuiltItemsAreRealCommandsAndStayDisabledWhateverTheRights)
     }
     // A shared action is its item: its tool-bar button follows.
     for (const auto& a : vuk::app::menuActions()) {
-        if (QWidget* b = f.toolBar()->widgetForAction(f.sharedAction(QLatin1String(a.name))))
+        if (QWidget* b = f.toolBar()->widgetForAction(f.sharedAction(QLatin1String(a.name)))) {
             EXPECT_EQ(b->isEnabled(), f.canRun(a.itemId)) << a.name;
+        }
     }
 }
 

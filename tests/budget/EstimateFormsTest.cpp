@@ -23,64 +23,16 @@
 #include "lookup/QzLookup.h"
 #include "platform/fb/Connection.h"
 #include "support/TestEnv.h"
+#include "BudgetFixture.h"
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 using vuk::budget::EstimateWindow;
 using vuk::budget::TEstimateForm;
 
 namespace {
 
-constexpr int kYear = 2026;
-
-class Estimates : public ::testing::Test {
+class Estimates : public BudgetYear {
 protected:
-    void SetUp() override
-    {
-        QzMessageLog::instance().clear();
-        dm = std::make_unique<TVukDMDFORM>(dir.path() + "/");
-        ASSERT_TRUE(dm->DataModuleCreate()) << messages().join("\n").toStdString();
-        dm->Cnn.executeProcedure("PNAMMOI", {{"PNAM", kYear}});
-        dm->Cnn.executeProcedure("PCHECKCHUAN", {{"PNAM", kYear}, {"PCNNSTR", vuk::standardDatabasePath(*dm)}});
-        for (const char* sql : {
-                 "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '01', '01-011-01', 'CLK', 'C')",
-                 "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '02', 'DV1', 'Đơn vị 1', 'C')",
-                 "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '04', 'CT1', 'CTMT 1', 'C')",
-                 "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '09', 'VT1', 'Vật tư 1', 'C')",
-                 "DELETE FROM DMNMUC WHERE NAM = 2026",
-                 "INSERT INTO DMNMUC (NAM, MA_HIEU, TEN_HIEU, MUC) VALUES (2026, 'N1', 'Lương', '+6001;')",
-                 "INSERT INTO DMNMUC (NAM, MA_HIEU, TEN_HIEU, MUC) VALUES (2026, 'N2', 'Phụ cấp', '+6101;')",
-                 "INSERT INTO DMCTGS (NAM, MA_HIEU, TEN_HIEU, TK) VALUES (2026, 'GS01', 'Dự toán', '461211')"})
-            dm->Cnn.execute(QString::fromUtf8(sql));
-        dm->M_Nam = kYear;
-        dm->SetPNAM();
-        QzMessageLog::instance().clear();
-        QzLookupLog::instance().clear();
-    }
-
-    static QStringList messages() { return QzMessageLog::instance().messages(); }
-    qint64 count(const QString& sql) { return dm->Cnn.selectOne(sql)->value(0).toInt64(); }
-    QString value(const QString& sql)
-    {
-        auto r = dm->Cnn.selectOne(sql);
-        return r ? r->value(0).toString() : QStringLiteral("<none>");
-    }
-    static void show(QWidget* w)
-    {
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    }
-    static QString focusName()
-    {
-        QWidget* f = QApplication::focusWidget();
-        return f ? f->objectName() : QString();
-    }
     // A complete header of an estimate on 461211 (its second detail is the funding source).
     static void fillHeader(TEstimateForm& f, const QString& soCt = "QD1")
     {
@@ -97,9 +49,6 @@ protected:
         for (const char* c : {"MA_DV", "NHOM_DV", "MA_CTMT", "NHOM_CTMT", "MA_SO1"}) h.field(c).clear();
         f.refreshObject();
     }
-
-    vuk::test::ProgramDir dir;
-    std::unique_ptr<TVukDMDFORM> dm;
 };
 
 TEST_F(Estimates, SaveChecksRunInOrderWithTheirMessageAndFocus)

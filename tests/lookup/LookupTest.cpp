@@ -20,6 +20,7 @@
 #include "lookup/LookupCodeEdit.h"
 #include "lookup/QzDbLookupForm.h"
 #include "lookup/QzLookup.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FieldChecks.h"
 #include "support/TestEnv.h"
 

@@ -1,7 +1,10 @@
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <gtest/gtest.h>
+#include <QPushButton>
+#include <QTest>
 
 #include "app/MainForm.h"
 #include "controls/Qzutility.h"
@@ -22,9 +25,10 @@ protected:
         ASSERT_TRUE(dm.DataModuleCreate());
         dm.Cnn.execute("UPDATE USERS SET USERPASS = :P WHERE USERNAME = 'ADMIN'",
                        {{"P", HashUserPassword("Bí mật 1")}});
-        dm.Cnn.execute("INSERT INTO USERS (USERNAME, HO_TEN, USERADMIN, USERPASS, USERGROUP, DEV) "
-                       "VALUES ('KT1', 'Nguyễn Văn A', 0, :P, 'KT', 0)",
-                       {{"P", HashUserPassword("abc")}});
+        dm.Cnn.execute(
+            "INSERT INTO USERS (USERNAME, HO_TEN, USERADMIN, USERPASS, USERGROUP, DEV) "
+            "VALUES ('KT1', 'Nguyễn Văn A', 0, :P, 'KT', 0)",
+            {{"P", HashUserPassword("abc")}});
     }
     vuk::test::ProgramDir dir;
     TVukDMDFORM dm{dir.path() + "/"};
@@ -54,7 +58,8 @@ TEST_F(LoginTest, DialogChecks)
         f.txtMatKhau->setText(QString::fromUtf8(c.password));
         f.btChapNhanClick();
         if (c.message) {
-            EXPECT_EQ(QzMessageLog::instance().messages(), QStringList{QString::fromUtf8(c.message)}) << c.user;
+            EXPECT_EQ(QzMessageLog::instance().messages(), QStringList{QString::fromUtf8(c.message)})
+                << c.user;
             EXPECT_EQ(f.result(), 0) << c.user;
             ASSERT_TRUE(f.focusWidget()) << c.user;
             EXPECT_EQ(f.focusWidget()->objectName(), c.focus) << c.user;
@@ -66,6 +71,36 @@ TEST_F(LoginTest, DialogChecks)
     }
     EXPECT_TRUE(dm.M_UserAdmin);
     EXPECT_EQ(dm.M_HO_TEN, "Quản trị hệ thống");
+}
+
+// From the keyboard: Enter in the password box logs in, and Enter on a focused button presses it.
+TEST_F(LoginTest, EnterLogsInOrPressesTheFocusedButton)
+{
+    const struct {
+        const char* focus;
+        int result;
+    } cases[] = {
+        {"txtMatKhau", QDialog::Accepted},
+        {"btChapNhan", QDialog::Accepted},
+        {"btHuyBo", QDialog::Rejected},
+    };
+    for (const auto& c : cases) {
+        QzMessageLog::instance().clear();
+        dm.M_UserName.clear();
+        TLogonForm f(dm);
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.cbUserName->setCurrentText("KT1");
+        f.txtMatKhau->setFocus();
+        QTest::keyClicks(f.txtMatKhau, "abc");
+        auto* target = f.findChild<QWidget*>(QString::fromLatin1(c.focus));
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        EXPECT_EQ(f.result(), c.result) << c.focus;
+        EXPECT_EQ(dm.M_UserName, c.result == QDialog::Accepted ? "KT1" : "") << c.focus;
+        EXPECT_TRUE(QzMessageLog::instance().messages().isEmpty()) << c.focus;
+    }
 }
 
 TEST_F(LoginTest, ShippedAdministratorHasNoUsablePassword)
@@ -87,10 +122,14 @@ TEST_F(LoginTest, MenuRights)
     const int closed = w.itemId("HtTaoNam");    // 3: ENABLED 0
     const int noRow = w.itemId("mnhtUSERMAN");  // 21: no row
     const int tag999 = w.itemId("HtKeThuc");    // 1: Tag 999, ENABLED 0
-    dm.Cnn.execute("INSERT INTO UMENU (ID, USERNAME, ENABLED, BASERIGHT) VALUES (:A, 'KT1', 1, 0)", {{"A", open}});
-    dm.Cnn.execute("INSERT INTO UMENU (ID, USERNAME, ENABLED, BASERIGHT) VALUES (:A, 'KT1', 0, 1)", {{"A", base}});
-    dm.Cnn.execute("INSERT INTO UMENU (ID, USERNAME, ENABLED, BASERIGHT) VALUES (:A, 'KT1', 0, 0)", {{"A", closed}});
-    dm.Cnn.execute("INSERT INTO UMENU (ID, USERNAME, ENABLED, BASERIGHT) VALUES (:A, 'KT1', 0, 0)", {{"A", tag999}});
+    dm.Cnn.execute("INSERT INTO UMENU (ID, USERNAME, ENABLED, BASERIGHT) VALUES (:A, 'KT1', 1, 0)",
+                   {{"A", open}});
+    dm.Cnn.execute("INSERT INTO UMENU (ID, USERNAME, ENABLED, BASERIGHT) VALUES (:A, 'KT1', 0, 1)",
+                   {{"A", base}});
+    dm.Cnn.execute("INSERT INTO UMENU (ID, USERNAME, ENABLED, BASERIGHT) VALUES (:A, 'KT1', 0, 0)",
+                   {{"A", closed}});
+    dm.Cnn.execute("INSERT INTO UMENU (ID, USERNAME, ENABLED, BASERIGHT) VALUES (:A, 'KT1', 0, 0)",
+                   {{"A", tag999}});
 
     dm.M_UserName = "KT1";
     dm.M_UserAdmin = false;

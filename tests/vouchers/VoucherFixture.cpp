@@ -95,8 +95,8 @@ qint64 VoucherTest::addVoucher(const QString& maCt, const QString& soCt, const Q
                                const QStringList& lines)
 {
     const qint64 key = dm->Cnn.nextValue(QStringLiteral("G_ID"));
-    sql(QStringLiteral("INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT) "
-                       "VALUES (:K, :Y, :C, :S, :D, :D)"),
+    sql(QStringLiteral("INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, SO_CTGS) "
+                       "VALUES (:K, :Y, :C, :S, :D, :D, 'GS01')"),
         {{"K", fb::Value(static_cast<long long>(key))},
          {"Y", fb::Value(year)},
          {"C", fb::Value(maCt)},
@@ -105,14 +105,24 @@ qint64 VoucherTest::addVoucher(const QString& maCt, const QString& soCt, const Q
     for (const QString& l : lines) {
         const QStringList p = l.split(u';');
         auto v = [&](int i) { return p.value(i).isEmpty() ? fb::Value() : fb::Value(p.value(i)); };
-        sql(QStringLiteral("INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, TK_CO, TIEN) "
-                           "VALUES (:Y, :K, NEXT VALUE FOR G_ID, :N, :C, :T)"),
+        sql(QStringLiteral("INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, TK_NO, TK_CO, TIEN, "
+                           "MA_NO1, MA_CO1) VALUES (:Y, :K, NEXT VALUE FOR G_ID, '01', '422070071', :N, :C, :T, "
+                           ":N1, :C1)"),
             {{"Y", fb::Value(year)},
              {"K", fb::Value(static_cast<long long>(key))},
              {"N", v(0)},
              {"C", v(1)},
-             {"T", p.value(2).isEmpty() ? fb::Value() : fb::Value(fb::Decimal::fromString(p.value(2)))}});
+             {"T", p.value(2).isEmpty() ? fb::Value() : fb::Value(fb::Decimal::fromString(p.value(2)))},
+             {"N1", v(3)},
+             {"C1", v(4)}});
     }
+    // the groups of the first details, from the accounts
+    sql(QStringLiteral("UPDATE CTKT_D D SET "
+                       "NHOM_NO1 = IIF(D.MA_NO1 IS NULL, NULL, (SELECT T.NH_DT FROM DMTK T WHERE T.NAM = D.NAM AND "
+                       "T.MA_HIEU = D.TK_NO)), "
+                       "NHOM_CO1 = IIF(D.MA_CO1 IS NULL, NULL, (SELECT T.NH_DT FROM DMTK T WHERE T.NAM = D.NAM AND "
+                       "T.MA_HIEU = D.TK_CO)) WHERE D.STT_REC = :K"),
+        {{"K", fb::Value(static_cast<long long>(key))}});
     return key;
 }
 

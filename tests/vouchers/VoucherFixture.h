@@ -43,7 +43,8 @@ protected:
     void sql(const QString& text, const fb::Params& p = {}) { dm->Cnn.execute(text, p); }
     QString value(const QString& text, const fb::Params& p = {});
     qint64 count(const QString& text, const fb::Params& p = {});
-    // A saved voucher with lines: each line "TK_NO;TK_CO;TIEN" (a blank part is NULL).
+    // A saved voucher (posting voucher GS01) with lines of chapter-type-item 422070071: each line
+    // "TK_NO;TK_CO;TIEN;MA_NO1;MA_CO1" (a blank or missing part is NULL).
     qint64 addVoucher(const QString& maCt, const QString& soCt, const QDate& ngayHt, const QStringList& lines);
 
     std::unique_ptr<TCtktForm2> openForm();

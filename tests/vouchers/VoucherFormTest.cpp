@@ -38,28 +38,29 @@ TEST_F(VoucherForm, AVoucherTypedAtTheKeyboardIsSavedAndReopensAsTyped)
     auto f = openForm();
     press(Qt::Key_F4);
     enter(f->txtMa_Ct, "PC");
+    EXPECT_EQ(f->txtSo_Ct->text(), "1");  // proposed
     enter(f->txtSo_Ct, "7");
     enter(f->txtNgay_Ct, ds(3, 15));
+    EXPECT_EQ(f->txtNgay_Ht->text(), ds(3, 15));  // proposed
     enter(f->txtNgay_Ht, ds(3, 16));
     for (QLineEdit* b : {f->txtTam_ung, f->txtSo_CTgoc, f->txtTk_dv, f->txtMA_DTTT, f->txtOng_ba, f->txtSo_Cm,
-                         f->txtNgay_Cm, f->txtDia_Chi, f->txtMA_DB, f->txtSo_TK, f->txtTAI_NH, f->txtSo_Ctgs})
+                         f->txtNgay_Cm, f->txtDia_Chi, f->txtMA_DB, f->txtSo_TK, f->txtTAI_NH})
         enter(b, QString());
+    // the posting voucher pays in cash: the credit side of the lines is 1111
+    enter(f->txtSo_Ctgs, "GS01");
+    EXPECT_FALSE(f->txtTk_Co->isEnabled());
     enter(f->txtDien_Giai, "Chi lương tháng 3");
-    // line 1: spending against the estimate, the details under the accounts' groups
+    // line 1: spending against the estimate, with the details of the account's groups
     enter(f->txtMa_Clk, "422070071");
     enter(f->txtMa_Dv, QString());
     enter(f->txtMa_Ctmt, QString());
+    EXPECT_EQ(f->txtNoi_Dung->text(), "Chi lương tháng 3");  // from the voucher's description
     enter(f->txtNoi_Dung, "Lương tháng 3");
     enter(f->txtSo_HD, QString());
     enter(f->txtTk_No, "661211");
     enter(f->txtMa_No2, "12");
     enter(f->txtMa_No3, "6001");
-    enter(f->txtTk_Co, "461211");
-    enter(f->txtMa_Co2, "12");
-    enter(f->txtMa_Co3, "6001");
     enter(f->txtMa_Nv, "1");
-    enter(f->txtSO_CTCKC, QString());
-    enter(f->txtTIEN_VAT, QString());
     enter(f->txtTien, "5.000.000");
     EXPECT_EQ(QApplication::focusWidget(), f->DBQZNavigator1->GetButtons(nbPost));
     // line 2: a receipt of stock, amount = quantity x price
@@ -68,36 +69,41 @@ TEST_F(VoucherForm, AVoucherTypedAtTheKeyboardIsSavedAndReopensAsTyped)
     enter(f->txtSo_HD, "HD01");
     enter(f->txtTk_No, "152");
     enter(f->txtMa_No1, "XM");
-    enter(f->txtTk_Co, "3311");
-    enter(f->txtMa_Co1, "NCC1");
     enter(f->txtSl, "100");
     enter(f->txtGia, "10.500,5");
     EXPECT_EQ(f->txtTien->text(), "1.050.050");
-    enter(f->txtTien, QString("1.050.050"));
-    // line 3: the payment
+    enter(f->txtTien, QString());
+    // line 3: a payment to the supplier
     press(Qt::Key_F7);
     enter(f->txtNoi_Dung, "Trả tiền xi măng");
     enter(f->txtSo_HD, QString());
     enter(f->txtTk_No, "3311");
     enter(f->txtMa_No1, "NCC1");
-    enter(f->txtTk_Co, "1111");
     enter(f->txtTien, "1.050.050");
     press(Qt::Key_F2);
     ASSERT_TRUE(f->lastSaveOk()) << messages().join("\n").toStdString();
     const qint64 key = f->qCtkt_h.field("STT_REC").asInt64();
     f.reset();
 
-    EXPECT_EQ(value("SELECT MA_CT || '|' || SO_CT || '|' || NGAY_CT || '|' || NGAY_HT || '|' || DIEN_GIAI "
-                    "|| '|' || USERNAME FROM CTKT_H WHERE STT_REC = :K",
+    EXPECT_EQ(value("SELECT MA_CT || '|' || SO_CT || '|' || NGAY_CT || '|' || NGAY_HT || '|' || SO_CTGS || '|' || "
+                    "DIEN_GIAI || '|' || USERNAME FROM CTKT_H WHERE STT_REC = :K",
                     {{"K", fb::Value(static_cast<long long>(key))}}),
-              QString("PC|7|%1|%2|Chi lương tháng 3|ADMIN").arg(d(3, 15).toString(Qt::ISODate),
-                                                                 d(3, 16).toString(Qt::ISODate)));
+              QString("PC|7|%1|%2|GS01|Chi lương tháng 3|ADMIN")
+                  .arg(d(3, 15).toString(Qt::ISODate), d(3, 16).toString(Qt::ISODate)));
     const QString cols = "MA_CLK, NHOM_CLK, NOI_DUNG, SO_HD, TK_NO, NHOM_NO1, MA_NO1, NHOM_NO2, MA_NO2, NHOM_NO3, "
-                         "MA_NO3, TK_CO, NHOM_CO1, MA_CO1, NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, MA_NV, SL, GIA, TIEN";
+                         "MA_NO3, TK_CO, NHOM_CO1, MA_CO1, NHOM_NV, MA_NV, SL, GIA, TIEN";
+    auto row = [](std::initializer_list<const char*> cells) {
+        QStringList l;
+        for (const char* c : cells) l << QString::fromUtf8(c);
+        return l.join(u'|');
+    };
     const QStringList expected{
-        "422070071||Lương tháng 3||661211|||22|12|11|6001|461211|||22|12|11|6001|1|||5000000.0000",
-        "422070071||Nhập xi măng|HD01|152|09|XM|||||3311|13|NCC1||||||100.0000|10500.5000|1050050.0000",
-        "422070071||Trả tiền xi măng||3311|13|NCC1|||||1111||||||||||1050050.0000"};
+        row({"422070071", "01", "Lương tháng 3", "", "661211", "", "", "22", "12", "11", "6001", "1111", "", "",
+             "03", "1", "", "", "5000000.0000"}),
+        row({"422070071", "01", "Nhập xi măng", "HD01", "152", "09", "XM", "", "", "", "", "1111", "", "", "", "",
+             "100.0000", "10500.5000", "1050050.0000"}),
+        row({"422070071", "01", "Trả tiền xi măng", "", "3311", "13", "NCC1", "", "", "", "", "1111", "", "", "",
+             "", "", "", "1050050.0000"})};
     EXPECT_EQ(lines(key, cols), expected);
 
     auto g = openForm();
@@ -282,7 +288,7 @@ TEST_F(VoucherForm, ALockedVoucherIsNeitherDeletedNorRewritten)
 {
     const qint64 locked = addVoucher("PC", "1", d(6, 30), {"3311;1111;10"});
     const qint64 before = addVoucher("PC", "2", d(6, 20), {"3311;1111;20"});
-    const qint64 after = addVoucher("PC", "3", d(7, 1), {"3311;1111;30"});
+    const qint64 after = addVoucher("PC", "3", d(7, 1), {"3311;1111;30;NCC1"});
     sql("UPDATE CTKT_H SET KHOACT = 1, RECOLD = 'R1' WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(locked))}});
     auto f = openForm();
     ASSERT_TRUE(f->LoadVouchers("1 = 1"));
@@ -307,7 +313,7 @@ TEST_F(VoucherForm, ALockedVoucherIsNeitherDeletedNorRewritten)
 
 TEST_F(VoucherForm, SavingNeverUndoesTheFlagsOfABatchRun)
 {
-    const qint64 key = addVoucher("PC", "1", d(5, 1), {"661211;461211;100"});
+    const qint64 key = addVoucher("PC", "1", d(5, 1), {"3311;1111;100;NCC1"});
     auto f = openForm();
     ASSERT_TRUE(f->LoadVouchers("STT_REC = :K", {{"K", fb::Value(static_cast<long long>(key))}}));
     f->qCtkt_d.edit();
@@ -399,9 +405,12 @@ TEST_F(VoucherForm, ANewVoucherTakesTheCurrentOnesTypeDatesAndPostingVoucher)
     h.field("NGAY_CT").setDate(d(2, 3));
     h.field("NGAY_HT").setDate(d(2, 4));
     h.field("DIEN_GIAI").setString("Rút tiền");
+    h.field("SO_CT").setString("1");
     f->qCtkt_d.field("MA_CLK").setString("422070071");
     f->qCtkt_d.field("NHOM_CLK").setString("01");
     f->qCtkt_d.field("TK_NO").setString("3311");
+    f->qCtkt_d.field("MA_NO1").setString("NCC1");
+    f->qCtkt_d.field("TK_CO").setString("1111");
     f->qCtkt_d.field("TIEN").setString("5");
     press(Qt::Key_F2);
     ASSERT_TRUE(f->lastSaveOk()) << messages().join("\n").toStdString();

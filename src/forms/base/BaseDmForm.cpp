@@ -90,6 +90,8 @@ bool TBaseDmForm::FormKeyDown(QKeyEvent* key)
     }
     QWidget* focus = focusWidget();
     if (GrdBaseDm->view() == focus || GrdBaseDm->view()->isAncestorOf(focus)) return false;
+    if (const FocusKey own = focusedControlKey(focus, key); own != FocusKey::None)
+        return own == FocusKey::Pressed;
     const int k = key->key();
     if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Down)
         postFocusMove(this, true);

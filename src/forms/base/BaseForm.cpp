@@ -18,6 +18,8 @@ bool baseFormKeys(QDialog* form, QKeyEvent* key)
         return true;
     }
     QWidget* focus = form->focusWidget();
+    if (const FocusKey own = focusedControlKey(focus, key); own != FocusKey::None)
+        return own == FocusKey::Pressed;
     if (inTreeView(focus) && enter) {
         postFocusMove(form, true);
         return true;

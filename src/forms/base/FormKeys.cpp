@@ -1,15 +1,16 @@
 #include "forms/base/FormKeys.h"
 
 #include <QAbstractItemView>
-#include <QHBoxLayout>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTreeView>
 #include <QWidget>
 
 #include "controls/DBQZNavigator.h"
-
 #include "controls/Qzutility.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/FieldChecks.h"
 
 namespace vuk::forms {
@@ -41,6 +42,21 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event)
     QWidget* focus = QApplication::focusWidget();
     if (focus && w != focus && w->isAncestorOf(focus)) return false;
     return handler_(static_cast<QKeyEvent*>(event));
+}
+
+FocusKey focusedControlKey(QWidget* focus, QKeyEvent* key)
+{
+    const int k = key->key();
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return FocusKey::None;
+    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+        if (auto* b = qobject_cast<QPushButton*>(focus); b && b->isEnabled()) {
+            b->click();
+            return FocusKey::Pressed;
+        }
+    } else if ((k == Qt::Key_Up || k == Qt::Key_Down) && qobject_cast<ui::DateBox*>(focus)) {
+        return FocusKey::Kept;
+    }
+    return FocusKey::None;
 }
 
 bool postFocusMove(QWidget* form, bool next)

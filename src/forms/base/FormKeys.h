@@ -25,6 +25,12 @@ private:
     std::function<bool(QKeyEvent*)> handler_;
 };
 
+// What the focused control does with a key before the form's Enter / Up / Down moves: Enter on a
+// focused push button presses it (Pressed: consume the key); Up and Down in a date box step its date
+// (Kept: no move, the box gets the key).
+enum class FocusKey { None, Pressed, Kept };
+FocusKey focusedControlKey(QWidget* focus, QKeyEvent* key);
+
 // Runs the field check of the focused box (see ui::FieldChecks), then posts the move; false when the
 // check kept the focus.
 bool postFocusMove(QWidget* form, bool next);

@@ -90,6 +90,8 @@ bool TbaseEditForm::FormKeyDown(QKeyEvent* key)
             break;
     }
     if (inItemView(focusWidget())) return false;
+    if (const FocusKey own = focusedControlKey(focusWidget(), key); own != FocusKey::None)
+        return own == FocusKey::Pressed;
     const int k = key->key();
     if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Down) {
         postFocusMove(this, true);

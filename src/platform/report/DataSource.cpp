@@ -10,6 +10,18 @@ int DataSource::fieldIndex(const QString& name) const
     return -1;
 }
 
+Value DataSource::cell(int row, int field) const
+{
+    const QVariant v = value(row, field);
+    const FieldKind k = fieldKind(field);
+    if (k == FieldKind::Date && v.typeId() == QMetaType::QString) {
+        const QDateTime dt = Value(v.toString()).dateTime();
+        if (!dt.isValid()) return Value();
+        return dt.time() == QTime(0, 0) ? Value(dt.date()) : Value(dt);
+    }
+    return Value::fromVariant(v, k == FieldKind::Number);
+}
+
 QVariant DataSource::value(int row, const QString& field) const
 {
     int f = fieldIndex(field);

@@ -13,6 +13,8 @@
 #include <QVector>
 #include <memory>
 
+#include "platform/report/Value.h"
+
 namespace rpt {
 
 // Auto: values by their QVariant type. Number: texts are decimal numbers ("1234567.50").
@@ -28,6 +30,11 @@ public:
     virtual QVariant value(int row, int field) const = 0;
     virtual QString fieldLabel(int field) const { return fieldName(field); }
     virtual FieldKind fieldKind(int) const { return FieldKind::Auto; }
+    // The value as expressions see it. The default reads value() by the field's kind; a source
+    // holding exact decimals gives them here, so money never passes through double.
+    virtual Value cell(int row, int field) const;
+    // The engine prints a row of this source (a detail that re-runs per master row follows it).
+    virtual void rowReached(int /*row*/) {}
     // Case-insensitive; -1 when the source has no such field.
     virtual int fieldIndex(const QString& name) const;
 

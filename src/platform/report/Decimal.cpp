@@ -1,6 +1,7 @@
 #include "platform/report/Decimal.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace rpt {
 
@@ -42,6 +43,12 @@ QString u128ToString(unsigned __int128 u)
 Decimal Decimal::fromInt(qint64 v)
 {
     return Decimal(__int128(v) * kOne);
+}
+
+Decimal Decimal::fromScaled(qint64 mantissa, int scale)
+{
+    if (scale <= Scale) return Decimal(__int128(mantissa) * pow10(Scale - std::max(0, scale)));
+    return Decimal(divRound(__int128(mantissa), pow10(scale - Scale)));
 }
 
 Decimal Decimal::fromDouble(double v)
@@ -168,7 +175,7 @@ Decimal Decimal::operator*(Decimal o) const
 
 Decimal Decimal::operator/(Decimal o) const
 {
-    if (o.v_ == 0) return Decimal();
+    if (o.v_ == 0) throw std::domain_error("division by zero");
     __int128 n;
     if (!__builtin_mul_overflow(v_, kOne, &n)) return Decimal(divRound(n, o.v_));
     long double r =

@@ -16,6 +16,8 @@ public:
     Decimal() = default;
     static Decimal fromInt(qint64 v);
     static Decimal fromDouble(double v);  // rounded to 8 decimals
+    // mantissa / 10^scale exactly (scale 0..8), rounded half away from zero beyond 8 decimals.
+    static Decimal fromScaled(qint64 mantissa, int scale);
     // Parses "1234567.50", "-12,5" (either decimal mark), "1e3" is refused. Leading and
     // trailing spaces are allowed; thousands separators are not (they are ambiguous).
     static bool parse(QStringView text, Decimal* out);
@@ -37,7 +39,7 @@ public:
     Decimal operator-(Decimal o) const;
     Decimal operator-() const;
     Decimal operator*(Decimal o) const;
-    Decimal operator/(Decimal o) const;  // division by zero gives zero
+    Decimal operator/(Decimal o) const;  // std::domain_error on division by zero
     Decimal& operator+=(Decimal o) { return *this = *this + o; }
     int compare(Decimal o) const { return v_ < o.v_ ? -1 : (v_ > o.v_ ? 1 : 0); }
     bool operator==(Decimal o) const { return v_ == o.v_; }

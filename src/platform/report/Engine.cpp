@@ -57,8 +57,12 @@ int alignFlags(const Appearance& a)
 }  // namespace
 
 Engine::Engine(Template& tpl, const QHash<QString, std::shared_ptr<DataSource>>& sources,
-               QStringList* warnings)
-    : tpl_(tpl), sources_(sources), warnings_(warnings), measureDevice_(8, 8, QImage::Format_ARGB32)
+               QStringList* warnings, EngineOptions options)
+    : tpl_(tpl),
+      sources_(sources),
+      warnings_(warnings),
+      options_(options),
+      measureDevice_(8, 8, QImage::Format_ARGB32)
 {
     const int dpm = qRound(kMeasureDpi / 0.0254);
     measureDevice_.setDotsPerMeterX(dpm);
@@ -69,15 +73,7 @@ Engine::~Engine() = default;
 
 Value Engine::Slot::read(int row, int field) const
 {
-    const QVariant v = ds->value(row, field);
-    const FieldKind k = kinds[field];
-    if (k == FieldKind::Date && v.typeId() == QMetaType::QString) {
-        const Value text(v.toString());
-        const QDateTime dt = text.dateTime();
-        if (!dt.isValid()) return Value();
-        return dt.time() == QTime(0, 0) ? Value(dt.date()) : Value(dt);
-    }
-    return Value::fromVariant(v, k == FieldKind::Number);
+    return ds->cell(row, field);
 }
 
 void Engine::warn(const QString& w)
@@ -112,7 +108,13 @@ void Engine::setup(PreparedReport* out)
             lookOf_.insert(o.get(), static_cast<int>(out_->looksRef().size()));
             out_->looksRef().push_back(makeLook(*o, tpl_.resolve(*o)));
             sourceOf_.insert(o.get(), static_cast<int>(out_->sourcesRef().size()));
-            out_->sourcesRef().push_back({o->name, b->name});
+            const QString format =
+                o->kind == ReportObject::MemoKind ? static_cast<const Memo&>(*o).displayFormat : QString();
+            out_->sourcesRef().push_back({o->name, b->name, format});
+            if (options_.hooks && !o->name.isEmpty()) {
+                auto h = options_.hooks->constFind(o->name.toUpper());
+                if (h != options_.hooks->constEnd()) hookOf_.insert(o.get(), &h.value());
+            }
         }
     }
     metrics_.resize(out_->looksRef().size());
@@ -139,9 +141,19 @@ ItemLook Engine::makeLook(const ReportObject& o, const Appearance& a) const
     return L;
 }
 
+Value Engine::evaluate(const Expression& e)
+{
+    try {
+        return e.eval(*this);
+    } catch (const std::domain_error&) {
+        warn(QStringLiteral("biểu thức '%1': chia cho 0").arg(e.text()));
+        return Value();
+    }
+}
+
 bool Engine::holds(const std::shared_ptr<const Expression>& e)
 {
-    return e->eval(*this).toBool();
+    return evaluate(*e).toBool();
 }
 
 int Engine::lookFor(const Band& b, const ReportObject& o)
@@ -155,7 +167,7 @@ int Engine::lookFor(const Band& b, const ReportObject& o)
     if (!styleE && !boldE && !italicE && !underE) return base;
     QString style = o.style;
     if (styleE) {
-        const QString s = styleE->eval(*this).toText().trimmed();
+        const QString s = evaluate(*styleE).toText().trimmed();
         if (!s.isEmpty()) {
             if (tpl_.findStyle(s))
                 style = s;
@@ -230,10 +242,18 @@ void Engine::bindExpression(const Expression& e, const Band* container)
             n.index = static_cast<int>(aggs_.size());
             Agg a;
             a.node = &n;
+            a.target = target;
             aggs_.push_back(a);
+            const bool running = n.name.startsWith(QLatin1String("RUN"));
+            if (container && !running &&
+                (container->type == BandType::GroupHeader || container->type == BandType::DataHeader)) {
+                // A header shows the total of the rows that follow it: computed before it prints.
+                precomputeFor_[container].push_back(n.index);
+                return;
+            }
             accumFor_[target].push_back(n.index);
             // Running totals never reset: carried from page to page.
-            if (container && !n.name.startsWith(QLatin1String("RUN"))) resetAfter_[container].push_back(n.index);
+            if (container && !running) resetAfter_[container].push_back(n.index);
         }
     });
 }
@@ -243,6 +263,7 @@ void Engine::bindAll()
     aggs_.clear();
     accumFor_.clear();
     resetAfter_.clear();
+    precomputeFor_.clear();
     usesTotalPages_ = false;
     for (Variable& v : tpl_.variables)
         if (v.parsed) bindExpression(*v.parsed, nullptr);
@@ -280,14 +301,42 @@ void Engine::run(PreparedReport* out)
     if (usesTotalPages_) {
         totalPages_ = out_->pageCount();
         out_->pagesRef().clear();
-        for (Agg& a : aggs_) {
-            const ExprNode* node = a.node;
-            a = Agg();
-            a.node = node;
-        }
+        out_->valuesRef().clear();
+        pageOrigin_.clear();
+        for (Agg& a : aggs_) clearAgg(a);
         for (Slot& s : slots_) s.cursor = 0;
         pass();
     }
+    composeSheets();
+}
+
+void Engine::composeSheets()
+{
+    bool any = false;
+    for (const auto& p : tpl_.pages) any = any || p->nUp > 1;
+    if (!any) return;
+    std::vector<PreparedPage> sheets;
+    auto& pages = out_->pagesRef();
+    for (size_t i = 0; i < pages.size();) {
+        const Page* tp = pageOrigin_[i];
+        if (tp->nUp <= 1) {
+            sheets.push_back(std::move(pages[i++]));
+            continue;
+        }
+        PreparedPage sheet;
+        sheet.size = QSizeF(tp->sheetWidth, tp->sheetHeight);
+        sheet.landscape = tp->sheetWidth > tp->sheetHeight;
+        const int across = std::max(1, static_cast<int>((tp->sheetWidth + 0.01) / tp->width));
+        for (int k = 0; k < tp->nUp && i < pages.size() && pageOrigin_[i] == tp; ++k, ++i) {
+            const QPointF offset((k % across) * tp->width, (k / across) * tp->height);
+            for (PreparedItem& it : pages[i].items) {
+                it.rect.translate(offset);
+                sheet.items.push_back(std::move(it));
+            }
+        }
+        sheets.push_back(std::move(sheet));
+    }
+    pages = std::move(sheets);
 }
 
 void Engine::pass()
@@ -331,6 +380,7 @@ void Engine::startPage(bool first)
     pg.size = QSizeF(page_->width, page_->height);
     pg.landscape = page_->landscape;
     out_->pagesRef().push_back(std::move(pg));
+    pageOrigin_.push_back(page_);
     pageIndex_ = out_->pageCount() - 1;
     firstOfRun_ = first;
     y_ = page_->marginTop;
@@ -356,10 +406,12 @@ void Engine::endPage()
             build(*pf, &items);
             const double top = page_->height - page_->marginBottom - pf->height;
             auto& dst = out_->pagesRef()[pageIndex_].items;
+            const size_t from = dst.size();
             for (PreparedItem& it : items) {
                 it.rect.translate(page_->marginLeft, top);
                 dst.push_back(std::move(it));
             }
+            if (options_.problems) checkBounds(dst, from);
         }
         resetAggregates(*pf);
     }
@@ -487,6 +539,7 @@ void Engine::runData(const Band& d, const std::vector<const Band*>& groups)
     Slot& s = slots_[slot];
     const size_t depth = repeat_.size();
     if (d.header && d.header->visible) {
+        precompute(*d.header, d, slot, rows, 0, rows.size());
         s.cursor = rows.front();
         showBand(*d.header, true);
         if (d.header->reprintOnNewPage) repeat_.push_back(d.header.get());
@@ -511,17 +564,19 @@ void Engine::runLevel(const Band& d, int slot, const std::vector<const Band*>& g
     size_t i = b;
     while (i < e) {
         cursor = rows[i];
-        const Value v = g.conditionExpr->eval(*this);
+        const Value v = evaluate(*g.conditionExpr);
         size_t j = i + 1;
         for (; j < e; ++j) {
             cursor = rows[j];
-            if (g.conditionExpr->eval(*this).compare(v) != 0) break;
+            if (evaluate(*g.conditionExpr).compare(v) != 0) break;
         }
         keep(g.keepTogether, [&] {
             cursor = rows[i];
             if (g.startNewPage && !atTop()) breakPage(true);
             const size_t depth = repeat_.size();
             if (g.header && g.header->visible) {
+                precompute(*g.header, d, slot, rows, i, j);
+                cursor = rows[i];
                 showBand(*g.header, true);
                 if (g.reprintOnNewPage || g.header->reprintOnNewPage) repeat_.push_back(g.header.get());
             }
@@ -542,7 +597,7 @@ void Engine::printRows(const Band& d, int slot, const std::vector<int>& rows, si
         if (d.visibleIf && !holds(d.visibleIf)) continue;  // its details go with it
         if (!d.printIfDetailEmpty && !d.details.empty() && !anyDetailRows(d)) continue;
         keep(d.keepTogether, [&] {
-            cursor = rows[i];
+            moveTo(slot, rows[i]);
             lineNo_ = static_cast<int>(i - b + 1);
             showBand(d, true);
             for (const auto& det : d.details) runItem(*det);
@@ -566,12 +621,24 @@ void Engine::showBand(const Band& b, bool inColumn)
         items.clear();
         h = build(b, &items);  // page numbers may have changed
     }
+    if (y_ + h > limit() + kEps) {
+        // Even at the top of a sheet it would run past the page footer.
+        const QString name = b.name.isEmpty() ? QStringLiteral("(không tên)") : b.name;
+        throw LayoutError{QStringLiteral("Dải %1 cao %2 mm, không vừa chỗ in còn lại của một trang (%3 mm); "
+                                         "cần sửa mẫu báo cáo")
+                              .arg(name)
+                              .arg(h, 0, 'f', 1)
+                              .arg(std::max(0.0, limit() - y_), 0, 'f', 1)};
+    }
+    if (options_.problems) checkItems(b, items);
     const double x = inColumn ? columnX() : page_->marginLeft;
     auto& dst = out_->pagesRef()[pageIndex_].items;
+    const size_t from = dst.size();
     for (PreparedItem& it : items) {
         it.rect.translate(x, y_);
         dst.push_back(std::move(it));
     }
+    if (options_.problems) checkBounds(dst, from);
     y_ += h;
     if (b.type == BandType::Data) accumulate(b);
     resetAggregates(b);
@@ -592,7 +659,28 @@ double Engine::build(const Band& b, std::vector<PreparedItem>* items)
         switch (o.kind) {
             case ReportObject::MemoKind: {
                 it.kind = PreparedItem::Text;
-                it.text = memoText(static_cast<const Memo&>(o));
+                it.text = memoText(static_cast<const Memo&>(o), &it.value);
+                if (const BeforePrint* hook = hookOf_.value(&o, nullptr)) {
+                    struct Event : ObjectPrint {
+                        Engine* e;
+                        const ReportObject* o;
+                        const ReportObject& object() const override { return *o; }
+                        int page() const override { return e->pageIndex_ + 1; }
+                        Value field(const QString& src, const QString& f) const override
+                        {
+                            return e->fieldByName(src, f);
+                        }
+                    } ev;
+                    ev.e = this;
+                    ev.o = &o;
+                    ev.text = it.text;
+                    (*hook)(ev);
+                    if (!ev.visible) continue;
+                    if (ev.text != it.text) {
+                        it.text = ev.text;
+                        it.value = -1;  // no longer the value it showed
+                    }
+                }
                 if (o.stretch == ReportObject::Stretch::Grow && !it.text.isEmpty()) {
                     double need = measureText(it.look, it.text, o.geometry.width());
                     if (need > it.rect.height()) it.rect.setHeight(need);
@@ -627,17 +715,29 @@ double Engine::build(const Band& b, std::vector<PreparedItem>* items)
     return h;
 }
 
-QString Engine::memoText(const Memo& m)
+QString Engine::memoText(const Memo& m, int* value)
 {
+    *value = -1;
     const auto& segs = m.segments();
     if (segs.size() == 1 && !segs[0].expr) return normalizeBreaks(segs[0].literal);
+    if (segs.size() == 1) {
+        // One value alone: the exports keep it as a number or a date, not only as its text.
+        const Value v = evaluate(*segs[0].expr);
+        if (m.hideZero && v.numericZero()) return QString();
+        const QString text = normalizeBreaks(formatValue(m.displayFormat, v));
+        if (!text.isEmpty() && (v.isNumber() || v.type() == Value::Date || v.type() == Value::DateTime)) {
+            *value = static_cast<int>(out_->valuesRef().size());
+            out_->valuesRef().push_back(v);
+        }
+        return text;
+    }
     QString out;
     for (const TextSegment& s : segs) {
         if (!s.expr) {
             out += s.literal;
             continue;
         }
-        const Value v = s.expr->eval(*this);
+        const Value v = evaluate(*s.expr);
         if (m.hideZero && v.numericZero()) continue;
         out += formatValue(m.displayFormat, v);
     }
@@ -650,7 +750,7 @@ QString Engine::richText(const RichText& r)
     if (!parseTextTemplate(r.html, &segs)) return r.html;
     QString out;
     for (const TextSegment& s : segs)
-        out += s.expr ? s.expr->eval(*this).toText().toHtmlEscaped() : s.literal;
+        out += s.expr ? evaluate(*s.expr).toText().toHtmlEscaped() : s.literal;
     return out;
 }
 
@@ -683,35 +783,153 @@ double Engine::measureRich(int look, const QString& html, double widthMm)
     return pxToMm(doc.size().height()) + 2 * kTextPadY;
 }
 
+void Engine::accumulateOne(Agg& a)
+{
+    if (a.node->args.empty()) {
+        ++a.count;
+        return;
+    }
+    Value v;
+    try {
+        v = Expression::evalNode(*a.node->args[0], *this);
+    } catch (const std::domain_error&) {
+        warn(QStringLiteral("%1: chia cho 0").arg(a.node->name));
+        return;
+    }
+    Decimal d;
+    if (!v.toNumber(&d)) return;
+    a.sum += d;
+    ++a.count;
+    if (a.min.isNull() || v.compare(a.min) < 0) a.min = Value(d);
+    if (a.max.isNull() || v.compare(a.max) > 0) a.max = Value(d);
+}
+
+void Engine::clearAgg(Agg& a)
+{
+    a.sum = Decimal();
+    a.count = 0;
+    a.min = a.max = Value();
+}
+
 void Engine::accumulate(const Band& b)
 {
     auto it = accumFor_.constFind(&b);
     if (it == accumFor_.constEnd()) return;
-    for (int id : *it) {
-        Agg& a = aggs_[id];
-        if (a.node->args.empty()) {
-            ++a.count;
-            continue;
-        }
-        const Value v = Expression::evalNode(*a.node->args[0], *this);
-        Decimal d;
-        if (!v.toNumber(&d)) continue;
-        a.sum += d;
-        ++a.count;
-        if (a.min.isNull() || v.compare(a.min) < 0) a.min = Value(d);
-        if (a.max.isNull() || v.compare(a.max) > 0) a.max = Value(d);
-    }
+    for (int id : *it) accumulateOne(aggs_[id]);
 }
 
 void Engine::resetAggregates(const Band& b)
 {
     auto it = resetAfter_.constFind(&b);
     if (it == resetAfter_.constEnd()) return;
-    for (int id : *it) {
-        const ExprNode* node = aggs_[id].node;
-        aggs_[id] = Agg();
-        aggs_[id].node = node;
+    for (int id : *it) clearAgg(aggs_[id]);
+}
+
+void Engine::precompute(const Band& header, const Band& d, int slot, const std::vector<int>& rows, size_t b,
+                        size_t e)
+{
+    auto it = precomputeFor_.constFind(&header);
+    if (it == precomputeFor_.constEnd()) return;
+    for (int id : *it) clearAgg(aggs_[id]);
+    int& cursor = slots_[slot].cursor;
+    const int saved = cursor;
+    for (size_t i = b; i < e; ++i) {
+        cursor = rows[i];
+        if (d.visibleIf && !holds(d.visibleIf)) continue;
+        for (int id : *it) {
+            Agg& a = aggs_[id];
+            if (a.target == &d) {
+                accumulateOne(a);
+                continue;
+            }
+            for (const auto& det : d.details) {  // a detail band right under the data band
+                const Band* x = det.get();
+                while (x && x->type == BandType::Group) x = x->details.empty() ? nullptr : x->details.front().get();
+                if (x != a.target) continue;
+                const int ds = slotOf(x->dataSet);
+                if (ds < 0) continue;
+                int& dc = slots_[ds].cursor;
+                const int dsaved = dc;
+                for (int r : rowsFor(*x, ds)) {
+                    dc = r;
+                    if (!x->visibleIf || holds(x->visibleIf)) accumulateOne(a);
+                }
+                dc = dsaved;
+            }
+        }
     }
+    cursor = saved;
+}
+
+void Engine::moveTo(int slot, int row)
+{
+    slots_[slot].cursor = row;
+    slots_[slot].ds->rowReached(row);
+}
+
+Value Engine::fieldByName(const QString& source, const QString& field)
+{
+    const int s = slotOf(source);
+    if (s < 0) return Value();
+    const Slot& sl = slots_[s];
+    const int f = sl.ds->fieldIndex(field);
+    if (f < 0 || sl.cursor < 0 || sl.cursor >= sl.ds->rowCount()) return Value();
+    return sl.read(sl.cursor, f);
+}
+
+void Engine::problem(const QString& p)
+{
+    if (problemsSeen_.contains(p)) return;
+    problemsSeen_.insert(p);
+    *options_.problems << p;
+}
+
+void Engine::checkBounds(const std::vector<PreparedItem>& items, size_t from)
+{
+    const QRectF area(page_->marginLeft, page_->marginTop, page_->printableWidth(),
+                      page_->height - page_->marginTop - page_->marginBottom);
+    const QRectF slack = area.adjusted(-0.05, -0.05, 0.05, 0.05);
+    for (size_t i = from; i < items.size(); ++i) {
+        const PreparedItem& it = items[i];
+        if (slack.contains(it.rect.normalized())) continue;
+        const ItemSource& src = out_->source(it.source);
+        problem(QStringLiteral("%1: %2 (dải %3) nằm ngoài vùng in của trang")
+                    .arg(tpl_.fileName, src.object.isEmpty() ? it.text : src.object, src.band));
+    }
+}
+
+void Engine::checkItems(const Band& b, const std::vector<PreparedItem>& items)
+{
+    auto label = [&](const PreparedItem& it) {
+        const ItemSource& src = out_->source(it.source);
+        return QStringLiteral("%1 (dải %2)").arg(src.object.isEmpty() ? QStringLiteral("'%1'").arg(it.text) : src.object,
+                                                 b.name);
+    };
+    std::vector<const PreparedItem*> texts;
+    for (const PreparedItem& it : items) {
+        if (it.kind != PreparedItem::Text && it.kind != PreparedItem::RichText) continue;
+        if (it.rect.width() > kEps && it.rect.height() > kEps) texts.push_back(&it);
+        if (it.kind != PreparedItem::Text || it.text.isEmpty() || it.look < 0) continue;
+        const ItemLook& L = out_->look(it.look);
+        double need = measureText(it.look, it.text, it.rect.width());
+        bool fits = need <= it.rect.height() + 0.05;
+        if (fits && !L.wordWrap) {
+            auto& fm = metrics_[it.look];
+            for (const QString& line : it.text.split(u'\n'))
+                if (pxToMm(fm->horizontalAdvance(line)) > it.rect.width() - 2 * kTextPadX + 0.05) fits = false;
+        }
+        if (!fits)
+            problem(QStringLiteral("%1: chữ \"%2\" của %3 không vừa ô %4 x %5 mm")
+                        .arg(tpl_.fileName, it.text, label(it))
+                        .arg(it.rect.width(), 0, 'f', 1)
+                        .arg(it.rect.height(), 0, 'f', 1));
+    }
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            const QRectF x = texts[i]->rect.intersected(texts[j]->rect);
+            if (x.width() > 0.05 && x.height() > 0.05)
+                problem(QStringLiteral("%1: %2 chồng lên %3").arg(tpl_.fileName, label(*texts[i]), label(*texts[j])));
+        }
 }
 
 Value Engine::field(const ExprNode& n)
@@ -745,9 +963,12 @@ Value Engine::identifier(const ExprNode& n)
     if (!v.parsed) return Value::fromVariant(v.value);
     if (evaluatingVar_[n.index]) return Value();  // a variable that refers to itself
     evaluatingVar_[n.index] = true;
-    Value r = v.parsed->eval(*this);
-    evaluatingVar_[n.index] = false;
-    return r;
+    struct Done {
+        std::vector<bool>& flags;
+        int i;
+        ~Done() { flags[i] = false; }
+    } done{evaluatingVar_, n.index};
+    return v.parsed->eval(*this);
 }
 
 Value Engine::aggregate(const ExprNode& n)

@@ -10,13 +10,25 @@
 
 #include "platform/report/DataSource.h"
 #include "platform/report/PreparedReport.h"
+#include "platform/report/PrintHook.h"
 #include "platform/report/Template.h"
 
 namespace rpt::detail {
 
+// A template that cannot be laid out (a band taller than a page).
+struct LayoutError {
+    QString message;
+};
+
+struct EngineOptions {
+    const QHash<QString, BeforePrint>* hooks = nullptr;  // key: upper-cased object name
+    QStringList* problems = nullptr;                      // set: check the layout into it
+};
+
 class Engine : public EvalContext {
 public:
-    Engine(Template& tpl, const QHash<QString, std::shared_ptr<DataSource>>& sources, QStringList* warnings);
+    Engine(Template& tpl, const QHash<QString, std::shared_ptr<DataSource>>& sources, QStringList* warnings,
+           EngineOptions options = {});
     ~Engine() override;
     void run(PreparedReport* out);
 
@@ -34,6 +46,7 @@ private:
     };
     struct Agg {
         const ExprNode* node = nullptr;
+        const Band* target = nullptr;  // the data band whose rows it adds
         Decimal sum;
         qint64 count = 0;
         Value min, max;
@@ -55,6 +68,7 @@ private:
     ItemLook makeLook(const ReportObject& o, const Appearance& a) const;
     int lookFor(const Band& b, const ReportObject& o);
     bool holds(const std::shared_ptr<const Expression>& e);
+    Value evaluate(const Expression& e);  // division by zero: a warning and no value
     void bindAll();
     void bindExpression(const Expression& e, const Band* container);
     void warn(const QString& w);
@@ -80,11 +94,21 @@ private:
 
     void showBand(const Band& b, bool inColumn);
     double build(const Band& b, std::vector<PreparedItem>* items);
-    QString memoText(const Memo& m);
+    QString memoText(const Memo& m, int* value);
     QString richText(const RichText& r);
     double measureText(int look, const QString& text, double widthMm);
     double measureRich(int look, const QString& html, double widthMm);
     void accumulate(const Band& b);
+    void accumulateOne(Agg& a);
+    static void clearAgg(Agg& a);
+    void precompute(const Band& header, const Band& d, int slot, const std::vector<int>& rows, size_t b,
+                    size_t e);
+    void moveTo(int slot, int row);
+    void composeSheets();
+    void checkItems(const Band& b, const std::vector<PreparedItem>& items);
+    void checkBounds(const std::vector<PreparedItem>& items, size_t from);
+    void problem(const QString& p);
+    Value fieldByName(const QString& source, const QString& field);
     void resetAggregates(const Band& b);
     template <class F>
     void keep(bool enabled, F&& fn);
@@ -99,6 +123,12 @@ private:
     QHash<QString, int> slotByName_;
     std::vector<Agg> aggs_;
     QHash<const Band*, std::vector<int>> accumFor_, resetAfter_;
+    QHash<const Band*, std::vector<int>> precomputeFor_;  // aggregates of headers: computed ahead
+    EngineOptions options_;
+    QHash<const ReportObject*, const BeforePrint*> hookOf_;
+    QSet<const ReportObject*> checked_;
+    QSet<QString> problemsSeen_;
+    std::vector<const Page*> pageOrigin_;  // template page of each prepared page
     QHash<const ReportObject*, int> lookOf_, sourceOf_, imageOf_;
     QHash<QString, int> dynamicLooks_;
     QHash<const Band*, QHash<QString, std::vector<int>>> detailIndex_;

@@ -1,12 +1,15 @@
 #pragma once
 // Writes a prepared report to a file. Each returns false with *error set when the file cannot
-// be written.
+// be written. Every export writes a temporary file beside the target and renames it over the
+// target at the end, so a failed export leaves the previous file as it was.
 //   PDF: the page painter through QPdfWriter (fonts embedded, text extractable).
 //   RTF: every text as a positioned frame with its font, alignment and borders; lines and
 //        rectangles as bordered frames, pictures as PNG; one RTF page per prepared page.
-//   Spreadsheet: SpreadsheetML 2003 XML, one sheet; one row per line of texts (items sharing a
-//        top edge on a page), cells placed by the column their left edge falls in and merged
-//        across to their right edge.
+//   .xlsx: one sheet; columns from the edges of the texts (the template's grid), rows from
+//        their tops and bottoms on each page, merged cells where a text spans several; a memo
+//        showing one number or date alone becomes a numeric or date cell in the memo's format;
+//        empty framed boxes keep their borders; a page break between pages.
+//   Spreadsheet XML: SpreadsheetML 2003, one sheet, one row per line of texts, texts only.
 #include <QString>
 
 #include "platform/report/PreparedReport.h"
@@ -18,5 +21,10 @@ bool exportPdf(const PreparedReport& report, const QString& path, QString* error
 bool exportRtf(const PreparedReport& report, const QString& path, QString* error = nullptr);
 bool exportSpreadsheet(const PreparedReport& report, const QString& path, QString* error = nullptr,
                        const QString& sheetName = QStringLiteral("Báo cáo"));
+bool exportXlsx(const PreparedReport& report, const QString& path, QString* error = nullptr,
+                const QString& sheetName = QStringLiteral("Báo cáo"));
+// A display format in the spreadsheet's notation: ",0;(,0)" -> "#,##0;(#,##0)", "%2.2n" ->
+// "#,##0.00", "dd/mm/yyyy hh:nn" -> "dd/mm/yyyy hh:mm".
+QString spreadsheetNumberFormat(const QString& pattern, const Value& value);
 
 }  // namespace rpt

@@ -355,9 +355,8 @@ Value arith(ExprNode::Op op, const Value& a, const Value& b)
         case ExprNode::Div:
             return Value(x / y);
         case ExprNode::IntDiv:
-            return y.isZero() ? Value() : Value::fromInt((x / y).toInt());
+            return Value::fromInt((x / y).toInt());
         case ExprNode::Mod: {
-            if (y.isZero()) return Value();
             Decimal q = Decimal::fromInt((x / y).toInt());
             return Value(x - q * y);
         }

@@ -1,4 +1,4 @@
-#include <QFile>
+#include <QSaveFile>
 #include <QPageLayout>
 #include <QPdfWriter>
 
@@ -20,31 +20,35 @@ QPageLayout layoutOf(const PreparedPage& pg)
 
 bool exportPdf(const PreparedReport& report, const QString& path, QString* error, const QString& title)
 {
-    {
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly)) {
-            if (error) *error = QStringLiteral("Không ghi được tệp %1: %2").arg(path, probe.errorString());
-            return false;
-        }
-    }
-    QPdfWriter writer(path);
-    writer.setResolution(1200);
-    writer.setCreator(QStringLiteral("vuk"));
-    if (!title.isEmpty()) writer.setTitle(title);
-    if (report.pageCount() > 0) writer.setPageLayout(layoutOf(report.page(0)));
-    QPainter p;
-    if (!p.begin(&writer)) {
-        if (error) *error = QStringLiteral("Không tạo được tệp PDF %1").arg(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error) *error = QStringLiteral("Không ghi được tệp %1: %2").arg(path, file.errorString());
         return false;
     }
-    for (int i = 0; i < report.pageCount(); ++i) {
-        if (i > 0) {
-            writer.setPageLayout(layoutOf(report.page(i)));
-            writer.newPage();
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(1200);
+        writer.setCreator(QStringLiteral("vuk"));
+        if (!title.isEmpty()) writer.setTitle(title);
+        if (report.pageCount() > 0) writer.setPageLayout(layoutOf(report.page(0)));
+        QPainter p;
+        if (!p.begin(&writer)) {
+            if (error) *error = QStringLiteral("Không tạo được tệp PDF %1").arg(path);
+            return false;
         }
-        paintPage(&p, report, i, QPointF(), writer.resolution(), writer.resolution());
+        for (int i = 0; i < report.pageCount(); ++i) {
+            if (i > 0) {
+                writer.setPageLayout(layoutOf(report.page(i)));
+                writer.newPage();
+            }
+            paintPage(&p, report, i, QPointF(), writer.resolution(), writer.resolution());
+        }
+        p.end();
     }
-    p.end();
+    if (!file.commit()) {
+        if (error) *error = QStringLiteral("Không ghi được tệp %1: %2").arg(path, file.errorString());
+        return false;
+    }
     return true;
 }
 

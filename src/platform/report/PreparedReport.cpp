@@ -49,6 +49,7 @@ void PreparedReport::clear()
     looks_.clear();
     sources_.clear();
     images_.clear();
+    values_.clear();
 }
 
 }  // namespace rpt

@@ -28,6 +28,7 @@ struct PreparedItem {
     int look = -1;    // index into PreparedReport::looks()
     int source = -1;  // index into PreparedReport::sources()
     int image = -1;   // Picture: index into PreparedReport::images()
+    int value = -1;   // Text showing one number or date alone: index into PreparedReport::values()
     QRectF rect;
     QString text;  // Text: the shown text ("\n" between lines); RichText: HTML
 };
@@ -41,6 +42,7 @@ struct PreparedPage {
 struct ItemSource {
     QString object;  // template object name
     QString band;    // name of the band that printed it
+    QString format;  // the memo's display format
 };
 
 class PreparedReport {
@@ -50,6 +52,9 @@ public:
     const ItemLook& look(int i) const { return looks_[i]; }
     const ItemSource& source(int i) const { return sources_[i]; }
     const QImage& image(int i) const { return images_[i]; }
+    const Value& value(int i) const { return values_[i]; }
+    // The number or date an item shows, when it shows one value alone; nullptr otherwise.
+    const Value* valueOf(const PreparedItem& item) const { return item.value >= 0 ? &values_[item.value] : nullptr; }
     bool isEmpty() const { return pages_.empty(); }
 
     // Texts of a page in print order; items of the named object on one page or all pages.
@@ -65,6 +70,7 @@ public:
     std::vector<ItemLook>& looksRef() { return looks_; }
     std::vector<ItemSource>& sourcesRef() { return sources_; }
     std::vector<QImage>& imagesRef() { return images_; }
+    std::vector<Value>& valuesRef() { return values_; }
     void clear();
 
 private:
@@ -72,6 +78,7 @@ private:
     std::vector<ItemLook> looks_;
     std::vector<ItemSource> sources_;
     std::vector<QImage> images_;
+    std::vector<Value> values_;
 };
 
 }  // namespace rpt

@@ -5,12 +5,20 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "platform/report/Export.h"
 #include "platform/report/PagePainter.h"
@@ -29,8 +37,104 @@ std::function<void(QWidget*, const QString&)>& messageHandler()
 }
 
 const double kZooms[] = {0.5, 0.75, 1.0, 1.5, 2.0};
+constexpr int kGap = 12;  // px between pages and around them
+
+QString settingsGroup()
+{
+    return QStringLiteral("preview");
+}
 
 }  // namespace
+
+// The pages at the preview's zoom: the current one, or all of them one under the other. Only
+// the pages in the exposed area are painted.
+class PagesView : public QWidget {
+public:
+    explicit PagesView(PreviewDialog* dlg) : QWidget(nullptr), dlg_(dlg) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+    double dpi() const
+    {
+        const double screen = logicalDpiX() > 0 ? logicalDpiX() : 96;
+        return screen * dlg_->zoom_;
+    }
+    QSize pageSize(int i) const
+    {
+        const QSizeF mm = dlg_->report_.page(i).size;
+        return QSize(qRound(mm.width() / 25.4 * dpi()), qRound(mm.height() / 25.4 * dpi()));
+    }
+    // Top of page i in the view (continuous view), px.
+    int pageTop(int i) const
+    {
+        if (!dlg_->continuous_) return kGap;
+        int y = kGap;
+        for (int k = 0; k < i; ++k) y += pageSize(k).height() + kGap;
+        return y;
+    }
+    int pageAt(int y) const
+    {
+        const PreparedReport& r = dlg_->report_;
+        int top = kGap;
+        for (int k = 0; k < r.pageCount(); ++k) {
+            top += pageSize(k).height() + kGap;
+            if (y < top) return k;
+        }
+        return r.pageCount() - 1;
+    }
+    void relayout()
+    {
+        const PreparedReport& r = dlg_->report_;
+        int w = 0, h = kGap;
+        if (r.pageCount() > 0) {
+            if (dlg_->continuous_) {
+                for (int k = 0; k < r.pageCount(); ++k) {
+                    w = std::max(w, pageSize(k).width());
+                    h += pageSize(k).height() + kGap;
+                }
+            } else {
+                w = pageSize(dlg_->page_).width();
+                h += pageSize(dlg_->page_).height() + kGap;
+            }
+        }
+        resize(w + 2 * kGap, h);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QPainter p(this);
+        p.fillRect(e->rect(), palette().color(QPalette::Dark));
+        const PreparedReport& r = dlg_->report_;
+        if (r.pageCount() == 0) {
+            p.setPen(Qt::white);
+            p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Báo cáo không có trang nào"));
+            return;
+        }
+        const int first = dlg_->continuous_ ? 0 : dlg_->page_;
+        const int last = dlg_->continuous_ ? r.pageCount() - 1 : dlg_->page_;
+        int top = pageTop(first);
+        for (int i = first; i <= last; ++i) {
+            const QSize s = pageSize(i);
+            const QRect pr((width() - s.width()) / 2, top, s.width(), s.height());
+            top += s.height() + kGap;
+            if (!pr.intersects(e->rect())) continue;
+            p.fillRect(pr, Qt::white);
+            p.save();
+            p.setClipRect(pr);
+            paintPage(&p, r, i, pr.topLeft(), dpi(), dpi());
+            if (i == dlg_->foundPage_ && dlg_->foundItem_ >= 0) {
+                const QRectF mm = r.page(i).items[dlg_->foundItem_].rect;
+                const double k = dpi() / 25.4;
+                p.fillRect(QRectF(pr.left() + mm.left() * k, pr.top() + mm.top() * k, mm.width() * k, mm.height() * k),
+                           QColor(255, 220, 0, 110));
+            }
+            p.restore();
+        }
+    }
+
+private:
+    PreviewDialog* dlg_;
+};
 
 void PreviewDialog::setMessageHandler(std::function<void(QWidget*, const QString&)> handler)
 {
@@ -42,25 +146,38 @@ PreviewDialog::PreviewDialog(const PreparedReport& report, QWidget* parent) : QD
     setWindowTitle(QStringLiteral("Xem trước báo cáo"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     resize(1000, 760);
+    {
+        QSettings s;
+        s.beginGroup(settingsGroup());
+        zoom_ = std::clamp(s.value(QStringLiteral("zoom"), 1.0).toDouble(), 0.1, 8.0);
+        fitMode_ = std::clamp(s.value(QStringLiteral("fit"), 0).toInt(), 0, 2);
+        continuous_ = s.value(QStringLiteral("continuous"), false).toBool();
+    }
 
     auto* bar = new QHBoxLayout;
-    auto button = [&](const QString& text, const QString& tip, auto slot) {
+    auto button = [&](const QString& text, const QString& tip, const QKeySequence& key, auto slot) {
         auto* b = new QToolButton(this);
         b->setText(text);
-        b->setToolTip(tip);
+        b->setToolTip(key.isEmpty() ? tip : QStringLiteral("%1 (%2)").arg(tip, key.toString(QKeySequence::NativeText)));
+        if (!key.isEmpty()) b->setShortcut(key);
         b->setAutoRaise(true);
         connect(b, &QToolButton::clicked, this, slot);
         bar->addWidget(b);
         return b;
     };
-    button(QStringLiteral("In"), QStringLiteral("In báo cáo"), &PreviewDialog::print);
-    button(QStringLiteral("Xuất PDF"), QStringLiteral("Xuất ra tệp PDF"), &PreviewDialog::exportPdf);
-    button(QStringLiteral("Xuất RTF"), QStringLiteral("Xuất ra tệp RTF"), &PreviewDialog::exportRtf);
-    button(QStringLiteral("Xuất Excel"), QStringLiteral("Xuất ra bảng tính XML"),
-           &PreviewDialog::exportSpreadsheet);
+    button(QStringLiteral("In"), QStringLiteral("In báo cáo"), QKeySequence(Qt::CTRL | Qt::Key_P), &PreviewDialog::print);
+    button(QStringLiteral("Trang in"), QStringLiteral("Thiết lập trang in"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+           &PreviewDialog::pageSetup);
+    button(QStringLiteral("Xuất PDF"), QStringLiteral("Xuất ra tệp PDF"), QKeySequence(Qt::CTRL | Qt::Key_D),
+           &PreviewDialog::exportPdf);
+    button(QStringLiteral("Xuất RTF"), QStringLiteral("Xuất ra tệp RTF"), QKeySequence(Qt::CTRL | Qt::Key_R),
+           &PreviewDialog::exportRtf);
+    button(QStringLiteral("Xuất Excel"), QStringLiteral("Xuất ra bảng tính Excel (.xlsx)"),
+           QKeySequence(Qt::CTRL | Qt::Key_E), &PreviewDialog::exportXlsx);
+    button(QStringLiteral("Xuất XML"), QStringLiteral("Xuất ra bảng tính XML"), QKeySequence(), &PreviewDialog::exportSpreadsheet);
     bar->addSpacing(16);
-    button(QStringLiteral("|<"), QStringLiteral("Trang đầu"), &PreviewDialog::firstPage);
-    button(QStringLiteral("<"), QStringLiteral("Trang trước"), &PreviewDialog::priorPage);
+    button(QStringLiteral("|<"), QStringLiteral("Trang đầu"), QKeySequence(Qt::CTRL | Qt::Key_Home), &PreviewDialog::firstPage);
+    button(QStringLiteral("<"), QStringLiteral("Trang trước"), QKeySequence(Qt::Key_PageUp), &PreviewDialog::priorPage);
     bar->addWidget(new QLabel(QStringLiteral("Trang"), this));
     pageBox_ = new QSpinBox(this);
     pageBox_->setRange(1, std::max(1, report.pageCount()));
@@ -68,54 +185,151 @@ PreviewDialog::PreviewDialog(const PreparedReport& report, QWidget* parent) : QD
     bar->addWidget(pageBox_);
     pageCountLabel_ = new QLabel(QStringLiteral("/ %1").arg(report.pageCount()), this);
     bar->addWidget(pageCountLabel_);
-    button(QStringLiteral(">"), QStringLiteral("Trang sau"), &PreviewDialog::nextPage);
-    button(QStringLiteral(">|"), QStringLiteral("Trang cuối"), &PreviewDialog::lastPage);
+    button(QStringLiteral(">"), QStringLiteral("Trang sau"), QKeySequence(Qt::Key_PageDown), &PreviewDialog::nextPage);
+    button(QStringLiteral(">|"), QStringLiteral("Trang cuối"), QKeySequence(Qt::CTRL | Qt::Key_End), &PreviewDialog::lastPage);
     bar->addSpacing(16);
     bar->addWidget(new QLabel(QStringLiteral("Thu phóng"), this));
     zoomBox_ = new QComboBox(this);
     for (double z : kZooms) zoomBox_->addItem(QStringLiteral("%1%").arg(qRound(z * 100)));
     zoomBox_->addItem(QStringLiteral("Vừa chiều rộng"));
     zoomBox_->addItem(QStringLiteral("Cả trang"));
-    zoomBox_->setCurrentIndex(2);
     connect(zoomBox_, &QComboBox::activated, this, &PreviewDialog::zoomChosen);
     bar->addWidget(zoomBox_);
+    button(QStringLiteral("+"), QStringLiteral("Phóng to"), QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomBy(1.25); });
+    button(QStringLiteral("-"), QStringLiteral("Thu nhỏ"), QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomBy(0.8); });
+    continuousButton_ = button(QStringLiteral("Liên tục"), QStringLiteral("Xem các trang nối tiếp nhau"),
+                               QKeySequence(Qt::CTRL | Qt::Key_L), [this] { setContinuous(!continuous_); });
+    continuousButton_->setCheckable(true);
+    continuousButton_->setChecked(continuous_);
+    button(QStringLiteral("Tìm"), QStringLiteral("Tìm chữ"), QKeySequence(Qt::CTRL | Qt::Key_F), &PreviewDialog::showFind);
     bar->addStretch(1);
-    auto* close = new QToolButton(this);
-    close->setText(QStringLiteral("Đóng"));
-    connect(close, &QToolButton::clicked, this, &QDialog::accept);
-    bar->addWidget(close);
+    button(QStringLiteral("Đóng"), QStringLiteral("Đóng cửa sổ xem"), QKeySequence(), &QDialog::accept);
+
+    findBar_ = new QWidget(this);
+    auto* fl = new QHBoxLayout(findBar_);
+    fl->setContentsMargins(0, 0, 0, 0);
+    fl->addWidget(new QLabel(QStringLiteral("Tìm:"), findBar_));
+    findEdit_ = new QLineEdit(findBar_);
+    fl->addWidget(findEdit_, 1);
+    auto findButton = [&](const QString& text, const QString& tip, const QKeySequence& key, bool back) {
+        auto* b = new QToolButton(findBar_);
+        b->setText(text);
+        b->setToolTip(QStringLiteral("%1 (%2)").arg(tip, key.toString(QKeySequence::NativeText)));
+        b->setShortcut(key);
+        connect(b, &QToolButton::clicked, this, [this, back] {
+            if (!find(findEdit_->text(), back) && !findEdit_->text().isEmpty())
+                showError(QStringLiteral("Không tìm thấy \"%1\"").arg(findEdit_->text()));
+        });
+        fl->addWidget(b);
+    };
+    findButton(QStringLiteral("Tìm tiếp"), QStringLiteral("Tìm tiếp"), QKeySequence(Qt::Key_F3), false);
+    findButton(QStringLiteral("Tìm ngược"), QStringLiteral("Tìm ngược lại"), QKeySequence(Qt::SHIFT | Qt::Key_F3), true);
+    connect(findEdit_, &QLineEdit::returnPressed, this, [this] { find(findEdit_->text()); });
+    findBar_->hide();
 
     scroll_ = new QScrollArea(this);
     scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     scroll_->setBackgroundRole(QPalette::Dark);
-    canvas_ = new QLabel;
-    canvas_->setAlignment(Qt::AlignCenter);
-    scroll_->setWidget(canvas_);
+    view_ = new PagesView(this);
+    scroll_->setWidget(view_);
+    scroll_->viewport()->installEventFilter(this);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &PreviewDialog::scrolled);
 
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
     lay->addLayout(bar);
+    lay->addWidget(findBar_);
     lay->addWidget(scroll_, 1);
-    render();
+    zoomBox_->setEditable(true);  // shows any zoom, "85%" after Ctrl+wheel
+    zoomBox_->setInsertPolicy(QComboBox::NoInsert);
+    connect(zoomBox_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        bool ok = false;
+        const double pct = zoomBox_->currentText().remove(u'%').trimmed().toDouble(&ok);
+        if (ok && pct > 0) setZoom(pct / 100);
+    });
+    syncZoomBox();
+    relayout();
+}
+
+PreviewDialog::~PreviewDialog()
+{
+    saveSettings();
+}
+
+void PreviewDialog::saveSettings() const
+{
+    QSettings s;
+    s.beginGroup(settingsGroup());
+    s.setValue(QStringLiteral("zoom"), zoom_);
+    s.setValue(QStringLiteral("fit"), fitMode_);
+    s.setValue(QStringLiteral("continuous"), continuous_);
+    if (printer_) s.setValue(QStringLiteral("printer"), printer_->printerName());
+}
+
+QPrinter& PreviewDialog::printer()
+{
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        const QString name = QSettings().value(settingsGroup() + QStringLiteral("/printer")).toString();
+        if (!name.isEmpty() && QPrinterInfo::availablePrinterNames().contains(name)) printer_->setPrinterName(name);
+    }
+    return *printer_;
 }
 
 void PreviewDialog::setCurrentPage(int page)
 {
     if (report_.pageCount() == 0) return;
     page = std::clamp(page, 0, report_.pageCount() - 1);
-    if (page == page_ && !canvas_->pixmap().isNull()) return;
+    const bool changed = page != page_;
     page_ = page;
-    const QSignalBlocker block(pageBox_);
-    pageBox_->setValue(page + 1);
-    render();
-    scroll_->verticalScrollBar()->setValue(0);
+    {
+        const QSignalBlocker block(pageBox_);
+        pageBox_->setValue(page + 1);
+    }
+    if (continuous_) {
+        const QSignalBlocker block(scroll_->verticalScrollBar());
+        scroll_->verticalScrollBar()->setValue(view_->pageTop(page) - kGap);
+    } else if (changed) {
+        view_->relayout();
+        scroll_->verticalScrollBar()->setValue(0);
+    }
 }
 
 void PreviewDialog::setZoom(double factor)
 {
     zoom_ = std::clamp(factor, 0.1, 8.0);
     fitMode_ = 0;
-    render();
+    syncZoomBox();
+    relayout();
+}
+
+void PreviewDialog::zoomBy(double factor)
+{
+    setZoom(zoom_ * factor);
+}
+
+void PreviewDialog::syncZoomBox()
+{
+    const QSignalBlocker block(zoomBox_);
+    if (fitMode_ != 0) {
+        zoomBox_->setCurrentIndex(static_cast<int>(std::size(kZooms)) + fitMode_ - 1);
+        return;
+    }
+    for (size_t i = 0; i < std::size(kZooms); ++i)
+        if (std::abs(kZooms[i] - zoom_) < 1e-6) {
+            zoomBox_->setCurrentIndex(static_cast<int>(i));
+            return;
+        }
+    zoomBox_->setCurrentIndex(-1);
+    zoomBox_->setEditText(QStringLiteral("%1%").arg(qRound(zoom_ * 100)));
+}
+
+void PreviewDialog::setContinuous(bool on)
+{
+    continuous_ = on;
+    continuousButton_->setChecked(on);
+    relayout();
+    setCurrentPage(page_);
 }
 
 void PreviewDialog::zoomChosen(int index)
@@ -125,61 +339,108 @@ void PreviewDialog::zoomChosen(int index)
         return;
     }
     fitMode_ = index == static_cast<int>(std::size(kZooms)) ? 1 : 2;
-    render();
+    relayout();
 }
 
-void PreviewDialog::render()
+void PreviewDialog::relayout()
 {
-    if (report_.pageCount() == 0) {
-        canvas_->setText(QStringLiteral("Báo cáo không có trang nào"));
-        canvas_->adjustSize();
-        return;
-    }
-    const double screenDpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    const QSizeF mm = report_.page(page_).size;
-    if (fitMode_ != 0) {
-        const QSize view = scroll_->viewport()->size() - QSize(24, 24);
-        const double zw = view.width() / (mm.width() / 25.4 * screenDpi);
-        const double zh = view.height() / (mm.height() / 25.4 * screenDpi);
+    if (fitMode_ != 0 && report_.pageCount() > 0) {
+        const double screenDpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+        const QSizeF mm = report_.page(page_).size;
+        const QSize viewSize = scroll_->viewport()->size() - QSize(2 * kGap + 4, 2 * kGap + 4);
+        const double zw = viewSize.width() / (mm.width() / 25.4 * screenDpi);
+        const double zh = viewSize.height() / (mm.height() / 25.4 * screenDpi);
         zoom_ = std::max(0.1, fitMode_ == 1 ? zw : std::min(zw, zh));
     }
-    const qreal ratio = devicePixelRatioF();
-    QImage img = renderPage(report_, page_, screenDpi * zoom_ * ratio);
-    QPixmap pm = QPixmap::fromImage(img);
-    pm.setDevicePixelRatio(ratio);
-    canvas_->setPixmap(pm);
-    canvas_->resize(pm.deviceIndependentSize().toSize());
+    view_->relayout();
+    if (continuous_) setCurrentPage(page_);
+}
+
+void PreviewDialog::scrolled()
+{
+    if (!continuous_ || report_.pageCount() == 0) return;
+    const int y = scroll_->verticalScrollBar()->value() + scroll_->viewport()->height() / 3;
+    const int p = view_->pageAt(y);
+    if (p != page_) {
+        page_ = p;
+        const QSignalBlocker block(pageBox_);
+        pageBox_->setValue(p + 1);
+    }
+}
+
+bool PreviewDialog::find(const QString& text, bool backwards)
+{
+    if (text.isEmpty() || report_.pageCount() == 0) return false;
+    if (text.compare(findText_, Qt::CaseInsensitive) != 0) {
+        findText_ = text;
+        foundPage_ = foundItem_ = -1;
+    }
+    // Items in print order across pages, starting next to the last hit (or at the current page).
+    int p = foundPage_ >= 0 ? foundPage_ : page_;
+    int i = foundPage_ >= 0 ? foundItem_ + (backwards ? -1 : 1) : (backwards ? static_cast<int>(report_.page(p).items.size()) - 1 : 0);
+    const int total = report_.pageCount();
+    for (int visited = 0; visited <= total; ++visited) {
+        const auto& items = report_.page(p).items;
+        for (; i >= 0 && i < static_cast<int>(items.size()); i += backwards ? -1 : 1) {
+            const PreparedItem& it = items[i];
+            if ((it.kind == PreparedItem::Text || it.kind == PreparedItem::RichText) &&
+                it.text.contains(text, Qt::CaseInsensitive)) {
+                foundPage_ = p;
+                foundItem_ = i;
+                setCurrentPage(p);
+                view_->update();
+                return true;
+            }
+        }
+        p = (p + (backwards ? total - 1 : 1)) % total;
+        i = backwards ? static_cast<int>(report_.page(p).items.size()) - 1 : 0;
+    }
+    return false;
+}
+
+void PreviewDialog::showFind()
+{
+    findBar_->show();
+    findEdit_->setFocus();
+    findEdit_->selectAll();
 }
 
 void PreviewDialog::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
-    if (fitMode_ != 0) render();
+    if (fitMode_ != 0) relayout();
+}
+
+bool PreviewDialog::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == scroll_->viewport() && e->type() == QEvent::Wheel) {
+        auto* w = static_cast<QWheelEvent*>(e);
+        const int dy = w->angleDelta().y();
+        if (w->modifiers() & Qt::ControlModifier) {
+            if (dy != 0) zoomBy(dy > 0 ? 1.1 : 1 / 1.1);
+            return true;
+        }
+        if (!continuous_ && dy != 0) {
+            QScrollBar* sb = scroll_->verticalScrollBar();
+            if (dy < 0 && sb->value() >= sb->maximum() && page_ + 1 < report_.pageCount()) {
+                nextPage();
+                return true;
+            }
+            if (dy > 0 && sb->value() <= sb->minimum() && page_ > 0) {
+                priorPage();
+                sb->setValue(sb->maximum());
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void PreviewDialog::keyPressEvent(QKeyEvent* e)
 {
-    switch (e->key()) {
-        case Qt::Key_PageDown:
-            nextPage();
-            return;
-        case Qt::Key_PageUp:
-            priorPage();
-            return;
-        case Qt::Key_Home:
-            if (e->modifiers() & Qt::ControlModifier) {
-                firstPage();
-                return;
-            }
-            break;
-        case Qt::Key_End:
-            if (e->modifiers() & Qt::ControlModifier) {
-                lastPage();
-                return;
-            }
-            break;
-        default:
-            break;
+    if (e->key() == Qt::Key_Escape && findBar_->isVisible() && findEdit_->hasFocus()) {
+        findBar_->hide();
+        return;
     }
     QDialog::keyPressEvent(e);
 }
@@ -191,7 +452,26 @@ void PreviewDialog::showError(const QString& message)
 
 void PreviewDialog::print()
 {
-    printWithDialog(report_, this);
+    if (report_.pageCount() == 0) return;
+    QPrintDialog dlg(&printer(), this);
+    dlg.setWindowTitle(QStringLiteral("In báo cáo"));
+    dlg.setMinMax(1, report_.pageCount());
+    if (dlg.exec() != QDialog::Accepted) return;
+    int from = 0, to = 0;
+    if (printer().printRange() == QPrinter::PageRange) {
+        from = printer().fromPage();
+        to = printer().toPage();
+    }
+    QString err;
+    if (!printReport(report_, &printer(), from, to, &err)) showError(err);
+    saveSettings();
+}
+
+void PreviewDialog::pageSetup()
+{
+    QPageSetupDialog dlg(&printer(), this);
+    dlg.setWindowTitle(QStringLiteral("Thiết lập trang in"));
+    if (dlg.exec() == QDialog::Accepted) saveSettings();
 }
 
 bool PreviewDialog::exportPdfTo(const QString& path)
@@ -210,6 +490,14 @@ bool PreviewDialog::exportRtfTo(const QString& path)
     return false;
 }
 
+bool PreviewDialog::exportXlsxTo(const QString& path)
+{
+    QString err;
+    if (rpt::exportXlsx(report_, path, &err)) return true;
+    showError(err);
+    return false;
+}
+
 bool PreviewDialog::exportSpreadsheetTo(const QString& path)
 {
     QString err;
@@ -218,25 +506,38 @@ bool PreviewDialog::exportSpreadsheetTo(const QString& path)
     return false;
 }
 
+QString PreviewDialog::askSavePath(const QString& caption, const QString& filter, const QString& suffix)
+{
+    QFileDialog dlg(this, caption, QString(), filter);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    if (suffix == QLatin1String("xml")) dlg.setOption(QFileDialog::DontConfirmOverwrite);  // as the XML export always did
+    dlg.setDefaultSuffix(suffix);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
+    return dlg.selectedFiles().front();
+}
+
 void PreviewDialog::exportPdf()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Xuất PDF"), QString(),
-                                                      QStringLiteral("Tệp PDF (*.pdf)"));
+    const QString path = askSavePath(QStringLiteral("Xuất PDF"), QStringLiteral("Tệp PDF (*.pdf)"), "pdf");
     if (!path.isEmpty()) exportPdfTo(path);
 }
 
 void PreviewDialog::exportRtf()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Xuất RTF"), QString(),
-                                                      QStringLiteral("Tệp RTF (*.rtf)"));
+    const QString path = askSavePath(QStringLiteral("Xuất RTF"), QStringLiteral("Tệp RTF (*.rtf)"), "rtf");
     if (!path.isEmpty()) exportRtfTo(path);
+}
+
+void PreviewDialog::exportXlsx()
+{
+    const QString path =
+        askSavePath(QStringLiteral("Xuất Excel"), QStringLiteral("Bảng tính Excel (*.xlsx)"), "xlsx");
+    if (!path.isEmpty()) exportXlsxTo(path);
 }
 
 void PreviewDialog::exportSpreadsheet()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Xuất Excel"), QString(),
-                                                      QStringLiteral("Bảng tính XML (*.xml)"), nullptr,
-                                                      QFileDialog::DontConfirmOverwrite);
+    const QString path = askSavePath(QStringLiteral("Xuất XML"), QStringLiteral("Bảng tính XML (*.xml)"), "xml");
     if (!path.isEmpty()) exportSpreadsheetTo(path);
 }
 

@@ -1,60 +1,99 @@
 #pragma once
-// The modal preview of a prepared report: page navigation, zoom, print and the three exports.
-// The prepared pages are read-only here.
+// The modal preview of a prepared report: one page or all pages one under the other, page
+// navigation (buttons, PgUp/PgDn, the mouse wheel past a page's end), zoom (Ctrl+wheel, Ctrl+"+"
+// and Ctrl+"-"), find (Ctrl+F, F3 and Shift+F3), print with page setup, and the exports. Zoom,
+// view and printer are remembered between runs. The prepared pages are read-only here.
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 #include "platform/report/PreparedReport.h"
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
+class QPrinter;
 class QScrollArea;
 class QSpinBox;
 class QToolButton;
+class QWidget;
 
 namespace rpt {
+
+class PagesView;
 
 class PreviewDialog : public QDialog {
     Q_OBJECT
 public:
     explicit PreviewDialog(const PreparedReport& report, QWidget* parent = nullptr);
+    ~PreviewDialog() override;
 
     int currentPage() const { return page_; }  // 0-based
     void setCurrentPage(int page);
     double zoom() const { return zoom_; }
     void setZoom(double factor);  // 1.0 = real size on screen
+    bool continuous() const { return continuous_; }
+    void setContinuous(bool on);
+
+    // Finds `text` (case-insensitive, part of an item's text) after (or before) the last hit;
+    // goes to its page and marks it. False when there is none.
+    bool find(const QString& text, bool backwards = false);
+    // The marked hit: page and item index, -1 when none.
+    int foundPage() const { return foundPage_; }
+    int foundItem() const { return foundItem_; }
 
     // Where export and print failures are shown; by default a warning box captioned "Chú ý".
     static void setMessageHandler(std::function<void(QWidget*, const QString&)> handler);
 
     bool exportPdfTo(const QString& path);
     bool exportRtfTo(const QString& path);
+    bool exportXlsxTo(const QString& path);
     bool exportSpreadsheetTo(const QString& path);
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
+    friend class PagesView;
     void firstPage() { setCurrentPage(0); }
     void priorPage() { setCurrentPage(page_ - 1); }
     void nextPage() { setCurrentPage(page_ + 1); }
     void lastPage() { setCurrentPage(report_.pageCount() - 1); }
     void zoomChosen(int index);
+    void zoomBy(double factor);
+    void syncZoomBox();
     void print();
+    void pageSetup();
+    QString askSavePath(const QString& caption, const QString& filter, const QString& suffix);
     void exportPdf();
     void exportRtf();
+    void exportXlsx();
     void exportSpreadsheet();
-    void render();
+    void showFind();
+    void relayout();
+    void scrolled();
     void showError(const QString& message);
-    void keyPressEvent(QKeyEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
+    void saveSettings() const;
+    QPrinter& printer();
 
     const PreparedReport& report_;
     int page_ = 0;
     double zoom_ = 1.0;
     int fitMode_ = 0;  // 0 none, 1 page width, 2 whole page
+    bool continuous_ = false;
+    QString findText_;
+    int foundPage_ = -1, foundItem_ = -1;
+    std::unique_ptr<QPrinter> printer_;
     QScrollArea* scroll_;
-    QLabel* canvas_;
+    PagesView* view_;
     QSpinBox* pageBox_;
     QLabel* pageCountLabel_;
     QComboBox* zoomBox_;
+    QToolButton* continuousButton_;
+    QWidget* findBar_;
+    QLineEdit* findEdit_;
 };
 
 // Shows the preview modally; returns when the user closes it.

@@ -188,7 +188,27 @@ DataSource* Report::dataSource(const QString& name) const
     return it == sources_.constEnd() ? nullptr : it->get();
 }
 
+void Report::setBeforePrint(const QString& objectName, BeforePrint fn)
+{
+    if (fn)
+        hooks_.insert(objectName.toUpper(), std::move(fn));
+    else
+        hooks_.remove(objectName.toUpper());
+}
+
 bool Report::prepare()
+{
+    return run(nullptr);
+}
+
+QStringList Report::check()
+{
+    QStringList problems;
+    if (!run(&problems)) problems << error_;
+    return problems;
+}
+
+bool Report::run(QStringList* problems)
 {
     warnings_.clear();
     prepared_.clear();
@@ -197,8 +217,17 @@ bool Report::prepare()
         return false;
     }
     tpl_.layout();
-    detail::Engine engine(tpl_, sources_, &warnings_);
-    engine.run(&prepared_);
+    detail::EngineOptions options;
+    options.hooks = &hooks_;
+    options.problems = problems;
+    detail::Engine engine(tpl_, sources_, &warnings_, options);
+    try {
+        engine.run(&prepared_);
+    } catch (const detail::LayoutError& e) {
+        prepared_.clear();
+        error_ = QStringLiteral("%1: %2").arg(QFileInfo(tpl_.fileName).fileName(), e.message);
+        return false;
+    }
     return true;
 }
 

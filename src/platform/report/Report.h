@@ -24,6 +24,7 @@
 
 #include "platform/report/DataSource.h"
 #include "platform/report/PreparedReport.h"
+#include "platform/report/PrintHook.h"
 #include "platform/report/Template.h"
 
 namespace rpt {
@@ -76,10 +77,16 @@ public:
     void removeDataSource(const QString& name);
     DataSource* dataSource(const QString& name) const;
 
-    // Lays the template out. False (errorString() says why) only when there is nothing to lay
-    // out; values that cannot be found (a missing source, field or variable) print empty and
-    // are listed in warnings().
+    // Runs `fn` before each print of the named object (a memo: its text can be changed).
+    void setBeforePrint(const QString& objectName, BeforePrint fn);
+
+    // Lays the template out. False (errorString() says why) when there is nothing to lay out or
+    // a band does not fit a page; values that cannot be found (a missing source, field or
+    // variable) print empty and are listed in warnings().
     bool prepare();
+    // Prepares and checks the layout: objects outside the printable area, texts that do not
+    // fit a box that may not stretch, texts overlapping in one band. Returns the faults found.
+    QStringList check();
     const PreparedReport& prepared() const { return prepared_; }
     PreparedReport takePrepared() { return std::move(prepared_); }
     QStringList warnings() const { return warnings_; }
@@ -87,7 +94,9 @@ public:
 private:
     Variable* findVariable(const QString& name);
     Template tpl_;
+    bool run(QStringList* problems);
     QHash<QString, std::shared_ptr<DataSource>> sources_;  // key: upper-cased name
+    QHash<QString, BeforePrint> hooks_;                     // key: upper-cased object name
     PreparedReport prepared_;
     QString error_;
     QStringList warnings_;

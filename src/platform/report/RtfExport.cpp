@@ -1,6 +1,10 @@
 #include <QBuffer>
-#include <QFile>
+#include <QSaveFile>
 #include <QHash>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 
 #include "platform/report/Export.h"
@@ -116,6 +120,37 @@ private:
             }
         if (fonts_.isEmpty()) fonts_.push_back(QStringLiteral("Times New Roman"));
     }
+    // Height the text takes at the box's width, mm (as the engine measures).
+    double textHeight(const ItemLook& L, const PreparedItem& it)
+    {
+        QString text = it.text;
+        if (it.kind == PreparedItem::RichText) text = QTextDocumentFragment::fromHtml(it.text).toPlainText();
+        const QFontMetricsF fm(L.font, &measure_);
+        const double wPx = std::max(1.0, (it.rect.width() - 2 * kTextPadX) * 1200 / 25.4);
+        const int flags = L.wordWrap ? Qt::TextWordWrap : 0;
+        return fm.boundingRect(QRectF(0, 0, wPx, 1e9), flags, text).height() * 25.4 / 1200;
+    }
+    // Rich text as RTF runs: bold, italic and underline kept, paragraphs as line breaks.
+    QByteArray richRuns(const QString& html)
+    {
+        QTextDocument doc;
+        doc.setHtml(html);
+        QByteArray out;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            if (b != doc.begin()) out += "\\line ";
+            for (auto f = b.begin(); !f.atEnd(); ++f) {
+                const QTextFragment frag = f.fragment();
+                if (!frag.isValid()) continue;
+                const QTextCharFormat cf = frag.charFormat();
+                QByteArray on;
+                if (cf.fontWeight() > QFont::Normal) on += "\\b";
+                if (cf.fontItalic()) on += "\\i";
+                if (cf.fontUnderline()) on += "\\ul";
+                out += on.isEmpty() ? escape(frag.text()) : "{" + on + ' ' + escape(frag.text()) + '}';
+            }
+        }
+        return out;
+    }
     QByteArray frameStart(const QRectF& r)
     {
         return "{\\pard\\plain\\pvpg\\phpg\\posx" + QByteArray::number(twips(r.left())) + "\\posy" +
@@ -137,10 +172,25 @@ private:
         switch (it.kind) {
             case PreparedItem::Text:
             case PreparedItem::RichText: {
-                s = frameStart(it.rect);
-                s += border("t", L.look.frame.top) + border("b", L.look.frame.bottom) +
-                     border("l", L.look.frame.left) + border("r", L.look.frame.right);
-                if (L.look.fill.isValid()) s += "\\cbpat" + QByteArray::number(color(L.look.fill));
+                // The box (borders, fill) is an empty paragraph whose exact line height is the
+                // box's height, so its borders run the full height; the text is a frame of its
+                // own placed for the vertical alignment.
+                if (L.look.frame.any() || L.look.fill.isValid()) {
+                    s = frameStart(it.rect);
+                    s += border("t", L.look.frame.top) + border("b", L.look.frame.bottom) +
+                         border("l", L.look.frame.left) + border("r", L.look.frame.right);
+                    if (L.look.fill.isValid()) s += "\\cbpat" + QByteArray::number(color(L.look.fill));
+                    s += "\\sl-" + QByteArray::number(qMax(1, twips(it.rect.height()))) + "\\slmult0\\fs2 \\par}\n";
+                }
+                if (it.text.isEmpty()) return s;
+                QRectF box = it.rect.adjusted(kTextPadX, kTextPadY, -kTextPadX, -kTextPadY);
+                const double need = std::min(box.height(), textHeight(L, it));
+                if (L.look.valign == VAlign::Center) box.setTop(box.top() + (box.height() - need) / 2);
+                if (L.look.valign == VAlign::Bottom) box.setTop(box.bottom() - need);
+                box.setHeight(need);
+                s += "{\\pard\\plain\\pvpg\\phpg\\posx" + QByteArray::number(twips(box.left())) + "\\posy" +
+                     QByteArray::number(twips(box.top())) + "\\absw" + QByteArray::number(qMax(1, twips(box.width()))) +
+                     "\\absh" + QByteArray::number(qMax(1, twips(box.height()))) + "\\nowrap";
                 switch (L.look.halign) {
                     case HAlign::Left:
                         s += "\\ql";
@@ -161,10 +211,8 @@ private:
                 if (L.look.italic) s += "\\i";
                 if (L.look.underline) s += "\\ul";
                 s += "\\cf" + QByteArray::number(color(L.look.textColor)) + ' ';
-                QString text = it.text;
-                if (it.kind == PreparedItem::RichText)
-                    text = QTextDocumentFragment::fromHtml(it.text).toPlainText();
-                s += escape(text) + "\\par}\n";
+                s += it.kind == PreparedItem::RichText ? richRuns(it.text) : escape(it.text);
+                s += "\\par}\n";
                 return s;
             }
             case PreparedItem::Line: {
@@ -200,6 +248,12 @@ private:
     }
 
     const PreparedReport& r_;
+    QImage measure_ = [] {
+        QImage img(8, 8, QImage::Format_ARGB32);
+        img.setDotsPerMeterX(qRound(1200 / 0.0254));
+        img.setDotsPerMeterY(qRound(1200 / 0.0254));
+        return img;
+    }();
     QStringList fonts_;
     QHash<QString, int> fontIndex_;
     std::vector<QColor> colors_;
@@ -210,13 +264,9 @@ private:
 
 bool exportRtf(const PreparedReport& report, const QString& path, QString* error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error) *error = QStringLiteral("Không ghi được tệp %1: %2").arg(path, f.errorString());
-        return false;
-    }
+    QSaveFile f(path);
     RtfWriter w(report);
-    if (f.write(w.run()) < 0) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(w.run()) < 0 || !f.commit()) {
         if (error) *error = QStringLiteral("Không ghi được tệp %1: %2").arg(path, f.errorString());
         return false;
     }

@@ -1,4 +1,4 @@
-#include <QFile>
+#include <QSaveFile>
 #include <QHash>
 #include <QTextDocumentFragment>
 #include <QXmlStreamWriter>
@@ -65,8 +65,8 @@ bool exportSpreadsheet(const PreparedReport& report, const QString& path, QStrin
         return static_cast<int>(std::lower_bound(edges.begin(), edges.end(), snap(mm)) - edges.begin());
     };
 
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
         if (error) *error = QStringLiteral("Không ghi được tệp %1: %2").arg(path, f.errorString());
         return false;
     }
@@ -197,7 +197,7 @@ bool exportSpreadsheet(const PreparedReport& report, const QString& path, QStrin
     w.writeEndElement();  // Worksheet
     w.writeEndElement();  // Workbook
     w.writeEndDocument();
-    if (w.hasError() || f.error() != QFile::NoError) {
+    if (w.hasError() || f.error() != QFile::NoError || !f.commit()) {
         if (error) *error = QStringLiteral("Không ghi được tệp %1: %2").arg(path, f.errorString());
         return false;
     }

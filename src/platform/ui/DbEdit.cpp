@@ -1,22 +1,70 @@
 #include "platform/ui/DbEdit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
+#include <QValidator>
 
 #include "platform/fb/Error.h"
+#include "platform/ui/DateBox.h"
+#include "platform/ui/FieldChecks.h"
 #include "platform/ui/Format.h"
 
 namespace ui {
 namespace {
-const QDate kNullDate(1900, 1, 1);
-
 bool numeric(const ds::Field* f)
 {
     return f && isNumeric(*f);
 }
+
+bool isDate(const ds::Field* f)
+{
+    return f && (f->type() == fb::FieldType::Date || f->type() == fb::FieldType::Timestamp);
+}
+
+// Eats the release of the click that tried to take the focus from a box that refused its text, so
+// that the button clicked does not act on the refused value (and show the message again).
+class ClickEater : public QObject {
+public:
+    explicit ClickEater(QWidget* target) : QObject(target)
+    {
+        target->installEventFilter(this);
+        QTimer::singleShot(1000, this, &QObject::deleteLater);
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::MouseButtonRelease && e->type() != QEvent::MouseButtonDblClick) return false;
+        if (e->type() == QEvent::MouseButtonRelease) deleteLater();
+        return true;
+    }
+};
+
+std::function<void(const QString&)>& presenter()
+{
+    static std::function<void(const QString&)> p;
+    return p;
+}
 }  // namespace
+
+void setInputErrorPresenter(std::function<void(const QString&)> p)
+{
+    presenter() = std::move(p);
+}
+
+void presentInputError(const QString& message)
+{
+    if (presenter()) presenter()(message);
+}
+
+bool leavesWithinWindow(const QWidget* box, Qt::FocusReason reason)
+{
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+    const QWidget* now = QApplication::focusWidget();
+    return box->isVisible() && now && now != box && now->window() == box->window();
+}
 
 FieldBinding::FieldBinding(QWidget* box, ds::Dataset& dataset, const QString& fieldName)
     : QObject(box), box_(box), ds_(&dataset), fieldName_(fieldName)
@@ -29,18 +77,15 @@ FieldBinding::FieldBinding(QWidget* box, ds::Dataset& dataset, const QString& fi
         else if (field() && field()->size() > 0)
             e->setMaxLength(field()->size());
         connect(e, &QLineEdit::textEdited, this, &FieldBinding::userChanged);
-        connect(e, &QLineEdit::editingFinished, this, [this] {
+        // Return in the box; leaving it is watched by the filter, which also sees unacceptable text
+        connect(e, &QLineEdit::returnPressed, this, [this] {
             if (commit()) refresh();
         });
+        e->installEventFilter(this);
     } else if (auto* c = qobject_cast<QComboBox*>(box)) {
         connect(c, &QComboBox::currentIndexChanged, this, &FieldBinding::userChanged);
     } else if (auto* k = qobject_cast<QCheckBox*>(box)) {
         connect(k, &QCheckBox::toggled, this, &FieldBinding::userChanged);
-    } else if (auto* d = qobject_cast<QDateEdit*>(box)) {
-        d->setDisplayFormat(kDateFormat);
-        d->setMinimumDate(kNullDate);
-        d->setSpecialValueText(QStringLiteral(" "));
-        connect(d, &QDateEdit::dateChanged, this, &FieldBinding::userChanged);
     }
     refresh();
 }
@@ -62,7 +107,36 @@ void FieldBinding::dataChanged(ds::Dataset& d, int row, const ds::Field* f)
 
 void FieldBinding::report(const QString& message)
 {
-    if (onError) onError(message);
+    // a message box taking the focus must not make the box report itself again
+    if (reporting_) return;
+    reporting_ = true;
+    if (onError)
+        onError(message);
+    else
+        presentInputError(message);
+    reporting_ = false;
+}
+
+bool FieldBinding::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != box_ || reporting_) return false;
+    if (event->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(event)->key();
+        if ((k == Qt::Key_Tab || k == Qt::Key_Backtab) && !FieldChecks::covers(box_)) return !commit();
+    } else if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        // a box with field checks is left through them
+        if (leavesWithinWindow(box_, reason) && !FieldChecks::covers(box_)) {
+            QWidget* taker = QApplication::focusWidget();
+            if (commit()) {
+                refresh();
+            } else {
+                if (reason == Qt::MouseFocusReason && taker) new ClickEater(taker);
+                box_->setFocus(Qt::OtherFocusReason);
+            }
+        }
+    }
+    return false;
 }
 
 void FieldBinding::refresh()
@@ -87,8 +161,6 @@ void FieldBinding::refresh()
             k->setChecked(f->asString() == checkedText);
         else
             k->setChecked(f->asBool());
-    } else if (auto* d = qobject_cast<QDateEdit*>(box_)) {
-        d->setDate(v.isNull() ? kNullDate : f->asDate());
     }
     // Only what the binding itself disabled is enabled again: a form may have disabled the box.
     const bool usable = ds_ && ds_->isActive() && f;
@@ -109,6 +181,10 @@ fb::Value FieldBinding::boxValue(bool& ok) const
     if (auto* e = qobject_cast<QLineEdit*>(box_)) {
         const QString text = e->text();
         if (text.trimmed().isEmpty()) return {};
+        if (e->validator() && !e->hasAcceptableInput()) {
+            ok = false;
+            return {};
+        }
         if (numeric(f)) {
             const auto d = parseNumber(text);
             if (!d) {
@@ -117,10 +193,10 @@ fb::Value FieldBinding::boxValue(bool& ok) const
             }
             return fb::Value(*d);
         }
-        if (f && f->type() == fb::FieldType::Date) {
-            const QDate date = parseDate(text);
-            ok = date.isValid();
-            return ok ? fb::Value(date) : fb::Value();
+        if (isDate(f)) {
+            const std::optional<QDate> date = parseTypedDate(text);
+            ok = date.has_value();
+            return ok ? fb::Value(*date) : fb::Value();
         }
         return fb::Value(text);
     }
@@ -134,8 +210,6 @@ fb::Value FieldBinding::boxValue(bool& ok) const
             return fb::Value(k->isChecked() ? checkedText : uncheckedText);
         return fb::Value(k->isChecked() ? 1 : 0);
     }
-    if (auto* d = qobject_cast<QDateEdit*>(box_))
-        return d->date() == kNullDate ? fb::Value() : fb::Value(d->date());
     return {};
 }
 
@@ -143,7 +217,7 @@ void FieldBinding::userChanged()
 {
     if (updating_ || !ds_ || !ds_->isActive()) return;
     auto* e = qobject_cast<QLineEdit*>(box_);
-    if (e && (numeric(field()) || (field() && field()->type() == fb::FieldType::Date))) {
+    if (e && (numeric(field()) || isDate(field()))) {
         // written when the box is left or a save asks for it: partial numbers are not numbers yet
         dirty_ = true;
         if (!ds_->isEditing()) {
@@ -163,6 +237,12 @@ void FieldBinding::userChanged()
     }
     bool ok = true;
     const fb::Value v = boxValue(ok);
+    if (!ok) {
+        // text its validator does not take yet: refused when the box is left
+        dirty_ = true;
+        return;
+    }
+    dirty_ = false;
     if (!write(v)) refresh();
 }
 
@@ -190,15 +270,19 @@ bool FieldBinding::write(const fb::Value& v)
     return ok;
 }
 
-bool FieldBinding::commit()
+bool FieldBinding::commit(bool quiet)
 {
     if (!dirty_ || !box_ || !ds_) return true;
     bool ok = true;
     const fb::Value v = boxValue(ok);
+    if (!ok && quiet) return false;
     if (!ok) {
         ds::Field* f = field();
-        report(QStringLiteral("'%1' không phải là giá trị hợp lệ của %2")
-                   .arg(qobject_cast<QLineEdit*>(box_)->text(), f ? f->label() : fieldName_));
+        if (isDate(f))
+            report(kInvalidDateMessage);
+        else
+            report(QStringLiteral("'%1' không phải là giá trị hợp lệ của %2")
+                       .arg(qobject_cast<QLineEdit*>(box_)->text(), f ? f->label() : fieldName_));
         return false;
     }
     if (!write(v)) return false;
@@ -218,7 +302,7 @@ FieldBinding* bindField(QCheckBox* box, ds::Dataset& dataset, const QString& fie
 {
     return new FieldBinding(box, dataset, fieldName);
 }
-FieldBinding* bindField(QDateEdit* box, ds::Dataset& dataset, const QString& fieldName)
+FieldBinding* bindField(DateBox* box, ds::Dataset& dataset, const QString& fieldName)
 {
     return new FieldBinding(box, dataset, fieldName);
 }
@@ -232,10 +316,10 @@ FieldBinding* bindingOf(QWidget* w)
     return nullptr;
 }
 
-bool commitEditor(QWidget* w)
+bool commitEditor(QWidget* w, bool quiet)
 {
     FieldBinding* b = bindingOf(w);
-    return b ? b->commit() : true;
+    return b ? b->commit(quiet) : true;
 }
 
 }  // namespace ui

@@ -6,12 +6,16 @@
 //   ui::bindField(edTen, qDmtk, "TEN_TK");       // QLineEdit: text, or a number box for numeric fields
 //   ui::bindField(cbLoai, qDmtk, "LOAI");        // QComboBox: item data (else text) is the value
 //   ui::bindField(chkCT, qDmtk, "CHI_TIET");     // QCheckBox: "C"/"K" for text fields, 1/0 for numbers
-//   ui::bindField(deNgay, qCt, "NGAY_CT");       // QDateEdit: "dd/MM/yyyy", blank for NULL
+//   ui::bindField(deNgay, qCt, "NGAY_CT");       // ui::DateBox (DateBox.h): "dd/MM/yyyy", empty for NULL
 //
 // A number box shows the field through its display format (Format.h) and takes typed amounts such as
-// "1.234.567,5"; text that is not a number stays in the box unwritten until commit() reports it.
-// Refused values (too long, not a number, an edit the dataset refused) go to the binding's
-// onError; the box then shows the field again. A silent abort (fb::Abort) shows nothing.
+// "1.234.567,5"; a date box takes what DateBox.h describes. Their text is written when the box is
+// left or a save asks for it (commit). Text that cannot be converted (a letter in an amount, a value
+// its validator does not accept, a date that does not exist) is refused with a message, stays in the
+// box, and the box keeps the focus: Tab, Enter moving on and a click elsewhere all stop there.
+// Refused values (also too long, or an edit the dataset refused) go to the binding's onError, or,
+// when it has none, to the program's input-error presenter. A silent abort (fb::Abort) shows nothing.
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -21,11 +25,19 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QWidget;
 
 namespace ui {
+
+class DateBox;
+
+// Where refused input is shown when a binding has no onError; the program installs its message box.
+void setInputErrorPresenter(std::function<void(const QString&)> presenter);
+void presentInputError(const QString& message);
+// The focus leaves `box` for another widget of the same, visible window (not for a picker, a message
+// or a closing window).
+bool leavesWithinWindow(const QWidget* box, Qt::FocusReason reason);
 
 class FieldBinding : public QObject, private ds::DatasetObserver {
     Q_OBJECT
@@ -37,7 +49,7 @@ public:
     ds::Dataset* dataset() const { return ds_; }
     ds::Field* field() const;
     // Writes what the box holds into the field when it differs; false when it was refused.
-    bool commit();
+    bool commit(bool quiet = false);
     // Shows the field's value again.
     void refresh();
 
@@ -46,6 +58,9 @@ public:
     QString uncheckedText = QStringLiteral("K");
 
     std::function<void(const QString&)> onError;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void activeChanged(ds::Dataset&) override { refresh(); }
@@ -65,16 +80,18 @@ private:
     QString fieldName_;
     bool disabledByBinding_ = false;
     bool updating_ = false;
-    bool dirty_ = false;  // a number typed but not yet written
+    bool dirty_ = false;      // a number or a date typed but not yet written
+    bool reporting_ = false;  // a message about this box is up
 };
 
 FieldBinding* bindField(QLineEdit* box, ds::Dataset& dataset, const QString& fieldName);
 FieldBinding* bindField(QComboBox* box, ds::Dataset& dataset, const QString& fieldName);
 FieldBinding* bindField(QCheckBox* box, ds::Dataset& dataset, const QString& fieldName);
-FieldBinding* bindField(QDateEdit* box, ds::Dataset& dataset, const QString& fieldName);
+FieldBinding* bindField(DateBox* box, ds::Dataset& dataset, const QString& fieldName);
 // The binding of a box (or of the box holding w), or nullptr.
 FieldBinding* bindingOf(QWidget* w);
-// Writes the pending text of the box's binding, if any (run before checks and saves).
-bool commitEditor(QWidget* w);
+// Writes the pending text of the box's binding, if any (run before checks and saves); false, after
+// its message, when the box refused it.
+bool commitEditor(QWidget* w, bool quiet = false);
 
 }  // namespace ui

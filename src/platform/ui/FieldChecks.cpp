@@ -58,20 +58,22 @@ bool FieldChecks::run(QWidget* box)
 {
     if (running_) return true;
     running_ = true;
-    commitEditor(box);
+    // the box's own checks speak first; text the box refuses is told only when they passed
+    const bool committed = commitEditor(box, true);
     bool ok = true;
-    for (const Entry& e : entries_)
-        if (e.box == box && e.check && !e.check()) {
-            ok = false;
-            break;
-        }
+    for (const Entry& e : entries_) {
+        if (!ok) break;
+        if (e.box == box && e.check && !e.check()) ok = false;
+    }
+    if (ok && !committed) ok = commitEditor(box);
     running_ = false;
     return ok;
 }
 
 bool FieldChecks::runAll()
 {
-    if (QWidget* focus = QApplication::focusWidget()) commitEditor(boxOf(focus));
+    if (QWidget* focus = QApplication::focusWidget(); focus && focus->window() == form_->window())
+        if (!commitEditor(focus)) return false;
     for (const Entry& e : entries_) {
         if (!e.box || !e.box->isVisibleTo(form_) || !e.box->isEnabled()) continue;
         if (!run(e.box)) {
@@ -96,8 +98,16 @@ bool FieldChecks::runFor(QWidget* focus)
     return true;
 }
 
+bool FieldChecks::covers(QWidget* w)
+{
+    for (FieldChecks* c : registry())
+        if (c->boxOf(w)) return true;
+    return false;
+}
+
 bool FieldChecks::canLeave(QWidget* focus)
 {
+    if (!covers(focus) && !commitEditor(focus)) return false;
     for (FieldChecks* c : registry())
         if (c->boxOf(focus)) return c->runFor(focus);
     return true;

@@ -51,6 +51,9 @@ public:
     // runAll() of every FieldChecks of that window (a save button runs it before saving).
     static bool runAllOf(QWidget* window);
 
+    // Whether some FieldChecks checks the box that holds w (its leave is then handled there).
+    static bool covers(QWidget* w);
+
     // The box that holds w (w itself or an ancestor), or nullptr.
     QWidget* boxOf(QWidget* w) const;
 

@@ -149,7 +149,7 @@ TEST(ReportEngine, GroupKeepTogetherAndNewPage)
 TEST(ReportEngine, BreaksNeverLeaveBlankPages)
 {
     // With a column header, the top of a sheet is below it: a group that starts a new page
-    // starts on the first sheet, and a band taller than the sheet is printed once, not forever.
+    // starts on the first sheet, and a band taller than the sheet is refused, not printed forever.
     const char* xml = R"X(<report>
       <page width="100" height="100" left="10" top="10" right="10" bottom="10">
         <columnHeader height="5"><memo name="ch" width="80" height="5">Số</memo></columnHeader>
@@ -162,11 +162,12 @@ TEST(ReportEngine, BreaksNeverLeaveBlankPages)
     prepared(r, QString::fromUtf8(xml).arg(10), numbers(4, 2));
     ASSERT_EQ(r.prepared().pageCount(), 2);
     EXPECT_EQ(r.prepared().texts(0), (QStringList{"Số", "G1", "1", "2"}));
+    // A row taller than the sheet would run past its foot: refused, naming the band.
     Report big;
-    prepared(big, QString::fromUtf8(xml).arg(200), numbers(2, 2));
-    ASSERT_EQ(big.prepared().pageCount(), 3);  // the header on its own, then one oversized row per sheet
-    EXPECT_EQ(big.prepared().textsOf("no", 1), QStringList{"1"});
-    EXPECT_EQ(big.prepared().textsOf("no", 2), QStringList{"2"});
+    ASSERT_TRUE(big.loadFromData(QString::fromUtf8(xml).arg(200).toUtf8()));
+    big.setDataSource("rDS", numbers(2, 2));
+    EXPECT_FALSE(big.prepare());
+    EXPECT_TRUE(big.errorString().contains("Dải D cao 200")) << big.errorString().toStdString();
 }
 
 TEST(ReportEngine, RowKeptWithItsDetails)

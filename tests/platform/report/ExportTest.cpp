@@ -2,12 +2,17 @@
 // well formed and, when LibreOffice is installed, it opens them.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTextDocumentFragment>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <zip.h>
 
 #include "PrintQt.h"
 #include "SampleFixture.h"
@@ -36,7 +41,9 @@ protected:
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         return QString::fromUtf8(p.readAllStandardOutput());
     }
-    void reopenWithOffice(const QString& file)
+    // Converts the file to PDF in LibreOffice; with `matchText`, every word of the prepared pages
+    // must be in the PDF's text (separators of numbers aside: the office shows its own).
+    void reopenWithOffice(const QString& file, bool matchText = false)
     {
         const QString soffice = QStandardPaths::findExecutable("soffice");
         if (soffice.isEmpty()) {
@@ -48,7 +55,26 @@ protected:
         run(soffice, {"-env:UserInstallation=file://" + profile.path(), "--headless", "--convert-to", "pdf",
                       "--outdir", out.path(), file});
         const QString pdf = file.left(file.lastIndexOf('.')) + ".pdf";
-        EXPECT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+        ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+        if (!matchText || QStandardPaths::findExecutable("pdftotext").isEmpty()) return;
+        const QSet<QString> found = words(run("pdftotext", {pdf, "-"}));
+        QStringList missing;
+        const PreparedReport& pr = r.prepared();
+        for (int p = 0; p < pr.pageCount(); ++p)
+            for (const PreparedItem& it : pr.page(p).items) {
+                if (it.kind != PreparedItem::Text && it.kind != PreparedItem::RichText) continue;
+                const QString text =
+                    it.kind == PreparedItem::RichText ? QTextDocumentFragment::fromHtml(it.text).toPlainText() : it.text;
+                for (const QString& w : words(text))
+                    if (!found.contains(w) && !missing.contains(w)) missing << w;
+            }
+        EXPECT_TRUE(missing.isEmpty()) << file.toStdString() << " lacks: " << missing.join(' ').toStdString();
+    }
+    static QSet<QString> words(QString text)
+    {
+        text.remove(QRegularExpression(QStringLiteral("[.,()]")));
+        const QStringList l = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        return QSet<QString>(l.begin(), l.end());
     }
     SampleFolder folder;
     SampleData data;
@@ -110,7 +136,125 @@ TEST_F(SampleExport, RtfIsWellFormed)
     EXPECT_EQ(b.count("\\sect\\sectd"), r.prepared().pageCount() - 1);
     EXPECT_TRUE(b.contains("S\\u7892? C\\u193?I"));  // "SỔ CÁI" as Unicode escapes
     EXPECT_TRUE(b.contains("\\pngblip"));
-    reopenWithOffice(rtf);
+    EXPECT_TRUE(b.contains("{\\b \\u272?\\u417?n v\\u7883?}"));  // a bold run
+    reopenWithOffice(rtf, true);
+}
+
+// The entries of an .xlsx (a zip) that a test reads.
+QByteArray zipEntry(const QString& path, const char* entry)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z) return {};
+    QByteArray out;
+    if (zip_file_t* f = zip_fopen(z, entry, 0)) {
+        char buf[65536];
+        for (zip_int64_t n; (n = zip_fread(f, buf, sizeof buf)) > 0;) out.append(buf, static_cast<int>(n));
+        zip_fclose(f);
+    }
+    zip_close(z);
+    return out;
+}
+
+TEST_F(SampleExport, XlsxHoldsNumbersInTheirFormat)
+{
+    const QString xlsx = out.filePath("socai.xlsx");
+    QString err;
+    ASSERT_TRUE(exportXlsx(r.prepared(), xlsx, &err)) << err.toStdString();
+    QStringList strings;
+    QXmlStreamReader ss(zipEntry(xlsx, "xl/sharedStrings.xml"));
+    while (!ss.atEnd())
+        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == QLatin1String("t")) strings << ss.readElementText();
+    ASSERT_TRUE(strings.contains("SỔ CÁI TÀI KHOẢN"));
+    EXPECT_FALSE(strings.contains("(123.456.829)"));  // money is not text
+
+    struct XCell {
+        QString ref, type, value;
+        int style = 0;
+    };
+    std::vector<XCell> cells;
+    int merges = 0, cols = 0;
+    QXmlStreamReader sh(zipEntry(xlsx, "xl/worksheets/sheet1.xml"));
+    while (!sh.atEnd()) {
+        if (sh.readNext() != QXmlStreamReader::StartElement) continue;
+        if (sh.name() == QLatin1String("mergeCell")) ++merges;
+        if (sh.name() == QLatin1String("col")) ++cols;
+        if (sh.name() == QLatin1String("c"))
+            cells.push_back({sh.attributes().value("r").toString(), sh.attributes().value("t").toString(), {},
+                             sh.attributes().value("s").toInt()});
+        if (sh.name() == QLatin1String("v")) cells.back().value = sh.readElementText();
+    }
+    ASSERT_FALSE(sh.hasError()) << sh.errorString().toStdString();
+    EXPECT_GT(merges, 10);
+    EXPECT_GE(cols, 6);
+    // Account 1004: its code as text, its amount -123456829.05 as a number in the money format.
+    const int code = static_cast<int>(strings.indexOf("1004"));
+    ASSERT_GE(code, 0);
+    auto rowOf = [](const QString& ref) { return ref.mid(ref.indexOf(QRegularExpression("[0-9]"))); };
+    QString row;
+    for (const XCell& c : cells)
+        if (c.type == "s" && c.value.toInt() == code) row = rowOf(c.ref);
+    ASSERT_FALSE(row.isEmpty());
+    const XCell* amount = nullptr;
+    int blanksFramed = 0;
+    for (const XCell& c : cells) {
+        if (rowOf(c.ref) == row && c.type.isEmpty() && !c.value.isEmpty()) amount = amount ? amount : &c;
+        if (c.value.isEmpty() && c.style > 0) ++blanksFramed;
+    }
+    ASSERT_NE(amount, nullptr);
+    EXPECT_DOUBLE_EQ(amount->value.toDouble(), -123456829.05);
+    const QByteArray styles = zipEntry(xlsx, "xl/styles.xml");
+    EXPECT_TRUE(styles.contains("formatCode=\"#,##0;(#,##0)\"")) << styles.left(2000).toStdString();
+    EXPECT_GT(blanksFramed, 0);  // empty framed boxes keep their borders
+    reopenWithOffice(xlsx, true);
+}
+
+TEST(ReportSpreadsheet, DisplayFormatsInTheSpreadsheetsNotation)
+{
+    Decimal half;
+    Decimal::parse(u"2.5", &half);
+    const Value number(half), whole = Value::fromInt(2024), day(QDate(2024, 3, 7));
+    const struct {
+        const char* pattern;
+        Value value;
+        const char* want;
+    } cases[] = {
+        {",0;(,0)", number, "#,##0;(#,##0)"},
+        {",0.00;(,0.00)", number, "#,##0.00;(#,##0.00)"},
+        {"#,##0.##", number, "#,##0.##"},
+        {"%2.2n", number, "#,##0.00"},
+        {"%.3f", number, "0.000"},
+        {"%d", number, "0"},
+        {"", whole, "0"},
+        {"", number, "General"},
+        {"dd/mm/yyyy hh:nn", day, "dd/mm/yyyy hh:mm"},
+        {"", day, "dd/mm/yyyy"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(spreadsheetNumberFormat(QString::fromLatin1(c.pattern), c.value), QString::fromLatin1(c.want)) << c.pattern;
+}
+
+TEST_F(SampleExport, FailedExportLeavesThePreviousFile)
+{
+    const QString xlsx = out.filePath("cu.xlsx");
+    {
+        QFile f(xlsx);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("bản cũ");
+    }
+    // A cell text longer than a spreadsheet cell holds: refused, not cut.
+    Report big;
+    ASSERT_TRUE(big.loadFromData(R"(<report><page><summary height="5" stretch="true">
+      <memo name="m" width="190" height="5" stretch="grow">[VDAI]</memo></summary></page></report>)"));
+    big.setVariable("VDAI", QString(40000, QChar('x')));
+    ASSERT_TRUE(big.prepare());
+    QString err;
+    EXPECT_FALSE(exportXlsx(big.prepared(), xlsx, &err));
+    EXPECT_TRUE(err.contains("cu.xlsx")) << err.toStdString();
+    QFile f(xlsx);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("bản cũ"));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary left
 }
 
 TEST_F(SampleExport, SpreadsheetXmlIsWellFormed)
@@ -159,6 +303,21 @@ TEST_F(SampleExport, PreviewNavigatesAndPaints)
     EXPECT_FALSE(dlg.exportRtfTo(out.filePath("khong/co/x.rtf")));
     EXPECT_TRUE(shown.contains("x.rtf"));
     EXPECT_TRUE(dlg.exportSpreadsheetTo(out.filePath("x.xml")));
+    EXPECT_TRUE(dlg.exportXlsxTo(out.filePath("x.xlsx")));
+
+    // Find goes forward and back through the pages and wraps around.
+    ASSERT_TRUE(dlg.find("tài khoản tiền gửi số 3"));
+    const int first = dlg.foundPage();
+    EXPECT_EQ(dlg.currentPage(), first);
+    ASSERT_TRUE(dlg.find("tài khoản tiền gửi số 3"));  // "số 30" .. "số 39" follow
+    EXPECT_GE(dlg.foundPage() * 10000 + dlg.foundItem(), first * 10000);
+    EXPECT_TRUE(dlg.find("tài khoản tiền gửi số 3", true));
+    EXPECT_FALSE(dlg.find("không có chữ này"));
+    // The continuous view shows every page; the page number follows the scrolling.
+    dlg.setContinuous(true);
+    dlg.setCurrentPage(3);
+    EXPECT_EQ(dlg.currentPage(), 3);
+    dlg.setContinuous(false);
 }
 
 }  // namespace

@@ -105,6 +105,7 @@ TEST(ReportLoader, DocumentedExampleLoadsAndPrints)
     EXPECT_EQ(p.textsOf("txtKTT"), QStringList{"Kế toán trưởng"});
     EXPECT_EQ(p.findText("Cộng chuyển sang trang sau"), 0);
     EXPECT_EQ(p.findText("Số trang trước chuyển sang"), 1);
+    EXPECT_EQ(r.check(), QStringList{});  // the example passes the template check
 }
 
 }  // namespace

@@ -75,6 +75,28 @@ TEST(ReportTotals, PageTotalsCarryToTheNextPage)
     }
     EXPECT_EQ(carried, grand);
     EXPECT_TRUE(p.textsOf("carriedIn", 0).isEmpty());
+
+    // Each group header shows the total its footer shows, even where the group crosses a page.
+    const QStringList heads = p.textsOf("gh"), foots = p.textsOf("gf");
+    ASSERT_EQ(heads.size(), 5);
+    EXPECT_EQ(heads, foots);
+    EXPECT_EQ(p.textsOf("ghCount"), (QStringList{"7", "7", "7", "7", "2"}));
+    Decimal first;
+    for (int i = 0; i < 7; ++i) first += num(rows->value(i, 2).toString());
+    EXPECT_EQ(num(heads[0]), first);
+}
+
+TEST(ReportTotals, DivisionByZeroIsReportedNotZero)
+{
+    Report r;
+    ASSERT_TRUE(r.loadFromData(R"(<report><page><summary height="5">
+      <memo name="q" width="40" height="5">[10 / (rDS.TIEN - rDS.TIEN)]</memo>
+      <memo name="ok" left="40" width="40" height="5">[10 / 4]</memo></summary></page></report>)"));
+    r.setDataSource("rDS", postings(1, 1));
+    ASSERT_TRUE(r.prepare());
+    EXPECT_EQ(r.prepared().textsOf("q"), QStringList{""});
+    EXPECT_EQ(r.prepared().textsOf("ok"), QStringList{"2,5"});
+    EXPECT_TRUE(r.warnings().join(' ').contains("chia cho 0")) << r.warnings().join("; ").toStdString();
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -12,6 +11,7 @@
 #include "platform/data/Query.h"
 #include "platform/fb/Connection.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/FieldChecks.h"
 #include "platform/ui/Format.h"
@@ -194,7 +194,7 @@ TEST(UiDbEdit, BoxesFollowTheCursorAndWriteBack)
     QWidget w;
     auto* ten = new QLineEdit(&w);
     auto* tien = new QLineEdit(&w);
-    auto* ngay = new QDateEdit(&w);
+    auto* ngay = new ui::DateBox(&w);
     ui::bindField(ten, *db.q, "TEN");
     ui::FieldBinding* money = ui::bindField(tien, *db.q, "TIEN");
     ui::bindField(ngay, *db.q, "NGAY");
@@ -203,7 +203,7 @@ TEST(UiDbEdit, BoxesFollowTheCursorAndWriteBack)
     EXPECT_EQ(ngay->text(), "05/03/2026");
     db.q->next();
     EXPECT_EQ(tien->text(), "(2.501)");
-    EXPECT_EQ(ngay->date(), ngay->minimumDate());  // NULL shows blank
+    EXPECT_EQ(ngay->text(), "");  // NULL shows an empty box
 
     QTest::keyClicks(ten, "x");
     EXPECT_EQ(db.q->state(), ds::DatasetState::Edit);

@@ -1,0 +1,86 @@
+// The full backup and restore next to stock gbak on one database of 1,000,000 journal lines:
+// backup within 2x of "gbak -b", restore with its check within 1.5x of "gbak -c".
+//   bench_backup <built program folder>   (build/bin: CHUAN.FDB is copied as the working database)
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "admin/AdminLog.h"
+#include "admin/FullBackup.h"
+#include "platform/fb/Connection.h"
+
+namespace {
+
+double seconds(const std::function<void()>& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e9;
+}
+
+void gbak(const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start("gbak", args);
+    p.waitForFinished(-1);
+    if (p.exitCode() != 0) std::fprintf(stderr, "gbak failed: %s\n", p.readAll().constData());
+}
+
+void report(const char* what, double ours, double floor, double factor)
+{
+    std::printf("%-8s ours %7.2f s   gbak %7.2f s   ratio %5.2f   (at most %.1f) %s\n", what, ours, floor, ours / floor,
+                factor, ours <= floor * factor ? "ok" : "TOO SLOW");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString bin = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/bin");
+    QTemporaryDir dir;
+    const QString data = dir.filePath("DATA/");
+    QDir().mkpath(data);
+    QFile::copy(bin + "/CHUAN.FDB", data + "VUK.FDB");
+    {
+        fb::Connection c;
+        c.setUser("SYSDBA");
+        c.setDatabase(data + "VUK.FDB");
+        c.open();
+        std::printf("filling 1,000,000 journal lines...\n");
+        c.execute(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE H BIGINT; BEGIN "
+            "WHILE (I < 100000) DO BEGIN H = 10000000 + I; "
+            "INSERT INTO CTKT_H (STT_REC, NAM, SO_CT, NGAY_CT, DIEN_GIAI) VALUES (:H, 2025, 'PC' || :I, "
+            "DATEADD(MOD(:I, 365) DAY TO DATE '2025-01-01'), 'Chi tiền mặt theo chứng từ số ' || :I); "
+            "I = I + 1; END END");
+        c.execute(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
+            "WHILE (I < 1000000) DO BEGIN "
+            "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TIEN, SL, NOI_DUNG) VALUES (2025, 10000000 + MOD(:I, 100000), "
+            "20000000 + :I, :I * 1000.25, 1, 'Dòng ' || :I); I = I + 1; END END");
+    }
+    FullBackupTarget t;
+    t.folder = data;
+    t.tempRoot = dir.filePath("tmp/");
+    QDir().mkpath(t.tempRoot);
+    AdminLog log;
+
+    const QString fbk = dir.filePath("stock.fbk");
+    const double gbakB = seconds([&] { gbak({"-b", "-g", "-l", "-user", "SYSDBA", data + "VUK.FDB", fbk}); });
+    const double oursB = seconds([&] { FullBackup(t, log).backup(dir.filePath("arc")); });
+    report("backup", oursB, gbakB, 2.0);
+
+    const double gbakC = seconds([&] { gbak({"-c", "-user", "SYSDBA", fbk, dir.filePath("stock.fdb")}); });
+    const double oursC = seconds([&] {
+        if (!FullBackup(t, log).restore(dir.filePath("arc"))) std::fprintf(stderr, "restore failed\n");
+    });
+    report("restore", oursC, gbakC, 1.5);
+    return 0;
+}

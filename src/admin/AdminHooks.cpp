@@ -1,0 +1,49 @@
+#include "admin/AdminHooks.h"
+
+#include "admin/BackupNoShowForm.h"
+#include "data/VukDMDFORM.h"
+
+namespace {
+
+QString hostOf(const TVukDMDFORM& dm) { return dm.localhost ? QString() : dm.serverip; }
+
+}  // namespace
+
+StructureCheckTarget structureCheckTarget(TVukDMDFORM& dm)
+{
+    StructureCheckTarget t;
+    t.host = hostOf(dm);
+    t.folder = dm.serverpath;
+    t.password = dm.settings.dbaPassword;
+    t.main = &dm.Cnn;
+    return t;
+}
+
+void installAdminHooks(TVukDMDFORM& dm, QWidget* parent, int pauseMs)
+{
+    dm.runStructureCheck = [&dm, parent] {
+        TCheckStruForm f(structureCheckTarget(dm), parent);
+        f.Checknew = true;
+        f.exec();
+    };
+    dm.runBackupForm = [&dm, parent, pauseMs](const QString& folder, int brtype, QString& error) {
+        FullBackupTarget t;
+        t.host = hostOf(dm);
+        t.folder = dm.serverpath;
+        t.password = dm.settings.dbaPassword;
+        t.tempRoot = dm.M_Tmp;
+        t.closeMain = [&dm] { dm.Cnn.close(); };
+        t.openMain = [&dm] {
+            if (!dm.Cnn.isOpen()) dm.openMain();
+            return dm.Cnn.isOpen();
+        };
+        TBackupNoShowForm f(t, parent);
+        f.Path = folder;
+        f.brtype = static_cast<qint16>(brtype);
+        f.Checknew = true;
+        f.pauseMs = pauseMs;
+        f.exec();
+        error = f.errorText();
+        return f.succeeded();
+    };
+}

@@ -1,0 +1,64 @@
+#include "admin/BackupFolderForm.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "admin/BackupPath.h"
+#include "controls/Qzutility.h"
+
+TBackupFolderForm::TBackupFolderForm(TVukDMDFORM& dm, QWidget* parent) : TBaseForm(parent), dm_(dm)
+{
+    setWindowTitle(QStringLiteral("Sao lưu và phục hồi dữ liệu"));
+    lbPath = new QLabel(QStringLiteral("Đường dẫn"), clientArea());
+    txtPath = new QLineEdit(QDir::homePath() + u'/', clientArea());
+    txtPath->setObjectName(QStringLiteral("txtPath"));
+    txtPath->setMinimumWidth(360);
+    lbPath->setBuddy(txtPath);
+    btBrowse = new QToolButton(clientArea());
+    btBrowse->setText(QStringLiteral("..."));
+    auto* row = new QHBoxLayout(clientArea());
+    row->addWidget(lbPath);
+    row->addWidget(txtPath, 1);
+    row->addWidget(btBrowse);
+    connect(btBrowse, &QToolButton::clicked, this, [this] {
+        const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("Chọn thư mục"), txtPath->text());
+        if (!dir.isEmpty()) txtPath->setText(AddBackslash(dir));
+    });
+    connect(btChapNhan, &QPushButton::clicked, this, &TBackupFolderForm::btChapNhanClick);
+}
+
+void TBackupFolderForm::btChapNhanClick()
+{
+    if (BRType == 1)
+        DoSaoLuu();
+    else
+        DoPhucHoi();
+}
+
+void TBackupFolderForm::say(const QString& text, bool error)
+{
+    QzMessageBox(mbOK, text, error ? mtError : mtInformation, {mbOK}, QStringLiteral("Chú ý"));
+}
+
+QString TBackupFolderForm::checkedWritePath()
+{
+    const QString path = txtPath->text().trimmed();
+    if (prepareWritableFolder(path)) return path;
+    say(QStringLiteral("Đường dẫn không hợp lệ"), true);
+    txtPath->setFocus();
+    return QString();
+}
+
+QString TBackupFolderForm::checkedArchivePath(const QString& archive, const QString& shownName)
+{
+    const QString path = AddBackslash(txtPath->text().trimmed());
+    if (!path.isEmpty() && !FindFileCaseInsensitive(path, archive).isEmpty()) return path;
+    say(QStringLiteral("File ") + path + shownName + QStringLiteral(" không có"), true);
+    txtPath->setFocus();
+    return QString();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The layout the backup and restore dialogs share: "Đường dẫn" with a folder box and its browse
+// button over the base form's buttons. BRType 1 writes into the folder, 2 reads from it; the
+// accept button runs DoSaoLuu or DoPhucHoi and the dialog stays open for another run.
+#include <QString>
+
+#include "forms/base/BaseForm.h"
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class TVukDMDFORM;
+
+class TBackupFolderForm : public TBaseForm {
+    Q_OBJECT
+public:
+    explicit TBackupFolderForm(TVukDMDFORM& dm, QWidget* parent = nullptr);
+
+    qint16 BRType = 1;
+    QLabel* lbPath;
+    QLineEdit* txtPath;
+    QToolButton* btBrowse;
+
+    void btChapNhanClick();
+    virtual void DoSaoLuu() = 0;
+    virtual void DoPhucHoi() = 0;
+
+protected:
+    // The trimmed path when it may be written into (created if need be); else the message, the
+    // focus on the box, and an empty result.
+    QString checkedWritePath();
+    // The trimmed path with its final separator when it holds archive (name case ignored); else
+    // "File " + path + shownName + " không có", the focus on the box, and an empty result.
+    QString checkedArchivePath(const QString& archive, const QString& shownName);
+    void say(const QString& text, bool error);
+
+    TVukDMDFORM& dm_;
+};

@@ -1,0 +1,23 @@
+#include "admin/BackupForm.h"
+
+#include "data/VukDMDFORM.h"
+
+void TBackupForm::DoSaoLuu()
+{
+    const QString path = checkedWritePath();
+    if (path.isEmpty()) return;
+    if (dm_.Backup(path, true))
+        say(QStringLiteral("Đã sao lưu dữ liệu xong"), false);
+    else
+        say(QStringLiteral("Có lỗi trong việc sao lưu dữ liệu\r") + dm_.adminError, true);
+}
+
+void TBackupForm::DoPhucHoi()
+{
+    const QString path = checkedArchivePath(QStringLiteral("VUKBK.ZIP"), QStringLiteral("VUKBK.zip"));
+    if (path.isEmpty()) return;
+    if (dm_.Restore(path, false))
+        say(QStringLiteral("Đã phục hồi dữ liệu xong"), false);
+    else
+        say(QStringLiteral("Có lỗi trong việc phục hồi dữ liệu\r") + dm_.adminError, true);
+}

@@ -1,0 +1,260 @@
+#include "admin/FullBackup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include "admin/AdminLog.h"
+#include "controls/Qzutility.h"
+#include "platform/archive/Zip.h"
+#include "platform/fb/Connection.h"
+#include "platform/fb/Error.h"
+#include "platform/fb/Services.h"
+#include "platform/fb/Statement.h"
+
+namespace {
+
+const QString kMainDb = QStringLiteral("VUK.FDB");
+const QString kFbk = QStringLiteral("VUK.FBK");
+const QString kArchive = QStringLiteral("VUKBK.ZIP");
+
+QString uniqueTag() { return QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper(); }
+
+}  // namespace
+
+QString FullBackup::othersAttachedText(int others)
+{
+    return QStringLiteral("Còn %1 người đang sử dụng phần mềm kế toán\rBạn hãy yêu cầu những người khác thoát "
+                          "hết phần mềm kế toán để tiếp tục")
+        .arg(others);
+}
+
+bool FullBackup::fail(const QString& why)
+{
+    if (error_.isEmpty()) error_ = why;
+    log_.stepError(why);
+    return false;
+}
+
+bool FullBackup::reopen()
+{
+    if (!t_.openMain) return true;
+    try {
+        return t_.openMain();
+    } catch (const std::exception& e) {
+        log_.connectError(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool FullBackup::backup(const QString& archiveFolder)
+{
+    error_.clear();
+    const QString folder = AddBackslash(archiveFolder);
+    if (t_.closeMain) t_.closeMain();
+    bool ok = false;
+    {
+        QTemporaryDir tmp(t_.tempRoot + QStringLiteral("vukbk-XXXXXX"));
+        if (!tmp.isValid()) {
+            fail(QStringLiteral("Không tạo được thư mục tạm trong ") + t_.tempRoot);
+        } else {
+            const QString fbk = tmp.filePath(kFbk);
+            try {
+                fb::Services svc(t_.host, t_.user, t_.password);
+                svc.backupToLocal(
+                    t_.folder + kMainDb, fbk,
+                    [this](const QString& line) {
+                        log_.progress(line);
+                        if (t_.pump) t_.pump();
+                    },
+                    {.noGarbageCollect = true, .ignoreLimbo = true});
+                log_.progress(QStringLiteral("Đang thực hiện nén dữ liệu..."));
+                archive::Zip::write(folder + kArchive, {{kFbk, fbk}}, [this](double) {
+                    if (t_.pump) t_.pump();
+                });
+                ok = true;
+            } catch (const fb::Error& e) {
+                fail(e.message());
+            } catch (const archive::Error& e) {
+                fail(e.message());
+            }
+        }
+    }
+    if (!reopen() && ok) ok = fail(QStringLiteral("Không kết nối lại được cơ sở dữ liệu kế toán"));
+    return ok;
+}
+
+int FullBackup::otherAttachments()
+{
+    fb::Connection c;
+    c.setHost(t_.host);
+    c.setUser(t_.user);
+    c.setPassword(t_.password);
+    c.setDatabase(t_.folder + kMainDb);
+    c.open();
+    const auto row = c.selectOne(QStringLiteral(
+        "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+        "AND COALESCE(MON$SYSTEM_FLAG, 0) = 0"));
+    return row ? static_cast<int>(row->value(0).toInt64()) : 0;
+}
+
+// Opens the restored database and reads it through: it must be an accounting database, and every
+// table must read to its end.
+void FullBackup::checkRestored(const QString& database)
+{
+    log_.progress(QStringLiteral("Đang kiểm tra dữ liệu phục hồi..."));
+    fb::Connection c;
+    c.setHost(t_.host);
+    c.setUser(t_.user);
+    c.setPassword(t_.password);
+    c.setDatabase(database);
+    c.open();
+    for (const char* table : {"SYSVAR", "DMTK"})
+        if (!c.objectExists(QString::fromLatin1(table)))
+            throw fb::Error(QStringLiteral("Dữ liệu phục hồi không có bảng ") + QString::fromLatin1(table));
+    QStringList tables;
+    {
+        fb::Statement st(c, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                                           "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL "
+                                           "AND COALESCE(RDB$RELATION_TYPE, 0) = 0 ORDER BY 1"));
+        st.execute();
+        while (st.fetch()) tables << st.value(0).toString();
+    }
+    for (const QString& table : tables) {
+        QString quoted = table;
+        quoted.replace(u'"', QStringLiteral("\"\""));
+        c.selectOne(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(quoted));
+        if (t_.pump) t_.pump();
+    }
+    c.close();
+}
+
+void FullBackup::dropDatabase(const QString& database)
+{
+    try {
+        fb::Services(t_.host, t_.user, t_.password).dropDatabase(database);
+    } catch (const fb::Error&) {
+        // Nothing was created, or it cannot be opened: nothing to remove.
+    }
+}
+
+// Embedded: the checked file takes the working file's name; the old one goes once the new one opens.
+bool FullBackup::swapEmbedded(const QString& restored)
+{
+    const QString live = t_.folder + kMainDb;
+    const QString aside = t_.folder + QStringLiteral("VUK.FDB.CU-") + uniqueTag();
+    if (!QFile::rename(live, aside)) {
+        QFile::remove(restored);
+        return fail(QStringLiteral("Không đổi tên được file ") + live);
+    }
+    if (!QFile::rename(restored, live)) {
+        QFile::rename(aside, live);
+        QFile::remove(restored);
+        return fail(QStringLiteral("Không đổi tên được file ") + restored);
+    }
+    if (reopen()) {
+        QFile::remove(aside);
+        return true;
+    }
+    // The restored database does not open as the working one: put the old one back.
+    if (t_.closeMain) t_.closeMain();
+    QFile::remove(live);
+    QFile::rename(aside, live);
+    reopen();
+    return fail(QStringLiteral("Không mở được cơ sở dữ liệu vừa phục hồi"));
+}
+
+// Server: the working database is backed up here first, then replaced from the backup; should that
+// fail, it is restored from the copy taken a moment ago.
+bool FullBackup::replaceOnServer(const QString& fbk, const QString& checkedDb, const QString& tempFolder)
+{
+    dropDatabase(checkedDb);
+    const QString live = t_.folder + kMainDb;
+    const QString saved = tempFolder + QStringLiteral("/VUK_CU.FBK");
+    fb::Services svc(t_.host, t_.user, t_.password);
+    const auto progress = [this](const QString& line) {
+        log_.progress(line);
+        if (t_.pump) t_.pump();
+    };
+    try {
+        log_.progress(QStringLiteral("Đang sao lưu dữ liệu hiện thời..."));
+        svc.backupToLocal(live, saved, progress, {.noGarbageCollect = true, .ignoreLimbo = true});
+    } catch (const fb::Error& e) {
+        reopen();
+        return fail(e.message());
+    }
+    try {
+        svc.restoreFromLocal(fbk, live, true, progress);
+    } catch (const fb::Error& e) {
+        const QString why = e.message();
+        try {
+            log_.progress(QStringLiteral("Đang đưa lại dữ liệu cũ..."));
+            svc.restoreFromLocal(saved, live, true, progress);
+        } catch (const fb::Error& again) {
+            log_.stepError(again.message());
+        }
+        reopen();
+        return fail(why);
+    }
+    if (!reopen()) return fail(QStringLiteral("Không mở được cơ sở dữ liệu vừa phục hồi"));
+    return true;
+}
+
+bool FullBackup::restore(const QString& archiveFolder)
+{
+    error_.clear();
+    const QString folder = AddBackslash(archiveFolder);
+    if (t_.closeMain) t_.closeMain();
+    const QString archivePath = FindFileCaseInsensitive(folder, kArchive);
+    if (archivePath.isEmpty()) {
+        reopen();
+        return fail(QStringLiteral("Không có file ") + folder + kArchive);
+    }
+    QTemporaryDir tmp(t_.tempRoot + QStringLiteral("vukph-XXXXXX"));
+    if (!tmp.isValid()) {
+        reopen();
+        return fail(QStringLiteral("Không tạo được thư mục tạm trong ") + t_.tempRoot);
+    }
+    QString fbk;
+    try {
+        log_.progress(QStringLiteral("Đang giải nén file dữ liệu.."));
+        const QStringList files = archive::Zip::extract(archivePath, QStringLiteral("VUK.*"), tmp.path(),
+                                                        [this](double) {
+                                                            if (t_.pump) t_.pump();
+                                                        });
+        for (const QString& f : files)
+            if (QFileInfo(f).fileName().compare(kFbk, Qt::CaseInsensitive) == 0) fbk = f;
+    } catch (const archive::Error& e) {
+        reopen();
+        return fail(e.message());
+    }
+    if (fbk.isEmpty()) {
+        reopen();
+        return fail(QStringLiteral("Không có file ") + tmp.filePath(kFbk));
+    }
+
+    const QString restored = t_.folder + QStringLiteral("VUK_PH_") + uniqueTag() + QStringLiteral(".FDB");
+    try {
+        // Embedded, the engine holds the file for this process alone; on a server others may work in it.
+        if (const int others = t_.host.isEmpty() ? 0 : otherAttachments(); others > 0) {
+            reopen();
+            return fail(othersAttachedText(others));
+        }
+        fb::Services svc(t_.host, t_.user, t_.password);
+        svc.restoreFromLocal(fbk, restored, false, [this](const QString& line) {
+            log_.progress(line);
+            if (t_.pump) t_.pump();
+        });
+        checkRestored(restored);
+    } catch (const fb::Error& e) {
+        if (t_.host.isEmpty())
+            QFile::remove(restored);
+        else
+            dropDatabase(restored);
+        reopen();
+        return fail(e.message());
+    }
+    return t_.host.isEmpty() ? swapEmbedded(restored) : replaceOnServer(fbk, restored, tmp.path());
+}

@@ -1,0 +1,122 @@
+// The data module's backup and restore entry points: the full backup runs in the administration
+// window (runBackupForm); the standard database is packed and unpacked here.
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "controls/Qzutility.h"
+#include "data/VukDMDFORM.h"
+#include "platform/archive/Zip.h"
+#include "platform/fb/Connection.h"
+#include "platform/fb/Error.h"
+
+namespace {
+
+const QString kChuanArchive = QStringLiteral("CHUANVUK.ZIP");
+
+}  // namespace
+
+bool TVukDMDFORM::Backup(const QString& path, bool /*checkErr*/)
+{
+    adminError.clear();
+    Cnn.close();
+    const QString folder = AddBackslash(path);
+    bool ok = false;
+    if (runBackupForm)
+        ok = runBackupForm(folder, 1, adminError);
+    else
+        adminError = QStringLiteral("Chức năng sao lưu chưa sẵn sàng");
+    if (!Cnn.isOpen()) openMain();
+    HideBusySplash();
+    return ok;
+}
+
+bool TVukDMDFORM::Restore(const QString& path, bool /*checkErr*/)
+{
+    adminError.clear();
+    Cnn.close();
+    const QString folder = AddBackslash(path);
+    if (FindFileCaseInsensitive(folder, QStringLiteral("VUKBK.ZIP")).isEmpty()) {
+        adminError = QStringLiteral("Không có file ") + folder + QStringLiteral("VUKBK.ZIP");
+        QzMessageBox(mbOK, adminError, mtWarning, {mbOK}, QStringLiteral("Chú ý"));
+        openMain();
+        return false;
+    }
+    bool ok = false;
+    if (runBackupForm)
+        ok = runBackupForm(folder, 2, adminError);
+    else
+        adminError = QStringLiteral("Chức năng phục hồi chưa sẵn sàng");
+    if (!Cnn.isOpen()) openMain();
+    HideBusySplash();
+    return ok && Cnn.isOpen();
+}
+
+bool TVukDMDFORM::BackupChuan(const QString& path)
+{
+    adminError.clear();
+    Cnn.close();
+    ShowBusySplash(QStringLiteral("Đang copy dữ liệu.."));
+    const QString source = appPath + QStringLiteral("DATA/CHUAN.FDB");
+    bool ok = false;
+    if (!QFile::exists(source)) {
+        adminError = QStringLiteral("Không có file ") + source;
+    } else {
+        HideBusySplash();
+        ShowBusySplash(QStringLiteral("Đang nén file dữ liệu.."));
+        try {
+            archive::Zip::write(AddBackslash(path) + kChuanArchive, {{QStringLiteral("CHUAN.FDB"), source}});
+            ok = true;
+        } catch (const archive::Error& e) {
+            adminError = e.message();
+        }
+    }
+    try {
+        openMain();
+    } catch (...) {
+        HideBusySplash();
+        throw;
+    }
+    HideBusySplash();
+    return ok;
+}
+
+bool TVukDMDFORM::RestoreChuan(const QString& path)
+{
+    adminError.clear();
+    const QString archivePath = FindFileCaseInsensitive(AddBackslash(path), kChuanArchive);
+    const QString target = appPath + QStringLiteral("DATA/CHUAN.FDB");
+    ShowBusySplash(QStringLiteral("Đang giải nén file dữ liệu.."));
+    // Unpacked beside the program's copy, so that the final rename stays on one file system.
+    QTemporaryDir tmp(appPath + QStringLiteral("DATA/.chuan-XXXXXX"));
+    QString unpacked;
+    try {
+        if (archivePath.isEmpty()) throw archive::Error(QStringLiteral("Không có file ") + AddBackslash(path) + kChuanArchive);
+        if (!tmp.isValid()) throw archive::Error(QStringLiteral("Không tạo được thư mục tạm trong ") + appPath + "DATA/");
+        for (const QString& f : archive::Zip::extract(archivePath, QStringLiteral("CHUAN.*"), tmp.path()))
+            if (QFileInfo(f).fileName().compare(QStringLiteral("CHUAN.FDB"), Qt::CaseInsensitive) == 0) unpacked = f;
+        if (unpacked.isEmpty()) throw archive::Error(QStringLiteral("File nén không có CHUAN.FDB"));
+        {
+            // A standard database opens and carries the template year's chart of accounts.
+            fb::Connection c;
+            c.setUser(QStringLiteral("SYSDBA"));
+            c.setDatabase(unpacked);
+            c.open();
+            if (!c.selectOne(QStringLiteral("SELECT FIRST 1 1 FROM DMTK WHERE NAM = 0")))
+                throw archive::Error(QStringLiteral("File CHUAN.FDB nhận được không có hệ thống tài khoản mẫu"));
+        }
+        if (std::rename(QFile::encodeName(unpacked).constData(), QFile::encodeName(target).constData()) != 0)
+            throw archive::Error(QStringLiteral("Không ghi được file ") + target + QStringLiteral(": ") +
+                                 QString::fromLocal8Bit(std::strerror(errno)));
+    } catch (const archive::Error& e) {
+        adminError = e.message();
+    } catch (const fb::Error& e) {
+        adminError = e.message();
+    }
+    HideBusySplash();
+    return adminError.isEmpty();
+}

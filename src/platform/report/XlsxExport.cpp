@@ -1,0 +1,362 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QTextDocumentFragment>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <xlsxwriter.h>
+
+#include "platform/report/Export.h"
+
+namespace rpt {
+
+namespace {
+
+constexpr double kGrid = 0.5;  // mm: edges closer than this share a column or a row
+
+long snap(double mm)
+{
+    return std::lround(mm / kGrid);
+}
+
+bool isCell(const PreparedItem& it)
+{
+    return it.kind == PreparedItem::Text || it.kind == PreparedItem::RichText;
+}
+
+// Items that make a cell: texts, and empty boxes that draw a frame or a fill.
+bool shows(const PreparedReport& r, const PreparedItem& it)
+{
+    if (!isCell(it)) return false;
+    if (!it.text.isEmpty()) return true;
+    if (it.look < 0) return false;
+    const Appearance& a = r.look(it.look).look;
+    return a.frame.any() || a.fill.isValid();
+}
+
+// Our number pattern (",0;(,0)", "%2.2n", "#,##0.00") in the spreadsheet's own notation.
+QString numberSection(const QString& section)
+{
+    QString out, digits;
+    bool quoted = false, grouping = false, inInt = true;
+    auto flushDigits = [&] {
+        if (digits.isEmpty()) return;
+        if (inInt && grouping) {
+            out += digits.contains(u'0') ? QStringLiteral("#,##") + QString(std::max<qsizetype>(1, digits.count(u'0')), u'0')
+                                         : QStringLiteral("#,###");
+        } else {
+            out += digits;
+        }
+        digits.clear();
+    };
+    for (QChar c : section)
+        if (c == u',' && !quoted) grouping = true;
+    for (QChar c : section) {
+        if (c == u'"' || c == u'\'') {
+            flushDigits();
+            quoted = !quoted;
+            out += u'"';
+            continue;
+        }
+        if (quoted) {
+            out += c;
+            continue;
+        }
+        if (c == u',') continue;
+        if (c == u'0' || c == u'#') {
+            digits += c;
+            continue;
+        }
+        flushDigits();
+        if (c == u'.') inInt = false;
+        out += c;
+    }
+    flushDigits();
+    return out;
+}
+
+QString excelFormat(const QString& pattern, const Value& v)
+{
+    const bool date = v.type() == Value::Date || v.type() == Value::DateTime;
+    if (date) {
+        QString f = pattern.isEmpty() || pattern.contains(u'%')
+                        ? QString(v.type() == Value::Date ? "dd/mm/yyyy" : "dd/mm/yyyy hh:mm")
+                        : pattern;
+        f.replace(QLatin1String("nn"), QLatin1String("mm"));  // minutes
+        return f;
+    }
+    if (pattern.isEmpty()) return v.number().isInteger() ? QStringLiteral("0") : QStringLiteral("General");
+    if (pattern.contains(u'%')) {
+        const int pct = pattern.indexOf(u'%');
+        const QChar conv = pattern.back().toLower();
+        const int dot = pattern.indexOf(u'.', pct);
+        const int prec = dot >= 0 ? pattern.mid(dot + 1, pattern.size() - dot - 2).toInt() : (conv == u'd' ? 0 : 2);
+        const QString frac = prec > 0 ? u'.' + QString(prec, u'0') : QString();
+        if (conv == u'n' || conv == u'm') return QStringLiteral("#,##0") + frac;
+        if (conv == u'f' || conv == u'd') return u'0' + frac;
+        return QStringLiteral("General");
+    }
+    QStringList sections;
+    for (const QString& s : pattern.split(u';')) sections << numberSection(s);
+    return sections.join(u';');
+}
+
+uint8_t borderStyle(const FrameLine& l)
+{
+    switch (l.style) {
+        case LineStyle::Dash:
+            return LXW_BORDER_DASHED;
+        case LineStyle::Dot:
+            return LXW_BORDER_DOTTED;
+        case LineStyle::DashDot:
+            return LXW_BORDER_DASH_DOT;
+        case LineStyle::DashDotDot:
+            return LXW_BORDER_DASH_DOT_DOT;
+        case LineStyle::Double:
+            return LXW_BORDER_DOUBLE;
+        case LineStyle::Solid:
+            break;
+    }
+    return l.width > 2 ? LXW_BORDER_THICK : l.width > 1.2 ? LXW_BORDER_MEDIUM : LXW_BORDER_THIN;
+}
+
+lxw_color_t rgb(const QColor& c)
+{
+    return static_cast<lxw_color_t>(c.rgb() & 0xFFFFFF);
+}
+
+struct Cell {
+    int row, col, lastRow, lastCol;
+    const PreparedItem* item;
+    QString text;
+};
+
+class XlsxWriter {
+public:
+    XlsxWriter(const PreparedReport& r, lxw_workbook* wb) : r_(r), wb_(wb) {}
+
+    lxw_error run(const QString& sheetName)
+    {
+        QString name = sheetName.left(31);
+        for (QChar& c : name)
+            if (QStringLiteral(":\\/?*[]").contains(c)) c = u'_';
+        lxw_worksheet* ws = workbook_add_worksheet(wb_, name.toUtf8().constData());
+        if (!ws) return LXW_ERROR_MEMORY_MALLOC_FAILED;
+        worksheet_gridlines(ws, LXW_HIDE_ALL_GRIDLINES);
+        if (r_.pageCount() > 0) {
+            const PreparedPage& pg = r_.page(0);
+            if (pg.size.width() > pg.size.height()) worksheet_set_landscape(ws);
+            const double shortSide = std::min(pg.size.width(), pg.size.height());
+            worksheet_set_paper(ws, shortSide > 250 ? 8 : shortSide < 160 ? 11 : 9);  // A3, A5, A4
+            worksheet_set_margins(ws, 0.2, 0.2, 0.2, 0.2);
+        }
+        // Columns: every left and right edge of every cell on every page.
+        edges_ = cellEdges(0, r_.pageCount(), true);
+        for (size_t i = 0; i + 1 < edges_.size(); ++i) {
+            const double mm = (edges_[i + 1] - edges_[i]) * kGrid;
+            if (lxw_error e = worksheet_set_column_pixels(ws, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i),
+                                                          static_cast<uint32_t>(std::lround(mm * 96 / 25.4)), nullptr))
+                return e;
+        }
+        std::vector<lxw_row_t> breaks;
+        lxw_row_t base = 0;
+        for (int p = 0; p < r_.pageCount(); ++p) {
+            if (p > 0 && breaks.size() < 1023) breaks.push_back(base);
+            lxw_row_t rows = 0;
+            if (lxw_error e = page(ws, p, base, &rows)) return e;
+            base += rows;
+            if (base >= LXW_ROW_MAX - 1) break;
+        }
+        breaks.push_back(0);
+        if (breaks.size() > 1) worksheet_set_h_pagebreaks(ws, breaks.data());
+        return LXW_NO_ERROR;
+    }
+
+private:
+    // Sorted distinct edges (left and right, or top and bottom) of the cells of pages [from, to).
+    std::vector<long> cellEdges(int from, int to, bool horizontal) const
+    {
+        std::vector<long> e;
+        for (int p = from; p < to; ++p)
+            for (const PreparedItem& it : r_.page(p).items)
+                if (shows(r_, it)) {
+                    e.push_back(snap(horizontal ? it.rect.left() : it.rect.top()));
+                    e.push_back(snap(horizontal ? it.rect.right() : it.rect.bottom()));
+                }
+        std::sort(e.begin(), e.end());
+        e.erase(std::unique(e.begin(), e.end()), e.end());
+        return e;
+    }
+
+    int colOf(double mm) const
+    {
+        return static_cast<int>(std::lower_bound(edges_.begin(), edges_.end(), snap(mm)) - edges_.begin());
+    }
+
+    lxw_error page(lxw_worksheet* ws, int p, lxw_row_t base, lxw_row_t* rowsUsed)
+    {
+        const std::vector<long> rowEdges = cellEdges(p, p + 1, false);
+        if (rowEdges.size() < 2) return LXW_NO_ERROR;
+        auto rowOf = [&](double mm) {
+            return static_cast<int>(std::lower_bound(rowEdges.begin(), rowEdges.end(), snap(mm)) - rowEdges.begin());
+        };
+        const int nRows = static_cast<int>(rowEdges.size()) - 1;
+        const int nCols = std::max(1, static_cast<int>(edges_.size()) - 1);
+        std::vector<int> owner(static_cast<size_t>(nRows) * nCols, -1);
+        std::vector<Cell> cells;
+        for (const PreparedItem& it : r_.page(p).items) {
+            if (!shows(r_, it)) continue;
+            Cell c{rowOf(it.rect.top()), colOf(it.rect.left()), rowOf(it.rect.bottom()) - 1,
+                   colOf(it.rect.right()) - 1, &it,
+                   it.kind == PreparedItem::RichText ? QTextDocumentFragment::fromHtml(it.text).toPlainText()
+                                                     : it.text};
+            c.lastRow = std::max(c.row, std::min(c.lastRow, nRows - 1));
+            c.lastCol = std::max(c.col, std::min(c.lastCol, nCols - 1));
+            if (c.row >= nRows || c.col >= nCols) continue;
+            // A cell already taken (texts overlapping on the page): the text joins its owner.
+            bool free = true;
+            for (int rr = c.row; rr <= c.lastRow && free; ++rr)
+                for (int cc = c.col; cc <= c.lastCol && free; ++cc)
+                    free = owner[rr * nCols + cc] < 0;
+            if (!free) {
+                const int o = owner[c.row * nCols + c.col];
+                if (o >= 0) {
+                    if (!c.text.isEmpty()) {
+                        cells[o].text += (cells[o].text.isEmpty() ? QString() : QStringLiteral(" ")) + c.text;
+                        cells[o].item = cells[o].item->text.isEmpty() ? c.item : cells[o].item;
+                    }
+                    continue;
+                }
+                c.lastRow = c.row;
+                c.lastCol = c.col;
+            }
+            for (int rr = c.row; rr <= c.lastRow; ++rr)
+                for (int cc = c.col; cc <= c.lastCol; ++cc) owner[rr * nCols + cc] = static_cast<int>(cells.size());
+            cells.push_back(std::move(c));
+        }
+        for (int i = 0; i < nRows; ++i) {
+            const double mm = (rowEdges[i + 1] - rowEdges[i]) * kGrid;
+            if (lxw_error e = worksheet_set_row(ws, base + i, mm * 72 / 25.4, nullptr)) return e;
+        }
+        for (const Cell& c : cells)
+            if (lxw_error e = write(ws, base, c)) return e;
+        *rowsUsed = static_cast<lxw_row_t>(nRows);
+        return LXW_NO_ERROR;
+    }
+
+    lxw_error write(lxw_worksheet* ws, lxw_row_t base, const Cell& c)
+    {
+        const PreparedItem& it = *c.item;
+        const Value* v = c.text == it.text ? r_.valueOf(it) : nullptr;
+        const QString numFmt = v ? excelFormat(r_.source(it.source).format, *v) : QString();
+        lxw_format* f = format(it.look, numFmt);
+        const lxw_row_t row = base + c.row;
+        const auto col = static_cast<lxw_col_t>(c.col);
+        if (c.lastRow > c.row || c.lastCol > c.col) {
+            if (lxw_error e = worksheet_merge_range(ws, row, col, base + c.lastRow, static_cast<lxw_col_t>(c.lastCol),
+                                                    "", f))
+                return e;
+        }
+        if (v && v->isNumber()) return worksheet_write_number(ws, row, col, v->number().toDouble(), f);
+        if (v) {
+            const QDateTime dt = v->dateTime();
+            lxw_datetime d{dt.date().year(), dt.date().month(), dt.date().day(),
+                           dt.time().hour(), dt.time().minute(), double(dt.time().second())};
+            return worksheet_write_datetime(ws, row, col, &d, f);
+        }
+        if (c.text.isEmpty()) return c.lastRow > c.row || c.lastCol > c.col ? LXW_NO_ERROR : worksheet_write_blank(ws, row, col, f);
+        return worksheet_write_string(ws, row, col, c.text.toUtf8().constData(), f);
+    }
+
+    lxw_format* format(int look, const QString& numFmt)
+    {
+        const QString key = QString::number(look) + u'|' + numFmt;
+        auto it = formats_.find(key);
+        if (it != formats_.end()) return it->second;
+        lxw_format* f = workbook_add_format(wb_);
+        if (look >= 0) {
+            const ItemLook& L = r_.look(look);
+            const Appearance& a = L.look;
+            format_set_font_name(f, a.fontFamily.toUtf8().constData());
+            format_set_font_size(f, a.fontSize > 0 ? a.fontSize : 10);
+            if (a.bold) format_set_bold(f);
+            if (a.italic) format_set_italic(f);
+            if (a.underline) format_set_underline(f, LXW_UNDERLINE_SINGLE);
+            if (a.textColor.isValid() && a.textColor != Qt::black) format_set_font_color(f, rgb(a.textColor));
+            if (a.fill.isValid()) {
+                format_set_pattern(f, LXW_PATTERN_SOLID);
+                format_set_bg_color(f, rgb(a.fill));
+            }
+            format_set_align(f, a.halign == HAlign::Center    ? LXW_ALIGN_CENTER
+                                : a.halign == HAlign::Right   ? LXW_ALIGN_RIGHT
+                                : a.halign == HAlign::Justify ? LXW_ALIGN_JUSTIFY
+                                                              : LXW_ALIGN_LEFT);
+            format_set_align(f, a.valign == VAlign::Center   ? LXW_ALIGN_VERTICAL_CENTER
+                                : a.valign == VAlign::Bottom ? LXW_ALIGN_VERTICAL_BOTTOM
+                                                             : LXW_ALIGN_VERTICAL_TOP);
+            if (L.wordWrap) format_set_text_wrap(f);
+            const Frame& fr = a.frame;
+            if (fr.left.visible) {
+                format_set_left(f, borderStyle(fr.left));
+                format_set_left_color(f, rgb(fr.left.color));
+            }
+            if (fr.right.visible) {
+                format_set_right(f, borderStyle(fr.right));
+                format_set_right_color(f, rgb(fr.right.color));
+            }
+            if (fr.top.visible) {
+                format_set_top(f, borderStyle(fr.top));
+                format_set_top_color(f, rgb(fr.top.color));
+            }
+            if (fr.bottom.visible) {
+                format_set_bottom(f, borderStyle(fr.bottom));
+                format_set_bottom_color(f, rgb(fr.bottom.color));
+            }
+        }
+        if (!numFmt.isEmpty()) format_set_num_format(f, numFmt.toUtf8().constData());
+        formats_.emplace(key, f);
+        return f;
+    }
+
+    const PreparedReport& r_;
+    lxw_workbook* wb_;
+    std::vector<long> edges_;
+    std::map<QString, lxw_format*> formats_;
+};
+
+}  // namespace
+
+QString spreadsheetNumberFormat(const QString& pattern, const Value& v)
+{
+    return excelFormat(pattern, v);
+}
+
+bool exportXlsx(const PreparedReport& report, const QString& path, QString* error, const QString& sheetName)
+{
+    auto fail = [&](const QString& why) {
+        if (error) *error = QStringLiteral("Không ghi được tệp %1: %2").arg(path, why);
+        return false;
+    };
+    // Written beside the target and renamed over it at the end: a failed export leaves the
+    // previous file as it was.
+    const QFileInfo target(path);
+    QTemporaryFile tmp(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+    if (!tmp.open()) return fail(tmp.errorString());
+    const QByteArray tmpName = QFile::encodeName(tmp.fileName());
+    tmp.close();
+    lxw_workbook* wb = workbook_new(tmpName.constData());
+    if (!wb) return fail(QStringLiteral("không tạo được bảng tính"));
+    XlsxWriter w(report, wb);
+    const lxw_error e = w.run(sheetName);
+    const lxw_error closed = workbook_close(wb);
+    if (e != LXW_NO_ERROR) return fail(QString::fromUtf8(lxw_strerror(e)));
+    if (closed != LXW_NO_ERROR) return fail(QString::fromUtf8(lxw_strerror(closed)));
+    if (std::rename(tmpName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    tmp.setAutoRemove(false);
+    return true;
+}
+
+}  // namespace rpt

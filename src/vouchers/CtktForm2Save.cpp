@@ -1,0 +1,299 @@
+// Saving a voucher of TCtktForm2: the full check of the header and of every new or changed line (a
+// save key can fire without leaving a box, so no exit check is the only guard), the user and time
+// stamp, and one transaction that writes the header and then the lines.
+#include <QDateTime>
+#include <QLineEdit>
+
+#include "catalogs/CatalogCommon.h"
+#include "catalogs/CodeList.h"
+#include "controls/Qzutility.h"
+#include "data/VukDMDFORM.h"
+#include "platform/data/CachedUpdates.h"
+#include "platform/fb/Error.h"
+#include "platform/ui/DbEdit.h"
+#include "platform/ui/FieldChecks.h"
+#include "platform/ui/Format.h"
+#include "vouchers/CtktForm2.h"
+#include "vouchers/VoucherRules.h"
+
+using namespace vuk::vouchers;
+
+namespace {
+
+TVukDMDFORM& dm()
+{
+    return *VukDMDFORM;
+}
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+bool inCatalog(ds::Query& q, const QString& key, const QString& value)
+{
+    if (!q.isActive()) q.open();
+    return !q.lookup(QStringList{key}, {fb::Value(value)}, key).isNull();
+}
+
+}  // namespace
+
+// (group, code) is a code of the year; with leafOnly a posting code (CHITIET 'C').
+bool TCtktForm2::codeExists(const QString& group, const QString& code, bool leafOnly) const
+{
+    if (group.isEmpty() || code.isEmpty()) return false;
+    ds::Query& all = dm().qDmFull;
+    if (!all.isActive()) all.open();
+    const fb::Value leaf = all.lookup(QStringList{QStringLiteral("STT_NH"), QStringLiteral("MA_HIEU")},
+                                      {fb::Value(group), fb::Value(code)}, QStringLiteral("CHITIET"));
+    if (leaf.isNull()) {
+        // a code added meanwhile (in another window) is in the database only
+        const auto row = dm().Cnn.selectOne(
+            QStringLiteral("SELECT CHITIET FROM DM WHERE NAM=:PNAM AND STT_NH=:G AND MA_HIEU=:M"),
+            {{QStringLiteral("PNAM"), fb::Value(static_cast<int>(dm().M_Nam))},
+             {QStringLiteral("G"), fb::Value(group)},
+             {QStringLiteral("M"), fb::Value(code)}});
+        if (!row) return false;
+        return !leafOnly || row->value(0).toString().trimmed() == QLatin1String("C");
+    }
+    return !leafOnly || leaf.toString().trimmed() == QLatin1String("C");
+}
+
+bool TCtktForm2::CheckHeader()
+{
+    const int y = dm().M_Nam;
+    const QString maCt = headerText("MA_CT");
+    if (maCt.isEmpty()) return fails(txtMa_Ct, S("Chưa vào loại chứng từ"));
+    if (!inCatalog(dm().qDmct, QStringLiteral("MA_CT"), maCt))
+        return fails(txtMa_Ct, S("Loại chứng từ không có trong danh mục"));
+    if (headerText("SO_CT").isEmpty()) return fails(txtSo_Ct, S("Chưa vào số chứng từ"));
+    const QDate ngayCt = qCtkt_h.field(QStringLiteral("NGAY_CT")).asDate();
+    if (!ngayCt.isValid() || ngayCt < QDate(y, 1, 1) || ngayCt > QDate(y + 1, 3, 31))
+        return fails(txtNgay_Ct, S("Ngày chứng từ không hợp lệ") + u'\r' + S("Ngày chứng từ phải từ 01/01/") +
+                                     QString::number(y) + S(" đến ngày 31/03/") + QString::number(y + 1));
+    const QDate ngayHt = qCtkt_h.field(QStringLiteral("NGAY_HT")).asDate();
+    if (!ngayHt.isValid() || ngayHt.year() != y)
+        return fails(txtNgay_Ht, S("Ngày hạch toán không hợp lệ") + u'\r' + S("Ngày hạch toán phải trong năm ") +
+                                     QString::number(y));
+    // read again: another user may have locked a period since the form opened
+    const QDate locked = latestLockedDate();
+    if (locked.isValid() && ngayHt <= locked)
+        return fails(txtNgay_Ht, S("Ngày hạch toán không hợp lệ") + u'\r' + S(" Đã khóa sổ đến ngày ") +
+                                     ui::formatDate(locked));
+    const QString soCtgs = headerText("SO_CTGS");
+    if (soCtgs.isEmpty() || !inCatalog(dm().qDmctgs, QStringLiteral("MA_HIEU"), soCtgs)) {
+        txtSo_Ctgs->setEnabled(panelsOpen());  // the user must be able to put it right
+        return fails(txtSo_Ctgs, soCtgs.isEmpty() ? S("Chưa vào số chứng từ ghi sổ")
+                                                  : S("Số chứng từ ghi sổ không có trong danh mục"));
+    }
+    const QString dttt = headerText("MA_DTTT");
+    if (!dttt.isEmpty() && !inCatalog(dm().qDmdttt, QStringLiteral("MA_HIEU"), dttt))
+        return fails(txtMA_DTTT, S("Mã đối tượng thanh toán không có trong danh mục"));
+    const QString tkDv = headerText("TK_DV");
+    if (!tkDv.isEmpty()) {
+        const QString group = dm().GetSysvarString(QStringLiteral("NHOM_TK")).trimmed();
+        if (!codeExists(group, tkDv, false))
+            return fails(txtTk_dv, S("Tài khoản dự toán, tiền gửi không có trong danh mục"));
+        if (headerText("NHOM_TK") != group) qCtkt_h.field(QStringLiteral("NHOM_TK")).setString(group);
+    } else if (!qCtkt_h.field(QStringLiteral("NHOM_TK")).isNull()) {
+        qCtkt_h.field(QStringLiteral("NHOM_TK")).clear();
+    }
+    return true;
+}
+
+bool TCtktForm2::CheckLine(const SaveGroups& g)
+{
+    if (!qCtkt_d.isEditing()) qCtkt_d.edit();
+    auto F = [this](const char* f) -> ds::Field& { return qCtkt_d.field(QString::fromLatin1(f)); };
+    auto clear = [&](std::initializer_list<const char*> fields) {
+        for (const char* f : fields)
+            if (!F(f).isNull()) F(f).clear();
+    };
+    const QString tkNo = lineText("TK_NO"), tkCo = lineText("TK_CO");
+    // tidy: details the accounts do not have, a currency no account keeps
+    qCtkt_dBeforePost();
+    const bool foreign = accountAttr(tkNo, QStringLiteral("TK_NT")) == QLatin1String("C") ||
+                         accountAttr(tkCo, QStringLiteral("TK_NT")) == QLatin1String("C");
+    if (!foreign) clear({"MA_TTE"});
+
+    const QString clk = lineText("MA_CLK");
+    if (clk.isEmpty()) return fails(txtMa_Clk, S("Chưa vào chương, loại, khoản"));
+    if (!codeExists(g.clk, clk, true))
+        return fails(txtMa_Clk, S("Mã chương, loại, khoản không có trong danh mục") + u' ' + g.clk + u' ' + clk);
+    if (lineText("NHOM_CLK") != g.clk) F("NHOM_CLK").setString(g.clk);
+    auto optional = [&](const char* code, const char* group, const QString& nhom, QLineEdit* box,
+                        const QString& missing) {
+        const QString c = lineText(code);
+        if (c.isEmpty()) {
+            clear({code, group});
+            return true;
+        }
+        if (!codeExists(nhom, c, false)) return fails(box, missing);
+        if (lineText(group) != nhom) F(group).setString(nhom);
+        return true;
+    };
+    if (!optional("MA_DV", "NHOM_DV", g.dv, txtMa_Dv, S("Mã đơn vị không có trong danh mục"))) return false;
+    if (!optional("MA_CTMT", "NHOM_CTMT", g.ctmt, txtMa_Ctmt, S("Mã chương trình, mục tiêu không có trong danh mục")))
+        return false;
+
+    if (tkNo.isEmpty() && tkCo.isEmpty()) return fails(txtTk_No, S("Chưa vào định khoản nợ có"));
+    if (!tkNo.isEmpty() && accountAttr(tkNo, QStringLiteral("MA_HIEU")).isEmpty())
+        return fails(txtTk_No, S("Tài khoản nợ không có trong danh mục"));
+    if (!tkCo.isEmpty() && accountAttr(tkCo, QStringLiteral("MA_HIEU")).isEmpty())
+        return fails(txtTk_Co, S("Tài khoản có không có trong danh mục"));
+    const bool onNo = accountAttr(tkNo, QStringLiteral("TRONG_BANG")) == QLatin1String("1");
+    const bool onCo = accountAttr(tkCo, QStringLiteral("TRONG_BANG")) == QLatin1String("1");
+    if (onNo != onCo) return fails(txtTk_No, S("Định khoản nợ có không hợp lệ"));
+
+    QLineEdit* const boxes[2][3] = {{txtMa_No1, txtMa_No2, txtMa_No3}, {txtMa_Co1, txtMa_Co2, txtMa_Co3}};
+    for (int s = 0; s < 2; ++s) {
+        const QString tk = s == 0 ? tkNo : tkCo;
+        for (int k = 1; k <= 3; ++k) {
+            const QString group = detailGroup(tk, k);
+            if (group.isEmpty()) continue;
+            const QString code =
+                qCtkt_d.field(QStringLiteral("MA_%1%2").arg(s == 0 ? QStringLiteral("NO") : QStringLiteral("CO")).arg(k))
+                    .asString()
+                    .trimmed();
+            const QString name = groupShortName(group);
+            if (code.isEmpty()) return fails(boxes[s][k - 1], S("Chưa vào ") + name);
+            const bool leaf = k < 3 || !inFamily(kThirdDetailFreeAccounts, tk);
+            if (!codeExists(group, code, leaf)) return fails(boxes[s][k - 1], name + S(" không có trong danh mục"));
+        }
+    }
+
+    if (lineCallsForFunding()) {
+        const QString nv = lineText("MA_NV");
+        if (nv.isEmpty()) return fails(txtMa_Nv, S("Chưa vào mã tính chất nguồn kinh phí"));
+        if (!codeExists(g.nv, nv, true)) return fails(txtMa_Nv, S("Mã tính chất nguồn kinh phí không có trong danh mục"));
+        if (lineText("NHOM_NV") != g.nv) F("NHOM_NV").setString(g.nv);
+    } else {
+        clear({"MA_NV", "NHOM_NV"});
+    }
+
+    const bool advance = headerText("TAM_UNG") == QLatin1String("1");
+    const bool spending = inFamily(kSpendingAccounts, tkNo) || inFamily(kSpendingAccounts, tkCo);
+    if (spending && advance && !tkNo.isEmpty() && !tkCo.isEmpty()) {
+        const QString tc = lineText("TC_TU");
+        if (tc != QLatin1String("1") && tc != QLatin1String("2"))
+            return fails(txtTc_Tu, S("Tính chất tạm ứng phải nhập vào giá trị:") + u'\r' +
+                                       S("1-Chi từ khoản tạm ứng khi đã được giao dự toán") + u'\r' +
+                                       S("2-Chi từ khoản tạm ứng khi chưa được giao dự toán"));
+    } else {
+        clear({"TC_TU"});
+    }
+
+    const QString gcMessage = S("Chưa ghi chi ngân sách  phải nhập vào giá trị:") + u'\r' +
+                              S("C-Chưa làm thủ tục ghi chi ngân sách ") + u'\r' +
+                              S("K-Đã làm thủ tục ghi chi ngân sách");
+    const QString gc = lineText("CHUA_GTGC");
+    const bool gcOk = gc == QLatin1String("C") || gc == QLatin1String("K");
+    if (inFamily(kSpendingAccounts, tkNo)) {
+        if (vuk::codelist::contains(lNguon_Phi, lineText("MA_NO2"))) {
+            if (!gcOk) return fails(txtChua_GcnsN, gcMessage);
+        } else {
+            clear({"CHUA_GTGC"});
+        }
+    }
+    if (inFamily(kSpendingAccounts, tkCo)) {
+        if (vuk::codelist::contains(lNguon_Phi, lineText("MA_CO2"))) {
+            if (!gcOk) return fails(txtChua_GCNSC, gcMessage);
+        } else {
+            clear({"CHUA_GTGC"});
+        }
+    }
+
+    const fb::Decimal tien = F("TIEN").asDecimal();
+    if (inFamily(kEstimateAccounts, tkCo) && tien.sign() < 0) {
+        const QString dc = lineText("DIEU_CHINH");
+        if (dc != QLatin1String("C") && dc != QLatin1String("K"))
+            return fails(txtDieu_Chinh, S("Điều chỉnh hay nộp khôi phục dự toán:") + u'\r' +
+                                            S("C-Điều chỉnh số liệu ") + u'\r' + S("K-Nộp khôi phục dự toán"));
+    } else {
+        clear({"DIEU_CHINH"});
+    }
+
+    const QString tte = lineText("MA_TTE");
+    if (!tte.isEmpty() && !inCatalog(dm().qDmtte, QStringLiteral("MA_HIEU"), tte))
+        return fails(txtMa_Tte, S("Mã ngoại tệ không có trong danh mục"));
+
+    if (tien.isZero() && F("SL").asDecimal().isZero()) return fails(txtTien, S("Chưa vào số tiền   "));
+    return true;
+}
+
+bool TCtktForm2::CheckVoucher()
+{
+    SaveGroups g;
+    g.nv = dm().GetSysvarString(QStringLiteral("NHOM_NV")).trimmed();
+    g.dv = dm().GetSysvarString(QStringLiteral("NHOM_DV")).trimmed();
+    g.clk = dm().GetSysvarString(QStringLiteral("NHOM_CLK")).trimmed();
+    g.ctmt = dm().GetSysvarString(QStringLiteral("NHOM_CTMT")).trimmed();
+    if (!qCtkt_h.isEditing()) qCtkt_h.edit();
+    if (!CheckHeader()) return false;
+    if (qCtkt_d.isEmpty()) return fails(txtTk_No, S("Chưa vào định khoản nợ có"));
+    // every line typed or changed, the current one first
+    const ds::Bookmark current = qCtkt_d.bookmark();
+    std::vector<ds::Bookmark> toCheck{current};
+    qCtkt_d.disableControls();
+    for (qCtkt_d.first(); !qCtkt_d.eof(); qCtkt_d.next())
+        if (qCtkt_d.updateStatus() != ds::UpdateStatus::Unmodified && qCtkt_d.bookmark() != current)
+            toCheck.push_back(qCtkt_d.bookmark());
+    qCtkt_d.gotoBookmark(current);
+    qCtkt_d.enableControls();
+    for (ds::Bookmark b : toCheck) {
+        if (b != qCtkt_d.bookmark()) qCtkt_d.gotoBookmark(b);
+        RefreshLinePanel();
+        if (!CheckLine(g)) return false;
+        RefreshLinePanel();
+    }
+    if (qCtkt_d.bookmark() != current) qCtkt_d.gotoBookmark(current);
+    return true;
+}
+
+// A new voucher whose proposed number another user's save took meanwhile gets the next free number.
+void TCtktForm2::RenumberIfTaken()
+{
+    if (!headerInserting() || proposedSoCt_.isEmpty() || headerText("SO_CT") != proposedSoCt_) return;
+    const auto row = dm().Cnn.selectOne(
+        QStringLiteral("SELECT COUNT(*) FROM CTKT_H WHERE NAM=:PNAM AND MA_CT=:C AND SO_CT=:S"),
+        {{QStringLiteral("PNAM"), fb::Value(static_cast<int>(dm().M_Nam))},
+         {QStringLiteral("C"), fb::Value(headerText("MA_CT"))},
+         {QStringLiteral("S"), fb::Value(proposedSoCt_)}});
+    if (!row || row->value(0).toInt64() == 0) return;
+    const QString taken = proposedSoCt_;
+    ProposeNumber();
+    renumberedFrom_ = taken;
+}
+
+bool TCtktForm2::saveVoucher()
+{
+    lastSaveOk_ = false;
+    renumberedFrom_.clear();
+    if (!qCtkt_h.isActive() || qCtkt_h.isEmpty() || lReadOnly) return false;
+    // the box being typed in is checked as if it were left
+    if (QWidget* f = focusWidget(); f && !ui::FieldChecks::canLeave(f)) return false;
+    if (refuseLocked()) return false;
+    try {
+        if (!CheckVoucher()) return false;
+        RenumberIfTaken();
+        if (!qCtkt_h.isEditing()) qCtkt_h.edit();
+        qCtkt_h.field(QStringLiteral("USERNAME")).setString(dm().M_UserName);
+        qCtkt_h.field(QStringLiteral("LASTEDIT")).setDateTime(QDateTime::currentDateTime());
+        const ds::Bookmark line = qCtkt_d.isEmpty() ? 0 : qCtkt_d.bookmark();
+        ds::saveCached({&qCtkt_h, &qCtkt_d});
+        if (line && qCtkt_d.bookmarkValid(line)) qCtkt_d.gotoBookmark(line);
+    } catch (const fb::Abort&) {
+        return false;
+    } catch (const fb::Error&) {
+        return false;  // shown by the connection's error handler; the typing stays pending
+    } catch (const std::exception& e) {
+        vuk::catalogs::notice(QString::fromUtf8(e.what()));
+        return false;
+    }
+    proposedSoCt_.clear();
+    if (!renumberedFrom_.isEmpty())
+        vuk::catalogs::notice(S("Số chứng từ ") + renumberedFrom_ + S(" đã có, chứng từ được ghi với số ") +
+                              headerText("SO_CT"));
+    lastSaveOk_ = true;
+    return true;
+}

@@ -1,0 +1,127 @@
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "AdminFixture.h"
+#include "admin/BackupChuanForm.h"
+#include "admin/BackupForm.h"
+#include "admin/BackupPath.h"
+#include "controls/Qzutility.h"
+#include "platform/archive/Zip.h"
+
+using namespace admintest;
+
+namespace {
+
+QStringList messages() { return QzMessageLog::instance().messages(); }
+
+void pack(const QString& archivePath, const QString& entry, const QString& source)
+{
+    archive::Zip::write(archivePath, {{entry, source}});
+}
+
+}  // namespace
+
+TEST(BackupPath, WritableFoldersAreCreatedAndOthersRefused)
+{
+    QTemporaryDir d;
+    QFile file(d.filePath("tep"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const struct {
+        QString path;
+        bool ok;
+    } cases[] = {
+        {d.path(), true},
+        {d.path() + "/", true},
+        {"  " + d.path() + "/moi/con/  ", true},  // trimmed, created with its parents
+        {d.filePath("tep/con"), false},           // a file is in the way
+        {"tuongdoi/thumuc", false},               // not an absolute path
+        {"", false},
+        {"   ", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(prepareWritableFolder(c.path), c.ok) << c.path.toStdString();
+    EXPECT_TRUE(QDir(d.filePath("moi/con")).exists());
+    EXPECT_EQ(nearestExistingFolder(d.filePath("moi/khong/co")), d.filePath("moi"));
+}
+
+TEST(BackupDialogs, FullBackupDialogChecksThePathFirstAndStaysOpen)
+{
+    Program p;
+    ASSERT_TRUE(p.started.isEmpty()) << p.started.toStdString();
+    TBackupForm form(*p.dm);
+    EXPECT_EQ(form.txtPath->text(), QDir::homePath() + "/");
+    form.BRType = 1;
+    QzMessageLog::instance().clear();
+    form.txtPath->setText("khong/tuyet/doi");
+    form.btChapNhanClick();
+    EXPECT_EQ(messages(), QStringList{"Đường dẫn không hợp lệ"});
+
+    QzMessageLog::instance().clear();
+    const QString target = p.dir.file("sao luu/2025");  // missing, with a blank in its name
+    form.txtPath->setText(target + "  ");
+    form.btChapNhanClick();
+    EXPECT_EQ(messages(), QStringList{"Đã sao lưu dữ liệu xong"});
+    EXPECT_EQ(archive::Zip::verify(target + "/VUKBK.ZIP"), QStringList{"VUK.FBK"});
+}
+
+TEST(BackupDialogs, StandardDatabaseGoesOutAndComesBackOnlyWhenItIsOne)
+{
+    Program p;
+    ASSERT_TRUE(p.started.isEmpty());
+    const QString out = p.dir.file("mau");
+    TBackupChuanForm form(*p.dm);
+    form.BRType = 1;
+    QzMessageLog::instance().clear();
+    form.txtPath->setText(out);
+    form.btChapNhanClick();
+    EXPECT_EQ(messages(), QStringList{"Đã sao lưu dữ liệu xong"});
+    EXPECT_EQ(archive::Zip::verify(out + "/CHUANVUK.ZIP"), QStringList{"CHUAN.FDB"});
+    EXPECT_TRUE(p.dm->Cnn.isOpen());
+
+    // Receiving: a good archive replaces the program's copy.
+    const QString chuan = p.dir.file("DATA/CHUAN.FDB");
+    const auto standard = dumpDatabase(QString(), chuan, QString());
+    QFile::remove(chuan);
+    QFile::copy(p.dir.namDb(), chuan);
+    form.BRType = 2;
+    QzMessageLog::instance().clear();
+    form.txtPath->setText(out);
+    form.btChapNhanClick();
+    EXPECT_EQ(messages(), QStringList{"Đã nhận dữ liệu xong"});
+    EXPECT_EQ(dumpDatabase(QString(), chuan, QString()), standard);
+    const QByteArray received = fileBytes(chuan);
+
+    // An archive whose CHUAN.FDB is no standard database, or no database at all, is refused.
+    const QString bad = p.dir.file("hong");
+    QDir().mkpath(bad);
+    p.dir.writeFile("khong_phai.fdb", "văn bản");
+    for (const QString& source : {p.dir.namDb(), p.dir.file("khong_phai.fdb")}) {
+        pack(bad + "/chuanvuk.zip", "CHUAN.FDB", source);
+        QzMessageLog::instance().clear();
+        form.txtPath->setText(bad + "/");
+        form.btChapNhanClick();
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages()[0].startsWith("Có lỗi trong việc phục hồi dữ liệu\r")) << messages()[0].toStdString();
+        EXPECT_EQ(fileBytes(chuan), received);
+        EXPECT_EQ(filesIn(p.dir.file("DATA")), (QStringList{"BKHIS.FDB", "CHUAN.FDB", "NAM.FDB", "VUK.FDB"}));
+    }
+
+    QzMessageLog::instance().clear();
+    form.txtPath->setText(p.dir.path());
+    form.btChapNhanClick();
+    EXPECT_EQ(messages(), QStringList{"File " + p.dir.path() + "/CHUANVUK.zip không có"});
+
+    // Without the program's copy nothing is written.
+    QFile::remove(chuan);
+    form.BRType = 1;
+    QzMessageLog::instance().clear();
+    form.txtPath->setText(p.dir.file("mau2"));
+    form.btChapNhanClick();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith("Có lỗi trong việc sao lưu dữ liệu"));
+    EXPECT_TRUE(filesIn(p.dir.file("mau2")).isEmpty());
+}

@@ -1,0 +1,118 @@
+// Sheets and objects: several small pages on one sheet, bands that cannot fit a page, callbacks
+// before an object prints, and the layout check templates go through.
+#include <gtest/gtest.h>
+
+#include "PrintQt.h"
+#include "platform/report/Report.h"
+
+using namespace rpt;
+
+namespace {
+
+std::shared_ptr<TableSource> receipts(int n)
+{
+    auto t = std::make_shared<TableSource>(QVector<TableSource::Column>{{"SO_CT", FieldKind::Text, {}},
+                                                                        {"LOAI", FieldKind::Text, {}},
+                                                                        {"TIEN", FieldKind::Number, {}}});
+    for (int i = 1; i <= n; ++i) t->addRow({QStringLiteral("PT%1").arg(i), i % 2 ? "T" : "C", "1500000"});
+    return t;
+}
+
+TEST(ReportLayout, TwoA5ReceiptsOnOneA4Sheet)
+{
+    // An A5 receipt laid landscape (210 x 148), two copies, printed two to an A4 sheet.
+    const char* xml = R"(<report><page size="A5" orientation="landscape" copies="2" nUp="2" sheet="A4" left="10" top="10">
+      <reportTitle height="10"><memo name="title" width="100" height="10">PHIẾU THU</memo></reportTitle>
+      <pageFooter height="5"><memo name="lien" width="60" height="5">Liên [Page#]</memo></pageFooter>
+    </page></report>)";
+    Report r;
+    ASSERT_TRUE(r.loadFromData(xml)) << r.errorString().toStdString();
+    ASSERT_TRUE(r.prepare());
+    const PreparedReport& p = r.prepared();
+    ASSERT_EQ(p.pageCount(), 1);
+    EXPECT_EQ(p.page(0).size, QSizeF(210, 297));
+    const auto titles = p.items("title", 0);
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles[0]->rect.topLeft(), QPointF(10, 10));
+    EXPECT_EQ(titles[1]->rect.topLeft(), QPointF(10, 158));
+    EXPECT_EQ(p.textsOf("lien"), (QStringList{"Liên 1", "Liên 2"}));
+    EXPECT_DOUBLE_EQ(p.items("lien")[1]->rect.top(), 148 + 148 - 10 - 5);
+
+    Report bad;
+    EXPECT_FALSE(bad.loadFromData(R"(<report><page size="A4" nUp="2" sheet="A4"/></report>)"));
+    EXPECT_TRUE(bad.errorString().contains("không vừa")) << bad.errorString().toStdString();
+}
+
+TEST(ReportLayout, BandTallerThanAPageIsRefused)
+{
+    // 100 mm pages, 10 mm margins, a 10 mm footer: 70 mm for data.
+    const char* xml = R"(<report><page width="100" height="100">
+      <data name="DongCao" dataset="rDS" height="5" stretch="true">
+        <memo name="m" width="80" height="5" stretch="grow">[rDS."SO_CT"]</memo>
+      </data>
+      <pageFooter height="10"><memo width="80" height="10">Chân trang</memo></pageFooter>
+    </page></report>)";
+    Report r;
+    ASSERT_TRUE(r.loadFromData(xml));
+    auto rows = std::make_shared<TableSource>(QStringList{"SO_CT"});
+    rows->addRow({"Dòng thường"});
+    rows->addRow({QString("Dòng dài\n").repeated(40)});
+    r.setDataSource("rDS", rows);
+    EXPECT_FALSE(r.prepare());
+    EXPECT_TRUE(r.errorString().contains("DongCao")) << r.errorString().toStdString();
+    EXPECT_TRUE(r.prepared().isEmpty());
+    rows->setValue(1, 0, "Dòng vừa");
+    EXPECT_TRUE(r.prepare()) << r.errorString().toStdString();
+}
+
+TEST(ReportLayout, BeforePrintSetsTextAndVisibility)
+{
+    const char* xml = R"(<report><page>
+      <data name="D" dataset="rDS" height="5">
+        <memo name="so" width="30" height="5">[rDS."SO_CT"]</memo>
+        <memo name="tien" left="30" width="40" height="5" format=",0">[rDS."TIEN"]</memo>
+        <memo name="ghichu" left="70" width="40" height="5">Thu</memo>
+      </data>
+    </page></report>)";
+    Report r;
+    ASSERT_TRUE(r.loadFromData(xml));
+    r.setDataSource("rDS", receipts(3));
+    QStringList pages;
+    r.setBeforePrint("TIEN", [&](ObjectPrint& e) {
+        if (e.field("rDS", "LOAI").string() == "C") e.text = "(" + e.text + ")";
+        pages << QString::number(e.page());
+    });
+    r.setBeforePrint("ghichu", [](ObjectPrint& e) { e.visible = e.field("rDS", "SO_CT").string() != "PT2"; });
+    ASSERT_TRUE(r.prepare());
+    const PreparedReport& p = r.prepared();
+    EXPECT_EQ(p.textsOf("tien"), (QStringList{"1.500.000", "(1.500.000)", "1.500.000"}));
+    EXPECT_EQ(p.textsOf("ghichu").size(), 2);
+    EXPECT_EQ(pages, (QStringList{"1", "1", "1"}));
+    // A text changed by the callback is no longer exported as the number.
+    const auto items = p.items("tien");
+    EXPECT_NE(p.valueOf(*items[0]), nullptr);
+    EXPECT_EQ(p.valueOf(*items[1]), nullptr);
+}
+
+TEST(ReportLayout, CheckFindsTheFaultsOfATemplate)
+{
+    const char* xml = R"(<report><page width="100" height="100" left="10" right="10">
+      <reportTitle name="T" height="20">
+        <memo name="ngoai" left="70" width="30" height="5">Lệch lề</memo>
+        <memo name="chat" top="5" width="12" height="4" wordWrap="false">Tổng cộng số tiền</memo>
+        <memo name="a" top="10" width="40" height="5">Một</memo>
+        <memo name="b" left="30" top="12" width="40" height="5">Hai</memo>
+        <memo name="gian" top="15" width="12" height="4" stretch="grow">Tổng cộng số tiền</memo>
+      </reportTitle>
+    </page></report>)";
+    Report r;
+    ASSERT_TRUE(r.loadFromData(xml, "MAU.FR3"));
+    const QStringList problems = r.check();
+    const QString all = problems.join('\n');
+    EXPECT_EQ(problems.size(), 3) << all.toStdString();
+    EXPECT_TRUE(all.contains("ngoai (dải T) nằm ngoài vùng in")) << all.toStdString();
+    EXPECT_TRUE(all.contains("\"Tổng cộng số tiền\" của chat")) << all.toStdString();
+    EXPECT_TRUE(all.contains("a (dải T) chồng lên b (dải T)")) << all.toStdString();
+}
+
+}  // namespace
