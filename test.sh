@@ -20,5 +20,5 @@ fi
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="$srv/xdg"; mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
 status=0
-(cd build && ctest --output-on-failure -j"$(nproc)") || status=$?
+(cd build && ctest --output-on-failure -j"${VUK_TEST_JOBS:-$(nproc)}") || status=$?
 exit $status
