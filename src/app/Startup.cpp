@@ -1,14 +1,26 @@
 #include "app/Startup.h"
 
 #include <QLocale>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "admin/AdminHooks.h"
 #include "app/MainForm.h"
 #include "app/VukApplication.h"
 #include "controls/Qzutility.h"
+#include "data/InstallSettings.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/BaseForm.h"
 #include "forms/base/FormKeys.h"
+#include "platform/data/Field.h"
+#include "platform/fb/Connection.h"
+#include "platform/fb/Error.h"
 
 namespace vuk {
 
@@ -23,19 +35,74 @@ void applyFormatSettings()
     QLocale::setDefault(vn);
 }
 
-}  // namespace
+// SIGTERM and SIGINT end the program: the handler only writes to a pipe, the message loop does the
+// rest. Installed again once the database library is loaded, since it sets handlers of its own that
+// would otherwise swallow the signal.
+int signalPipe[2] = {-1, -1};
 
-int runProgram(int argc, char** argv)
+void onStopSignal(int)
 {
-    applyFormatSettings();
-    app::VukApplication application(argc, argv);
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &c, 1);
+}
 
+void installStopHandlers()
+{
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGINT, &sa, nullptr);
+}
+
+void rollbackQuietly(fb::Connection& c)
+{
+    try {
+        if (c.isOpen() && c.inTransaction()) c.rollback();
+    } catch (...) {
+        // ending anyway
+    }
+}
+
+void showStartFailure(std::exception_ptr error)
+{
+    QString text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const fb::Error& e) {
+        if (e.isReported()) return;  // the connection's error hook showed it
+        text = e.message();
+    } catch (const ds::DatasetError& e) {
+        text = e.message();
+    } catch (const std::exception& e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+        text = QStringLiteral("Lỗi không xác định khi khởi động chương trình");
+    }
+    QzMessageBox(mbOK, text, mtError, {mbOK}, QStringLiteral("Chú ý"));
+}
+
+int runWith(app::VukApplication& application)
+{
     // The main window first, so that it is the main form and the exception handler is in place
     // before the database is touched.
     app::TMainForm mainForm;
     TVukDMDFORM dm;
     installAdminHooks(dm, &mainForm);
     if (!dm.DataModuleCreate()) return 1;
+    installStopHandlers();
+    QSocketNotifier stop(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&stop, &QSocketNotifier::activated, &application, [&dm, &stop] {
+        stop.setEnabled(false);
+        // The open work is rolled back; the process then ends at once rather than through the
+        // windows' close handlers (questions, the backup on exit) or the engine's slow detach.
+        // Committed work is on disc already; the engine discards anything else of a dead
+        // attachment when the database is next opened.
+        for (fb::Connection* c : {&dm.Cnn, &dm.CnnNam, &dm.bkcnn}) rollbackQuietly(*c);
+        std::fflush(nullptr);
+        std::_Exit(0);
+    });
     // Every form starts with the shared detail-code list unfiltered.
     forms::setSharedFilterReset([&dm] {
         ClearQueryParam(dm.qDm, QStringLiteral("CHITIET"));
@@ -46,6 +113,26 @@ int runProgram(int argc, char** argv)
     // The first showing sets the title and the working year and runs the login.
     mainForm.showMaximized();
     return application.exec();
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv)
+{
+    // Files the program creates (working databases, restored years, exports) are the user's alone,
+    // and the installation's passwords go to no process it starts.
+    ::umask(077);
+    InstallSettings::takeSecretsFromEnvironment();
+    applyFormatSettings();
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) installStopHandlers();
+    app::VukApplication application(argc, argv);
+    // Whatever fails while starting ends with its message and a normal exit, never in terminate.
+    try {
+        return runWith(application);
+    } catch (...) {
+        showStartFailure(std::current_exception());
+    }
+    return 1;
 }
 
 }  // namespace vuk

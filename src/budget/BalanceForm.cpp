@@ -703,7 +703,7 @@ bool TBalanceForm::DBQZNavigator1BtnPost()
         return refuse(e.message(), nullptr);
     }
     try {
-        ds::saveCached({&qBal});
+        ds::saveCached({&qBal}, qBal.transaction());
     } catch (const std::exception& e) {
         // the database error has been shown once; the row stays pending for another attempt
         if (!dynamic_cast<const fb::Error*>(&e) && !dynamic_cast<const fb::Abort*>(&e))
@@ -725,7 +725,7 @@ void TBalanceForm::DBQZNavigator1BtnDelete()
     if (qBal.isEmpty()) return;
     try {
         qBal.remove();
-        ds::saveCached({&qBal});
+        ds::saveCached({&qBal}, qBal.transaction());
     } catch (const std::exception&) {
         qBal.cancelUpdates();  // the error has been shown; the balance stays
     }

@@ -838,9 +838,9 @@ bool TEstimateForm::DBQZNavigator1BtnPost()
         if (hasLines()) {
             qLines.checkBrowseMode();
             qLines.first();
-            ds::saveCached({&qHeader, &qLines});
+            ds::saveCached({&qHeader, &qLines}, qHeader.transaction());
         } else {
-            ds::saveCached({&qHeader});
+            ds::saveCached({&qHeader}, qHeader.transaction());
         }
     } catch (const std::exception& e) {
         // a database error has been shown by the connection's error hook; the typing stays pending
@@ -871,7 +871,7 @@ void TEstimateForm::DBQZNavigator1BtnDelete()
     if (qHeader.isEmpty()) return;  // a new estimate that was never stored
     try {
         qHeader.remove();
-        ds::saveCached({&qHeader});
+        ds::saveCached({&qHeader}, qHeader.transaction());
     } catch (const std::exception&) {
         // refused (a voucher quotes the commitment ...): the error has been shown; the estimate stays
         qHeader.cancelUpdates();

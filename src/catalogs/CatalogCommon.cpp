@@ -27,7 +27,7 @@ bool confirmDelete()
 
 bool saveShown(ds::Dataset& q, QWidget* form)
 {
-    return vuk::runSave(form, [&] { ds::saveCached({&q}); });
+    return vuk::runSave(form, [&] { ds::saveCached({&q}, q.writeTransaction() ? *q.writeTransaction() : dm().Trans); });
 }
 
 bool deleteAndCommit(ds::Query& q)
@@ -35,7 +35,7 @@ bool deleteAndCommit(ds::Query& q)
     const ds::Bookmark row = q.bookmark();
     if (!vuk::runSave(nullptr, [&] {
             q.remove();
-            if (q.cachedUpdates()) ds::saveCached({&q});
+            if (q.cachedUpdates()) ds::saveCached({&q}, q.transaction());
         })) {
         // A refused delete (a code still in use) would fail again at every later save: the row
         // comes back instead of staying marked as deleted.

@@ -1,5 +1,6 @@
 // The program's one message box: Vietnamese buttons in a fixed order, a gradient caption, and a test
 // seam that answers it from a script.
+#include <cstdio>
 #include <QApplication>
 #include <QDialog>
 #include <QFrame>
@@ -184,6 +185,8 @@ int QzMessageBox(MsgDlgBtn DefaultButton, const QString& Msg, MsgDlgType DlgType
         log.answers.pop_front();
     } else if (answersWithoutShowing()) {
         call.result = call.defaultResult;
+        // An unattended run (no screen) can still tell what it would have shown.
+        if (qEnvironmentVariableIsSet("VUK_MSGBOX_LOG")) std::fprintf(stderr, "%s\n", Msg.toUtf8().constData());
     } else {
         // Shown to a user: nothing to record.
         QDialog* dlg = ShowQzMessageDialog(DefaultButton, Msg, DlgType, ButtonSet, Caption);

@@ -294,6 +294,13 @@ bool IsFolderWritable(const QString& Path);
 // ("REPORTS/", "socai.fr3" -> ".../REPORTS/SoCai.fr3"); Name may hold subfolders, each matched the
 // same way. Empty when there is no such file. An exact match is preferred.
 QString FindFileCaseInsensitive(const QString& Folder, const QString& Name);
+// Copies Source to Target through a temporary file in Target's folder that is renamed over Target
+// only once complete, so a failure leaves an existing Target as it was. False with Error (the
+// system's text, naming the file) when it failed.
+bool CopyFileSafely(const QString& Source, const QString& Target, QString* Error = nullptr);
+// Whether Target may be written: true when it does not exist yet or the user agreed to replace it
+// ("... đã có. Có ghi đè không?").
+bool ConfirmReplaceFile(const QString& Target);
 
 // ---------------------------------------------------------------------------------------------
 // Dataset procedures

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include "controls/Qzutility.h"
 
@@ -80,4 +81,38 @@ QString FindFileCaseInsensitive(const QString& Folder, const QString& Name)
         path = path + u'/' + found;
     }
     return path;
+}
+
+bool CopyFileSafely(const QString& Source, const QString& Target, QString* Error)
+{
+    const auto fail = [&](const QString& text) {
+        if (Error) *Error = text;
+        return false;
+    };
+    QFile in(Source);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Không đọc được file %1: %2").arg(Source, in.errorString()));
+    QSaveFile out(Target);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("Không ghi được file %1: %2").arg(Target, out.errorString()));
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty()) {
+        if (out.write(chunk) != chunk.size()) {
+            out.cancelWriting();
+            return fail(QStringLiteral("Không ghi được file %1: %2").arg(Target, out.errorString()));
+        }
+    }
+    if (in.error() != QFileDevice::NoError) {
+        out.cancelWriting();
+        return fail(QStringLiteral("Không đọc được file %1: %2").arg(Source, in.errorString()));
+    }
+    if (!out.commit()) return fail(QStringLiteral("Không ghi được file %1: %2").arg(Target, out.errorString()));
+    return true;
+}
+
+bool ConfirmReplaceFile(const QString& Target)
+{
+    if (!QFileInfo::exists(Target)) return true;
+    return QzMessageBox(mbNo, QStringLiteral("File %1 đã có. Có ghi đè không?").arg(Target), mtConfirmation,
+                        {mbYes, mbNo}, QStringLiteral("Chú ý")) == mrYes;
 }

@@ -2,7 +2,9 @@
 // The installation's two secrets: the database administrator password and the password of the
 // per-user server logins ("UD_" + user). They are settings, never constants: taken from the
 // environment (VUK_DBA_PASSWORD, VUK_USER_PASSWORD) or from the file "vuk.settings" beside the
-// program, which is read only when no one but its owner may read it. Embedded mode needs neither.
+// program, which is read only when it is a regular file (not a link) of the user running the
+// program that no one else may read; otherwise `problem` says why, naming the file. Embedded mode
+// needs neither.
 #include <QString>
 
 struct InstallSettings {
@@ -16,4 +18,9 @@ struct InstallSettings {
     // appPath has a trailing separator. Lines of the file: "DBA_PASSWORD=..." and "USER_PASSWORD=...",
     // "BACKUP_C=/path" and the like.
     static InstallSettings load(const QString& appPath);
+    // Moves the passwords out of the environment (VUK_DBA_PASSWORD, VUK_USER_PASSWORD; and drops
+    // VUK_ADMIN_PASSWORD, which only the first start needs) so that no process the program starts
+    // (the document converter, a backup tool) inherits them; load() still sees them. The program
+    // calls this once, first thing.
+    static void takeSecretsFromEnvironment();
 };

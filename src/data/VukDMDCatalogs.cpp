@@ -20,10 +20,10 @@ using Labels = std::vector<std::pair<QString, QString>>;
 // Fields of a query exist once it has opened; the labels are put on them every time it opens.
 void setLabels(ds::Dataset& d, Labels labels)
 {
-    d.afterOpen = [labels = std::move(labels)](ds::Dataset& ds) {
+    d.afterOpen.add([labels = std::move(labels)](ds::Dataset& ds) {
         for (const auto& [name, text] : labels)
             if (ds::Field* f = ds.findField(name)) f->setLabel(text);
-    };
+    });
 }
 
 void setupQuery(ds::Query& q, const char* name, const QString& sql, const QString& table = {},
@@ -41,10 +41,10 @@ void setupQuery(ds::Query& q, const char* name, const QString& sql, const QStrin
 // Opens the catalogs whose columns a query looks up before the query reads its rows.
 void openFirst(ds::Dataset& d, std::vector<ds::Dataset*> sources)
 {
-    d.beforeOpen = [sources = std::move(sources)](ds::Dataset&) {
+    d.beforeOpen.add([sources = std::move(sources)](ds::Dataset&) {
         for (ds::Dataset* s : sources)
             if (!s->isActive()) s->open();
-    };
+    });
 }
 
 bool blank(const ds::Field& f)
@@ -224,13 +224,13 @@ void TVukDMDCatalogs::setupGroupsAndCodes()
                            QStringLiteral("MA_HIEU"), QStringLiteral("TEN_HIEU"));
     openFirst(dm_.qDm, {&dm_.qDmnh, &dm_.qDm0});
     setLabels(dm_.qDm, codeLabels);
-    dm_.qDm.onNewRecord = [this](ds::Dataset& d) { qDmNewRecord(d); };
-    dm_.qDm.beforePost = [this](ds::Dataset& d) { qDmBeforePost(d); };
+    dm_.qDm.onNewRecord.add([this](ds::Dataset& d) { qDmNewRecord(d); });
+    dm_.qDm.beforePost.add([this](ds::Dataset& d) { qDmBeforePost(d); });
     dm_.qDm.onUpdateRecord = [this](ds::Dataset& d, ds::UpdateKind kind, ds::UpdateAction&) {
         if (kind != ds::UpdateKind::Delete) qDmBeforePost(d);
     };
-    dm_.qDm.afterPost = [this](ds::Dataset& d) { qDmAfterPost(d); };
-    dm_.qDm.beforeScroll = [this](ds::Dataset& d) { qDmBeforeScroll(d); };
+    dm_.qDm.afterPost.add([this](ds::Dataset& d) { qDmAfterPost(d); });
+    dm_.qDm.beforeScroll.add([this](ds::Dataset& d) { qDmBeforeScroll(d); });
 
     // The codes of the parent group of the current group.
     setupQuery(
@@ -243,9 +243,9 @@ void TVukDMDCatalogs::setupGroupsAndCodes()
                QStringLiteral("SELECT * FROM DM WHERE NAM=:PNAM ORDER BY STT_NH, MA_HIEU"),
                QStringLiteral("DM"), QStringLiteral("NAM;STT_NH;MA_HIEU"), true);
     setLabels(dm_.qDmFull, codeLabels);
-    dm_.qDmFull.onNewRecord = [this](ds::Dataset& d) { qDmNewRecord(d); };
-    dm_.qDmFull.afterPost = [this](ds::Dataset& d) { qDmAfterPost(d); };
-    dm_.qDmFull.beforeScroll = [this](ds::Dataset& d) { qDmBeforeScroll(d); };
+    dm_.qDmFull.onNewRecord.add([this](ds::Dataset& d) { qDmNewRecord(d); });
+    dm_.qDmFull.afterPost.add([this](ds::Dataset& d) { qDmAfterPost(d); });
+    dm_.qDmFull.beforeScroll.add([this](ds::Dataset& d) { qDmBeforeScroll(d); });
 
     setupQuery(dm_.qDmnh, "qDmnh", QStringLiteral("SELECT * FROM DMNH WHERE NAM=:PNAM ORDER BY STT_NH"),
                QStringLiteral("DMNH"), QStringLiteral("NAM;STT_NH"));
@@ -258,8 +258,8 @@ void TVukDMDCatalogs::setupGroupsAndCodes()
                           {"TEN_RG", "Tên rút gọn"},
                           {"LOAI_NH", "Loại nhóm"},
                           {"TEN_ME", "Thuộc tên nhóm"}});
-    dm_.qDmnh.onNewRecord = [this](ds::Dataset& d) { qDmnhNewRecord(d); };
-    dm_.qDmnh.beforePost = [this](ds::Dataset& d) { qDmnhBeforePost(d); };
+    dm_.qDmnh.onNewRecord.add([this](ds::Dataset& d) { qDmnhNewRecord(d); });
+    dm_.qDmnh.beforePost.add([this](ds::Dataset& d) { qDmnhBeforePost(d); });
     dm_.qDmnh.onDeleteError = [this](ds::Dataset& d, const std::exception& e, ds::ErrorAction& a) {
         qDmnhDeleteError(d, e, a);
     };
@@ -347,7 +347,7 @@ void TVukDMDCatalogs::qDmBeforeScroll(ds::Dataset& DataSet)
     }
     if (!DataSet.updatesPending()) return;
     if (QzMessageBox(mbYes, question, mtConfirmation, {mbYes, mbNo}, kCaption) == mrYes)
-        ds::saveCached({&DataSet});
+        ds::saveCached({&DataSet}, DataSet.writeTransaction() ? *DataSet.writeTransaction() : dm_.Trans);
     else
         DataSet.cancelUpdates();
 }
@@ -388,7 +388,7 @@ void TVukDMDCatalogs::QkbnkpNewRecord(ds::Dataset& DataSet)
 void TVukDMDCatalogs::setupOtherCatalogs()
 {
     auto year = [this](ds::Query& q) {
-        if (!q.onNewRecord) q.onNewRecord = [this](ds::Dataset& d) { YearNewRecord(d); };
+        if (!q.onNewRecord) q.onNewRecord.add([this](ds::Dataset& d) { YearNewRecord(d); });
         dm_.registerYearQuery(&q);
     };
     auto duplicate = [this](ds::Query& q, const QString& text) {
@@ -412,7 +412,7 @@ void TVukDMDCatalogs::setupOtherCatalogs()
     setupQuery(dm_.qDmtte, "qDmtte", QStringLiteral("SELECT * FROM DMTTE WHERE NAM=:PNAM ORDER BY MA_HIEU"),
                QStringLiteral("DMTTE"), QStringLiteral("NAM;MA_HIEU"));
     setLabels(dm_.qDmtte, {{"MA_HIEU", "Mã ngoại tệ"}, {"TEN_HIEU", "Tên ngoại tệ"}});
-    dm_.qDmtte.beforePost = [this](ds::Dataset& d) { qDmtteBeforePost(d); };
+    dm_.qDmtte.beforePost.add([this](ds::Dataset& d) { qDmtteBeforePost(d); });
     dm_.qDmtte.onUpdateRecord = [this](ds::Dataset& d, ds::UpdateKind kind, ds::UpdateAction&) {
         if (kind != ds::UpdateKind::Delete) qDmtteBeforePost(d);
     };
@@ -449,7 +449,7 @@ void TVukDMDCatalogs::setupOtherCatalogs()
                             {"NGAY_CTGS", "Ngày CTGS"},
                             {"NOCO", "Ghi nợ hay có"},
                             {"TK", "Tài khoản"}});
-    dm_.qDmctgs.beforePost = [this](ds::Dataset& d) { qDmctgsBeforePost(d); };
+    dm_.qDmctgs.beforePost.add([this](ds::Dataset& d) { qDmctgsBeforePost(d); });
     year(dm_.qDmctgs);
 
     setupQuery(dm_.qCheckCTGSCTU, "qCheckCTGSCTU",
@@ -500,7 +500,7 @@ void TVukDMDCatalogs::setupOtherCatalogs()
                            {"MA4", "Nguồn khác"},
                            {"MA5", "Phí lệ phí phải ghi thu, ghi chi"},
                            {"MA6", "Phí lệ phí không phải ghi thu, ghi chi"}});
-    dm_.Qkbnkp.onNewRecord = [this](ds::Dataset& d) { QkbnkpNewRecord(d); };
+    dm_.Qkbnkp.onNewRecord.add([this](ds::Dataset& d) { QkbnkpNewRecord(d); });
     year(dm_.Qkbnkp);
 
     const Labels unitLabels{{"MA_HIEU", "Mã PB"}, {"TEN_HIEU", "Tên phòng ban"}};
@@ -547,7 +547,7 @@ void TVukDMDCatalogs::setupUsersAndReports()
     setupQuery(dm_.bkHistory, "bkHistory",
                QStringLiteral("select * from HISTORY WHERE NAM=:PNAM order by NGAY DESC"),
                QStringLiteral("HISTORY"), QStringLiteral("ID"));
-    dm_.bkHistory.onNewRecord = [this](ds::Dataset& d) { bkHistoryNewRecord(d); };
+    dm_.bkHistory.onNewRecord.add([this](ds::Dataset& d) { bkHistoryNewRecord(d); });
     dm_.registerYearQuery(&dm_.bkHistory);
 
     setupQuery(
@@ -575,6 +575,6 @@ void TVukDMDCatalogs::setupUsersAndReports()
     setupQuery(dm_.qB03H0, "qB03H0", QStringLiteral("SELECT * FROM B03H0 WHERE NAM=:PNAM ORDER BY MA_COT"),
                QStringLiteral("B03H0"), QStringLiteral("NAM;MA_COT"), true);
     setLabels(dm_.qB03H0, {{"MA_COT", "MÃ CT"}, {"TEN_HIEU", "Tên chỉ tiêu"}, {"TIEN", "Số tiền"}});
-    dm_.qB03H0.onNewRecord = [this](ds::Dataset& d) { YearNewRecord(d); };
+    dm_.qB03H0.onNewRecord.add([this](ds::Dataset& d) { YearNewRecord(d); });
     dm_.registerYearQuery(&dm_.qB03H0);
 }

@@ -23,14 +23,28 @@ const QString kCaption = QStringLiteral("Chú ý");
 
 void notice(const QString& text) { QzMessageBox(mbOK, text, mtInformation, {mbOK}, kCaption); }
 
-// Names that become server logins go into DDL, so only plain identifiers are allowed.
+}  // namespace
+
 bool isLoginName(const QString& name)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_]+$"));
     return re.match(name).hasMatch();
 }
 
-}  // namespace
+QString loginNameRefusedText(const QString& name)
+{
+    return QStringLiteral("Tên người sử dụng \"%1\" chỉ được gồm chữ cái, chữ số và dấu _: "
+                          "không tạo được tên đăng nhập trên máy chủ")
+        .arg(name);
+}
+
+bool otherAdministratorExists(TVukDMDFORM& dm, const QString& userName)
+{
+    const auto row = dm.Cnn.selectOne(
+        QStringLiteral("SELECT COUNT(*) FROM USERS WHERE USERADMIN = 1 AND USERNAME <> :U"),
+        {{QStringLiteral("U"), fb::Value(userName)}});
+    return row && row->value(0).toInt64() > 0;
+}
 
 TVukDMDFORM::TVukDMDFORM(const QString& path, QObject* parent)
     : QObject(parent),
@@ -51,7 +65,7 @@ TVukDMDFORM::TVukDMDFORM(const QString& path, QObject* parent)
     qSysvar.setUpdateTable(QStringLiteral("SYSVAR"));
     qSysvar.setKeyFields(QStringLiteral("NAM;NAME"));
     qSysvar.setCachedUpdates(true);
-    qSysvar.onNewRecord = [this](ds::Dataset& d) { d.field(QStringLiteral("NAM")).setInt(M_Nam); };
+    qSysvar.onNewRecord.add([this](ds::Dataset& d) { d.field(QStringLiteral("NAM")).setInt(M_Nam); });
     registerYearQuery(&qSysvar);
 
     qUSERS.setObjectName(QStringLiteral("qUSERS"));
@@ -115,6 +129,9 @@ bool TVukDMDFORM::DataModuleCreate()
     M_CAP1 = false;
     if (appPath.isEmpty()) appPath = ExePath();
     settings = InstallSettings::load(appPath);
+    // A settings file the program will not trust is named with the reason, rather than leaving the
+    // user with a failed login later.
+    if (!settings.problem.isEmpty()) QzMessageBox(mbOK, settings.problem, mtWarning, {mbOK}, kCaption);
 
     if (!GetserverParmeter()) return false;
 
@@ -151,7 +168,20 @@ bool TVukDMDFORM::DataModuleCreate()
                      mtError, {mbOK}, kCaption);
         return false;
     }
-    CnnNam.open();
+    try {
+        quietErrors_ = true;
+        CnnNam.open();
+        quietErrors_ = false;
+    } catch (const std::exception& e) {
+        quietErrors_ = false;
+        const auto* fe = dynamic_cast<const fb::Error*>(&e);
+        QzMessageBox(mbOK,
+                     QStringLiteral("Không mở được cơ sở dữ liệu %1\r%2")
+                         .arg(CnnNam.database(), fe ? fe->message() : QString::fromUtf8(e.what())),
+                     mtError, {mbOK}, kCaption);
+        Cnn.close();
+        return false;
+    }
     M_CAP1 = QFile::exists(appPath + QStringLiteral("CAP1.TXT"));
     return true;
 }
@@ -262,15 +292,14 @@ void TVukDMDFORM::CreateSysUser()
         qSYSUSER.field(QStringLiteral("USERNAME")).setString(name);
         qSYSUSER.post();
     }
-    ds::saveCached({&qSYSUSER});
+    ds::saveCached({&qSYSUSER}, Trans);
 
     qUSERS.close();
     qUSERS.open();
     for (qUSERS.first(); !qUSERS.eof(); qUSERS.next()) {
         const QString user = qUSERS.field(QStringLiteral("USERNAME")).asString().trimmed();
         if (!isLoginName(user)) {
-            notice(QStringLiteral("Tên người sử dụng \"%1\" chỉ được gồm chữ cái, chữ số và dấu _: "
-                                  "không tạo được tên đăng nhập trên máy chủ").arg(user));
+            notice(loginNameRefusedText(user));
             continue;
         }
         const QString login = QStringLiteral("UD_") + user.toUpper();
@@ -286,7 +315,7 @@ void TVukDMDFORM::CreateSysUser()
             notice(QStringLiteral("Lỗi thêm user"));
         }
     }
-    ds::saveCached({&qSYSUSER});
+    ds::saveCached({&qSYSUSER}, Trans);
     sec.close();
     Cnn.executeProcedure(QStringLiteral("PCHECKUSERS"));
 }

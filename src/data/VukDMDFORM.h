@@ -131,5 +131,12 @@ QString connectionErrorText(const fb::Error& error);
 // The text of a user exception (isc_except) without its number, name and place; empty for others.
 QString userExceptionText(const fb::Error& error);
 
+// A user name becomes the server login "UD_" + name, which goes into DDL: only letters A-Z, digits
+// and "_" are allowed. loginNameRefusedText is the message for a name that breaks the rule.
+bool isLoginName(const QString& name);
+QString loginNameRefusedText(const QString& name);
+// Whether a user other than `userName` holds the administrator flag.
+bool otherAdministratorExists(TVukDMDFORM& dm, const QString& userName);
+
 // The one data module of the program (null before start-up created it).
 extern TVukDMDFORM* VukDMDFORM;

@@ -6,6 +6,7 @@
 #include "controls/Qzutility.h"
 #include "controls/SaveRunner.h"
 #include "platform/data/CachedUpdates.h"
+#include "platform/data/Field.h"
 #include "data/VukDMDFORM.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/SqlText.h"
@@ -258,8 +259,19 @@ void refreshStandardRows(TVukDMDFORM& dm)
     for (const StandardTable& t : kStandardTables) refreshTable(chuan, dm.Cnn, dm.Trans, t);
 }
 
+bool isWorkingYear(int year)
+{
+    return year >= kFirstWorkingYear && year <= kLastWorkingYear;
+}
+
+QString workingYearRangeText()
+{
+    return QStringLiteral("Năm làm việc phải từ %1 đến %2").arg(kFirstWorkingYear).arg(kLastWorkingYear);
+}
+
 YearRun createWorkingYear(TVukDMDFORM& dm, int year, const YearProgress& progress)
 {
+    if (!isWorkingYear(year)) throw ds::DatasetError(workingYearRangeText());
     if (!hasDatabaseObject(dm, QStringLiteral("MAPCHI2018")) && dm.runStructureCheck) {
         dm.runStructureCheck();
         // The check works with the main connection closed.
@@ -278,6 +290,7 @@ YearRun createWorkingYear(TVukDMDFORM& dm, int year, const YearProgress& progres
 
 void switchWorkingYear(TVukDMDFORM& dm, int year)
 {
+    if (!isWorkingYear(year)) throw ds::DatasetError(workingYearRangeText());
     dm.M_Nam = static_cast<qint16>(year);
     dm.Cnn.close();
     dm.Cnn.open();

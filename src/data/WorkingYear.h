@@ -21,6 +21,13 @@ class TVukDMDFORM;
 
 namespace vuk {
 
+// The years a working year can be; year 0 holds the standard rows. The functions below refuse (with
+// ds::DatasetError) a year outside this range.
+inline constexpr int kFirstWorkingYear = 1900;
+inline constexpr int kLastWorkingYear = 2099;
+bool isWorkingYear(int year);
+QString workingYearRangeText();
+
 // Called before each step with its caption, its number (from 1) and the number of steps.
 using YearProgress = std::function<void(const QString& step, int index, int count)>;
 

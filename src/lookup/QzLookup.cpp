@@ -10,7 +10,6 @@
 
 #include "controls/Qzutility.h"
 #include "lookup/EditOneForm.h"
-#include "lookup/QueryFilterSql.h"
 #include "lookup/QzDbLookupForm.h"
 #include "platform/data/Query.h"
 #include "platform/ui/DbEdit.h"
@@ -78,13 +77,13 @@ bool TQzLookup::Execute()
 
     QString kept;
     if (q) {
-        kept = vuk::lookup::filterSql(*q);
+        kept = q->filterSql();
         keptFilterSql_ = kept;
-        if (kept != LUFilterSql) vuk::lookup::setFilterSql(*q, LUFilterSql);
+        if (kept != LUFilterSql) q->setFilterSql(LUFilterSql);
     }
     // The catalog gets back its own condition, open state and row, whatever happens in the dialog.
     auto restore = [&](bool accepted, const Place& chosen) {
-        if (q && vuk::lookup::filterSql(*q) != kept) vuk::lookup::setFilterSql(*q, kept);
+        if (q && q->filterSql() != kept) q->setFilterSql(kept);
         if (!wasOpen) {
             d->close();
             return;

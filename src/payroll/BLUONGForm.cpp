@@ -710,7 +710,7 @@ bool TBLUONGForm::DBQZNavigator1BtnPost()
                 TQZMemTableEh& t;
                 ~Enable() { t.enableControls(); }
             } enable{mBLUONG};
-            ds::saveCached({&mBLUONG});
+            ds::saveCached({&mBLUONG}, dm().Trans);
         }
     } catch (const fb::Abort&) {
         return false;

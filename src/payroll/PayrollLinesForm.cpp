@@ -89,7 +89,7 @@ void TPayrollLinesForm::setupFields()
 void TPayrollLinesForm::DBQZNavigator1BtnPost()
 {
     try {
-        ds::saveCached({&q_});
+        ds::saveCached({&q_}, vuk::catalogs::dm().Trans);
     } catch (const std::exception& e) {
         showError(e);  // the typed values stay, ready for the next save
     }

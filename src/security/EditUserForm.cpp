@@ -15,6 +15,8 @@
 
 namespace {
 const QString kCaption = QStringLiteral("Chú ý");
+const QString kLastAdministrator =
+    QStringLiteral("Đây là người quản trị hệ thống cuối cùng: phải còn ít nhất một người quản trị");
 }
 
 TEditUserForm::TEditUserForm(TVukDMDFORM& dm, QWidget* parent) : TBaseForm(parent), dm_(dm)
@@ -83,6 +85,7 @@ void TEditUserForm::btChapNhanClick()
 {
     const QString name = txtUSERNAME->text().trimmed().toUpper();
     if (name.isEmpty()) return fail(QStringLiteral("Chưa vào tên đăng nhập"), txtUSERNAME);
+    if (!isLoginName(name)) return fail(loginNameRefusedText(name), txtUSERNAME);
     if (cbUserGroup->currentText().trimmed().isEmpty())
         return fail(QStringLiteral("Chưa chọn thuộc nhóm"), cbUserGroup);
     ds::Query& u = dm_.qUSERS;
@@ -93,6 +96,11 @@ void TEditUserForm::btChapNhanClick()
     const bool keepHash = pass.isEmpty() && pass2.isEmpty() && !stored.isEmpty();
     if (pass.isEmpty() && !keepHash) return fail(QStringLiteral("Chưa nhập mật khẩu"), txtUserPass);
     if (pass != pass2) return fail(QStringLiteral("Mặt khẩu không giống nhau"), txtUserPass);
+    // Nobody could manage users any more once the last administrator lost the flag.
+    if (u.state() == ds::DatasetState::Edit && !cxDBCheckBox1->isChecked() &&
+        u.field(QStringLiteral("USERADMIN")).oldValue().toInt64() == 1 &&
+        !otherAdministratorExists(dm_, u.field(QStringLiteral("USERNAME")).asString()))
+        return fail(kLastAdministrator, cxDBCheckBox1);
 
     try {
         dm_.StartTrans();

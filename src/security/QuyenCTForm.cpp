@@ -68,7 +68,7 @@ void TQuyenCTForm::btChapNhanClick()
             q.field(QStringLiteral("ENABLED")).setInt(enabled);
             q.post();
         }
-        ds::saveCached({&q});
+        ds::saveCached({&q}, dm_.Trans);
     } catch (const std::exception& e) {
         // saveCached rolled back and kept the ticks pending; database errors were shown already.
         if (!dynamic_cast<const fb::Error*>(&e) && !dynamic_cast<const fb::Abort*>(&e))

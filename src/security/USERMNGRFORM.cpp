@@ -219,6 +219,9 @@ void TUSERMNGRFORM::DBQZNavigator1BtnDelete()
     if (u.isEmpty()) return;
     if (u.field(QStringLiteral("DEV")).asInt() == 1)
         return notice(QStringLiteral("Không xóa được người sử dụng này"));
+    if (u.field(QStringLiteral("USERADMIN")).asInt() == 1 &&
+        !otherAdministratorExists(dm_, u.field(QStringLiteral("USERNAME")).asString()))
+        return notice(QStringLiteral("Không xóa được người quản trị hệ thống cuối cùng"));
     if (QzMessageBox(mbYes, QStringLiteral("Có chắc chắn xóa không?"), mtConfirmation, {mbYes, mbNo},
                      kCaption) != mrYes)
         return;

@@ -810,7 +810,7 @@ bool TCtktForm2::deletePending(qint64 key, bool header)
     applyOnlyKey_ = key;
     applyOnlyHeader_ = header;
     try {
-        ds::saveCached({&qCtkt_h, &qCtkt_d});
+        ds::saveCached({&qCtkt_h, &qCtkt_d}, dm().Trans);
     } catch (const std::exception& e) {
         applyOnlyKey_ = 0;
         if (!dynamic_cast<const fb::Error*>(&e) && !dynamic_cast<const fb::Abort*>(&e))

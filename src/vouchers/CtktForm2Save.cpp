@@ -280,7 +280,7 @@ bool TCtktForm2::saveVoucher()
         qCtkt_h.field(QStringLiteral("USERNAME")).setString(dm().M_UserName);
         qCtkt_h.field(QStringLiteral("LASTEDIT")).setDateTime(QDateTime::currentDateTime());
         const ds::Bookmark line = qCtkt_d.isEmpty() ? 0 : qCtkt_d.bookmark();
-        ds::saveCached({&qCtkt_h, &qCtkt_d});
+        ds::saveCached({&qCtkt_h, &qCtkt_d}, dm().Trans);
         if (line && qCtkt_d.bookmarkValid(line)) qCtkt_d.gotoBookmark(line);
     } catch (const fb::Abort&) {
         return false;

@@ -5,9 +5,9 @@
 #include <QPushButton>
 
 #include "controls/Qzutility.h"
+#include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
 #include "platform/data/CachedUpdates.h"
-#include "platform/fb/Error.h"
 
 namespace {
 const QString kCaption = QStringLiteral("Chú ý");
@@ -89,31 +89,29 @@ void TCHONDVSDFORM::btChapNhanClick()
                                                   {QStringLiteral("MSDVSDNS2"), maDv},
                                                   {QStringLiteral("LOAIDVX"), loaiDv}};
     ds::Query& q = dm_.qSysvar;
-    try {
-        q.close();
-        q.open();
-        for (const auto& [name, value] : values) {
-            q.first();
-            if (q.locate(QStringLiteral("NAM;NAME"), {fb::Value(int(dm_.M_Nam)), fb::Value(name)})) {
-                q.edit();
-            } else {
-                q.append();
-                q.field(QStringLiteral("NAM")).setInt(dm_.M_Nam);
-                q.field(QStringLiteral("NAME")).setString(name);
+    const bool saved = vuk::runSave(this, [&] {
+        try {
+            q.close();
+            q.open();
+            for (const auto& [name, value] : values) {
+                q.first();
+                if (q.locate(QStringLiteral("NAM;NAME"), {fb::Value(int(dm_.M_Nam)), fb::Value(name)})) {
+                    q.edit();
+                } else {
+                    q.append();
+                    q.field(QStringLiteral("NAM")).setInt(dm_.M_Nam);
+                    q.field(QStringLiteral("NAME")).setString(name);
+                }
+                q.field(QStringLiteral("VARVALUE")).setString(value);
+                q.post();
             }
-            q.field(QStringLiteral("VARVALUE")).setString(value);
-            q.post();
+        } catch (...) {
+            if (q.isEditing()) q.cancel();
+            throw;
         }
-        ds::saveCached({&q});
-    } catch (const std::exception& e) {
-        if (q.isEditing()) q.cancel();
-        if (dm_.Trans.inTransaction()) dm_.Trans.rollback();
-        q.restoreUpdates();
-        if (!dynamic_cast<const fb::Error*>(&e) && !dynamic_cast<const fb::Abort*>(&e))
-            QzMessageBox(mbOK, QStringLiteral("ERROR: ") + QString::fromUtf8(e.what()), mtError, {mbOK},
-                         kCaption);
-        return;
-    }
+        ds::saveCached({&q}, dm_.Trans);
+    });
+    if (!saved) return;
     QzMessageBox(mbOK, QStringLiteral("Đã thực hiện xong"), mtInformation, {mbOK}, kCaption);
     accept();
 }

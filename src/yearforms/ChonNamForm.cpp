@@ -5,7 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <limits>
+
+#include "data/WorkingYear.h"
 
 TChonNamForm::TChonNamForm(QWidget* parent) : TBaseForm(parent)
 {
@@ -15,8 +16,8 @@ TChonNamForm::TChonNamForm(QWidget* parent) : TBaseForm(parent)
     lbNam->setObjectName(QStringLiteral("lbNam"));
     spnNam = new QSpinBox(clientArea());
     spnNam->setObjectName(QStringLiteral("spnNam"));
-    // Any year the working year can hold.
-    spnNam->setRange(std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
+    // Year 0 holds the standard rows and is never a working year.
+    spnNam->setRange(vuk::kFirstWorkingYear, vuk::kLastWorkingYear);
     spnNam->setValue(QDate::currentDate().year());
     auto* lay = new QHBoxLayout(clientArea());
     lay->addWidget(lbNam);

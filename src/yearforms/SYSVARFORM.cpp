@@ -12,6 +12,7 @@
 #include <QTabWidget>
 
 #include "controls/Qzutility.h"
+#include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
 #include "platform/data/CachedUpdates.h"
 #include "platform/fb/Decimal.h"
@@ -314,21 +315,19 @@ void TSYSVARFORM::btChapNhanClick()
             !PickGroupCode(it.key(), captions_.value(it.key()), it.value(), false, false))
             return;
     ds::Query& q = dm_.qSysvar;
-    try {
-        for (const Param& p : kParams) {
-            const QString name = QString::fromLatin1(p.name);
-            const QString kind = p.box ? QStringLiteral("S") : QStringLiteral("I");
-            SaveSysvarValue(name, kind, p.box ? static_cast<QWidget*>(this->*(p.box)) : spnLoaiDV);
+    const bool saved = vuk::runSave(this, [&] {
+        try {
+            for (const Param& p : kParams) {
+                const QString name = QString::fromLatin1(p.name);
+                const QString kind = p.box ? QStringLiteral("S") : QStringLiteral("I");
+                SaveSysvarValue(name, kind, p.box ? static_cast<QWidget*>(this->*(p.box)) : spnLoaiDV);
+            }
+        } catch (...) {
+            if (q.isEditing()) q.cancel();  // the boxes keep what was typed
+            throw;
         }
-        ds::saveCached({&q});
-    } catch (const std::exception& e) {
-        if (q.isEditing()) q.cancel();
-        if (dm_.Trans.inTransaction()) dm_.Trans.rollback();
-        q.restoreUpdates();
-        if (!dynamic_cast<const fb::Error*>(&e) && !dynamic_cast<const fb::Abort*>(&e))
-            QzMessageBox(mbOK, QStringLiteral("ERROR: ") + QString::fromUtf8(e.what()), mtError, {mbOK},
-                         kCaption);
-        return;
-    }
+        ds::saveCached({&q}, dm_.Trans);
+    });
+    if (!saved) return;
     QzMessageBox(mbOK, QStringLiteral("Đã thực hiện xong"), mtInformation, {mbOK}, kCaption);
 }

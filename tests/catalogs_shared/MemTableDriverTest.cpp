@@ -62,7 +62,7 @@ TEST_F(MemTableTest, FailedSaveWritesNothingAndTheNextSaveWritesEachRowOnceWithI
     addLine("NOPE", "03");  // no such report: the database refuses this row
     ASSERT_EQ(mem.pendingCount(), 3);
 
-    EXPECT_THROW(ds::saveCached({&mem}), fb::Error);
+    EXPECT_THROW(ds::saveCached({&mem}, driver->transaction()), fb::Error);
     // The connection's handler showed the error; nothing of the save stays written.
     EXPECT_EQ(QzMessageLog::instance().messages().size(), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MF021"), 0);
@@ -80,7 +80,7 @@ TEST_F(MemTableTest, FailedSaveWritesNothingAndTheNextSaveWritesEachRowOnceWithI
     mem.edit();
     mem.field("MA_BC").setString("B01");
     mem.post();
-    ASSERT_NO_THROW(ds::saveCached({&mem}));
+    ASSERT_NO_THROW(ds::saveCached({&mem}, driver->transaction()));
     EXPECT_EQ(mem.pendingCount(), 0);
     EXPECT_FALSE(mem.UpdatesPending());
     EXPECT_EQ(count("SELECT COUNT(*) FROM MF021"), 3);
@@ -106,7 +106,7 @@ TEST_F(MemTableTest, FailedSaveWritesNothingAndTheNextSaveWritesEachRowOnceWithI
     mem.post();
     mem.next();
     mem.remove();
-    ds::saveCached({&mem});
+    ds::saveCached({&mem}, driver->transaction());
     EXPECT_EQ(count(QString("SELECT COUNT(*) FROM MF021 WHERE ID0 = %1 AND TEN_HIEU = 'Đã sửa'").arg(key1)),
               1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM MF021"), 2);
@@ -178,7 +178,7 @@ TEST_F(MemTableTest, PendingUpdatesAndKeysFromTheTablesGenerator)
     addLine("B01", "01");
     addLine("B01", "02");
     EXPECT_GT(mem.field("ID0").asInt64(), 0);
-    ds::saveCached({&mem});
+    ds::saveCached({&mem}, driver->transaction());
     EXPECT_FALSE(mem.UpdatesPending());
 
     // A deleted row alone is a pending change; a table emptied by deletions answers False.
@@ -189,7 +189,7 @@ TEST_F(MemTableTest, PendingUpdatesAndKeysFromTheTablesGenerator)
     EXPECT_TRUE(mem.isEmpty());
     EXPECT_FALSE(mem.UpdatesPending());
     EXPECT_EQ(mem.pendingCount(), 2);
-    ds::saveCached({&mem});
+    ds::saveCached({&mem}, driver->transaction());
     EXPECT_EQ(count("SELECT COUNT(*) FROM MF021"), 0);
 }
 

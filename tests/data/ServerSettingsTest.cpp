@@ -2,7 +2,9 @@
 #include "data/ServerSettings.h"
 #include "support/TestEnv.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,6 +78,28 @@ TEST(InstallSettings, FileReadOnlyWhenPrivate)
     qputenv("VUK_DBA_PASSWORD", "fromenv");
     EXPECT_EQ(InstallSettings::load(dir.path() + "/").dbaPassword, "fromenv");
     qunsetenv("VUK_DBA_PASSWORD");
+}
+
+TEST(InstallSettings, LinkOrFolderIsRefusedNamingTheFile)
+{
+    qunsetenv("VUK_DBA_PASSWORD");
+    QTemporaryDir other, linked, folder, none;
+    const QString secret = other.filePath("secret");
+    {
+        QFile f(secret);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("DBA_PASSWORD=abc\n");
+    }
+    QFile::setPermissions(secret, QFile::ReadOwner | QFile::WriteOwner);
+    // a link to a private file is refused too: whoever made the link chose what is read
+    ASSERT_TRUE(QFile::link(secret, linked.filePath("vuk.settings")));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("vuk.settings"));
+    for (const QTemporaryDir* dir : {&linked, &folder}) {
+        const auto s = InstallSettings::load(dir->path() + "/");
+        EXPECT_TRUE(s.dbaPassword.isEmpty());
+        EXPECT_TRUE(s.problem.contains(dir->filePath("vuk.settings"))) << s.problem.toStdString();
+    }
+    EXPECT_TRUE(InstallSettings::load(none.path() + "/").problem.isEmpty());
 }
 
 }  // namespace

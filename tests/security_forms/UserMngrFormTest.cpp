@@ -225,6 +225,60 @@ TEST_F(UserMngrTest, EditChecksAndRestrictions)
     EXPECT_EQ(row->value(1).toString(), hash);
 }
 
+TEST_F(UserMngrTest, NameRuleAndLastAdministratorAreKept)
+{
+    TUSERMNGRFORM f(dm, kItems);
+    // a name no server login can carry is refused at entry, the dialog stays open
+    QzMessageLog::instance().clear();
+    bool stillOpen = false;
+    onDialog<TEditUserForm>(
+        [&](TEditUserForm& e) {
+            e.txtUSERNAME->setText("KẾ TOÁN");
+            e.cbUserGroup->setCurrentIndex(e.cbUserGroup->findData("KT"));
+            e.txtUserPass->setText("a");
+            e.txtUserPass2->setText("a");
+            e.btChapNhanClick();
+            stillOpen = e.isVisible();
+            e.btHuyBoClick();
+        },
+        [&] { f.DBQZNavigator1BtnInsert(); });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(QzMessageLog::instance().messages(), QStringList{loginNameRefusedText("KẾ TOÁN")});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM USERS WHERE USERNAME <> :U", "ADMIN"), 0);
+
+    // the one administrator can be neither deleted nor stripped of the flag
+    ASSERT_TRUE(dm.qUSERS.locate("USERNAME", {fb::Value("ADMIN")}));
+    QzMessageLog::instance().clear();
+    f.DBQZNavigator1BtnDelete();
+    EXPECT_EQ(QzMessageLog::instance().messages(), QStringList{"Không xóa được người quản trị hệ thống cuối cùng"});
+    const auto unflagAdmin = [&] {
+        ASSERT_TRUE(dm.qUSERS.locate("USERNAME", {fb::Value("ADMIN")}));
+        onDialog<TEditUserForm>(
+            [&](TEditUserForm& e) {
+                e.cxDBCheckBox1->setChecked(false);
+                e.txtUserPass->setText("a");
+                e.txtUserPass2->setText("a");
+                e.btChapNhanClick();
+                if (e.isVisible()) e.btHuyBoClick();
+            },
+            [&] { f.DBQZNavigator1BtnEdit(); });
+    };
+    QzMessageLog::instance().clear();
+    unflagAdmin();
+    EXPECT_EQ(QzMessageLog::instance().messages().size(), 1);
+    EXPECT_EQ(count("SELECT USERADMIN FROM USERS WHERE USERNAME = :U", "ADMIN"), 1);
+    EXPECT_FALSE(dm.Trans.inTransaction());
+
+    // with a second administrator the first may give the flag up
+    dm.Cnn.execute("INSERT INTO USERS (USERNAME, HO_TEN, USERADMIN, USERGROUP, DEV) VALUES ('QT2', 'Quản trị 2', 1, "
+                   "'QT', 0)");
+    dm.qUSERS.refresh();
+    QzMessageLog::instance().clear();
+    unflagAdmin();
+    EXPECT_TRUE(QzMessageLog::instance().messages().isEmpty());
+    EXPECT_EQ(count("SELECT USERADMIN FROM USERS WHERE USERNAME = :U", "ADMIN"), 0);
+}
+
 TEST_F(UserMngrTest, EmbeddedAdministratorManagesOnlyVoucherRights)
 {
     TUSERMNGRFORM f(dm, kItems);

@@ -125,11 +125,12 @@ void TViewDocForm::btnInClick()
 void TViewDocForm::cxButton1Click()
 {
     // the shown document goes away with the viewer: saving keeps a copy where the user says
-    const QString target =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Lưu file"), QFileInfo(FileOffice).fileName());
-    if (target.isEmpty()) return;
-    QFile::remove(target);
-    QFile::copy(FileOffice, target);
+    const QString target = QFileDialog::getSaveFileName(this, QStringLiteral("Lưu file"), QFileInfo(FileOffice).fileName(),
+                                                        QString(), nullptr, QFileDialog::DontConfirmOverwrite);
+    if (target.isEmpty() || !ConfirmReplaceFile(target)) return;
+    QString error;
+    if (!CopyFileSafely(FileOffice, target, &error))
+        QzMessageBox(mbOK, error, mtError, {mbOK}, QStringLiteral("Chú ý"));
 }
 
 void TViewDocForm::cxButton2Click()

@@ -71,29 +71,6 @@ void saveCached(const std::vector<Dataset*>& all, fb::Transaction& tr, const std
     });
 }
 
-void saveCached(const std::vector<Dataset*>& datasets)
-{
-    fb::Transaction* tr = nullptr;
-    for (Dataset* d : datasets)
-        if (d && !tr) tr = d->writeTransaction();
-    if (tr) {
-        saveCached(datasets, *tr);
-        return;
-    }
-    // Rows that live in memory only: their owners' onUpdateRecord handlers write them.
-    std::vector<Dataset*> open;
-    for (Dataset* d : datasets)
-        if (d && d->isActive()) open.push_back(d);
-    try {
-        for (Dataset* d : open) d->checkBrowseMode();
-        for (Dataset* d : open) d->applyPendingRows();
-    } catch (...) {
-        for (Dataset* d : open) d->restoreUpdates();
-        throw;
-    }
-    for (Dataset* d : open) d->commitUpdates();
-}
-
 void applyAllCachedUpdates(fb::Connection& connection, const std::vector<const Dataset*>& exclude)
 {
     std::vector<Dataset*> list;

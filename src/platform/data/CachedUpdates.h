@@ -40,9 +40,6 @@ class Dataset;
 
 void saveCached(const std::vector<Dataset*>& datasets, fb::Transaction& transaction,
                 const std::function<void()>& beforeCommit = {});
-// Into the transaction the datasets write into (see Dataset::writeTransaction); every dataset must
-// accept it.
-void saveCached(const std::vector<Dataset*>& datasets);
 
 // saveCached over every open query of the connection on its default transaction that has pending
 // cached updates, in the order the queries were created, except those in `exclude`.

@@ -58,8 +58,51 @@ struct LocateOptions {
 // Names one row of one dataset; 0 is no row.
 using Bookmark = std::uint64_t;
 
-class Dataset;
-void saveCached(const std::vector<Dataset*>& datasets);
+// An event with any number of listeners. add() appends a listener that stays until remove(id) (a data
+// module's catalog rule); assigning sets the one handler of whoever owns the dataset (a form),
+// replacing an earlier assignment, so rules added elsewhere stay in force. A call runs the added
+// listeners in order, then the assigned handler; a throw stops the rest.
+template <class... Args>
+class EventList {
+public:
+    using Fn = std::function<void(Args...)>;
+
+    EventList() = default;
+    EventList(Fn f) : own_(std::move(f)) {}
+    EventList& operator=(Fn f)
+    {
+        own_ = std::move(f);
+        return *this;
+    }
+    int add(Fn f)
+    {
+        listeners_.push_back({++nextId_, std::move(f)});
+        return nextId_;
+    }
+    void remove(int id)
+    {
+        std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
+    }
+    explicit operator bool() const { return own_ || !listeners_.empty(); }
+    void operator()(Args... args) const
+    {
+        if (!listeners_.empty()) {
+            // a listener may add or remove listeners while running
+            const std::vector<Listener> now = listeners_;
+            for (const Listener& l : now) l.fn(args...);
+        }
+        if (own_) own_(args...);
+    }
+
+private:
+    struct Listener {
+        int id;
+        Fn fn;
+    };
+    std::vector<Listener> listeners_;
+    Fn own_;
+    int nextId_ = 0;
+};
 
 // Receives what a view needs to follow a dataset. Rows are 0-based positions among the visible rows.
 class DatasetObserver {
@@ -96,7 +139,7 @@ struct Record {
 
 class Dataset {
 public:
-    using Event = std::function<void(Dataset&)>;
+    using Event = EventList<Dataset&>;
 
     Dataset();
     virtual ~Dataset();
@@ -304,7 +347,6 @@ protected:
 
 private:
     friend class Field;
-    friend void saveCached(const std::vector<Dataset*>& datasets);
 
     const fb::Value& slot(int index) const;
     void fieldChanged(Field& f);

@@ -121,6 +121,7 @@ fb::Value Field::convert(const fb::Value& v) const
     const auto invalid = [&] {
         refuse(QStringLiteral("Giá trị \"%1\" không hợp lệ cho %2").arg(textOf(v), label()));
     };
+    const auto wholeOnly = [&] { refuse(QStringLiteral("%1 chỉ nhận số nguyên").arg(label())); };
     try {
         switch (type_) {
             case fb::FieldType::String:
@@ -140,10 +141,10 @@ fb::Value Field::convert(const fb::Value& v) const
                 } else if (v.kind() == K::Double) {
                     const double d = v.toDouble();
                     n = v.toInt64();
-                    if (double(n) != d) invalid();
+                    if (double(n) != d) wholeOnly();
                 } else {
                     const fb::Decimal d = v.toDecimal();
-                    if (d.rescaled(0) != d) invalid();
+                    if (d.rescaled(0) != d) wholeOnly();
                     n = d.toInt64();
                 }
                 const std::int64_t lim = type_ == fb::FieldType::SmallInt ? 32767
@@ -153,8 +154,20 @@ fb::Value Field::convert(const fb::Value& v) const
                 if (n > lim || n < -lim - 1) invalid();
                 return fb::Value(static_cast<long long>(n));
             }
-            case fb::FieldType::Decimal:
-                return fb::Value(v.toDecimal().rescaled(scale_));
+            case fb::FieldType::Decimal: {
+                // Money never passes through double, and a typed value is stored as typed or not
+                // at all: more decimals than the column holds is refused, not rounded.
+                if (v.kind() == K::Double)
+                    refuse(QStringLiteral("%1 nhận số thập phân chính xác, không nhận số thực dấu phẩy động")
+                               .arg(label()));
+                const fb::Decimal d = v.toDecimal();
+                const fb::Decimal r = d.rescaled(scale_);
+                if (r != d) {
+                    if (scale_ == 0) wholeOnly();
+                    refuse(QStringLiteral("%1 chỉ nhận tối đa %2 chữ số sau dấu phẩy").arg(label()).arg(scale_));
+                }
+                return fb::Value(r);
+            }
             case fb::FieldType::Double:
             case fb::FieldType::Float:
                 return fb::Value(v.toDouble());

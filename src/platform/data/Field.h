@@ -3,8 +3,10 @@
 //
 // A field converts what it is given to its own type: text to numbers, dates ("dd/MM/yyyy" or ISO) and
 // decimals; empty text becomes NULL; text longer than the field's size is refused with FieldError
-// instead of being cut. Money fields (FieldType::Decimal) hold fb::Decimal at the column's scale; only
-// DOUBLE PRECISION columns use double.
+// instead of being cut. Money fields (FieldType::Decimal) hold fb::Decimal at the column's scale: a
+// value with more decimals than the column holds, a fraction for an integer field, and any double
+// for a decimal field are refused with FieldError, never rounded; only DOUBLE PRECISION columns use
+// double. Code that computes a value with more decimals rounds it itself (fb::Decimal::rescaled).
 //
 // Kinds: data fields come from the dataset's rows; calculated fields are filled by the dataset's
 // onCalcFields handler; lookup fields show a column of another dataset found by key fields and are

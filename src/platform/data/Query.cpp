@@ -24,6 +24,44 @@ bool isParamName(const QString& name)
     return re.match(name).hasMatch();
 }
 
+// Position of a top-level keyword (outside brackets and quotes), -1 when none; the last one when last.
+int topLevel(const QString& sql, const QString& word, bool last)
+{
+    int depth = 0, found = -1;
+    QChar quote;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"')
+            quote = c;
+        else if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
+        else if (depth == 0 && sql.mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0 &&
+                 (i == 0 || !sql[i - 1].isLetterOrNumber()) &&
+                 (i + word.size() >= sql.size() || !sql[i + word.size()].isLetterOrNumber())) {
+            found = i;
+            if (!last) return i;
+        }
+    }
+    return found;
+}
+
+QString withCondition(const QString& sql, const QString& condition)
+{
+    int order = topLevel(sql, QStringLiteral("ORDER BY"), true);
+    if (order < 0) order = static_cast<int>(sql.size());
+    const bool hasWhere = topLevel(sql.left(order), QStringLiteral("WHERE"), false) >= 0;
+    QString head = sql.left(order).trimmed();
+    head += hasWhere ? QStringLiteral(" AND (") : QStringLiteral(" WHERE (");
+    head += condition + QStringLiteral(") ");
+    return head + sql.mid(order);
+}
+
 int sqlSlot(UpdateSql kind)
 {
     return static_cast<int>(kind);
@@ -51,9 +89,25 @@ fb::Transaction& Query::transaction() const
 
 void Query::setSql(const QString& sql)
 {
-    if (sql == sql_) return;
+    if (sql == sql_ && filterSql_.isEmpty()) return;
     close();
     sql_ = sql;
+    filterSql_.clear();
+}
+
+void Query::setFilterSql(const QString& condition)
+{
+    const QString c = condition.trimmed().isEmpty() ? QString() : condition;
+    if (c == filterSql_) return;
+    const bool wasOpen = isActive();
+    close();
+    filterSql_ = c;
+    if (wasOpen) open();
+}
+
+QString Query::effectiveSql() const
+{
+    return filterSql_.isEmpty() ? sql_ : withCondition(sql_, filterSql_);
 }
 
 fb::Value Query::param(const QString& name) const
@@ -337,7 +391,7 @@ void Query::doOpen()
     generated_ = {};
     generatedOnce_ = false;
     for (auto& st : statements_) st.reset();
-    fb::Statement st(*connection_, sql_, &transaction());
+    fb::Statement st(*connection_, effectiveSql(), &transaction());
     const QStringList masterFields = link_.fields();
     const std::vector<fb::Value> masterValues = link_.currentValues();
     for (const QString& p : st.paramNames()) {

@@ -53,9 +53,16 @@ public:
     fb::Transaction* transactionSetting() const { return transaction_; }
     fb::Transaction& transaction() const;
 
-    // Changing the text closes the query.
+    // Changing the text closes the query and drops the filter condition.
     void setSql(const QString& sql);
     const QString& sql() const { return sql_; }
+    // An SQL condition (written in code, never from user input) added to the text's WHERE clause
+    // before its top-level ORDER BY; an empty one removes it. A query that was open reads its rows
+    // again.
+    void setFilterSql(const QString& condition);
+    const QString& filterSql() const { return filterSql_; }
+    // The text that runs: sql() with the filter condition.
+    QString effectiveSql() const;
     // Parameter values for the next open; NULL when never set.
     fb::Value param(const QString& name) const;
     void setParam(const QString& name, const fb::Value& value);
@@ -126,6 +133,7 @@ private:
     fb::Connection* connection_;
     fb::Transaction* transaction_;
     QString sql_;
+    QString filterSql_;
     fb::Params params_;
     QString updateTable_;
     QStringList keyFields_;

@@ -101,6 +101,26 @@ TEST(Dataset, EventsFireInTheClassicOrder)
     }
 }
 
+TEST(Dataset, AddedListenersStayWhenTheOwnerSetsItsHandler)
+{
+    MemTable t;
+    t.addField("MA", FieldType::String, 10);
+    QStringList calls;
+    const int rule = t.beforePost.add([&](ds::Dataset&) { calls << "rule"; });
+    t.beforePost = [&](ds::Dataset&) { calls << "form1"; };
+    t.beforePost = [&](ds::Dataset&) { calls << "form2"; };  // replaces form1, not the rule
+    t.open();
+    t.append();
+    t.post();
+    EXPECT_EQ(calls, (QStringList{"rule", "form2"}));
+    t.beforePost.remove(rule);
+    t.beforePost = nullptr;
+    EXPECT_FALSE(t.beforePost);
+    t.append();
+    t.post();
+    EXPECT_EQ(calls.size(), 2);
+}
+
 TEST(Dataset, AFailingBeforePostKeepsTheRowInEditWithTheTyping)
 {
     for (bool silent : {true, false}) {
@@ -152,6 +172,8 @@ TEST(Dataset, FieldsConvertAndRefuseBadValues)
         {"N", "abc", false, "42"},
         {"M", "1234567890123.45", true, "1234567890123.45"},
         {"M", "7", true, "7.00"},
+        {"M", "1.005", false, "7.00"},  // a third decimal is refused, never rounded to 1.01
+        {"M", "2.500", true, "2.50"},   // trailing zeros lose nothing
         {"D", "31/03/2025", true, "31/03/2025"},
         {"D", "2025-01-02", true, "02/01/2025"},
         {"D", "32/01/2025", false, "02/01/2025"},
@@ -171,6 +193,14 @@ TEST(Dataset, FieldsConvertAndRefuseBadValues)
     } catch (const ds::FieldError& e) {
         EXPECT_EQ(e.message(), "Số CT chỉ nhận tối đa 5 ký tự");
     }
+    t.field("M").setLabel("Số tiền");
+    try {
+        t.field("M").setString("0.125");
+        ADD_FAILURE() << "three decimals accepted";
+    } catch (const ds::FieldError& e) {
+        EXPECT_EQ(e.message(), "Số tiền chỉ nhận tối đa 2 chữ số sau dấu phẩy");
+    }
+    EXPECT_THROW(t.field("M").setDouble(0.5), ds::FieldError);  // no double path into money
     const QByteArray bytes("\0\1\2\xff", 4);
     t.field("B").setBytes(bytes);
     t.field("M").setDecimal(fb::Decimal::fromString(u"0.1") + fb::Decimal::fromString(u"0.2"));

@@ -49,7 +49,7 @@ TEST(MemTable, CopiesStructureAndRowsAndKeepsStatuses)
         written << QString("%1:%2").arg(int(k)).arg(d.field("STT_REC0").asString());
         a = ds::UpdateAction::Applied;
     };
-    ds::saveCached({&m});
+    ds::saveCached({&m}, db.cnn.defaultTransaction());
     EXPECT_EQ(written, (QStringList{"0:12", "1:99", "2:11"}));
     EXPECT_FALSE(m.updatesPending());
     EXPECT_EQ(m.recordCount(), 3);

@@ -59,7 +59,7 @@ TEST(Query, CachedHeaderAndLinesSaveAllOrNothingThenOnce)
     v.d->field("TIEN").setString("50.00");  // an open edit is posted by the save
 
     try {
-        ds::saveCached({v.h.get(), v.d.get()});
+        ds::saveCached({v.h.get(), v.d.get()}, v.h->transaction());
         FAIL() << "the duplicate line must fail the save";
     } catch (const fb::Error& e) {
         EXPECT_EQ(e.iscCode(), 335544665) << e.message().toStdString();
@@ -79,7 +79,7 @@ TEST(Query, CachedHeaderAndLinesSaveAllOrNothingThenOnce)
     v.d->edit();
     v.d->field("SO_HD").setString("HD32");
     v.d->post();
-    ds::saveCached({v.h.get(), v.d.get()});
+    ds::saveCached({v.h.get(), v.d.get()}, v.h->transaction());
     EXPECT_FALSE(v.h->updatesPending());
     EXPECT_FALSE(v.d->updatesPending());
     EXPECT_EQ(db.count("SELECT COUNT(*) FROM HDR WHERE STT_REC = 3"), 1);
@@ -91,7 +91,7 @@ TEST(Query, CachedHeaderAndLinesSaveAllOrNothingThenOnce)
     v.d->remove();
     v.h->edit();
     v.h->field("DIEN_GIAI").setString("Chi tiền mặt");
-    ds::saveCached({v.h.get(), v.d.get()});
+    ds::saveCached({v.h.get(), v.d.get()}, v.h->transaction());
     EXPECT_EQ(db.count("SELECT COUNT(*) FROM LIN WHERE STT_REC = 3"), 1);
     EXPECT_EQ(db.count("SELECT COUNT(*) FROM HDR WHERE DIEN_GIAI = 'Chi tiền mặt'"), 1);
     EXPECT_EQ(db.errorsReported, 1);
@@ -298,7 +298,7 @@ TEST(Query, ServerModeOpenEditApply)
     v.h->edit();
     v.h->field("DIEN_GIAI").setString("Máy chủ");
     v.addLine(14, "HD14", "5");
-    ds::saveCached({v.h.get(), v.d.get()});
+    ds::saveCached({v.h.get(), v.d.get()}, v.h->transaction());
     EXPECT_EQ(db.count("SELECT COUNT(*) FROM HDR WHERE DIEN_GIAI = 'Máy chủ'"), 1);
     EXPECT_EQ(db.count("SELECT COUNT(*) FROM LIN WHERE STT_REC = 1"), 3);
 }
@@ -337,7 +337,7 @@ TEST(Query, HandWrittenStatementsAndUpdateHandlers)
     q->next();
     ASSERT_TRUE(q->locate("MA", {"C"}));
     q->remove();
-    ds::saveCached({q.get()});
+    ds::saveCached({q.get()}, q->transaction());
     EXPECT_EQ(seen, (QStringList{"0 A1 A", "1 B ", "1 SKIP ", "2 C C"}));
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(db.count("SELECT COUNT(*) FROM DMX WHERE MA IN ('A1', 'B', 'C')"), 2);  // A1 and the old B
@@ -460,7 +460,7 @@ TEST(Query, FailedSavePutsBackTheTypedRowsAndASaveInsideOpenWorkCommitsNothing)
     q->field("MA").setString("A");  // taken
     q->post();
     const ds::Bookmark taken = q->bookmark();
-    EXPECT_THROW(ds::saveCached({q.get()}), fb::Error);
+    EXPECT_THROW(ds::saveCached({q.get()}, q->transaction()), fb::Error);
     ASSERT_TRUE(q->locate("MA", {"X1"}));
     EXPECT_TRUE(q->field("GHI").isNull()) << "a value read back from a rolled back insert stays behind";
     EXPECT_EQ(q->pendingCount(), 2);
@@ -475,7 +475,7 @@ TEST(Query, FailedSavePutsBackTheTypedRowsAndASaveInsideOpenWorkCommitsNothing)
     // inside work someone else started: nothing is committed; the rows are clean once it commits
     db.cnn.startTransaction();
     db.cnn.execute("INSERT INTO DMX (MA, TEN) VALUES ('Y', 'Việc khác')");
-    ds::saveCached({q.get()});
+    ds::saveCached({q.get()}, q->transaction());
     EXPECT_TRUE(db.cnn.inTransaction());
     EXPECT_TRUE(q->updatesPending());
     db.cnn.rollback();
@@ -484,7 +484,7 @@ TEST(Query, FailedSavePutsBackTheTypedRowsAndASaveInsideOpenWorkCommitsNothing)
 
     db.cnn.startTransaction();
     db.cnn.execute("INSERT INTO DMX (MA, TEN) VALUES ('Y', 'Việc khác')");
-    ds::saveCached({q.get()});
+    ds::saveCached({q.get()}, q->transaction());
     db.cnn.commit();
     EXPECT_FALSE(q->updatesPending());
     EXPECT_EQ(db.count("SELECT COUNT(*) FROM DMX WHERE MA IN ('X1', 'Y')"), 2);
