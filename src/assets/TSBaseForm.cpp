@@ -548,7 +548,7 @@ void TTSBaseForm::DBQZNavigator1BtnDelete()
     // the database removes the detail row with the card and refuses a card still referred to
     if (!vuk::runSave(this, [this] {
             mThets.remove();
-            ds::saveCached({&mThets});
+            ds::saveCached({&mThets}, dm().Trans);
         }))
         mThets.revertRow(row);
 }
