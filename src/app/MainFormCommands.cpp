@@ -28,6 +28,8 @@
 #include "catalogs/KbNkpForm.h"
 #include "data/VukDMDFORM.h"
 #include "payroll/BLUONG0FORM.h"
+#include "payroll/GetThangFORM.h"
+#include "payroll/LDTGFORM.h"
 #include "payroll/PayrollRunForms.h"
 #include "security/USERMNGRFORM.h"
 #include "vouchers/CtktForm2.h"
@@ -259,7 +261,16 @@ void TMainForm::mnSlTINHLUONGClick()
     TTinhLuongFORM f(this);
     f.exec();
 }
-void TMainForm::mnSLLDTGClick() {}
+void TMainForm::mnSLLDTGClick()
+{
+    if (!VukDMDFORM) return;
+    TGetThangFORM g(this);
+    if (g.exec() != QDialog::Accepted) return;
+    TLDTGFORM f(this);
+    f.lThang = g.spnThang->value();
+    f.openMonth();
+    f.exec();
+}
 void TMainForm::mnSLTINHLDTGClick()
 {
     if (!VukDMDFORM) return;

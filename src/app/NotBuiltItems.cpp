@@ -26,7 +26,6 @@ const char* const kNotBuilt[] = {
     "slBoKhoaCt",             // 86
     "slChuyenDuNamSau",       // 91
     "mnSlBTLINH",             // 94
-    "mnSLLDTG",               // 96
     "mnSLPBLUONG",            // 98
     "mnSLVQPHUCAP",           // 103
     "mnKCCP",                 // 107
