@@ -22,6 +22,8 @@
 #include "catalogs/DMDK008FORM.h"
 #include "catalogs/DMDTTTFORM.h"
 #include "catalogs/DMMAUBCFORM.h"
+#include "reports/books/Registry.h"
+#include "reports/framework/BAOCAO.h"
 #include "catalogs/DMNTNNFORM.h"
 #include "catalogs/DmNMucform.h"
 #include "catalogs/DmTkforms.h"
@@ -411,12 +413,41 @@ void TMainForm::mhDmbtClick()
     TDMBTFORM f(this);
     f.exec();
 }
-void TMainForm::mnBBSOTHEClick() {}
-void TMainForm::mnBCCAP1Click() {}
-void TMainForm::mnBBSoKTTHClick() {}
-void TMainForm::mnBBKTVTClick() {}
-void TMainForm::mnBBCCDCClick() {}
-void TMainForm::mnBBLUONGClick() {}
-void TMainForm::mnBBBCTCClick() {}
+// The report catalogue of one menu group.
+void TMainForm::mnBBSOTHEClick()
+{
+    books::registerForms();
+    openReportCatalogue(this, 10, QStringLiteral("SỔ, THẺ KẾ TOÁN CHI TIẾT"));
+}
+void TMainForm::mnBCCAP1Click()
+{
+    books::registerForms();
+    openReportCatalogue(this, 200, QStringLiteral("CÁC SỔ KẾ TOÁN ĐƠN VỊ CẤP I"));
+}
+void TMainForm::mnBBSoKTTHClick()
+{
+    books::registerForms();
+    openReportCatalogue(this, 20, QStringLiteral("SỔ KẾ TOÁN TỔNG HỢP"));
+}
+void TMainForm::mnBBKTVTClick()
+{
+    books::registerForms();
+    openReportCatalogue(this, 80, QStringLiteral("KẾ TOÁN VẬT TƯ"));
+}
+void TMainForm::mnBBCCDCClick()
+{
+    books::registerForms();
+    openReportCatalogue(this, 100, QStringLiteral("CÔNG CỤ, DỤNG CỤ"));
+}
+void TMainForm::mnBBLUONGClick()
+{
+    books::registerForms();
+    openReportCatalogue(this, 60, QStringLiteral("LƯƠNG, PHỤ CẤP VÀ CÁC KHOẢN ĐÓNG GÓP"));
+}
+void TMainForm::mnBBBCTCClick()
+{
+    books::registerForms();
+    openReportCatalogue(this, 150, QStringLiteral("BÁO CÁO TÀI CHÍNH"));
+}
 
 }  // namespace vuk::app

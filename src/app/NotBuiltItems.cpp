@@ -33,13 +33,6 @@ const char* const kNotBuilt[] = {
     "mhDmtte",                // 132
     "mhdmkc",                 // 144
     "mhDMKC2",                // 151
-    "mnBBSOTHE",              // 155
-    "mnBBSoKTTH",             // 156
-    "mnBBKTVT",               // 157
-    "mnBBCCDC",               // 158
-    "mnBBLUONG",              // 159
-    "mnBBBCTC",               // 160
-    "mnBCCAP1",               // 162
 };
 
 }  // namespace

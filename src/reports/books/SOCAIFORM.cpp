@@ -66,6 +66,7 @@ TSOCAIFORM::TSOCAIFORM(QWidget* parent)
     TFTG21 = new TFTG2(clientArea());
     lay->addWidget(TFTG21);
     TFMS1 = new TFMS(clientArea());
+    TFMS1->setObjectName(QStringLiteral("TFMS1"));
     lay->addWidget(TFMS1);
     lay->addLayout(titleRow(clientArea(), lbTitle, QStringLiteral("Tiêu đề"), txtTitle));
     lbTitle->setObjectName(QStringLiteral("lbTitle"));
@@ -173,6 +174,7 @@ TSOCAIXFORM::TSOCAIXFORM(QWidget* parent)
     TFTG21 = new TFTG2(clientArea());
     lay->addWidget(TFTG21);
     TFMS21 = new TFMS2(clientArea());
+    TFMS21->setObjectName(QStringLiteral("TFMS21"));
     for (QWidget* w : std::initializer_list<QWidget*>{TFMS21->lbTk, TFMS21->txtTk, TFMS21->txtTen_Tk, TFMS21->txtTen_Rg1,
                                                       TFMS21->txtTen_Rg2, TFMS21->txtTen_Rg3, TFMS21->opgBCTHEO})
         w->hide();

@@ -19,6 +19,8 @@ class TFTG2;
 
 class TSOCTFORM : public TBASERPForm {
     Q_OBJECT
+    Q_PROPERTY(qint16 lLoaiSl MEMBER lLoaiSl)
+    Q_PROPERTY(qint16 lLoai_Bc MEMBER lLoai_Bc)
 public:
     explicit TSOCTFORM(QWidget* parent = nullptr);
 
