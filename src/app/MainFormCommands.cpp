@@ -26,6 +26,10 @@
 #include "payroll/PayrollRunForms.h"
 #include "security/USERMNGRFORM.h"
 #include "vouchers/CtktForm2.h"
+#include "yearend/GhiChiForm.h"
+#include "yearend/KCSDFORM.h"
+#include "yearend/TTTUForm.h"
+#include "yearend/dk008form.h"
 #include "yearforms/YearCommands.h"
 #include "app/MainForm.h"
 
@@ -212,12 +216,49 @@ void TMainForm::Action3Execute()
 {
     if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::Retained, QStringLiteral("1"), this);
 }
-void TMainForm::slDk008DkClick() {}
-void TMainForm::slDk008XoaClick() {}
-void TMainForm::slChuyenTu2TcChuyenClick() {}
-void TMainForm::slBoChuyenTu2TcChuyenClick() {}
-void TMainForm::slChuyenGcChuyenClick() {}
-void TMainForm::slChuyenGcBoChuyenClick() {}
+void TMainForm::slDk008DkClick()
+{
+    if (!VukDMDFORM) return;
+    Tdk008form f(this);
+    f.lLoai_Dk = 1;
+    f.exec();
+}
+void TMainForm::slDk008XoaClick()
+{
+    if (!VukDMDFORM) return;
+    Tdk008form f(this);
+    f.setWindowTitle(QStringLiteral("Xóa định khoản có 008, 009"));
+    f.lLoai_Dk = 2;
+    f.exec();
+}
+void TMainForm::slChuyenTu2TcChuyenClick()
+{
+    if (!VukDMDFORM) return;
+    TTTTUForm f(this);
+    f.loaigc = 1;
+    f.exec();
+}
+void TMainForm::slBoChuyenTu2TcChuyenClick()
+{
+    if (!VukDMDFORM) return;
+    TTTTUForm f(this);
+    f.loaigc = 2;
+    f.exec();
+}
+void TMainForm::slChuyenGcChuyenClick()
+{
+    if (!VukDMDFORM) return;
+    TGhiChiForm f(this);
+    f.loaigc = 1;
+    f.exec();
+}
+void TMainForm::slChuyenGcBoChuyenClick()
+{
+    if (!VukDMDFORM) return;
+    TGhiChiForm f(this);
+    f.loaigc = 2;
+    f.exec();
+}
 void TMainForm::slDuTkClick()
 {
     if (VukDMDFORM) vuk::budget::openBalanceEditor(vuk::budget::BalanceKind::Accounts, this);
@@ -237,9 +278,26 @@ void TMainForm::mnKCQUY1Click() {}
 void TMainForm::mnKCQUYXOAClick() {}
 void TMainForm::slKhoaCtKHoaClick() {}
 void TMainForm::slBoKhoaCtClick() {}
-void TMainForm::dxBarButton1Click() {}
-void TMainForm::dxBarButton2Click() {}
-void TMainForm::slChuyenDuNamSauClick() {}
+void TMainForm::dxBarButton1Click()
+{
+    if (!VukDMDFORM) return;
+    TNNNTFORM f(this);
+    f.lLoai = 1;
+    f.exec();
+}
+void TMainForm::dxBarButton2Click()
+{
+    if (!VukDMDFORM) return;
+    TNNNTFORM f(this);
+    f.lLoai = 2;
+    f.exec();
+}
+void TMainForm::slChuyenDuNamSauClick()
+{
+    if (!VukDMDFORM) return;
+    TKCSDFORM f(this);
+    f.exec();
+}
 void TMainForm::mnSlBLuongClick()
 {
     if (!VukDMDFORM) return;

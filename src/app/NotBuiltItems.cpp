@@ -19,15 +19,8 @@ const char* const kNotBuilt[] = {
     "SlQLTSKhongDat",         // 54
     "SlQLTSDat",              // 55
     "slQLTSChuyen2KT",        // 56
-    "slDk008Xoa",             // 67
-    "slDk008Dk",              // 68
-    "slChuyenTu2TcChuyen",    // 70
-    "slBoChuyenTu2TcChuyen",  // 71
-    "slChuyenGcChuyen",       // 73
-    "slChuyenGcBoChuyen",     // 74
     "slKhoaCtKHoa",           // 85
     "slBoKhoaCt",             // 86
-    "slChuyenDuNamSau",       // 91
     "mnSlBTLINH",             // 94
     "mnSLLDTG",               // 96
     "mnSLPBLUONG",            // 98
@@ -38,8 +31,6 @@ const char* const kNotBuilt[] = {
     "mnKCCPXOA",              // 109
     "mnKCQUY1",               // 111
     "mnKCQUYXOA",             // 112
-    "dxBarButton1",           // 120
-    "dxBarButton2",           // 121
     "mhDmdvcd",               // 128
     "mhDmtte",                // 132
     "mhDmctgs",               // 133
