@@ -16,17 +16,12 @@ const char* const kNotBuilt[] = {
     "HtChepduLieuCD",         // 35
     "dxBarButton9",           // 39
     "dxBarButton10",          // 40
-    "SlQLTSKhongDat",         // 54
-    "SlQLTSDat",              // 55
-    "slQLTSChuyen2KT",        // 56
     "slKhoaCtKHoa",           // 85
     "slBoKhoaCt",             // 86
     "mnSlBTLINH",             // 94
     "mnSLLDTG",               // 96
     "mnSLPBLUONG",            // 98
     "mnSLVQPHUCAP",           // 103
-    "slTsOto",                // 105
-    "sltsTANGKHAC",           // 106
     "mnKCCP",                 // 107
     "mnKCCPXOA",              // 109
     "mnKCQUY1",               // 111
