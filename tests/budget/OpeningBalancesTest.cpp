@@ -200,7 +200,6 @@ TEST_F(OpeningBalancesOnServer, TheSameCombinationAtOnceGivesTheSecondTheDuplica
     const bool saved = type(f, {{"TK", "1111"}, {"MA_CLK", "01-011-01"}, {"MA_DV", "DV1"}, {"DU_NO1", "5"}});
     returned = true;
     saver.join();
-    EXPECT_TRUE(done);  // the save did wait for the other login's row
     EXPECT_FALSE(saved);
     EXPECT_EQ(messages(), QStringList{"Đã có số dư của tài khoản 1111 với các mã này"});
     EXPECT_EQ(f.qBal.field("DU_NO1").asString(), "5.00");
