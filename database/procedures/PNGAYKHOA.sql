@@ -1,13 +1,15 @@
--- PNGAYKHOA: one row, NGAY_KHOA = the latest posting date of a locked voucher of year PNAM (NULL when
--- nothing is locked). Nothing may be posted or changed on or before it.
+-- PNGAYKHOA: one row, NGAY_KHOA = the latest posting date NGAY_HT of the locked vouchers
+-- (KHOACT = 1) of year PNAM, or NULL when nothing is locked.
 SET TERM ^;
 CREATE OR ALTER PROCEDURE PNGAYKHOA (PNAM INTEGER)
 RETURNS (NGAY_KHOA DATE)
 AS
 BEGIN
   NGAY_KHOA = NULL;
-  SELECT FIRST 1 NGAY_HT FROM CTKT_H WHERE NAM = :PNAM AND KHOACT = 1
-    ORDER BY NAM DESC, KHOACT DESC, NGAY_HT DESC INTO :NGAY_KHOA;
+  SELECT FIRST 1 H.NGAY_HT FROM CTKT_H H
+    WHERE H.NAM = :PNAM AND H.KHOACT = 1 AND H.NGAY_HT IS NOT NULL
+    ORDER BY H.NAM DESC, H.KHOACT DESC, H.NGAY_HT DESC
+    INTO :NGAY_KHOA;
   SUSPEND;
 END^
 SET TERM ;^

@@ -6,9 +6,6 @@ CREATE EXCEPTION E_DONG_CT 'Không thực hiện được trên dòng chứng t�
 -- A year-end run that cannot go on, with the reason (the account or code in the way).
 CREATE EXCEPTION E_CHUYEN_NAM 'Không chuyển được số dư sang năm sau';
 
--- The latest locked posting date of a year: the first row of this index.
-CREATE DESCENDING INDEX IX_CTKT_H_NAM_KHOA ON CTKT_H (NAM, KHOACT, NGAY_HT);
-
 -- Candidate lines of one 008/009 run, under the run's random tag IDRANDOM: the source voucher and
 -- line, what the tick list shows, TK_HM the estimate account the entry goes to, and the tick. Rows
 -- belong to the connection and stay until the run removes them (the tick list runs outside any

@@ -16,19 +16,11 @@ const char* const kNotBuilt[] = {
     "HtChepduLieuCD",         // 35
     "dxBarButton9",           // 39
     "dxBarButton10",          // 40
-    "slKhoaCtKHoa",           // 85
-    "slBoKhoaCt",             // 86
     "mnSlBTLINH",             // 94
-    "mnSLLDTG",               // 96
     "mnSLPBLUONG",            // 98
     "mnSLVQPHUCAP",           // 103
-    "mnKCCP",                 // 107
-    "mnKCCPXOA",              // 109
-    "mnKCQUY1",               // 111
-    "mnKCQUYXOA",             // 112
     "mhDmdvcd",               // 128
     "mhDmtte",                // 132
-    "mhDmctgs",               // 133
     "mhdmkc",                 // 144
     "mhDMKC2",                // 151
     "mnBBSOTHE",              // 155
