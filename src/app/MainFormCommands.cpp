@@ -30,9 +30,15 @@
 #include "catalogs/KbNkpForm.h"
 #include "data/VukDMDFORM.h"
 #include "payroll/BLUONG0FORM.h"
+#include "payroll/GetThangFORM.h"
+#include "payroll/LDTGFORM.h"
 #include "payroll/PayrollRunForms.h"
 #include "security/USERMNGRFORM.h"
 #include "vouchers/CtktForm2.h"
+#include "yearend/GhiChiForm.h"
+#include "yearend/KCSDFORM.h"
+#include "yearend/TTTUForm.h"
+#include "yearend/dk008form.h"
 #include "vouchers/DMCTGSform.h"
 #include "vouchers/KCform.h"
 #include "vouchers/KHOACTFORM.h"
@@ -222,12 +228,49 @@ void TMainForm::Action3Execute()
 {
     if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::Retained, QStringLiteral("1"), this);
 }
-void TMainForm::slDk008DkClick() {}
-void TMainForm::slDk008XoaClick() {}
-void TMainForm::slChuyenTu2TcChuyenClick() {}
-void TMainForm::slBoChuyenTu2TcChuyenClick() {}
-void TMainForm::slChuyenGcChuyenClick() {}
-void TMainForm::slChuyenGcBoChuyenClick() {}
+void TMainForm::slDk008DkClick()
+{
+    if (!VukDMDFORM) return;
+    Tdk008form f(this);
+    f.lLoai_Dk = 1;
+    f.exec();
+}
+void TMainForm::slDk008XoaClick()
+{
+    if (!VukDMDFORM) return;
+    Tdk008form f(this);
+    f.setWindowTitle(QStringLiteral("Xóa định khoản có 008, 009"));
+    f.lLoai_Dk = 2;
+    f.exec();
+}
+void TMainForm::slChuyenTu2TcChuyenClick()
+{
+    if (!VukDMDFORM) return;
+    TTTTUForm f(this);
+    f.loaigc = 1;
+    f.exec();
+}
+void TMainForm::slBoChuyenTu2TcChuyenClick()
+{
+    if (!VukDMDFORM) return;
+    TTTTUForm f(this);
+    f.loaigc = 2;
+    f.exec();
+}
+void TMainForm::slChuyenGcChuyenClick()
+{
+    if (!VukDMDFORM) return;
+    TGhiChiForm f(this);
+    f.loaigc = 1;
+    f.exec();
+}
+void TMainForm::slChuyenGcBoChuyenClick()
+{
+    if (!VukDMDFORM) return;
+    TGhiChiForm f(this);
+    f.loaigc = 2;
+    f.exec();
+}
 void TMainForm::slDuTkClick()
 {
     if (VukDMDFORM) vuk::budget::openBalanceEditor(vuk::budget::BalanceKind::Accounts, this);
@@ -284,9 +327,26 @@ void TMainForm::slBoKhoaCtClick()
     f.KhoaCt = 0;
     f.exec();
 }
-void TMainForm::dxBarButton1Click() {}
-void TMainForm::dxBarButton2Click() {}
-void TMainForm::slChuyenDuNamSauClick() {}
+void TMainForm::dxBarButton1Click()
+{
+    if (!VukDMDFORM) return;
+    TNNNTFORM f(this);
+    f.lLoai = 1;
+    f.exec();
+}
+void TMainForm::dxBarButton2Click()
+{
+    if (!VukDMDFORM) return;
+    TNNNTFORM f(this);
+    f.lLoai = 2;
+    f.exec();
+}
+void TMainForm::slChuyenDuNamSauClick()
+{
+    if (!VukDMDFORM) return;
+    TKCSDFORM f(this);
+    f.exec();
+}
 void TMainForm::mnSlBLuongClick()
 {
     if (!VukDMDFORM) return;
@@ -301,7 +361,16 @@ void TMainForm::mnSlTINHLUONGClick()
     TTinhLuongFORM f(this);
     f.exec();
 }
-void TMainForm::mnSLLDTGClick() {}
+void TMainForm::mnSLLDTGClick()
+{
+    if (!VukDMDFORM) return;
+    TGetThangFORM g(this);
+    if (g.exec() != QDialog::Accepted) return;
+    TLDTGFORM f(this);
+    f.lThang = g.spnThang->value();
+    f.openMonth();
+    f.exec();
+}
 void TMainForm::mnSLTINHLDTGClick()
 {
     if (!VukDMDFORM) return;
