@@ -1,8 +1,11 @@
 -- Balances brought into a year: of accounts (CDTK), of budget funds (DUKP), of advances (DUTU).
 -- Rows of THANG 1 are the 01/01 figures the balance engine starts every book and report from; a NULL
 -- code means the balance has no such detail. One row per account and combination of codes (and
--- currency): the unique index reads a NULL code as empty text, so two rows of one combination cannot
--- both be stored. Money NUMERIC(18,2), quantities NUMERIC(18,4).
+-- currency; for spending, also the not-yet-recorded flag CHUA_GTGC, so a balance can be split into
+-- the part recorded as budget expenditure and the part not yet recorded): the unique index reads a
+-- NULL code as empty text, so two rows of one combination cannot both be stored. NAM_KC is the year
+-- the carry-over brought a row from; NULL for a typed row. Money NUMERIC(18,2), quantities
+-- NUMERIC(18,4).
 
 CREATE TABLE CDTK (
   ID         DM_ID NOT NULL,
@@ -50,6 +53,7 @@ CREATE TABLE CDTK (
   PS_GIAM    NUMERIC(18,2),
   MA_DV2     VARCHAR(20),
   CHUA_GTGC  CHAR(1),
+  NAM_KC     INTEGER,
   CONSTRAINT PK_CDTK PRIMARY KEY (ID),
   CONSTRAINT FK_CDTK_TK FOREIGN KEY (NAM, TK) REFERENCES DMTK (NAM, MA_HIEU),
   CONSTRAINT FK_CDTK_CLK FOREIGN KEY (NAM, NHOM_CLK, MA_CLK) REFERENCES DM (NAM, STT_NH, MA_HIEU),
@@ -64,7 +68,7 @@ CREATE TABLE CDTK (
 );
 CREATE INDEX IX_CDTK_NAM_TK ON CDTK (NAM, THANG, TK);
 CREATE UNIQUE INDEX UX_CDTK_MA ON CDTK COMPUTED BY (
-  NAM || '|' || COALESCE(THANG, 0) || '|' || TK || '|' || COALESCE(MA_CLK, '') || '|' || COALESCE(MA_DV, '') || '|' || COALESCE(MA_CTMT, '') || '|' || COALESCE(MA_NV, '') || '|' || COALESCE(MA_SO1, '') || '|' || COALESCE(MA_SO2, '') || '|' || COALESCE(MA_SO3, '') || '|' || COALESCE(MA_TTE, ''));
+  NAM || '|' || COALESCE(THANG, 0) || '|' || TK || '|' || COALESCE(MA_CLK, '') || '|' || COALESCE(MA_DV, '') || '|' || COALESCE(MA_CTMT, '') || '|' || COALESCE(MA_NV, '') || '|' || COALESCE(MA_SO1, '') || '|' || COALESCE(MA_SO2, '') || '|' || COALESCE(MA_SO3, '') || '|' || COALESCE(MA_TTE, '') || '|' || COALESCE(CHUA_GTGC, ''));
 
 CREATE TABLE DUKP (
   ID         DM_ID NOT NULL,
@@ -93,6 +97,7 @@ CREATE TABLE DUKP (
   LK_NO0     NUMERIC(18,2),
   LK_CO0     NUMERIC(18,2),
   MA_DV2     VARCHAR(20),
+  NAM_KC     INTEGER,
   CONSTRAINT PK_DUKP PRIMARY KEY (ID),
   CONSTRAINT FK_DUKP_TK FOREIGN KEY (NAM, TK) REFERENCES DMTK (NAM, MA_HIEU),
   CONSTRAINT FK_DUKP_CLK FOREIGN KEY (NAM, NHOM_CLK, MA_CLK) REFERENCES DM (NAM, STT_NH, MA_HIEU),
@@ -131,6 +136,7 @@ CREATE TABLE DUTU (
   LK_TTTU    NUMERIC(18,2),
   LK_NT      NUMERIC(18,2),
   MA_DV2     VARCHAR(20),
+  NAM_KC     INTEGER,
   CONSTRAINT PK_DUTU PRIMARY KEY (ID),
   CONSTRAINT FK_DUTU_TK FOREIGN KEY (NAM, TK) REFERENCES DMTK (NAM, MA_HIEU),
   CONSTRAINT FK_DUTU_CLK FOREIGN KEY (NAM, NHOM_CLK, MA_CLK) REFERENCES DM (NAM, STT_NH, MA_HIEU),
@@ -144,3 +150,17 @@ CREATE TABLE DUTU (
 CREATE INDEX IX_DUTU_NAM_TK ON DUTU (NAM, THANG, TK);
 CREATE UNIQUE INDEX UX_DUTU_MA ON DUTU COMPUTED BY (
   NAM || '|' || COALESCE(THANG, 0) || '|' || TK || '|' || COALESCE(MA_CLK, '') || '|' || COALESCE(MA_DV, '') || '|' || COALESCE(MA_CTMT, '') || '|' || COALESCE(MA_NV, '') || '|' || COALESCE(MA_SO1, '') || '|' || COALESCE(MA_SO2, '') || '|' || COALESCE(MA_SO3, ''));
+
+-- The 01/01 figures of budget funds and advances, as the opening step of the fund and advance
+-- procedures reads them: DU the fund balance (debit minus credit), LK0 the cumulative since the
+-- fund's start (debit minus credit, kept for LK_DAU accounts), DU_TU the advance outstanding.
+CREATE VIEW VDUKPDAU (NAM, TK, MA_DV2, MA_CLK, MA_DV, MA_CTMT, MA_NV, MA_SO1, MA_SO2, MA_SO3, DU, LK_NO0, LK_CO0) AS
+  SELECT NAM, TK, MA_DV2, MA_CLK, MA_DV, MA_CTMT, MA_NV, MA_SO1, MA_SO2, MA_SO3,
+         COALESCE(DU_NO1, 0) - COALESCE(DU_CO1, 0), COALESCE(LK_NO0, 0), COALESCE(LK_CO0, 0)
+  FROM DUKP
+  WHERE THANG = 1 OR THANG IS NULL;
+
+CREATE VIEW VDUTUDAU (NAM, TK, MA_DV2, MA_CLK, MA_DV, MA_CTMT, MA_NV, MA_SO1, MA_SO2, MA_SO3, DU_TU) AS
+  SELECT NAM, TK, MA_DV2, MA_CLK, MA_DV, MA_CTMT, MA_NV, MA_SO1, MA_SO2, MA_SO3, COALESCE(DU_TU, 0)
+  FROM DUTU
+  WHERE THANG = 1 OR THANG IS NULL;

@@ -22,6 +22,8 @@
 #include "catalogs/DMDK008FORM.h"
 #include "catalogs/DMDTTTFORM.h"
 #include "catalogs/DMMAUBCFORM.h"
+#include "reports/books/Registry.h"
+#include "reports/framework/BAOCAO.h"
 #include "catalogs/DMNTNNFORM.h"
 #include "catalogs/DmNMucform.h"
 #include "catalogs/DmTkforms.h"
@@ -33,6 +35,10 @@
 #include "payroll/PayrollRunForms.h"
 #include "security/USERMNGRFORM.h"
 #include "vouchers/CtktForm2.h"
+#include "yearend/GhiChiForm.h"
+#include "yearend/KCSDFORM.h"
+#include "yearend/TTTUForm.h"
+#include "yearend/dk008form.h"
 #include "vouchers/DMCTGSform.h"
 #include "vouchers/KCform.h"
 #include "vouchers/KHOACTFORM.h"
@@ -222,12 +228,49 @@ void TMainForm::Action3Execute()
 {
     if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::Retained, QStringLiteral("1"), this);
 }
-void TMainForm::slDk008DkClick() {}
-void TMainForm::slDk008XoaClick() {}
-void TMainForm::slChuyenTu2TcChuyenClick() {}
-void TMainForm::slBoChuyenTu2TcChuyenClick() {}
-void TMainForm::slChuyenGcChuyenClick() {}
-void TMainForm::slChuyenGcBoChuyenClick() {}
+void TMainForm::slDk008DkClick()
+{
+    if (!VukDMDFORM) return;
+    Tdk008form f(this);
+    f.lLoai_Dk = 1;
+    f.exec();
+}
+void TMainForm::slDk008XoaClick()
+{
+    if (!VukDMDFORM) return;
+    Tdk008form f(this);
+    f.setWindowTitle(QStringLiteral("Xóa định khoản có 008, 009"));
+    f.lLoai_Dk = 2;
+    f.exec();
+}
+void TMainForm::slChuyenTu2TcChuyenClick()
+{
+    if (!VukDMDFORM) return;
+    TTTTUForm f(this);
+    f.loaigc = 1;
+    f.exec();
+}
+void TMainForm::slBoChuyenTu2TcChuyenClick()
+{
+    if (!VukDMDFORM) return;
+    TTTTUForm f(this);
+    f.loaigc = 2;
+    f.exec();
+}
+void TMainForm::slChuyenGcChuyenClick()
+{
+    if (!VukDMDFORM) return;
+    TGhiChiForm f(this);
+    f.loaigc = 1;
+    f.exec();
+}
+void TMainForm::slChuyenGcBoChuyenClick()
+{
+    if (!VukDMDFORM) return;
+    TGhiChiForm f(this);
+    f.loaigc = 2;
+    f.exec();
+}
 void TMainForm::slDuTkClick()
 {
     if (VukDMDFORM) vuk::budget::openBalanceEditor(vuk::budget::BalanceKind::Accounts, this);
@@ -284,9 +327,26 @@ void TMainForm::slBoKhoaCtClick()
     f.KhoaCt = 0;
     f.exec();
 }
-void TMainForm::dxBarButton1Click() {}
-void TMainForm::dxBarButton2Click() {}
-void TMainForm::slChuyenDuNamSauClick() {}
+void TMainForm::dxBarButton1Click()
+{
+    if (!VukDMDFORM) return;
+    TNNNTFORM f(this);
+    f.lLoai = 1;
+    f.exec();
+}
+void TMainForm::dxBarButton2Click()
+{
+    if (!VukDMDFORM) return;
+    TNNNTFORM f(this);
+    f.lLoai = 2;
+    f.exec();
+}
+void TMainForm::slChuyenDuNamSauClick()
+{
+    if (!VukDMDFORM) return;
+    TKCSDFORM f(this);
+    f.exec();
+}
 void TMainForm::mnSlBLuongClick()
 {
     if (!VukDMDFORM) return;
@@ -422,12 +482,41 @@ void TMainForm::mhDmbtClick()
     TDMBTFORM f(this);
     f.exec();
 }
-void TMainForm::mnBBSOTHEClick() {}
-void TMainForm::mnBCCAP1Click() {}
-void TMainForm::mnBBSoKTTHClick() {}
-void TMainForm::mnBBKTVTClick() {}
-void TMainForm::mnBBCCDCClick() {}
-void TMainForm::mnBBLUONGClick() {}
-void TMainForm::mnBBBCTCClick() {}
+// The report catalogue of one menu group.
+void TMainForm::mnBBSOTHEClick()
+{
+    books::registerForms();
+    openReportCatalogue(this, 10, QStringLiteral("SỔ, THẺ KẾ TOÁN CHI TIẾT"));
+}
+void TMainForm::mnBCCAP1Click()
+{
+    books::registerForms();
+    openReportCatalogue(this, 200, QStringLiteral("CÁC SỔ KẾ TOÁN ĐƠN VỊ CẤP I"));
+}
+void TMainForm::mnBBSoKTTHClick()
+{
+    books::registerForms();
+    openReportCatalogue(this, 20, QStringLiteral("SỔ KẾ TOÁN TỔNG HỢP"));
+}
+void TMainForm::mnBBKTVTClick()
+{
+    books::registerForms();
+    openReportCatalogue(this, 80, QStringLiteral("KẾ TOÁN VẬT TƯ"));
+}
+void TMainForm::mnBBCCDCClick()
+{
+    books::registerForms();
+    openReportCatalogue(this, 100, QStringLiteral("CÔNG CỤ, DỤNG CỤ"));
+}
+void TMainForm::mnBBLUONGClick()
+{
+    books::registerForms();
+    openReportCatalogue(this, 60, QStringLiteral("LƯƠNG, PHỤ CẤP VÀ CÁC KHOẢN ĐÓNG GÓP"));
+}
+void TMainForm::mnBBBCTCClick()
+{
+    books::registerForms();
+    openReportCatalogue(this, 150, QStringLiteral("BÁO CÁO TÀI CHÍNH"));
+}
 
 }  // namespace vuk::app

@@ -16,29 +16,13 @@ const char* const kNotBuilt[] = {
     "HtChepduLieuCD",         // 35
     "dxBarButton9",           // 39
     "dxBarButton10",          // 40
-    "slDk008Xoa",             // 67
-    "slDk008Dk",              // 68
-    "slChuyenTu2TcChuyen",    // 70
-    "slBoChuyenTu2TcChuyen",  // 71
-    "slChuyenGcChuyen",       // 73
-    "slChuyenGcBoChuyen",     // 74
-    "slChuyenDuNamSau",       // 91
     "mnSlBTLINH",             // 94
     "mnSLPBLUONG",            // 98
     "mnSLVQPHUCAP",           // 103
-    "dxBarButton1",           // 120
-    "dxBarButton2",           // 121
     "mhDmdvcd",               // 128
     "mhDmtte",                // 132
     "mhdmkc",                 // 144
     "mhDMKC2",                // 151
-    "mnBBSOTHE",              // 155
-    "mnBBSoKTTH",             // 156
-    "mnBBKTVT",               // 157
-    "mnBBCCDC",               // 158
-    "mnBBLUONG",              // 159
-    "mnBBBCTC",               // 160
-    "mnBCCAP1",               // 162
 };
 
 }  // namespace

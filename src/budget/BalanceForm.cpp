@@ -67,10 +67,20 @@ fb::Value trimmedOrNull(const fb::Value& v)
 
 }  // namespace
 
+static QString duplicateBalanceText(const QString& tk)
+{
+    return QStringLiteral("Đã có số dư của tài khoản ") + tk + QStringLiteral(" với các mã này");
+}
+
 TBalanceForm::TBalanceForm(BalanceKind kind, QWidget* parent)
     : TbaseEditForm(parent), qBal(VukDMDFORM->Cnn), kind_(kind)
 {
     TVukDMDFORM& dm = *VukDMDFORM;
+    // Another login may store the same combination between the check and the save: the unique index
+    // refuses it, and the message names the account as the check does (NAM|THANG|TK|...).
+    for (const char* index : {"UX_CDTK_MA", "UX_DUKP_MA", "UX_DUTU_MA"})
+        setDuplicateKeyText(QString::fromLatin1(index),
+                            [](const QString& key) { return duplicateBalanceText(key.section(u'|', 2, 2)); });
     table_ = kind == BalanceKind::Accounts ? QStringLiteral("CDTK")
              : kind == BalanceKind::Funds  ? QStringLiteral("DUKP")
                                            : QStringLiteral("DUTU");
@@ -680,13 +690,13 @@ bool TBalanceForm::saveChecks()
                  {QStringLiteral("ID"), qBal.field(QStringLiteral("ID")).value()}};
     QStringList codes;
     for (const char* c : kCodes) codes << QString::fromLatin1(c);
-    if (kind_ == BalanceKind::Accounts) codes << QStringLiteral("MA_TTE");
+    if (kind_ == BalanceKind::Accounts) codes << QStringLiteral("MA_TTE") << QStringLiteral("CHUA_GTGC");
     for (const QString& c : codes) {
         sql += QStringLiteral(" AND COALESCE(") + c + QStringLiteral(", '')=:") + c;
         p.set(c, fb::Value(text(c)));
     }
     if (dm.Cnn.selectOne(sql, p).has_value())
-        return refuse(QStringLiteral("Đã có số dư của tài khoản ") + tk + QStringLiteral(" với các mã này"), txtTk);
+        return refuse(duplicateBalanceText(tk), txtTk);
     return true;
 }
 

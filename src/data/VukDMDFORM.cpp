@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <map>
 
 #include "controls/Qzutility.h"
 #include "data/ServerSettings.h"
@@ -338,9 +339,38 @@ QString userExceptionText(const fb::Error& error)
     return text.join(u'\n');
 }
 
+namespace {
+std::map<QString, std::function<QString(const QString&)>>& duplicateKeyTexts()
+{
+    static std::map<QString, std::function<QString(const QString&)>> texts;
+    return texts;
+}
+
+// "... unique index "UX_X" ... Problematic key value is (<expression> = 'a|b')": the index's own text.
+QString duplicateKeyText(const fb::Error& error)
+{
+    static const QRegularExpression index(QStringLiteral("unique index \"([A-Z0-9_$]+)\""));
+    static const QRegularExpression key(QStringLiteral("Problematic key value is \\(.* = '(.*)'\\)"));
+    const QString m = error.message();
+    const auto i = index.match(m);
+    if (!i.hasMatch()) return {};
+    const auto it = duplicateKeyTexts().find(i.captured(1));
+    if (it == duplicateKeyTexts().end()) return {};
+    const auto k = key.match(m);
+    return it->second(k.hasMatch() ? k.captured(1).replace(QStringLiteral("''"), QStringLiteral("'")) : QString());
+}
+}  // namespace
+
+void setDuplicateKeyText(const QString& index, std::function<QString(const QString& keyValue)> text)
+{
+    duplicateKeyTexts()[index] = std::move(text);
+}
+
 QString connectionErrorText(const fb::Error& error)
 {
     if (const QString own = userExceptionText(error); !own.isEmpty()) return own;
+    if (error.hasCode(335544349) || error.hasCode(335544665))
+        if (const QString dup = duplicateKeyText(error); !dup.isEmpty()) return dup;
     switch (error.iscCode()) {
     case 335544466:
     case 335544530: return QStringLiteral("Không thể xóa được");

@@ -128,6 +128,10 @@ private:
 // procedures its Vietnamese text alone; a foreign key in the way "Không thể xóa được"; a duplicate
 // key "Mã đã có"; anything else "Lỗi:" with the code and the engine's text.
 QString connectionErrorText(const fb::Error& error);
+// A duplicate in one of the given unique indices shows the text made from the key value the engine
+// names (the index's expression as text) instead of "Mã đã có"; for a row whose identity is several
+// codes, so the message can say which.
+void setDuplicateKeyText(const QString& index, std::function<QString(const QString& keyValue)> text);
 // The text of a user exception (isc_except) without its number, name and place; empty for others.
 QString userExceptionText(const fb::Error& error);
 

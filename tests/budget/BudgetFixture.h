@@ -25,9 +25,16 @@ constexpr int kYear = 2026;
 
 class BudgetYear : public ::testing::Test {
 protected:
+    // Server mode: the loopback server of ./test.sh instead of the embedded engine.
+    virtual QString host() const { return {}; }
+
     void SetUp() override
     {
         QzMessageLog::instance().clear();
+        if (!host().isEmpty()) {
+            dir.writeFile("server.txt", ("SERVERIP:" + host() + "\r\nSERVERPATH:" + dir.path() + "/DATA\r\n").toUtf8());
+            qputenv("VUK_DBA_PASSWORD", vuk::test::serverDbaPassword().toUtf8());
+        }
         dm = std::make_unique<TVukDMDFORM>(dir.path() + "/");
         ASSERT_TRUE(dm->DataModuleCreate()) << messages().join("\n").toStdString();
         dm->Cnn.executeProcedure("PNAMMOI", {{"PNAM", kYear}});

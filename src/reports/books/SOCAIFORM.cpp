@@ -12,6 +12,7 @@
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
 #include "lookup/QzLookup.h"
+#include "reports/framework/BookRun.h"
 #include "reports/framework/FMS.h"
 #include "reports/framework/FTG.h"
 
@@ -39,41 +40,6 @@ const char* kSoCaiX =
     "SELECT * FROM SOCAIX(:PMA_DV2, :PNAM, :PNGAY1, :PNGAY2, :MA_DT, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV) "
     "ORDER BY TK, NGAY_CT, SO_CTN";
 
-void setPeriod(ds::Query& q, const TFTG2& f)
-{
-    q.setParam(QStringLiteral("PNAM"), fb::Value(int(VukDMDFORM->M_Nam)));
-    q.setParam(QStringLiteral("PNGAY1"), fb::Value(f.lNgay1.date()));
-    q.setParam(QStringLiteral("PNGAY2"), fb::Value(f.lNgay2.date()));
-}
-
-void setFilters(ds::Query& q, const TFMS& f, bool withAccount)
-{
-    q.setParam(QStringLiteral("PMA_DV2"), fb::Value());
-    q.setParam(QStringLiteral("PMA_CLK"), TFMS::code(f.txtMa_Clk));
-    q.setParam(QStringLiteral("PMA_DV"), TFMS::code(f.txtMa_Dv));
-    q.setParam(QStringLiteral("PMA_CTMT"), TFMS::code(f.txtMa_Ctmt));
-    q.setParam(QStringLiteral("PMA_NV"), TFMS::code(f.txtMa_Nv));
-    if (!withAccount) return;
-    q.setParam(QStringLiteral("PMA_SO1"), TFMS::code(f.txtMa_So1));
-    q.setParam(QStringLiteral("PMA_SO2"), TFMS::code(f.txtMa_So2));
-    q.setParam(QStringLiteral("PMA_SO3"), TFMS::code(f.txtMa_So3));
-    q.setParam(QStringLiteral("PMA_TTE"), TFMS::code(f.txtMa_Tte));
-    q.setParam(QStringLiteral("PTK"), TFMS::code(f.txtTk));
-}
-
-// "Chương, loại, khoản: ...", "Đơn vị: ... - ...", "Chương trình mục tiêu: ...", "Nguồn vốn: ...".
-QStringList fixedFilterLines(const TFMS& f)
-{
-    QStringList out;
-    auto t = [](const QLineEdit* e) { return e->text().trimmed(); };
-    if (!t(f.txtMa_Clk).isEmpty()) out << QStringLiteral("Chương, loại, khoản: ") + t(f.txtMa_Clk);
-    if (!t(f.txtMa_Dv).isEmpty())
-        out << QStringLiteral("Đơn vị: ") + t(f.txtMa_Dv) + QStringLiteral(" - ") + t(f.txtTen_Dv);
-    if (!t(f.txtMa_Ctmt).isEmpty()) out << QStringLiteral("Chương trình mục tiêu: ") + t(f.txtMa_Ctmt);
-    if (!t(f.txtMa_Nv).isEmpty()) out << QStringLiteral("Nguồn vốn: ") + t(f.txtMa_Nv);
-    return out;
-}
-
 QGridLayout* titleRow(QWidget* area, QLabel*& label, const QString& caption, QLineEdit*& box)
 {
     auto* lay = new QGridLayout;
@@ -100,6 +66,7 @@ TSOCAIFORM::TSOCAIFORM(QWidget* parent)
     TFTG21 = new TFTG2(clientArea());
     lay->addWidget(TFTG21);
     TFMS1 = new TFMS(clientArea());
+    TFMS1->setObjectName(QStringLiteral("TFMS1"));
     lay->addWidget(TFMS1);
     lay->addLayout(titleRow(clientArea(), lbTitle, QStringLiteral("Tiêu đề"), txtTitle));
     lbTitle->setObjectName(QStringLiteral("lbTitle"));
@@ -124,11 +91,7 @@ void TSOCAIFORM::FormShow()
 
 int TSOCAIFORM::orderOf(const QString& account, const QString& side)
 {
-    if (side == QLatin1String("N")) return 1;
-    if (side == QLatin1String("C")) return 2;
-    static const QStringList creditFirst{QStringLiteral("331"), QStringLiteral("334"), QStringLiteral("332"),
-                                         QStringLiteral("333"), QStringLiteral("511"), QStringLiteral("531")};
-    return creditFirst.contains(account.trimmed().left(3)) ? 2 : 1;
+    return books::orderOf(account, side);
 }
 
 QString TSOCAIFORM::entrySql() const
@@ -150,17 +113,7 @@ QString TSOCAIDVFORM::entrySql() const
 
 QString TSOCAIFORM::doiTuong() const
 {
-    auto t = [](const QLineEdit* e) { return e->text().trimmed(); };
-    const TFMS& f = *TFMS1;
-    QStringList lines{QStringLiteral("Tài khoản: ") + t(f.txtTk) + QStringLiteral(" - ") + t(f.txtTen_Tk)};
-    lines << fixedFilterLines(f);
-    const std::tuple<QLineEdit*, QLineEdit*, const char*> details[] = {
-        {f.txtMa_So1, f.txtTen_So1, "TEN_RG1"}, {f.txtMa_So2, f.txtTen_So2, "TEN_RG2"}, {f.txtMa_So3, f.txtTen_So3, "TEN_RG3"}};
-    for (const auto& [box, name, rg] : details)
-        if (!t(box).isEmpty())
-            lines << f.account(QLatin1String(rg)) + QStringLiteral(": ") + t(box) + QStringLiteral(" - ") + t(name);
-    if (!t(f.txtMa_Tte).isEmpty()) lines << QStringLiteral("Ngoại tệ: ") + t(f.txtMa_Tte);
-    return lines.join(QLatin1Char('\r'));
+    return books::describeFilters(*TFMS1, books::Description::A);
 }
 
 bool TSOCAIFORM::cmdChap_NhanClick()
@@ -180,16 +133,17 @@ bool TSOCAIFORM::cmdChap_NhanClick()
     qKetQua.setParam(QStringLiteral("PLOAI_DG"),
                      lLoaiSl == 0 && chkLoai_Dg->isChecked() ? fb::Value(2) : fb::Value());
     qKetQua.setParam(QStringLiteral("PORDERBY"), fb::Value(orderOf(tk, VukDMDFORM->GetDangDu(tk))));
-    setPeriod(qKetQua, *TFTG21);
-    setFilters(qKetQua, *TFMS1, true);
+    books::setPeriod(qKetQua, *TFTG21);
+    books::setFilters(qKetQua, *TFMS1, true);
     qKetQua.setParam(QStringLiteral("PTK"), fb::Value(TFMS1->txtTk->text()));
     qKetQua.setParam(QStringLiteral("CHECKNO"), fb::Value(1));
     qKetQua.setParam(QStringLiteral("CHECKCO"), fb::Value(1));
 
     qSoDu.close();
     qSoDu.setSql(QString::fromLatin1(kPdu1tk));
-    setPeriod(qSoDu, *TFTG21);
-    setFilters(qSoDu, *TFMS1, true);
+    books::setPeriod(qSoDu, *TFTG21);
+    books::setFilters(qSoDu, *TFMS1, true);
+    qSoDu.setParam(QStringLiteral("PTK"), fb::Value(tk));
     if (!openReportData({&qKetQua, &qSoDu})) return false;
     rp.setDataSource(QStringLiteral("rDS"), reportSource(qKetQua));
     rp.setDataSource(QStringLiteral("SODU"), reportSource(qSoDu));
@@ -220,6 +174,7 @@ TSOCAIXFORM::TSOCAIXFORM(QWidget* parent)
     TFTG21 = new TFTG2(clientArea());
     lay->addWidget(TFTG21);
     TFMS21 = new TFMS2(clientArea());
+    TFMS21->setObjectName(QStringLiteral("TFMS21"));
     for (QWidget* w : std::initializer_list<QWidget*>{TFMS21->lbTk, TFMS21->txtTk, TFMS21->txtTen_Tk, TFMS21->txtTen_Rg1,
                                                       TFMS21->txtTen_Rg2, TFMS21->txtTen_Rg3, TFMS21->opgBCTHEO})
         w->hide();
@@ -250,15 +205,15 @@ bool TSOCAIXFORM::cmdChap_NhanClick()
     if (!TFTG21->CheckNgay()) return false;
     qSoDu.close();
     qSoDu.setSql(QString::fromLatin1(kSoDuX));
-    setPeriod(qSoDu, *TFTG21);
-    setFilters(qSoDu, *TFMS21, false);
+    books::setPeriod(qSoDu, *TFTG21);
+    books::setFilters(qSoDu, *TFMS21, false);
     for (const char* p : {"PTK", "PMA_SO1", "PMA_SO2", "PMA_SO3", "PMA_TTE"})
         qSoDu.setParam(QLatin1String(p), fb::Value());
     // One read of every account's entries; each section shows its own through the template's link.
     qKetQua.close();
     qKetQua.setSql(QString::fromLatin1(kSoCaiX));
-    setPeriod(qKetQua, *TFTG21);
-    setFilters(qKetQua, *TFMS21, false);
+    books::setPeriod(qKetQua, *TFTG21);
+    books::setFilters(qKetQua, *TFMS21, false);
     qKetQua.setParam(QStringLiteral("MA_DT"), fb::Value());
     if (!openReportData({&qSoDu, &qKetQua})) return false;
     rp.setDataSource(QStringLiteral("SODU"), reportSource(qSoDu));
@@ -266,7 +221,7 @@ bool TSOCAIXFORM::cmdChap_NhanClick()
 
     rp.setMemoText(QStringLiteral("txtTITLE"), UpperCaseVN(txtTitle->text()));
     rp.setMemoText(QStringLiteral("txtTHOIGIAN"), TFTG21->lTieuDe2);
-    lDoiTuong = fixedFilterLines(*TFMS21).join(QLatin1Char('\r'));
+    lDoiTuong = books::describeFilters(*TFMS21, books::Description::B, true);
     rp.setVariable(QStringLiteral("VDOITUONG"), lDoiTuong);
     const QString account = QStringLiteral("Tài khoản: [SODU.\"MA_DT\"] - [SODU.\"TEN_DT\"]");
     rp.setMemoText(QStringLiteral("txtDOITUONG"),

@@ -20,6 +20,8 @@ class TFTG2;
 
 class TSOCAIFORM : public TBASERPForm {
     Q_OBJECT
+    Q_PROPERTY(qint16 lLoai_Bc MEMBER lLoai_Bc)
+    Q_PROPERTY(qint16 lLoaiSl MEMBER lLoaiSl)
 public:
     explicit TSOCAIFORM(QWidget* parent = nullptr);
 
@@ -56,6 +58,8 @@ protected:
 
 class TSOCAIXFORM : public TBASERPForm {
     Q_OBJECT
+    Q_PROPERTY(qint16 lLoai_Bc MEMBER lLoai_Bc)
+    Q_PROPERTY(qint16 lLoaiSl MEMBER lLoaiSl)
 public:
     explicit TSOCAIXFORM(QWidget* parent = nullptr);
 

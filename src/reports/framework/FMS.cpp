@@ -221,8 +221,8 @@ bool TFMS::eventFilter(QObject* watched, QEvent* event)
 
 fb::Value TFMS::code(const QLineEdit* box)
 {
-    const QString t = box->text().trimmed();
-    return t.isEmpty() ? fb::Value() : fb::Value(t);
+    const QString t = box->text();
+    return t.trimmed().isEmpty() ? fb::Value() : fb::Value(t);
 }
 
 QString TFMS::account(const QString& column) const

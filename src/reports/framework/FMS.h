@@ -50,7 +50,7 @@ public:
     bool txtMa_So3Exit() { return detailExit(3); }
     bool txtMa_TteExit();
 
-    // The trimmed text of a box, NULL when blank: what the procedures receive.
+    // The text of a box as typed, NULL when blank: what the procedures receive.
     static fb::Value code(const QLineEdit* box);
     // The current account's column of qLuTk ("NH_DT", "TEN_RG1" ...), trimmed.
     QString account(const QString& column) const;
@@ -83,6 +83,9 @@ public:
     QString stt_nhchon;
     void refreshObject() override;
     void getsttnhchon();
+    // The tag of the chosen item of a grouping (1 to 7), what the books pass as their dimension.
+    int chosenTag(TRadioGroup* group) const { return tagOf(group); }
+    int chosenTag() const { return tagOf(opgBCTHEO); }
 
 protected:
     TFMS2(QWidget* parent, int variant);

@@ -15,7 +15,7 @@
 #include "data/VukDMDFORM.h"
 #include "lookup/QzLookup.h"
 #include "platform/report/Export.h"
-#include "reports/BookFixture.h"
+#include "reports/books/BookForms.h"
 #include "reports/books/SOCAIFORM.h"
 #include "reports/framework/FMS.h"
 #include "reports/framework/FTG.h"
@@ -24,60 +24,6 @@
 using namespace vuk::test;
 
 namespace {
-
-class Books : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        QzMessageLog::instance().clear();
-        QzLookupLog::instance().clear();
-        dm = std::make_unique<TVukDMDFORM>(dir.path() + "/");
-        ASSERT_TRUE(dm->DataModuleCreate()) << messages().join("\n").toStdString();
-        createBookFixture(dm->Cnn);
-        dm->M_Nam = kBookYear;
-        dm->M_HO_TEN = QStringLiteral("Nguyễn Thị Lập");
-        dm->SetPNAM();
-        dm->Cnn.execute("UPDATE SYSVAR SET VARVALUE = :V WHERE NAM = :NAM AND NAME = 'M_TEN_CQ1'",
-                        {{"V", QStringLiteral("Sở Giáo dục và Đào tạo")}, {"NAM", kBookYear}});
-        dm->qSysvar.close();
-        dm->qSysvar.open();
-        rpt::Report::setTemplateDir(dir.path() + "/REPORTS");
-        TBASERPForm::setPreviewHandler([this](TBASERPForm&, const rpt::PreparedReport& r) { shown.push_back(r); });
-        QzMessageLog::instance().clear();
-    }
-    void TearDown() override
-    {
-        TBASERPForm::setPreviewHandler({});
-        rpt::Report::setTemplateDir(QString());
-    }
-
-    static QStringList messages() { return QzMessageLog::instance().messages(); }
-
-    // A book of one account for a quarter, as the dispatcher opens it.
-    std::unique_ptr<TSOCAIFORM> book(int rid, const QString& tmp, const QString& tk, int quarter, qint16 loaiSl = 1)
-    {
-        auto f = std::make_unique<TSOCAIFORM>();
-        f->rId = rid;
-        f->ReportTmp = tmp;
-        f->lLoaiSl = loaiSl;
-        f->txtTitle->setText(QStringLiteral("Sổ cái"));
-        f->TFMS1->txtTk->setText(tk);
-        f->TFMS1->refreshObject();
-        f->TFTG21->spnQui->setValue(quarter);
-        return f;
-    }
-
-    ProgramDir dir;
-    std::unique_ptr<TVukDMDFORM> dm;
-    std::vector<rpt::PreparedReport> shown;
-};
-
-QStringList allTexts(const rpt::PreparedReport& r)
-{
-    QStringList out;
-    for (int p = 0; p < r.pageCount(); ++p) out << r.texts(p);
-    return out;
-}
 
 TEST_F(Books, PeriodFramesCheckAndTitleTheChoice)
 {

@@ -1,0 +1,48 @@
+-- PGHICHI: returns nothing. Records (PGTGC 'C') budget expenditure on the voucher line OLDID0, whose
+-- expense was entered as not yet recorded (CHUA_GTGC 'C'): GTGC 'C' and NGAY_TT = PNGAYTT, the date of
+-- the recording; or takes the recording back ('K'): both cleared. Only the flags change. Refused, with
+-- the reason: a line no longer as the run listed it, a line of a locked voucher, a line holding the
+-- date of an advance transfer, a date on or before the locked date.
+SET TERM ^;
+CREATE OR ALTER PROCEDURE PGHICHI (OLDID0 BIGINT, PGTGC CHAR(1), PNGAYTT TIMESTAMP)
+AS
+DECLARE VARIABLE NAM INTEGER;
+DECLARE VARIABLE CHUA CHAR(1);
+DECLARE VARIABLE GTGC CHAR(1);
+DECLARE VARIABLE TT_TU VARCHAR(1);
+DECLARE VARIABLE NGAY_TT DATE;
+DECLARE VARIABLE KHOACT SMALLINT;
+DECLARE VARIABLE KHOA DATE;
+DECLARE VARIABLE D DATE;
+BEGIN
+  IF (PGTGC IS DISTINCT FROM 'C' AND PGTGC IS DISTINCT FROM 'K') THEN
+    EXCEPTION E_DONG_CT 'Ghi chi ngân sách phải nhận giá trị C hoặc K';
+  -- the line is taken first, so a second run on it waits and then finds it changed
+  SELECT D.NAM, D.CHUA_GTGC, D.GTGC, D.TT_TU, D.NGAY_TT, H.KHOACT
+    FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC
+    WHERE D.STT_REC0 = :OLDID0
+    INTO :NAM, :CHUA, :GTGC, :TT_TU, :NGAY_TT, :KHOACT;
+  IF (NAM IS NULL) THEN
+    EXCEPTION E_DONG_CT 'Dòng chứng từ không còn';
+  UPDATE CTKT_D SET GTGC = GTGC WHERE STT_REC0 = :OLDID0;
+  SELECT D.CHUA_GTGC, D.GTGC, D.TT_TU, D.NGAY_TT FROM CTKT_D D WHERE D.STT_REC0 = :OLDID0
+    INTO :CHUA, :GTGC, :TT_TU, :NGAY_TT;
+  IF (CHUA IS DISTINCT FROM 'C' OR (PGTGC = 'C' AND GTGC = 'C') OR (PGTGC = 'K' AND GTGC IS DISTINCT FROM 'C')) THEN
+    EXCEPTION E_DONG_CT 'Dòng chứng từ đã thay đổi từ khi chọn';
+  IF (KHOACT = 1) THEN
+    EXCEPTION E_DONG_CT 'Chứng từ đã khóa';
+  IF (TT_TU = 'C') THEN
+    EXCEPTION E_DONG_CT 'Dòng chứng từ đã chuyển tạm ứng thành thực chi';
+  SELECT NGAY_KHOA FROM PNGAYKHOA(:NAM) INTO :KHOA;
+  D = IIF(PGTGC = 'C', CAST(PNGAYTT AS DATE), NGAY_TT);
+  IF (PGTGC = 'C' AND D IS NULL) THEN
+    EXCEPTION E_DONG_CT 'Chưa vào ngày thanh toán';
+  IF (KHOA IS NOT NULL AND D <= KHOA) THEN
+    EXCEPTION E_DONG_CT 'Đã khóa sổ đến ngày ' || LPAD(EXTRACT(DAY FROM KHOA), 2, '0') || '/' ||
+      LPAD(EXTRACT(MONTH FROM KHOA), 2, '0') || '/' || EXTRACT(YEAR FROM KHOA);
+  IF (PGTGC = 'C') THEN
+    UPDATE CTKT_D SET GTGC = 'C', NGAY_TT = :D WHERE STT_REC0 = :OLDID0;
+  ELSE
+    UPDATE CTKT_D SET GTGC = NULL, NGAY_TT = NULL WHERE STT_REC0 = :OLDID0;
+END^
+SET TERM ;^

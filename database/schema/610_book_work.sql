@@ -1,0 +1,90 @@
+-- Work tables of the detail, posting-voucher and cross-tab books. Each is global temporary per
+-- transaction: a report fills and reads them in its own short transaction, so two users of one
+-- server never see each other's rows; the procedure that fills one still empties it first.
+
+-- Balances per object of one dimension of an account (PDUCT).
+CREATE GLOBAL TEMPORARY TABLE TMPDUCT (
+  MA_DT      VARCHAR(20),
+  TEN_DT     VARCHAR(360),
+  TEN_RG     VARCHAR(30),
+  SAP_XEP    BIGINT,
+  DANG_DU    CHAR(1),
+  DVT        VARCHAR(6),
+  DU_NO1 NUMERIC(18,2), DU_CO1 NUMERIC(18,2), DU_NO1_L NUMERIC(18,4), DU_CO1_L NUMERIC(18,4),
+  DU_NO1_NT NUMERIC(18,2), DU_CO1_NT NUMERIC(18,2),
+  PS_NO1 NUMERIC(18,2), PS_CO1 NUMERIC(18,2), PS_NO1_L NUMERIC(18,4), PS_CO1_L NUMERIC(18,4),
+  PS_NO1_NT NUMERIC(18,2), PS_CO1_NT NUMERIC(18,2),
+  PS_NO NUMERIC(18,2), PS_CO NUMERIC(18,2), PS_NO_L NUMERIC(18,4), PS_CO_L NUMERIC(18,4),
+  PS_NO_NT NUMERIC(18,2), PS_CO_NT NUMERIC(18,2),
+  LK_NO NUMERIC(18,2), LK_CO NUMERIC(18,2), LK_NO_L NUMERIC(18,4), LK_CO_L NUMERIC(18,4),
+  LK_NO_NT NUMERIC(18,2), LK_CO_NT NUMERIC(18,2),
+  DU_NO2 NUMERIC(18,2), DU_CO2 NUMERIC(18,2), DU_NO2_L NUMERIC(18,4), DU_CO2_L NUMERIC(18,4),
+  DU_NO2_NT NUMERIC(18,2), DU_CO2_NT NUMERIC(18,2)
+) ON COMMIT DELETE ROWS;
+
+-- Postings under their posting vouchers: one row per posting voucher, account and counter-account
+-- and side (the account book by posting voucher, the journal-ledger).
+CREATE GLOBAL TEMPORARY TABLE TMPNKSC (
+  SO_CTGS    VARCHAR(10),
+  SO_CTGSN   BIGINT,
+  NGAY_CTGS  DATE,
+  TEN_CTGS   VARCHAR(360),
+  NOCO       CHAR(1),
+  NOCO_DU    CHAR(1),
+  TK         VARCHAR(8),
+  TK_DU      VARCHAR(8),
+  TIEN       NUMERIC(18,4),
+  PS_NO      NUMERIC(18,4),
+  PS_CO      NUMERIC(18,4)
+) ON COMMIT DELETE ROWS;
+
+-- Spending by item of the horizontal spending book; rows without STT_REC hold the cumulative.
+CREATE GLOBAL TEMPORARY TABLE TMPSOCHIHD (
+  STT_REC    BIGINT,
+  NGAY_CT    DATE,
+  NGAY_HT    DATE,
+  SO_CT      VARCHAR(10),
+  SO_CTGS    VARCHAR(10),
+  NOI_DUNG   VARCHAR(360),
+  MA_DT      VARCHAR(20),
+  PS_NO      NUMERIC(18,4),
+  PS_CO      NUMERIC(18,4),
+  LK_NO      NUMERIC(18,4),
+  LK_CO      NUMERIC(18,4)
+) ON COMMIT DELETE ROWS;
+
+-- Debits of the period per object (the horizontal cost book).
+CREATE GLOBAL TEMPORARY TABLE TMPSOCHIPHI (
+  STT_REC    BIGINT,
+  NGAY_CT    DATE,
+  NGAY_HT    DATE,
+  SO_CT      VARCHAR(10),
+  SO_CTGS    VARCHAR(10),
+  NOI_DUNG   VARCHAR(360),
+  MA_DT      VARCHAR(20),
+  TIEN       NUMERIC(18,4)
+) ON COMMIT DELETE ROWS;
+
+-- One side of an account from 01/01 per object (the books of the level-I unit group).
+CREATE GLOBAL TEMPORARY TABLE TMPSOTGX (
+  STT_REC    BIGINT,
+  NGAY_CT    DATE,
+  NGAY_HT    DATE,
+  SO_CT      VARCHAR(10),
+  SO_CTGS    VARCHAR(10),
+  NOI_DUNG   VARCHAR(360),
+  TK_DU      VARCHAR(8),
+  MA_DT      VARCHAR(20),
+  TEN_RG     VARCHAR(30),
+  SAP_XEP    BIGINT,
+  TIEN       NUMERIC(18,4)
+) ON COMMIT DELETE ROWS;
+
+-- One figure per pair of codes of two dimensions.
+CREATE GLOBAL TEMPORARY TABLE TMPSONGANG (
+  MA_DONG    VARCHAR(20),
+  TEN_DONG   VARCHAR(360),
+  MA_COT     VARCHAR(20),
+  TEN_COT    VARCHAR(360),
+  TIEN       NUMERIC(18,2)
+) ON COMMIT DELETE ROWS;

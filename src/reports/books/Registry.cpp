@@ -1,0 +1,27 @@
+#include "reports/books/Registry.h"
+
+#include "reports/books/SOCAIFORM.h"
+#include "reports/books/SOCTFORM.h"
+#include "reports/framework/BAOCAO.h"
+
+namespace books {
+
+namespace {
+template <class Form>
+void add(const char* name)
+{
+    reports::registerForm(QString::fromLatin1(name), [](QWidget* parent) -> TBASERPForm* { return new Form(parent); });
+}
+}  // namespace
+
+void registerForms()
+{
+    add<TSOCAIFORM>("TSOCAIFORM");
+    add<TSOCAIDVFORM>("TSOCAIDVFORM");
+    add<TSOCAIXFORM>("TSOCAIXFORM");
+    add<TSOCTFORM>("TSOCTFORM");
+    add<TSOCAICTGSFORM>("TSOCAICTGSFORM");
+    add<TS52FORM>("TS52FORM");
+}
+
+}  // namespace books

@@ -1,0 +1,5 @@
+#pragma once
+// The book forms of this module, registered with the report catalogue under their class names.
+namespace books {
+void registerForms();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// What every book form does the same way: the period and filter boxes become the procedure's
+// parameters (a blank box NULL, any other as typed), the title memos are filled by name, the
+// filters are described for the heading, and a book without an account refuses to run.
+#include <QString>
+
+#include "platform/data/Query.h"
+
+class QLineEdit;
+class TFMS;
+class TFTG2;
+namespace rpt {
+class Report;
+}
+
+namespace books {
+
+// PNAM (the working year), PNGAY1 and PNGAY2 (the frame's checked period).
+void setPeriod(ds::Query& q, const TFTG2& f);
+// The filter parameters of the code boxes: PMA_CLK, PMA_DV, PMA_CTMT, PMA_NV and, withDetails,
+// PMA_SO1..3 and PMA_TTE; PMA_DV2 is always NULL. The account is the caller's.
+void setFilters(ds::Query& q, const TFMS& f, bool withDetails);
+
+enum class Description {
+    A,  // "Tài khoản: ..." first, then the filled filters
+    B,  // the filled filters only
+};
+// The filter lines joined by CR. fundingOnly stops after the funding-source line (no details, no
+// currency).
+QString describeFilters(const TFMS& f, Description variant, bool fundingOnly = false);
+
+// txtTITLE (upper-cased), txtTHOIGIAN and txtDOITUONG of the loaded template; missing memos skipped.
+void fillTitles(rpt::Report& rp, const QString& title, const QString& period, const QString& doiTuong);
+
+// A blank account box: message (caption "Chú ý"), focus on the box, true.
+bool accountMissing(QLineEdit* box, const QString& message = QStringLiteral("Chưa chọn tài khoản"));
+
+// The order of a day's entries for an account: 1 debit entries first, 2 credit entries first.
+int orderOf(const QString& account, const QString& side);
+
+}  // namespace books

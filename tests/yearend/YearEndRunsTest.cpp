@@ -1,0 +1,304 @@
+// The year-end runs, worked out by hand: the carry-over of balances into the next year, the year
+// transfer of the funding and spending accounts, and the automatic 008/009 entries.
+#include <gtest/gtest.h>
+
+#include <QSpinBox>
+
+#include "YearEndFixture.h"
+#include "catalogs/DanhDauForm.h"
+#include "lookup/QzLookup.h"
+#include "platform/data/Dataset.h"
+#include "yearend/KCSDFORM.h"
+#include "yearend/dk008form.h"
+
+namespace {
+
+class YearEndRuns : public YearEnd {
+protected:
+    void opening(const char* tk, qint64 no, qint64 co, std::map<QString, QString> other = {})
+    {
+        QStringList cols{"ID", "NAM", "THANG", "TK", "DU_NO1", "DU_CO1", "NHOM_CLK", "MA_CLK"};
+        fb::Params p{{"ID", fb::Value(static_cast<long long>(-(++key_)))},
+                     {"NHOM_CLK", QStringLiteral("01")},
+                     {"MA_CLK", QStringLiteral("01-011-01")},
+                     {"NAM", kYear},
+                     {"THANG", 1},
+                     {"TK", QString::fromLatin1(tk)},
+                     {"DU_NO1", no ? fb::Value(static_cast<long long>(no)) : fb::Value()},
+                     {"DU_CO1", co ? fb::Value(static_cast<long long>(co)) : fb::Value()}};
+        for (const auto& [c, v] : other) {
+            cols << c;
+            p.set(c, fb::Value(v));
+        }
+        QStringList marks;
+        for (const QString& c : cols) marks << ":" + c;
+        dm->Cnn.execute("INSERT INTO CDTK (" + cols.join(", ") + ") VALUES (" + marks.join(", ") + ")", p);
+    }
+    QStringList carried()
+    {
+        return rows("SELECT TK, COALESCE(MA_SO1, ''), COALESCE(MA_SO2, ''), COALESCE(MA_SO3, ''), COALESCE(MA_NV, ''), "
+                    "COALESCE(CHUA_GTGC, ''), CAST(COALESCE(DU_NO1, 0) AS BIGINT), CAST(COALESCE(DU_CO1, 0) AS BIGINT), "
+                    "CAST(COALESCE(LK_NO0, 0) AS BIGINT), COALESCE(NAM_KC, 0) FROM CDTK WHERE NAM = 2027 "
+                    "ORDER BY 1, 2, 3, 4, 5, 6");
+    }
+    QString callError(const char* proc, int year)
+    {
+        try {
+            dm->Cnn.executeProcedure(proc, {{"PNAM", year}});
+            return "ok";
+        } catch (const fb::Error& e) {
+            return userExceptionText(e);
+        }
+    }
+    // The balance of an account (with the codes given) at 31/12 of 2026, debit minus credit.
+    qint64 balance(const char* tk)
+    {
+        return dm->Cnn
+            .selectOne("SELECT CAST(DU_NO2 - DU_CO2 AS BIGINT) FROM PDU1TK(NULL, 2026, NULL, NULL, NULL, NULL, NULL, "
+                       "NULL, :TK, NULL, NULL, NULL, NULL)",
+                       {{"TK", QString::fromLatin1(tk)}})
+            ->value(0)
+            .toInt64();
+    }
+};
+
+TEST_F(YearEndRuns, CarryOverWritesNextYearsOpeningBalancesPerCombinationAndSide)
+{
+    for (const char* sql : {"INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '13', 'NCC_A', 'A', 'C')",
+                            "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '13', 'NCC_B', 'B', 'C')",
+                            "UPDATE DMTK SET LK_DAU = 'C' WHERE NAM = 2026 AND MA_HIEU = '2411'"})
+        dm->Cnn.execute(QString::fromUtf8(sql));
+    const std::map<QString, QString> fund{{"NHOM_SO2", "22"}, {"MA_SO2", "12"}, {"NHOM_SO3", "11"}, {"MA_SO3", "6001"},
+                                          {"NHOM_NV", "03"},  {"MA_NV", "1"}};
+    opening("1111", 10000000, 0);
+    opening("3311", 0, 500000, {{"NHOM_SO1", "13"}, {"MA_SO1", "NCC_A"}});
+    opening("3311", 200000, 0, {{"NHOM_SO1", "13"}, {"MA_SO1", "NCC_B"}});
+    opening("461211", 0, 10000000, fund);
+    opening("2411", 1000000, 0, {{"LK_NO0", "5000000"}});
+    opening("531", 0, 100);
+    const std::map<QString, QString> spend{{"MA_NO2", "12"}, {"MA_NO3", "6001"}, {"MA_NV", "1"}};
+    voucher(QDate(2026, 2, 1), {{"1111", "461211", 3000000, {{"MA_CO2", "12"}, {"MA_CO3", "6001"}, {"MA_NV", "1"}}}});
+    voucher(QDate(2026, 3, 1), {{"3311", "1111", 200000, {{"MA_NO1", "NCC_A"}}}});
+    voucher(QDate(2026, 4, 1), {{"2411", "1111", 800000}});
+    auto flagged = spend;
+    flagged["CHUA_GTGC"] = "C";
+    voucher(QDate(2026, 5, 1), {{"661211", "1111", 500000, flagged}});
+    flagged["CHUA_GTGC"] = "K";
+    voucher(QDate(2026, 5, 2), {{"661211", "1111", 300000, flagged}});
+    voucher(QDate(2026, 6, 1), {{"1111", "531", 50}});
+    dm->Cnn.executeProcedure("PNAMMOI", {{"PNAM", 2027}});
+
+    ASSERT_EQ(callError("PKCSODUTK", 2026), "ok");
+    const QStringList want{
+        "1111||||||9000050|0|0|2026",
+        "1111||||1||2200000|0|0|2026",            // what moved with a funding nature keeps it
+        "2411||||||1800000|0|5800000|2026",       // cumulative since the start
+        "3311|NCC_A|||||0|300000|0|2026",         // two-sided: each supplier on its own side
+        "3311|NCC_B|||||200000|0|0|2026",
+        "461211||12|6001|1||0|13000000|0|2026",
+        "661211||12|6001|1|C|500000|0|0|2026",    // not yet recorded
+        "661211||12|6001|1|K|300000|0|0|2026",    // the rest; 531 ('T') is not carried
+    };
+    EXPECT_EQ(carried(), want);
+    ASSERT_EQ(callError("PKCSODUTK", 2026), "ok");
+    EXPECT_EQ(carried(), want);  // a second run gives the same rows
+
+    // typed rows of the next year stay; one on a carried combination stops the run, naming the account
+    dm->Cnn.execute("INSERT INTO CDTK (ID, NAM, THANG, TK, DU_NO1) VALUES (-90, 2027, 1, '1112', 7)");
+    ASSERT_EQ(callError("PKCSODUTK", 2026), "ok");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CDTK WHERE NAM = 2027 AND NAM_KC IS NULL"), 1);
+    // a balance typed before the carry-over on a combination it must write: the run stops, naming the
+    // account, and what it had carried before stays as it was
+    dm->Cnn.execute("DELETE FROM CDTK WHERE NAM = 2027 AND NAM_KC = 2026 AND TK = '1111' AND MA_NV IS NULL");
+    dm->Cnn.execute("INSERT INTO CDTK (ID, NAM, THANG, TK, NHOM_CLK, MA_CLK, DU_NO1) VALUES (-91, 2027, 1, '1111', "
+                    "'01', '01-011-01', 8)");
+    EXPECT_EQ(callError("PKCSODUTK", 2026), "Năm 2027 đã có số dư nhập tay của tài khoản 1111 với các mã này");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CDTK WHERE NAM = 2027 AND NAM_KC = 2026"), want.size() - 1);
+
+    // the dialog: the failing step named once, the later step not run, the dialog open
+    TKCSDFORM f;
+    EXPECT_EQ(f.spnNam->value(), 2027);
+    EXPECT_FALSE(f.spnNam->isEnabled());
+    QzMessageLog::instance().clear();
+    f.btChapNhanClick();
+    EXPECT_EQ(messages(), QStringList{"Chuyển số dư tài khoản:\rNăm 2027 đã có số dư nhập tay của tài khoản 1111 với "
+                                      "các mã này"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DUKP WHERE NAM = 2027"), 0);
+    dm->Cnn.execute("DELETE FROM CDTK WHERE ID = -91");
+    QzMessageLog::instance().clear();
+    f.btChapNhanClick();
+    EXPECT_EQ(messages(), QStringList{"Đã thực hiện xong\rNăm 2027 có 1 số dư nhập tay được giữ lại"});
+    EXPECT_EQ(rows("SELECT TK, MA_SO2, CAST(DU_CO1 AS BIGINT), NAM_KC FROM DUKP WHERE NAM = 2027 AND TK = '461211'"),
+              QStringList{"461211|12|13000000|2026"});
+
+    // a code the next year lacks stops the run, naming it: nothing carried
+    dm->Cnn.execute("DELETE FROM CDTK WHERE NAM = 2027");
+    dm->Cnn.execute("DELETE FROM DUKP WHERE NAM = 2027");
+    dm->Cnn.execute("DELETE FROM DM WHERE NAM = 2027 AND STT_NH = '13' AND MA_HIEU = 'NCC_B'");
+    EXPECT_EQ(callError("PKCSODUTK", 2026), "Mã NCC_B của tài khoản 3311 không có trong danh mục năm 2027");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CDTK WHERE NAM = 2027"), 0);
+}
+
+TEST_F(YearEndRuns, OutstandingAdvancesAreCarried)
+{
+    dm->Cnn.execute("INSERT INTO DUTU (ID, NAM, THANG, TK, NHOM_CLK, MA_CLK, NHOM_SO2, MA_SO2, DU_TU) VALUES (-1, "
+                    "2026, 1, '461211', '01', '01-011-01', '22', '12', 1000)");
+    const std::map<QString, QString> src{{"MA_CO2", "12"}};
+    voucher(QDate(2026, 2, 1), {{"1111", "461211", 5000, src}}, 1);                           // drawn
+    voucher(QDate(2026, 2, 2), {{"661211", "461211", 700, {{"MA_CO2", "12"}, {"TT_TU", "C"}}}}, 1);  // settled
+    voucher(QDate(2026, 2, 3), {{"461211", "1111", 300, {{"MA_NO2", "12"}}}}, 1);             // paid back
+    voucher(QDate(2026, 2, 4), {{"1111", "461211", 9999, src}}, 0);                           // not an advance
+    dm->Cnn.executeProcedure("PNAMMOI", {{"PNAM", 2027}});
+    ASSERT_EQ(callError("PKCDUKP", 2026), "ok");
+    ASSERT_EQ(callError("PKCDUKP", 2026), "ok");
+    EXPECT_EQ(rows("SELECT TK, MA_SO2, CAST(DU_TU AS BIGINT), NAM_KC FROM DUTU WHERE NAM = 2027"),
+              QStringList{"461211|12|5700|2026"});
+}
+
+TEST_F(YearEndRuns, TheYearTransferMovesThisYearsAccountsToLastYearsAndIsDeletedAgain)
+{
+    dm->Cnn.execute("INSERT INTO NTNN (NAM, TK_NN, TK_NT) VALUES (2026, '461211', '46111')");
+    dm->Cnn.execute("INSERT INTO NTNN (NAM, TK_NN, TK_NT) VALUES (2026, '661211', '66111')");
+    voucher(QDate(2026, 3, 1), {{"1111", "461211", 30000000, {{"MA_CO2", "12"}}},
+                                {"1111", "461211", 20000000, {{"MA_CO2", "13"}}}});
+    voucher(QDate(2026, 4, 1), {{"661211", "1111", 45000000, {{"MA_NO2", "12"}}}});
+    const QString entries = "SELECT H.MA_CT, H.NGAY_HT, D.TK_NO, COALESCE(D.MA_NO2, ''), D.TK_CO, COALESCE(D.MA_CO2, ''), "
+                            "CAST(D.TIEN AS BIGINT) FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC "
+                            "WHERE H.RECOLD = 'PDKNNNT' ORDER BY 3, 4";
+    const QStringList want{"KCQ|2026-12-31|461211|12|46111|12|30000000", "KCQ|2026-12-31|461211|13|46111|13|20000000",
+                           "KCQ|2026-12-31|66111|12|661211|12|45000000"};
+    TNNNTFORM f;
+    f.lLoai = 1;
+    EXPECT_EQ(f.spnNam->value(), 2026);
+    f.btChapNhanClick();
+    EXPECT_EQ(messages(), QStringList{"Đã thực hiện xong"});
+    EXPECT_EQ(rows(entries), want);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_H WHERE RECOLD = 'PDKNNNT'"), 2);  // one voucher per pair
+    TNNNTFORM again;
+    again.btChapNhanClick();
+    EXPECT_EQ(rows(entries), want);
+    EXPECT_EQ(balance("461211"), 0);
+    EXPECT_EQ(balance("46111"), -50000000);
+    EXPECT_EQ(balance("66111"), 45000000);
+
+    TNNNTFORM undo;
+    undo.lLoai = 2;
+    undo.btChapNhanClick();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_H WHERE RECOLD = 'PDKNNNT'"), 0);
+    EXPECT_EQ(balance("461211"), -50000000);
+    EXPECT_EQ(balance("661211"), 45000000);
+
+    // a locked 31/12 is refused
+    voucher(QDate(2026, 12, 31), {{"1111", "3311", 1}});
+    dm->Cnn.execute("UPDATE CTKT_H SET KHOACT = 1 WHERE NGAY_HT = '2026-12-31'");
+    EXPECT_EQ(callError("PDKNNNT", 2026), "Đã khóa sổ đến ngày 31/12/2026");
+}
+
+class Entries008 : public YearEndRuns {
+protected:
+    void SetUp() override
+    {
+        YearEndRuns::SetUp();
+        if (HasFatalFailure()) return;
+        dm->Cnn.execute("INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (2026, '461211', '00811')");
+        dm->Cnn.execute("INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (2026, '461211', '00812')");
+        const std::map<QString, QString> co{{"MA_CO2", "12"}, {"MA_CO3", "6001"}, {"MA_NV", "1"}};
+        voucher(QDate(2026, 5, 10), {{"661211", "461211", 5000000, co}}, 0, "V1");
+        voucher(QDate(2026, 5, 11), {{"1111", "461211", 2000000, co}}, 1, "V2");
+        voucher(QDate(2026, 5, 12), {{"461211", "1121", 300000, {{"MA_NO2", "12"}, {"MA_NO3", "6001"}}}}, 0, "V3");
+        voucher(QDate(2026, 5, 13), {{"1111", "3311", 1}}, 0, "V4");
+        voucher(QDate(2026, 6, 6), {{"661211", "461211", 1000, co}}, 0, "V5");
+    }
+    // Runs a create for May with the ticks `tick` gives by position; false cancels the list.
+    void create(std::function<int(int)> tick, bool ok = true, QStringList* shown = nullptr)
+    {
+        Tdk008form f;
+        f.spThang1->setValue(5);
+        f.spThang2->setValue(5);
+        QzLookupLog::instance().answers.push_back([=](QDialog& d) {
+            auto& list = dynamic_cast<TDanhDauForm&>(d);
+            ds::Dataset& m = *list.SrcDD();
+            int i = 0;
+            for (m.first(); !m.eof(); m.next(), ++i) {
+                if (shown) *shown << m.field("SO_CT").asString() + "/" + m.field("TK_HM").asString();
+                m.edit();
+                m.field("CHECKDK").setInt(tick(i));
+                m.post();
+            }
+            if (ok) list.accept();
+            return ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        f.btChapNhanClick();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM TMPDK0082"), 0);  // the candidates go with the run
+    }
+    QStringList entries()
+    {
+        return rows("SELECT H.SO_CT, H.NGAY_HT, O.SO_CT, COALESCE(D.TK_NO, ''), D.TK_CO, D.NHOM_CO2, D.MA_CO2, "
+                    "D.NHOM_CO3, D.MA_CO3, D.MA_NV, CAST(D.TIEN AS BIGINT), D.DIEU_CHINH FROM CTKT_H H "
+                    "JOIN CTKT_D D ON D.STT_REC = H.STT_REC JOIN CTKT_H O ON CAST(O.STT_REC AS VARCHAR(20)) = H.RECOLD "
+                    "WHERE H.MA_CT = 'D08' ORDER BY H.NGAY_HT");
+    }
+    const QStringList may{"1|2026-05-10|V1||00812|22|12|11|6001|1|5000000|K",
+                          "2|2026-05-11|V2||00811|22|12|11|6001|1|2000000|K",
+                          "3|2026-05-12|V3||00812|22|12|11|6001|-|-300000|K"};
+};
+
+TEST_F(Entries008, DrawingsAdvancesAndRefundsPostSingleSidedEntries)
+{
+    QStringList shown;
+    create([](int) { return 1; }, true, &shown);
+    EXPECT_EQ(shown, (QStringList{"V1/00812", "V2/00811", "V3/00812"}));
+    EXPECT_EQ(messages(), QStringList{"Đã thực hiện xong"});
+    EXPECT_EQ(entries(), may);
+    create([](int) { return 1; });
+    EXPECT_EQ(entries(), may);  // replaced, not doubled
+
+    create([](int) { return 1; }, false);  // Cancel keeps the entries
+    EXPECT_EQ(entries(), may);
+
+    // a posting that fails midway keeps the old entries
+    dm->Cnn.execute("CREATE EXCEPTION E_TEST_008 'hỏng'");
+    dm->Cnn.execute("CREATE TRIGGER T_TEST_008 FOR CTKT_D BEFORE INSERT AS BEGIN IF (NEW.TK_CO = '00811') THEN "
+                    "EXCEPTION E_TEST_008; END");
+    QzMessageLog::instance().clear();
+    create([](int) { return 1; });
+    EXPECT_EQ(messages(), QStringList{"hỏng"});  // the error once, no success notice
+    EXPECT_EQ(entries(), may);
+    dm->Cnn.execute("DROP TRIGGER T_TEST_008");
+
+    create([](int i) { return i == 1 ? 1 : 0; });
+    EXPECT_EQ(entries(), QStringList{"1|2026-05-11|V2||00811|22|12|11|6001|1|2000000|K"});
+    create([](int) { return 0; });  // all unticked: the range's entries go
+    EXPECT_EQ(entries(), QStringList{});
+}
+
+TEST_F(Entries008, MonthsAreCheckedAndTheDeleteRunRemovesTheRange)
+{
+    create([](int) { return 1; });
+    Tdk008form f;
+    f.spThang1->setValue(5);
+    f.spThang2->setValue(3);
+    QzMessageLog::instance().clear();
+    f.btChapNhanClick();
+    EXPECT_EQ(messages(), QStringList{"Từ tháng phải nhỏ hơn đến tháng"});
+    EXPECT_EQ(entries().size(), 3);
+
+    f.lLoai_Dk = 2;
+    f.spThang1->setValue(6);
+    f.spThang2->setValue(12);
+    f.btChapNhanClick();
+    EXPECT_EQ(entries().size(), 3);  // outside the range
+    f.spThang1->setValue(1);
+    f.btChapNhanClick();
+    EXPECT_EQ(entries().size(), 0);
+
+    // a locked month is refused and keeps its entries
+    create([](int) { return 1; });
+    dm->Cnn.execute("UPDATE CTKT_H SET KHOACT = 1 WHERE SO_CT = 'V4'");
+    QzMessageLog::instance().clear();
+    f.btChapNhanClick();
+    EXPECT_EQ(messages(), QStringList{"Đã khóa sổ đến ngày 13/05/2026"});
+    EXPECT_EQ(entries().size(), 3);
+}
+
+}  // namespace
