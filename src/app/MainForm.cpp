@@ -141,8 +141,10 @@ QString TMainForm::initialTitle()
 QString TMainForm::buildTitle(int loaiDv, const QString& tenCq2, int nam)
 {
     if (loaiDv == 1) return initialTitle();
-    return QStringLiteral("KẾ TOÁN NGÀNH LOMAVE. ") + UpperCaseVN(tenCq2) + QStringLiteral(". NĂM ") +
-           QString::number(nam);
+    // before an organisation is registered its name is empty and is left out
+    const QString name = UpperCaseVN(tenCq2).trimmed();
+    return QStringLiteral("KẾ TOÁN NGÀNH LOMAVE. ") + (name.isEmpty() ? QString() : name + QStringLiteral(". ")) +
+           QStringLiteral("NĂM ") + QString::number(nam);
 }
 
 void TMainForm::updateTitle(const QString& tenCq2, int nam)

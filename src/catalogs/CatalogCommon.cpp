@@ -1,5 +1,6 @@
 #include "catalogs/CatalogCommon.h"
 
+#include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
 #include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
@@ -27,7 +28,9 @@ bool confirmDelete()
 
 bool saveShown(ds::Dataset& q, QWidget* form)
 {
-    return vuk::runSave(form, [&] { ds::saveCached({&q}, q.writeTransaction() ? *q.writeTransaction() : dm().Trans); });
+    if (!vuk::runSave(form, [&] { ds::saveCached({&q}, q.writeTransaction() ? *q.writeTransaction() : dm().Trans); })) return false;
+    reorderSaved(q);
+    return true;
 }
 
 bool deleteAndCommit(ds::Query& q)

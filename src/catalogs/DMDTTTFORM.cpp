@@ -81,6 +81,10 @@ void TDMDTTTFORM::FormCreate()
         {txtKbnn_Ht, "KBNN_HT"}, {txtMa_CtmtDt, "MA_CTMTDT"}};
     for (const auto& [box, field] : boxes) ui::bindField(box, qDmdttt, QString::fromLatin1(field));
     ui::bindField(txtNgay_Cap, qDmdttt, QStringLiteral("NGAY_CAP"));
+    // the list (nbList) shows every field under the name its box has
+    ui::labelBoundFields(dxLayoutControl1);
+    qDmdttt.field(QStringLiteral("NAM")).setLabel(QStringLiteral("Năm"));
+    qDmdttt.field(QStringLiteral("NOI_CAP")).setLabel(QStringLiteral("Nơi cấp"));
 
     DBQZNavigator1->setVisibleButtons(
         {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbEdit, nbDelete, nbPost, nbList, nbClose});

@@ -119,6 +119,7 @@ void TDmForm::FormCreate()
     bvDm->setReadOnly(true);
     bvDm->model()->setColumns(
         {"MA_HIEU", "TEN_HIEU", "TEN_RG", "CHITIET", "DVT", "NHOM_TN", "MA_HIEU1", "TEN_HIEU1"});
+    bvDm->setValueMeanings(QStringLiteral("CHITIET"), {{"C", "Mã chi tiết, được hạch toán"}, {"K", "Mã tổng hợp"}});
     bvDm->setFilterRowVisible(true);
     bvDm->setEmptyText(QStringLiteral("<Không có dữ liệu>"));
     DBQZNavigator1->setVisibleButtons(
@@ -253,7 +254,23 @@ void TDmForm::DBQZNavigator1BtnDelete()
 void TDmForm::DBQZNavigator3BtnDelete()
 {
     ds::Query& g = dm().qDmnh;
-    if (g.isEmpty() || !confirmDelete()) return;
+    if (g.isEmpty()) return;
+    // a group that still holds codes, or that an account follows, is refused before anything is asked
+    // (and without the database's own refusal on top of it)
+    const bool inUse =
+        dm().Cnn
+            .selectOne(QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE "
+                                      "EXISTS (SELECT 1 FROM DM WHERE NAM = :NAM AND STT_NH = :STT_NH) OR "
+                                      "EXISTS (SELECT 1 FROM DMTK WHERE NAM = :NAM AND "
+                                      "(NH_DT = :STT_NH OR NH_KM = :STT_NH OR NH_CTK = :STT_NH))"),
+                       {{QStringLiteral("NAM"), g.field(QStringLiteral("NAM")).value()},
+                        {QStringLiteral("STT_NH"), g.field(QStringLiteral("STT_NH")).value()}})
+            .has_value();
+    if (inUse) {
+        notice(QStringLiteral("Không thể xóa được vì đã có chi tiết"));
+        return;
+    }
+    if (!confirmDelete()) return;
     deleteAndCommit(g);
     dmnhViewFocusedRecordChanged();
 }

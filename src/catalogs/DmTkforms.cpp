@@ -27,6 +27,8 @@ namespace {
 const char* kFlags[3] = {"TDDT", "TDKM", "TDCTK"};
 const char* kGroups[3] = {"NH_DT", "NH_KM", "NH_CTK"};
 const char* kGroupNames[3] = {"TEN_NH_DT", "TEN_NH_KM", "TEN_NH_CTK"};
+const char* kGroupNameLabels[3] = {"Tên nhóm chi tiết thứ nhất", "Tên nhóm chi tiết thứ 2",
+                                   "Tên nhóm chi tiết thứ 3"};
 }  // namespace
 
 TDmTkforms::TDmTkforms(QWidget* parent) : TbaseEditForm(parent)
@@ -125,7 +127,8 @@ void TDmTkforms::FormCreate()
     for (int i = 0; i < 3; ++i)
         if (!q.findField(QString::fromLatin1(kGroupNames[i])))
             q.addLookupField(QString::fromLatin1(kGroupNames[i]), QString::fromLatin1(kGroups[i]), d.qDmnh0,
-                             QStringLiteral("STT_NH"), QStringLiteral("TEN_NH"));
+                             QStringLiteral("STT_NH"), QStringLiteral("TEN_NH"))
+                .setLabel(QString::fromUtf8(kGroupNameLabels[i]));
     q.setParam(QStringLiteral("PNAM"), fb::Value(static_cast<int>(d.M_Nam)));
     d.qDmnh0.close();
     d.qDmnh0.open();
@@ -135,6 +138,15 @@ void TDmTkforms::FormCreate()
     grdDmtk->model()->setColumns({"MA_HIEU", "TEN_HIEU", "LOAI_TK", "TK_DU_NCL", "TDDT", "NH_DT", "TEN_NH_DT",
                                   "TDKM", "NH_KM", "TEN_NH_KM", "TDCTK", "NH_CTK", "TEN_NH_CTK", "TK_NT",
                                   "TDSL", "TRONG_BANG", "TSCD", "LK_DAU", "TK_VAT"});
+    grdDmtk->setValueMeanings(QStringLiteral("LOAI_TK"), {{"T", "Tổng hợp"}, {"C", "Chi tiết"}});
+    grdDmtk->setValueMeanings(QStringLiteral("TK_DU_NCL"), {{"N", "Dư nợ"},
+                                                            {"C", "Dư có"},
+                                                            {"L", "Lưỡng tính"},
+                                                            {"T", "Triệt tiêu"},
+                                                            {"K", "Không có số dư"}});
+    for (const char* flag : {"TDDT", "TDKM", "TDCTK", "TK_NT", "TDSL", "TSCD", "LK_DAU", "TK_VAT"})
+        grdDmtk->setValueMeanings(QString::fromLatin1(flag), {{"C", "Có"}, {"K", "Không"}});
+    grdDmtk->setValueMeanings(QStringLiteral("TRONG_BANG"), {{"1", "Trong bảng"}, {"2", "Ngoài bảng"}});
     fillGroups();
     const std::pair<QLineEdit*, const char*> boxes[] = {{txtMa_Hieu, "MA_HIEU"},
                                                         {txtTen_Hieu, "TEN_HIEU"},
@@ -227,8 +239,29 @@ void TDmTkforms::DBQZNavigator1BtnPost()
     DBQZNavigator1->GetButtons(nbInsert)->setFocus();
 }
 
+bool TDmTkforms::hasSubAccounts()
+{
+    ds::Query& q = dm().qDmTkEdit;
+    const QString code = q.field(QStringLiteral("MA_HIEU")).asString().trimmed();
+    if (code.isEmpty()) return false;
+    return dm()
+        .Cnn
+        .selectOne(QStringLiteral("SELECT FIRST 1 MA_HIEU FROM DMTK WHERE NAM = :NAM AND MA_HIEU STARTING WITH :MA "
+                                  "AND MA_HIEU <> :MA"),
+                   {{QStringLiteral("NAM"), q.field(QStringLiteral("NAM")).value()},
+                    {QStringLiteral("MA"), fb::Value(code)}})
+        .has_value();
+}
+
 void TDmTkforms::DBQZNavigator1BtnDelete()
 {
+    ds::Query& q = dm().qDmTkEdit;
+    if (q.isEmpty()) return;
+    // the accounts under it would be left without their parent
+    if (hasSubAccounts()) {
+        notice(QStringLiteral("Không thể xóa được"));
+        return;
+    }
     if (!confirmDelete()) return;
-    deleteAndCommit(dm().qDmTkEdit);
+    deleteAndCommit(q);
 }

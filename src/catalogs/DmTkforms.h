@@ -43,5 +43,7 @@ protected:
 
 private:
     void fillGroups();
+    // Whether accounts of the year sit under the current one (111 holds 1111 ...).
+    bool hasSubAccounts();
     ui::FieldChecks* checks_;
 };

@@ -240,6 +240,8 @@ void TDBQZNavigator::applyCaptions()
         if (i < captions_.size() && !captions_[i].isEmpty()) c = captions_[i];
         buttons_[i]->setText(showCaption_ ? c : QString());
     }
+    layoutButtons();
+    updateGeometry();
 }
 
 void TDBQZNavigator::applyHints()
@@ -257,15 +259,28 @@ void TDBQZNavigator::resizeEvent(QResizeEvent* e)
     layoutButtons();
 }
 
+// The widest of the visible buttons, so that every caption is shown whole on equal buttons.
+QSize TDBQZNavigator::buttonSize() const
+{
+    QSize size(minWidth_, minHeight_);
+    for (int i = 0; i < kQZNavButtonCount; ++i)
+        if (visible_.has(TQZNavigateBtn(i))) size = size.expandedTo(buttons_[i]->sizeHint());
+    return size;
+}
+
 QSize TDBQZNavigator::sizeHint() const
 {
     int n = 0;
     for (int i = 0; i < kQZNavButtonCount; ++i)
         if (visible_.has(TQZNavigateBtn(i))) ++n;
     n = std::max(n, 1);
-    // Room for each button's picture (and caption, when shown) at a comfortable size.
-    const int w = showCaption_ ? 90 : 36, h = 30;
-    return orientation_ == noHorizontal ? QSize(n * w, h) : QSize(w, n * h);
+    const QSize b = buttonSize();
+    return orientation_ == noHorizontal ? QSize(n * b.width(), b.height()) : QSize(b.width(), n * b.height());
+}
+
+QSize TDBQZNavigator::minimumSizeHint() const
+{
+    return sizeHint();
 }
 
 void TDBQZNavigator::layoutButtons()
@@ -275,7 +290,8 @@ void TDBQZNavigator::layoutButtons()
         if (visible_.has(TQZNavigateBtn(i))) ++n;
     n = std::max(n, 1);
     const bool horizontal = orientation_ == noHorizontal;
-    setMinimumSize(horizontal ? n * minWidth_ : minWidth_, horizontal ? minHeight_ : n * minHeight_);
+    const QSize b = buttonSize();
+    setMinimumSize(horizontal ? n * b.width() : b.width(), horizontal ? b.height() : n * b.height());
     const int length = horizontal ? width() : height();
     const int w = length / n;
     int remainder = length - n * w;
@@ -406,6 +422,7 @@ void TDBQZNavigator::BtnClick(TQZNavigateBtn index)
             checkEdit_ = CheckEdit();
             skip = checkEdit_ == mrCancel;
         }
+        if (!skip && (index == nbInsert || index == nbCopyRecord) && BeforeAdd) skip = !BeforeAdd(*this);
         if (!skip) {
             if (NotifyEvent& ev = eventOf(index))
                 ev(*this);
@@ -550,6 +567,7 @@ bool TDBQZNavigator::Save()
         }
     });
     if (!ok) return false;
+    reorderSaved(*ds_);
     showNotice(QStringLiteral("Đã thực hiện xong"));
     TQZNavButton* ins = buttons_[nbInsert];
     if (ins->isVisible() && ins->isEnabled()) ins->setFocus();
@@ -626,4 +644,11 @@ QString TDBQZNavigator::noticeText() const
     if (!notice_) return {};
     auto* l = notice_->findChild<QLabel*>(QStringLiteral("text"));
     return l ? l->text() : QString();
+}
+
+void reorderSaved(ds::Dataset& dataset)
+{
+    auto* q = dynamic_cast<ds::Query*>(&dataset);
+    if (!q || !q->isActive() || q->isEditing() || q->updatesPending()) return;
+    vuk::runSave(nullptr, [q] { q->refresh(); });
 }

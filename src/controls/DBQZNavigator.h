@@ -123,6 +123,9 @@ public:
         OnBtnRefresh, OnBtnList, OnBtnSearch, OnBtnPrintPreview, OnBtnPrint, OnBtnClose, OnBtnSetBookmark,
         OnBtnGotoBookmark;
     NotifyEvent OnDataCancel;
+    // Asked before nbInsert and nbCopyRecord add a row; false stops the button silently (the guard has
+    // said why). The base forms use it to keep rows out of a working year that was never created.
+    std::function<bool(TDBQZNavigator&)> BeforeAdd;
 
     // --- public ---
     TQZNavButton* GetButtons(TQZNavigateBtn index) const { return buttons_[index]; }
@@ -151,6 +154,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -173,6 +177,7 @@ private:
     void applyCaptions();
     void applyHints();
     void layoutButtons();
+    QSize buttonSize() const;
     void clicked(TQZNavigateBtn index);
     void runAction(TQZNavigateBtn index);
     void Delete();
@@ -197,3 +202,8 @@ private:
     std::vector<ds::Dataset*> details_;
     std::vector<std::weak_ptr<void>> detailLife_;
 };
+
+// A saved row takes its place in the list's order: a query's rows are read again (the database orders
+// them) with the cursor kept on the same row. Left alone while a row is edited or changes wait in the
+// cache; a failed read is shown.
+void reorderSaved(ds::Dataset& dataset);

@@ -148,9 +148,14 @@ void TVukDMDCatalogs::setupAccounts()
                                  QStringLiteral("LOAI_NH"));
     }
     openFirst(dm_.qDmtk, {&dm_.qDmnh});
+    Labels lookedUp{{"TEN_NH_DT", "Tên nhóm chi tiết thứ nhất"},
+                    {"TEN_NH_KM", "Tên nhóm chi tiết thứ 2"},
+                    {"TEN_NH_CTK", "Tên nhóm chi tiết thứ 3"}};
 
+    Labels accountLabels = labels;
+    accountLabels.insert(accountLabels.end(), lookedUp.begin(), lookedUp.end());
     for (ds::Query* q : {&dm_.qDmtk, &dm_.qDmTkEdit}) {
-        setLabels(*q, labels);
+        setLabels(*q, accountLabels);
         q->onNewRecord = [this](ds::Dataset& d) { qDmtkNewRecord(d); };
         q->beforePost = [this](ds::Dataset& d) { qDmtkBeforePost(d); };
         dm_.registerYearQuery(q);
@@ -210,6 +215,8 @@ void TVukDMDCatalogs::setupGroupsAndCodes()
         {"MA_HIEU1", "Thuộc đối tượng"},
         {"TEN_DV", "Tên ĐV"},
         {"TEN_HIEU1", "Tên"},
+        {"MSNS", "Mã số ĐVSDNS"},
+        {"KHONG_SD", "Không sử dụng"},
     };
 
     // qDm follows the current group of qDmnh; the filters apply only when they are not NULL.
@@ -238,6 +245,8 @@ void TVukDMDCatalogs::setupGroupsAndCodes()
         QStringLiteral("SELECT MA_HIEU, TEN_HIEU, TEN_RG, CHITIET FROM DM WHERE NAM=:PNAM AND STT_NH=:STT_ME "
                        "ORDER BY MA_HIEU"));
     dm_.qDm0.setMasterSource(&dm_.qDmnh, QStringLiteral("STT_ME"));
+    setLabels(dm_.qDm0, codeLabels);
+    setLabels(dm_.qNtn, codeLabels);
 
     setupQuery(dm_.qDmFull, "qDmFull",
                QStringLiteral("SELECT * FROM DM WHERE NAM=:PNAM ORDER BY STT_NH, MA_HIEU"),
@@ -266,6 +275,7 @@ void TVukDMDCatalogs::setupGroupsAndCodes()
 
     setupQuery(dm_.qDmnh0, "qDmnh0",
                QStringLiteral("SELECT STT_NH, TEN_NH, TEN_RG FROM DMNH WHERE NAM=:PNAM ORDER BY STT_NH"));
+    setLabels(dm_.qDmnh0, {{"STT_NH", "Mã nhóm"}, {"TEN_NH", "Tên nhóm"}, {"TEN_RG", "Tên rút gọn"}});
     dm_.qDmnh0.setReadOnly(true);
     dm_.qDm0.setReadOnly(true);
 
@@ -401,17 +411,38 @@ void TVukDMDCatalogs::setupOtherCatalogs()
     setupQuery(dm_.qDmdttt, "qDmdttt",
                QStringLiteral("SELECT * FROM DMDTTT WHERE NAM=:PNAM ORDER BY ma_hieu"),
                QStringLiteral("DMDTTT"), QStringLiteral("NAM;MA_HIEU"));
+    setLabels(dm_.qDmdttt, {{"MA_HIEU", "Mã đối tượng thanh toán"},
+                            {"TEN_HIEU", "Tên đối tượng thanh toán"},
+                            {"DIA_CHI", "Địa chỉ"},
+                            {"MA_DB", "Mã địa bàn"},
+                            {"SO_TK", "Số tài khoản"},
+                            {"TAI_NH", "Tại NH (KB)/Nơi cấp CMND"},
+                            {"SO_CMND", "Số CMND/MS thuế"},
+                            {"NGAY_CAP", "Ngày cấp"},
+                            {"NOI_CAP", "Nơi cấp"},
+                            {"MA_QHNS", "Mã số QHNS"},
+                            {"MA_NDKT", "Mã NDKT"},
+                            {"CHUONG", "Mã Chương"},
+                            {"CQ_THU", "Cơ quan quản lý thu"},
+                            {"MA_CQTHU", "Mã cơ quan thu"},
+                            {"KBNN_HT", "KBNN hạch toán thu"},
+                            {"MA_CTMTDT", "Mã CTMT"}});
     duplicate(dm_.qDmdttt, QStringLiteral("Mã đối tượng thanh toán đã có"));
     year(dm_.qDmdttt);
 
     setupQuery(dm_.qDmdv, "qDmdv", QStringLiteral("SELECT * FROM DMDV WHERE NAM=:PNAM ORDER BY MA_HIEU"),
                QStringLiteral("DMDV"), QStringLiteral("NAM;MA_HIEU"));
+    setLabels(dm_.qDmdv, {{"MA_HIEU", "Mã đơn vị"}, {"TEN_HIEU", "Tên đơn vị"}});
     duplicate(dm_.qDmdv, unitDup);
     year(dm_.qDmdv);
 
     setupQuery(dm_.qDmtte, "qDmtte", QStringLiteral("SELECT * FROM DMTTE WHERE NAM=:PNAM ORDER BY MA_HIEU"),
                QStringLiteral("DMTTE"), QStringLiteral("NAM;MA_HIEU"));
-    setLabels(dm_.qDmtte, {{"MA_HIEU", "Mã ngoại tệ"}, {"TEN_HIEU", "Tên ngoại tệ"}});
+    Labels currencyLabels{{"MA_HIEU", "Mã ngoại tệ"}, {"TEN_HIEU", "Tên ngoại tệ"}};
+    for (int m = 1; m <= 12; ++m)
+        currencyLabels.emplace_back(QStringLiteral("TY_GIA%1").arg(m, 2, 10, QLatin1Char('0')),
+                                    QStringLiteral("Tỷ giá tháng %1").arg(m));
+    setLabels(dm_.qDmtte, currencyLabels);
     dm_.qDmtte.beforePost.add([this](ds::Dataset& d) { qDmtteBeforePost(d); });
     dm_.qDmtte.onUpdateRecord = [this](ds::Dataset& d, ds::UpdateKind kind, ds::UpdateAction&) {
         if (kind != ds::UpdateKind::Delete) qDmtteBeforePost(d);
@@ -448,7 +479,9 @@ void TVukDMDCatalogs::setupOtherCatalogs()
                             {"TEN_HIEU", "Tên chứng từ ghi sổ"},
                             {"NGAY_CTGS", "Ngày CTGS"},
                             {"NOCO", "Ghi nợ hay có"},
-                            {"TK", "Tài khoản"}});
+                            {"TK", "Tài khoản"},
+                            {"TEN_TK", "Tên tài khoản"},
+                            {"QUI", "Quý"}});
     dm_.qDmctgs.beforePost.add([this](ds::Dataset& d) { qDmctgsBeforePost(d); });
     year(dm_.qDmctgs);
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QValidator>
 
+#include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
 #include "forms/base/FormKeys.h"
 #include "platform/data/Dataset.h"
@@ -105,7 +106,33 @@ void TEditOneForm::setDs(ds::Dataset* d)
 
 void TEditOneForm::FormShow()
 {
+    labelFields();
     if (firstFocus) firstFocus->setFocus();
+}
+
+void TEditOneForm::labelFields()
+{
+    restoreLabels();
+    if (!Ds) return;
+    for (QLabel* l : clientArea()->findChildren<QLabel*>()) {
+        if (!l->buddy() || l->text().isEmpty()) continue;
+        for (const Binding& b : bindings_) {
+            ds::Field* f = b.box == l->buddy() ? Ds->findField(b.field) : nullptr;
+            if (!f) continue;
+            QString text = l->text();
+            text.remove(u'&');
+            savedLabels_.emplace_back(f->name(), f->label());
+            f->setLabel(text);
+        }
+    }
+}
+
+void TEditOneForm::restoreLabels()
+{
+    if (Ds)
+        for (const auto& [name, label] : savedLabels_)
+            if (ds::Field* f = Ds->findField(name)) f->setLabel(label);
+    savedLabels_.clear();
 }
 
 bool TEditOneForm::FormKeyDown(QKeyEvent* key)
@@ -153,6 +180,7 @@ void TEditOneForm::cxButton1Click()
         refused();
         return;
     }
+    reorderSaved(*Ds);
     accept();
 }
 
@@ -164,5 +192,6 @@ void TEditOneForm::btHuy_BoClick()
 void TEditOneForm::done(int r)
 {
     if (r != Accepted && Ds && Ds->isEditing()) Ds->cancel();
+    restoreLabels();
     TbaseEditForm::done(r);
 }

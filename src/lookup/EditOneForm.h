@@ -6,6 +6,7 @@
 // other error is shown here). "&Hủy bỏ" and Esc cancel the edit and close. The result is Accepted
 // only when the record was posted.
 #include <QString>
+#include <utility>
 #include <vector>
 
 #include "forms/base/baseEditForm.h"
@@ -53,6 +54,11 @@ private:
         QWidget* box;
         QString field;
     };
+    // While the editor is shown its fields are named as its boxes are labelled ("Mã Phòng ban"), so the
+    // catalog's messages name the box the user sees.
+    void labelFields();
+    void restoreLabels();
     std::vector<Binding> bindings_;
+    std::vector<std::pair<QString, QString>> savedLabels_;  // field name, label before
     int row_ = 0;
 };

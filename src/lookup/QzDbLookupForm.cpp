@@ -19,6 +19,7 @@
 #include "data/VukDMDFORM.h"
 #include "forms/base/BaseDmForm.h"
 #include "forms/base/FormKeys.h"
+#include "forms/base/WorkingYearCheck.h"
 #include "lookup/DmCtEditOneForm.h"
 #include "lookup/DmCtgsEditOneForm.h"
 #include "lookup/DmDtttEditOneForm.h"
@@ -126,7 +127,20 @@ void TQzDbLookupForm::setDataSource(ds::Dataset* d)
     GrdLookup->setDataset(d);
     CboField->clear();
     if (!d) return;
-    for (const auto& f : d->fields()) CboField->addItem(f->label(), f->name());
+    QStringList cols;
+    for (const auto& f : d->fields())
+        if (shownInList(*f)) {
+            cols << f->name();
+            CboField->addItem(f->label(), f->name());
+        }
+    GrdLookup->model()->setColumns(cols);
+}
+
+// Columns without a caption of their own (the year, sort keys, looked-up helpers) are the program's,
+// not the user's: the list leaves them out.
+bool TQzDbLookupForm::shownInList(const ds::Field& f)
+{
+    return f.isVisible() && f.label() != f.name();
 }
 
 QStringList TQzDbLookupForm::visibleColumns() const
@@ -147,13 +161,14 @@ void TQzDbLookupForm::applyColumnsOfKind()
     if (FormDMSTT_ME.trimmed().isEmpty()) hidden << QStringLiteral("MA_HIEU1") << QStringLiteral("TEN_HIEU1");
     QStringList cols;
     for (const auto& f : ds_->fields())
-        if (f->isVisible() && !hidden.contains(f->name(), Qt::CaseInsensitive)) cols << f->name();
+        if (shownInList(*f) && !hidden.contains(f->name(), Qt::CaseInsensitive)) cols << f->name();
     GrdLookup->model()->setColumns(cols);
 }
 
 void TQzDbLookupForm::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    vuk::forms::guardWorkingYear(this);
     FormShow();
 }
 

@@ -92,6 +92,7 @@ private:
     void restoreFilter();
     bool navigatorShown() const;
     void applyColumnsOfKind();
+    static bool shownInList(const ds::Field& f);
 
     ds::Dataset* ds_ = nullptr;
     std::function<bool(ds::Dataset&)> keptFilter_;

@@ -271,7 +271,7 @@ void TUSERMNGRFORM::bPhanQuyenClick()
     }
     TQuyenForm f(dm_, mainmn, this);
     dm_.StartTrans();
-    f.setWindowTitle(QStringLiteral("Phân quyền sử dụng cho người sử dụng") + name);
+    f.setWindowTitle(QStringLiteral("Phân quyền sử dụng cho người sử dụng ") + name);
     f.exec();
 }
 
@@ -309,6 +309,6 @@ void TUSERMNGRFORM::bPQChungTuClick()
     }
     TQuyenCTForm f(dm_, this);
     dm_.StartTrans();
-    f.setWindowTitle(QStringLiteral("Phân quyền các chứng từ cho người sử dụng") + name);
+    f.setWindowTitle(QStringLiteral("Phân quyền các chứng từ cho người sử dụng ") + name);
     f.exec();
 }

@@ -3,8 +3,10 @@
 #include <QLabel>
 #include <QSpinBox>
 
+#include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
 #include "data/WorkingYear.h"
+#include "forms/base/WorkingYearCheck.h"
 #include "yearforms/CHONDVSDFORM.h"
 #include "yearforms/ChonNamForm.h"
 #include "yearforms/SYSVARFORM.h"
@@ -15,7 +17,12 @@ bool chooseWorkingYear(TVukDMDFORM& dm, QWidget* parent)
 {
     TChonNamForm f(parent);
     if (f.exec() != QDialog::Accepted) return false;
-    vuk::switchWorkingYear(dm, f.spnNam->value());
+    const int year = f.spnNam->value();
+    if (!vuk::forms::yearCreated(dm, year)) {
+        QzMessageBox(mbOK, vuk::forms::yearNotCreatedText(year), mtWarning, {mbOK}, QStringLiteral("Chú ý"));
+        return false;
+    }
+    vuk::switchWorkingYear(dm, year);
     return true;
 }
 

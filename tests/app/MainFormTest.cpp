@@ -415,7 +415,7 @@ TEST(MainForm, Title)
     } cases[] = {
         {2, "Trường Việt", 2018, "KẾ TOÁN NGÀNH LOMAVE. TRƯỜNG VIỆT. NĂM 2018"},
         {3, "ubnd xã đông hưng", 2021, "KẾ TOÁN NGÀNH LOMAVE. UBND XÃ ĐÔNG HƯNG. NĂM 2021"},
-        {2, "", 2019, "KẾ TOÁN NGÀNH LOMAVE. . NĂM 2019"},  // no M_TEN_CQ2 row
+        {2, "", 2019, "KẾ TOÁN NGÀNH LOMAVE. NĂM 2019"},  // no M_TEN_CQ2 row: the empty name is left out
         {1, "Trường Việt", 2018, "KẾ TOÁN HCSN VUK 9.0"},   // kind 1 keeps the initial title
     };
     for (const Case& c : cases)

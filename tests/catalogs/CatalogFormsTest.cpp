@@ -158,35 +158,87 @@ TEST_F(CatalogForms, AccountAddedInTheFormReachesTheSharedListAndItsChecksHold)
     EXPECT_TRUE(dm->qDmtk.locate("MA_HIEU", {fb::Value(QString("1119"))}));
 }
 
-TEST_F(CatalogForms, DeletingAnAccountAsksAndAnAccountInUseStays)
+TEST_F(CatalogForms, DeletingAnAccountAsksAndAnAccountInUseOrWithSubAccountsStays)
 {
-    dm->Cnn.execute("INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (0, '4612', '0081')");
+    dm->Cnn.execute("INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (0, '461211', '00811')");
     TDmTkforms f;
     show(&f);
     ds::Query& q = dm->qDmTkEdit;
-    ASSERT_TRUE(q.locate("MA_HIEU", {fb::Value(QString("4612"))}));
+    const QString tk461211 = "SELECT COUNT(*) FROM DMTK WHERE NAM = 0 AND MA_HIEU = '461211'";
 
+    // 111 holds 1111, 1112 and 1113: refused with one message, nothing asked, nothing deleted
+    ASSERT_TRUE(q.locate("MA_HIEU", {fb::Value(QString("111"))}));
+    const qint64 accounts = count("SELECT COUNT(*) FROM DMTK WHERE NAM = 0");
+    press(f.DBQZNavigator1, nbDelete);
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Không thể xóa được")});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DMTK WHERE NAM = 0"), accounts);
+    EXPECT_EQ(q.field("MA_HIEU").asString().trimmed(), "111");
+    EXPECT_FALSE(q.updatesPending());
+
+    QzMessageLog::instance().clear();
+    ASSERT_TRUE(q.locate("MA_HIEU", {fb::Value(QString("461211"))}));
     answer(mrNo);
     press(f.DBQZNavigator1, nbDelete);
     EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Có chắc chắn xóa không?")});
-    EXPECT_EQ(count("SELECT COUNT(*) FROM DMTK WHERE NAM = 0 AND MA_HIEU = '4612'"), 1);
+    EXPECT_EQ(count(tk461211), 1);
 
     QzMessageLog::instance().clear();
     answer(mrYes);
     press(f.DBQZNavigator1, nbDelete);
     EXPECT_EQ(messages(), (QStringList{QString::fromUtf8("Có chắc chắn xóa không?"),
                                        QString::fromUtf8("Không thể xóa được")}));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM DMTK WHERE NAM = 0 AND MA_HIEU = '4612'"), 1);
-    EXPECT_TRUE(q.locate("MA_HIEU", {fb::Value(QString("4612"))}));  // shown again
+    EXPECT_EQ(count(tk461211), 1);
+    EXPECT_TRUE(q.locate("MA_HIEU", {fb::Value(QString("461211"))}));  // shown again
     EXPECT_FALSE(q.updatesPending());
 
-    // an unused account goes
+    // an unused account without sub-accounts goes
     QzMessageLog::instance().clear();
     ASSERT_TRUE(q.locate("MA_HIEU", {fb::Value(QString("1113"))}));
     answer(mrYes);
     press(f.DBQZNavigator1, nbDelete);
     EXPECT_EQ(count("SELECT COUNT(*) FROM DMTK WHERE NAM = 0 AND MA_HIEU = '1113'"), 0);
     EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Có chắc chắn xóa không?")});
+}
+
+// A year that was never created takes no rows, in a catalog form as in the picker.
+TEST_F(CatalogForms, NoRowIsAddedToAYearThatWasNeverCreated)
+{
+    dm->M_Nam = 2031;
+    dm->SetPNAM();
+    TDmTkforms f;
+    show(&f);
+    press(f.DBQZNavigator1, nbInsert);
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Năm 2031 chưa được tạo, hãy dùng Tạo năm làm việc mới")});
+    EXPECT_FALSE(dm->qDmTkEdit.isEditing());
+    EXPECT_EQ(dm->qDmTkEdit.recordCount(), 0);
+    f.close();
+
+    QzMessageLog::instance().clear();
+    TDMDTTTFORM p;
+    show(&p);
+    press(p.DBQZNavigator1, nbInsert);
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_FALSE(p.qDmdttt.isEditing());
+    EXPECT_FALSE(p.txtMa_Hieu->isEnabled());
+}
+
+// A saved account takes its place in the list at once.
+TEST_F(CatalogForms, ASavedAccountTakesItsPlaceInTheList)
+{
+    TDmTkforms f;
+    show(&f);
+    ds::Query& q = dm->qDmTkEdit;
+    press(f.DBQZNavigator1, nbInsert);
+    QTest::keyClicks(f.txtMa_Hieu, "1114");
+    type(f.txtTen_Hieu, "Tien khac");
+    press(f.DBQZNavigator1, nbPost);
+    ASSERT_EQ(messages(), QStringList{QString::fromUtf8("Dữ liệu đã được cập nhật")});
+    EXPECT_EQ(q.field("MA_HIEU").asString().trimmed(), "1114");  // still the current row
+    const int code = q.field("MA_HIEU").index();
+    const int at = q.recNo() - 1;
+    EXPECT_EQ(q.valueAt(at - 1, code).toString().trimmed(), "1113");
+    EXPECT_LT(q.recNo(), q.recordCount());  // not left at the end
+    EXPECT_EQ(f.grdDmtk->view()->currentIndex().row(), at);
 }
 
 // --- payees ---

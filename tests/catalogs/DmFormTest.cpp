@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 
 #include "catalogs/DmForm.h"
@@ -175,13 +176,70 @@ TEST_F(DmFormTest, DeletingAsksAndCodesInUseOrGroupsWithCodesStay)
     EXPECT_EQ(count(codes), 2);
     EXPECT_EQ(f.bvDm->visibleRowCount(), 2);
 
+    // a group that still holds codes: its own message alone, asked nothing, nothing deleted
+    QzMessageLog::instance().clear();
+    press(f.DBQZNavigator3, nbDelete);
+    EXPECT_EQ(messages(), QStringList{"Không thể xóa được vì đã có chi tiết"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DMNH WHERE NAM=0 AND STT_NH='22'"), 1);
+    EXPECT_EQ(count(codes), 2);
+
+    // a group without codes that an account follows: the same, once
+    dm->Cnn.execute("INSERT INTO DMNH (NAM, STT_NH, TEN_NH, TEN_RG, LOAI_NH) VALUES (0, 'ZZ', 'Nhóm thử', 'Thử', 2)");
+    dm->Cnn.execute("UPDATE DMTK SET TDKM = 'C', NH_KM = 'ZZ' WHERE NAM = 0 AND MA_HIEU = '1113'");
+    dm->qDmnh.refresh();
+    group("ZZ");
+    QzMessageLog::instance().clear();
+    press(f.DBQZNavigator3, nbDelete);
+    EXPECT_EQ(messages(), QStringList{"Không thể xóa được vì đã có chi tiết"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DMNH WHERE NAM=0 AND STT_NH='ZZ'"), 1);
+
+    // an unused group goes after the question
+    dm->Cnn.execute("UPDATE DMTK SET TDKM = 'K', NH_KM = NULL WHERE NAM = 0 AND MA_HIEU = '1113'");
     QzMessageLog::instance().clear();
     answer(mrYes);
     press(f.DBQZNavigator3, nbDelete);
-    EXPECT_EQ(messages().value(0), "Có chắc chắn xóa không?");
-    EXPECT_TRUE(messages().contains("Không thể xóa được vì đã có chi tiết"))
-        << messages().join("\n").toStdString();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM DMNH WHERE NAM=0 AND STT_NH='22'"), 1);
+    EXPECT_EQ(messages(), QStringList{"Có chắc chắn xóa không?"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DMNH WHERE NAM=0 AND STT_NH='ZZ'"), 0);
+}
+
+// The editor's messages name its boxes as labelled; a saved code takes its place in the list's order.
+TEST_F(DmFormTest, EditorMessagesNameItsBoxesAndSavedCodesKeepTheOrder)
+{
+    dm->Cnn.execute("INSERT INTO DMNH (NAM, STT_NH, TEN_NH, TEN_RG, LOAI_NH) VALUES (0, 'PB', 'Phòng ban', "
+                    "'Phòng ban', 2)");
+    for (const char* code : {"A1", "C1"})
+        dm->Cnn.execute(QString("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES "
+                                "(0, 'PB', '%1', 'Phòng %1', 'C')")
+                            .arg(code));
+    TDmForm f;
+    f.show();
+    dm->qDmnh.refresh();
+    group("PB");
+    auto& log = QzLookupLog::instance();
+    log.answers.push_back(QzLookupAnswer::script([this](QDialog& d) {
+        auto& e = static_cast<TDmEditOneForm&>(d);
+        EXPECT_EQ(e.lblMA_HIEU->text(), "Mã Phòng ban");
+        e.cxButton1Click();  // nothing typed
+        EXPECT_EQ(messages(), QStringList{"Chưa vào Mã Phòng ban"});
+        QTest::keyClicks(e.txtMA_HIEU, "B1");
+        e.cxButton1Click();
+        EXPECT_EQ(messages().value(1), "Chưa vào Tên Phòng ban");
+        QTest::keyClicks(e.txtTEN_HIEU, "Phong B1");
+        e.cxButton1Click();
+        return e.result();
+    }));
+    press(f.DBQZNavigator1, nbInsert);
+    ASSERT_EQ(log.calls.size(), 1u);
+    EXPECT_EQ(log.calls[0].result, mrOk) << messages().join("\n").toStdString();
+    // between A1 and C1 at once, and still the current row
+    QStringList shown;
+    for (int r = 0; r < dm->qDm.recordCount(); ++r)
+        shown << dm->qDm.valueAt(r, dm->qDm.field("MA_HIEU").index()).toString().trimmed();
+    EXPECT_EQ(shown, (QStringList{"A1", "B1", "C1"}));
+    EXPECT_EQ(dm->qDm.field("MA_HIEU").asString().trimmed(), "B1");
+    EXPECT_EQ(f.bvDm->view()->currentIndex().row(), 1);
+    // the field's own label is back once the editor closed
+    EXPECT_EQ(dm->qDm.field("MA_HIEU").label(), "Mã hiệu");
 }
 
 }  // namespace

@@ -370,6 +370,7 @@ TEST(DBQZNavigator, ButtonsShareTheBarWidth)
 {
     TDBQZNavigator nav;
     nav.setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast});
+    nav.setShowCaption(false);  // pictures only: the bar may be narrower than the captions need
     nav.resize(203, 25);
     nav.show();
     // 203 = 4 x 50 + 3: three of the four buttons are one pixel wider

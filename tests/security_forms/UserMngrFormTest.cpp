@@ -125,7 +125,7 @@ TEST_F(UserMngrTest, RightsFollowTheMenuAndKeepChoices)
     ASSERT_TRUE(dm.qUSERS.locate("USERNAME", {fb::Value("KT3")}));
     onDialog<TQuyenForm>(
         [&](TQuyenForm& q) {
-            EXPECT_EQ(q.windowTitle(), "Phân quyền sử dụng cho người sử dụngKT3");
+            EXPECT_EQ(q.windowTitle(), "Phân quyền sử dụng cho người sử dụng KT3");
             ASSERT_TRUE(q.itemOf(2));
             q.itemOf(2)->setCheckState(0, Qt::Checked);
             q.btChapNhanClick();

@@ -162,8 +162,18 @@ TEST_F(YearFormsTest, YearChoiceSwitchesTheWorkingYear)
     answer(false, 2030);
     EXPECT_FALSE(vuk::yearforms::chooseWorkingYear(dm, nullptr));
     EXPECT_EQ(dm.M_Nam, kYear);
+    // a year that was never created is refused and the working year stays
+    answer(true, 2030);
+    EXPECT_FALSE(vuk::yearforms::chooseWorkingYear(dm, nullptr));
+    EXPECT_EQ(QzMessageLog::instance().messages(),
+              QStringList{"Năm 2030 chưa được tạo, hãy dùng Tạo năm làm việc mới"});
+    EXPECT_EQ(dm.M_Nam, kYear);
+
+    QzMessageLog::instance().clear();
+    dm.Cnn.execute("INSERT INTO DMNH (NAM, STT_NH, TEN_NH, TEN_RG) VALUES (2030, '01', 'Nhóm', 'N')");
     answer(true, 2030);
     EXPECT_TRUE(vuk::yearforms::chooseWorkingYear(dm, nullptr));
+    EXPECT_TRUE(QzMessageLog::instance().messages().isEmpty());
     EXPECT_EQ(dm.M_Nam, 2030);
     EXPECT_EQ(dm.qSysvar.param("PNAM").toInt64(), 2030);
     EXPECT_EQ(dm.GetSysvarString("M_TEN_CQ2"), "Đơn vị 2030");

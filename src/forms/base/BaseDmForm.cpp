@@ -8,6 +8,7 @@
 
 #include "controls/DBQZNavigator.h"
 #include "forms/base/FormKeys.h"
+#include "forms/base/WorkingYearCheck.h"
 #include "platform/ui/DataGrid.h"
 
 using namespace vuk::forms;
@@ -61,12 +62,15 @@ void TBaseDmForm::setSrcDm(ds::Dataset* dataset)
 
 void TBaseDmForm::FormShow()
 {
-    GrdBaseDm->view()->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    GrdBaseDm->view()->horizontalHeader()->setDefaultAlignment(ui::DataGrid::headerAlignment());
 }
 
 void TBaseDmForm::showEvent(QShowEvent* e)
 {
-    if (!e->spontaneous()) widenToContent(this);
+    if (!e->spontaneous()) {
+        widenToContent(this);
+        guardWorkingYear(this);
+    }
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
 }

@@ -112,7 +112,6 @@ TDBQZNavigator* addNavigatorBar(QWidget* panel)
     layout->setContentsMargins(0, 0, 0, 0);
     auto* nav = new TDBQZNavigator(panel);
     nav->setObjectName(QStringLiteral("DBQZNavigator1"));
-    nav->setMinimumWidth(9 * 70);
     layout->addWidget(nav);
     return nav;
 }

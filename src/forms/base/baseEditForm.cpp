@@ -8,6 +8,7 @@
 #include "controls/Qzutility.h"
 #include "forms/base/BaseDmForm.h"
 #include "forms/base/FormKeys.h"
+#include "forms/base/WorkingYearCheck.h"
 
 using namespace vuk::forms;
 
@@ -49,7 +50,10 @@ void TbaseEditForm::setDsedit2(ds::Dataset* dataset)
 
 void TbaseEditForm::showEvent(QShowEvent* e)
 {
-    if (!e->spontaneous()) widenToContent(this);
+    if (!e->spontaneous()) {
+        widenToContent(this);
+        guardWorkingYear(this);
+    }
     QDialog::showEvent(e);
     if (!e->spontaneous()) FormShow();
 }

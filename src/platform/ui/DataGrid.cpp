@@ -7,9 +7,12 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 
 #include "platform/data/TableModel.h"
 #include "platform/ui/Format.h"
@@ -17,11 +20,34 @@
 namespace ui {
 namespace {
 
+// Longest content a column is widened for; longer texts are cut at the column's edge.
+constexpr int kMaxColumnWidth = 400;
+constexpr int kMinColumnWidth = 32;
+// Rows measured for a column's width.
+constexpr int kMeasuredRows = 200;
+constexpr int kMaxHeaderLines = 3;
+
 class ColumnFilter : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
     std::vector<QString> texts;
+    std::function<QString(int)> headerTip;
+    std::function<QString(const QModelIndex&)> cellTip;
     void changed() { invalidateFilter(); }
+
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (role == Qt::ToolTipRole && o == Qt::Horizontal && headerTip) return headerTip(section);
+        return QSortFilterProxyModel::headerData(section, o, role);
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::ToolTipRole && cellTip) {
+            const QString tip = cellTip(index);
+            if (!tip.isEmpty()) return tip;
+        }
+        return QSortFilterProxyModel::data(index, role);
+    }
 
 protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override
@@ -51,9 +77,22 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     view_->setObjectName(QStringLiteral("view"));
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
-    view_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    view_->horizontalHeader()->setDefaultAlignment(headerAlignment());
+    view_->horizontalHeader()->setTextElideMode(Qt::ElideNone);
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
-    proxy_ = new ColumnFilter(this);
+    auto* filter = new ColumnFilter(this);
+    proxy_ = filter;
+    filter->headerTip = [this](int c) { return headerToolTip(c); };
+    filter->cellTip = [this](const QModelIndex& i) -> QString {
+        ds::Field* f = model_ ? model_->fieldAt(i.column()) : nullptr;
+        if (!f) return {};
+        const auto m = meanings_.find(f->name().toUpper());
+        if (m == meanings_.end()) return {};
+        const QString v = i.data().toString().trimmed();
+        for (const auto& [code, meaning] : m->second)
+            if (code == v) return meaning;
+        return {};
+    };
     footer_ = new QTableWidget(1, 0, this);
     footer_->setObjectName(QStringLiteral("footer"));
     footer_->horizontalHeader()->hide();
@@ -145,12 +184,71 @@ void DataGrid::rebuild()
     for (int c = 0; c < cols; ++c) {
         if (!footer_->item(0, c)) footer_->setItem(0, c, new QTableWidgetItem);
         footer_->item(0, c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        if (ds::Field* f = model_->fieldAt(c))
-            view_->setColumnWidth(
-                c, qBound(40, view_->fontMetrics().averageCharWidth() * (f->displayWidth() + 2), 400));
     }
-    syncWidths();
+    fitColumns();
     updateFooter();
+}
+
+Qt::Alignment DataGrid::headerAlignment()
+{
+    return Qt::Alignment(int(Qt::AlignCenter) | int(Qt::TextWordWrap));
+}
+
+void DataGrid::fitColumns()
+{
+    QHeaderView* header = view_->horizontalHeader();
+    const QFontMetrics cellFont(view_->font());
+    const QFontMetrics headFont(header->font());
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int headPad = 2 * margin + 6;
+    const int cellPad = 2 * view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 10;
+    auto lines = [&](const QString& text, int width) {
+        const QRect r = headFont.boundingRect(QRect(0, 0, std::max(width, 1), 100000),
+                                              Qt::AlignCenter | Qt::TextWordWrap, text);
+        return std::max(1, (r.height() + headFont.leading()) / headFont.lineSpacing());
+    };
+    const int cols = model_ ? model_->columnCount() : 0;
+    const int rows = std::min(proxy_->rowCount(), kMeasuredRows);
+    int headerLines = 1;
+    for (int c = 0; c < cols; ++c) {
+        const QString label = proxy_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        int content = 0;
+        for (int r = 0; r < rows; ++r)
+            content = std::max(content, cellFont.horizontalAdvance(proxy_->index(r, c).data().toString()));
+        if (rows == 0)
+            if (ds::Field* f = model_->fieldAt(c))
+                content = cellFont.averageCharWidth() * std::min(f->displayWidth(), 20);
+        int width = std::min(content + cellPad, kMaxColumnWidth);
+        // every word of the header whole, the header over at most three lines
+        for (const QString& word : label.split(u' ', Qt::SkipEmptyParts))
+            width = std::max(width, headFont.horizontalAdvance(word) + headPad);
+        width = std::max(width, kMinColumnWidth);
+        const int oneLine = headFont.horizontalAdvance(label) + headPad;
+        while (width < oneLine && lines(label, width - headPad) > kMaxHeaderLines)
+            width += headFont.averageCharWidth();
+        view_->setColumnWidth(c, width);
+        headerLines = std::max(headerLines, lines(label, width - headPad));
+    }
+    header->setMinimumHeight(headerLines * headFont.lineSpacing() + 2 * margin + 4);
+    emit header->geometriesChanged();
+    syncWidths();
+}
+
+QString DataGrid::headerToolTip(int column) const
+{
+    ds::Field* f = model_ ? model_->fieldAt(column) : nullptr;
+    if (!f) return {};
+    QString tip = f->label();
+    const auto m = meanings_.find(f->name().toUpper());
+    if (m != meanings_.end())
+        for (const auto& [code, meaning] : m->second)
+            tip += u'\n' + code + QStringLiteral(": ") + meaning;
+    return tip;
+}
+
+void DataGrid::setValueMeanings(const QString& fieldName, Meanings meanings)
+{
+    meanings_[fieldName.toUpper()] = std::move(meanings);
 }
 
 void DataGrid::syncWidths()

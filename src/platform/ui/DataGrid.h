@@ -1,12 +1,17 @@
 #pragma once
 // ui::DataGrid: a grid over a dataset. Columns are the dataset's visible fields with their labels as
-// captions (centred); cells show values through Format.h; the selected row follows the dataset's
-// cursor and moves it. Optional parts: a footer row with exact sums of chosen columns, a filter row
+// captions (centred, wrapped over up to three lines so that no word of a header is cut); each column is
+// as wide as its header's longest word and its content; cells show values through Format.h; the
+// selected row follows the dataset's cursor and moves it. A column of one-letter codes can carry the
+// meaning of each letter: its header's tooltip lists them, a cell's tooltip names its own. Optional parts: a footer row with exact sums of chosen columns, a filter row
 // above the columns that narrows the rows shown without touching the dataset, and the text shown
 // when there are no rows.
 #include <QStringList>
 #include <QWidget>
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/fb/Decimal.h"
 
@@ -47,6 +52,16 @@ public:
     // The rows shown (after the filter row).
     int visibleRowCount() const;
 
+    // What each value of a code column means ({"N", "Dư nợ"}, ...), in the order the tooltip lists them.
+    using Meanings = std::vector<std::pair<QString, QString>>;
+    void setValueMeanings(const QString& fieldName, Meanings meanings);
+    // Header tooltip of the column: its label, then the meanings of its values.
+    QString headerToolTip(int column) const;
+    // Fits every column to its header and content again (after the headers' labels changed).
+    void fitColumns();
+    // Centred and wrapped, as the grid's headers are drawn.
+    static Qt::Alignment headerAlignment();
+
 private:
     void rebuild();
     void updateFooter();
@@ -64,6 +79,7 @@ private:
     QStringList sums_;
     std::vector<QLineEdit*> filters_;
     bool readOnly_ = false;
+    std::map<QString, Meanings> meanings_;  // by upper-case field name
 };
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QValidator>
@@ -325,6 +326,18 @@ bool commitEditor(QWidget* w, bool quiet)
 {
     FieldBinding* b = bindingOf(w);
     return b ? b->commit(quiet) : true;
+}
+
+void labelBoundFields(QWidget* container)
+{
+    for (QLabel* l : container->findChildren<QLabel*>()) {
+        FieldBinding* b = l->buddy() ? bindingOf(l->buddy()) : nullptr;
+        ds::Field* f = b ? b->field() : nullptr;
+        if (!f || f->label() != f->name() || l->text().isEmpty()) continue;
+        QString text = l->text();
+        text.remove(u'&');
+        f->setLabel(text);
+    }
 }
 
 }  // namespace ui

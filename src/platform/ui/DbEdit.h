@@ -93,5 +93,9 @@ FieldBinding* bindingOf(QWidget* w);
 // Writes the pending text of the box's binding, if any (run before checks and saves); false, after
 // its message, when the box refused it.
 bool commitEditor(QWidget* w, bool quiet = false);
+// Every field bound to a box of `container` that has no label of its own takes the text of the box's
+// label (the QLabel whose buddy the box is, as a form layout's row label), so that grids and messages
+// name the field as the form does.
+void labelBoundFields(QWidget* container);
 
 }  // namespace ui
