@@ -26,6 +26,7 @@
 #include "payroll/PayrollRunForms.h"
 #include "security/USERMNGRFORM.h"
 #include "vouchers/CtktForm2.h"
+#include "vouchers/print/VoucherPrint.h"
 #include "yearforms/YearCommands.h"
 #include "app/MainForm.h"
 
@@ -143,12 +144,14 @@ void TMainForm::slCapNhatChungTuChungClick()
 {
     if (!VukDMDFORM) return;
     TCtktForm2 f(this);
+    f.onPrint = vuk::vouchers::printVoucher;
     f.exec();
 }
 void TMainForm::act1Execute()
 {
     if (!VukDMDFORM) return;
     TCtktForm2 f(this);
+    f.onPrint = vuk::vouchers::printVoucher;
     f.setViewMode();
     f.exec();
 }

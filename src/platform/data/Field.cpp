@@ -153,8 +153,12 @@ fb::Value Field::convert(const fb::Value& v) const
                 if (n > lim || n < -lim - 1) invalid();
                 return fb::Value(static_cast<long long>(n));
             }
-            case fb::FieldType::Decimal:
-                return fb::Value(v.toDecimal().rescaled(scale_));
+            case fb::FieldType::Decimal: {
+                // a NUMERIC column holds a 64-bit mantissa: refuse here, not when the save writes it
+                const fb::Decimal d = v.toDecimal().rescaled(scale_);
+                if (!d.fitsInt64()) invalid();
+                return fb::Value(d);
+            }
             case fb::FieldType::Double:
             case fb::FieldType::Float:
                 return fb::Value(v.toDouble());
