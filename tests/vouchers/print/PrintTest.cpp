@@ -434,7 +434,7 @@ TEST_F(PrintTest, TwoServerConnectionsPrintApart)
     t1.start();
     t2.start();
     const auto run = [&](fb::Connection& c, fb::Transaction& t, qint64 key) {
-        c.execute("EXECUTE PROCEDURE PINGR(1, :Y, :K, 1)", {{"Y", fb::Value(year)}, {"K", fb::Value(static_cast<long long>(key))}},
+        c.execute("EXECUTE PROCEDURE PINGR(1, :Y, :K, 3)", {{"Y", fb::Value(year)}, {"K", fb::Value(static_cast<long long>(key))}},
                   &t);
     };
     const auto sum = [&](fb::Connection& c, fb::Transaction& t) {
