@@ -208,6 +208,7 @@ QLineEdit* TTSBaseForm::detailEdit(QGridLayout* g, int row, int col, const char*
     auto* e = new QLineEdit(pnl4);
     e->setObjectName(QString::fromLatin1(name));
     if (maxLength) e->setMaxLength(maxLength);
+    if (maxLength > 0 && maxLength <= 4) e->setMaximumWidth(80);
     auto* l = new QLabel(label, pnl4);
     l->setBuddy(e);
     g->addWidget(l, row, col);
