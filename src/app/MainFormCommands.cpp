@@ -42,6 +42,7 @@
 #include "vouchers/DMCTGSform.h"
 #include "vouchers/KCform.h"
 #include "vouchers/KHOACTFORM.h"
+#include "vouchers/print/VoucherPrint.h"
 #include "yearforms/YearCommands.h"
 #include "app/MainForm.h"
 
@@ -159,12 +160,14 @@ void TMainForm::slCapNhatChungTuChungClick()
 {
     if (!VukDMDFORM) return;
     TCtktForm2 f(this);
+    f.onPrint = vuk::vouchers::printVoucher;
     f.exec();
 }
 void TMainForm::act1Execute()
 {
     if (!VukDMDFORM) return;
     TCtktForm2 f(this);
+    f.onPrint = vuk::vouchers::printVoucher;
     f.setViewMode();
     f.exec();
 }

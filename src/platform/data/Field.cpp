@@ -166,6 +166,8 @@ fb::Value Field::convert(const fb::Value& v) const
                     if (scale_ == 0) wholeOnly();
                     refuse(QStringLiteral("%1 chỉ nhận tối đa %2 chữ số sau dấu phẩy").arg(label()).arg(scale_));
                 }
+                // a NUMERIC column holds a 64-bit mantissa: refuse here, not when the save writes it
+                if (!r.fitsInt64()) invalid();
                 return fb::Value(r);
             }
             case fb::FieldType::Double:

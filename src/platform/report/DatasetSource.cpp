@@ -1,17 +1,10 @@
 #include "platform/report/DatasetSource.h"
 
+#include <cmath>
+
 #include "platform/data/Dataset.h"
 
 namespace rpt {
-
-namespace {
-
-Decimal exact(const fb::Decimal& d)
-{
-    return Decimal::fromScaled(d.mantissa(), d.scale());
-}
-
-}  // namespace
 
 DatasetSource::DatasetSource(ds::Dataset& dataset, int options) : ds_(dataset), options_(options) {}
 
@@ -67,9 +60,9 @@ Value DatasetSource::cell(int row, int field) const
         case fb::Value::Kind::Int64:
             return Value::fromInt(v.toInt64());
         case fb::Value::Kind::Decimal:
-            return Value(exact(v.toDecimal()));
+            return Value(v.toDecimal());
         case fb::Value::Kind::Double:
-            return Value(Decimal::fromDouble(v.toDouble()));
+            return std::isfinite(v.toDouble()) ? Value(v.toDecimal()) : Value();
         case fb::Value::Kind::String:
             return Value(v.toString());
         case fb::Value::Kind::Date:

@@ -977,7 +977,7 @@ Value Engine::aggregate(const ExprNode& n)
     const Agg& a = aggs_[n.index];
     if (n.name == QLatin1String("COUNT") || n.name == QLatin1String("RUNCOUNT")) return Value::fromInt(a.count);
     if (n.name == QLatin1String("AVG"))
-        return a.count ? Value(a.sum / Decimal::fromInt(a.count)) : Value::fromInt(0);
+        return a.count ? Value(a.sum / Decimal::fromInt64(a.count)) : Value::fromInt(0);
     if (n.name == QLatin1String("MIN")) return a.min;
     if (n.name == QLatin1String("MAX")) return a.max;
     return Value(a.sum);

@@ -355,9 +355,9 @@ Value arith(ExprNode::Op op, const Value& a, const Value& b)
         case ExprNode::Div:
             return Value(x / y);
         case ExprNode::IntDiv:
-            return Value::fromInt((x / y).toInt());
+            return Value::fromInt((x / y).toInt64());
         case ExprNode::Mod: {
-            Decimal q = Decimal::fromInt((x / y).toInt());
+            Decimal q = Decimal::fromInt64((x / y).toInt64());
             return Value(x - q * y);
         }
         default:
@@ -402,7 +402,7 @@ Value call(const ExprNode& n, EvalContext& ctx)
     if (is("LENGTH")) return Value::fromInt(argText(n, 0, ctx).size());
     if (is("COPY")) {
         QString s = argText(n, 0, ctx);
-        qint64 from = argNumber(n, 1, ctx).toInt(), cnt = argNumber(n, 2, ctx).toInt();
+        qint64 from = argNumber(n, 1, ctx).toInt64(), cnt = argNumber(n, 2, ctx).toInt64();
         if (from < 1) from = 1;
         return Value(s.mid(from - 1, cnt < 0 ? 0 : cnt));
     }
@@ -411,7 +411,7 @@ Value call(const ExprNode& n, EvalContext& ctx)
         return Value(v.toText());
     }
     if (is("ROUND")) {
-        int d = n.args.size() > 1 ? static_cast<int>(argNumber(n, 1, ctx).toInt()) : 0;
+        int d = n.args.size() > 1 ? static_cast<int>(argNumber(n, 1, ctx).toInt64()) : 0;
         return Value(argNumber(n, 0, ctx).round(d));
     }
     if (is("ABS")) return Value(argNumber(n, 0, ctx).abs());

@@ -1,5 +1,7 @@
 #include "platform/report/Value.h"
 
+#include <cmath>
+
 namespace rpt {
 
 Value Value::fromVariant(const QVariant& v, bool textIsNumber)
@@ -22,7 +24,11 @@ Value Value::fromVariant(const QVariant& v, bool textIsNumber)
             return Value::fromInt(static_cast<qint64>(v.toULongLong()));
         case QMetaType::Double:
         case QMetaType::Float:
-            return Value(Decimal::fromDouble(v.toDouble()));
+        {
+            const double d = v.toDouble();
+            if (!std::isfinite(d)) return Value();
+            return Value(Decimal::fromDouble(d, Decimal::kMaxScale).normalized());
+        }
         case QMetaType::QString: {
             QString s = v.toString();
             Decimal d;
@@ -55,7 +61,7 @@ bool Value::toNumber(Decimal* out) const
             *out = std::get<Decimal>(v_);
             return true;
         case Bool:
-            *out = Decimal::fromInt(std::get<bool>(v_) ? 1 : 0);
+            *out = Decimal::fromInt64(std::get<bool>(v_) ? 1 : 0);
             return true;
         case String:
             return Decimal::parse(std::get<QString>(v_), out);
@@ -118,7 +124,7 @@ QString Value::toText() const
         case Bool:
             return std::get<bool>(v_) ? QStringLiteral("True") : QStringLiteral("False");
         case Number: {
-            QString s = std::get<Decimal>(v_).toString();
+            QString s = std::get<Decimal>(v_).normalized().toString();
             s.replace(u'.', u',');
             return s;
         }

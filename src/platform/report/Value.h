@@ -19,7 +19,7 @@ public:
     Value(const QString& s) : v_(s) {}
     Value(QDate d) : v_(d) {}
     Value(const QDateTime& d) : v_(d) {}
-    static Value fromInt(qint64 i) { return Value(Decimal::fromInt(i)); }
+    static Value fromInt(qint64 i) { return Value(Decimal::fromInt64(i)); }
     // Numbers, texts, dates and flags map to their kind; any other type that converts to text
     // (an exact decimal type of another layer) becomes a Number when its text is a decimal.
     static Value fromVariant(const QVariant& v, bool textIsNumber = false);

@@ -10,11 +10,14 @@ inline void PrintTo(const QString& s, std::ostream* os)
     *os << '"' << s.toStdString() << '"';
 }
 
-namespace fb {
+namespace num {
 inline void PrintTo(const Decimal& d, std::ostream* os)
 {
     *os << d.toString().toStdString();
 }
+}  // namespace num
+
+namespace fb {
 inline void PrintTo(const Value& v, std::ostream* os)
 {
     *os << valueKindName(v.kind()) << ' ' << v.toString().toStdString();

@@ -62,7 +62,8 @@ TEST(ReportFormat, DecimalIsExact)
     ASSERT_TRUE(Decimal::parse(u"0.10", &a));
     ASSERT_TRUE(Decimal::parse(u"0.20", &b));
     for (int i = 0; i < 1000000; ++i) sum += a + b;
-    EXPECT_EQ(sum.toString(), QStringLiteral("300000"));
+    EXPECT_EQ(sum, Decimal::fromInt64(300000));
+    EXPECT_EQ(sum.toString(), QStringLiteral("300000.00"));  // the scale of what was added up
     Decimal x;
     EXPECT_FALSE(Decimal::parse(u"1.234.567", &x));
     EXPECT_FALSE(Decimal::parse(u"12a", &x));

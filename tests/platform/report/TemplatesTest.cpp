@@ -56,8 +56,11 @@ TEST(ReportTemplates, EveryTemplatePreparesCleanly)
         SCOPED_TRACE(name.toStdString());
         Report r;
         ASSERT_TRUE(r.loadFile(path)) << r.errorString().toStdString();
-        // Checked once it says what it reads: without <dataset> there are no rows to fill it with.
-        if (r.templ().sources.empty()) {
+        // Checked once it says what it reads: without <dataset> there are no rows to fill its data
+        // bands with. A template of variables only (the voucher slips) has nothing to declare.
+        bool readsRows = false;
+        for (const Band* b : r.templ().allBands()) readsRows = readsRows || !b->dataSet.isEmpty();
+        if (r.templ().sources.empty() && readsRows) {
             std::cout << name.toStdString() << ": no <dataset> declared, layout not checked\n";
             continue;
         }
