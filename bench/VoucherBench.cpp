@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
 #include "platform/data/Query.h"
@@ -49,6 +50,13 @@ struct Program {
                           .arg(t, cols.join(','), values.join(',')),
                       {{"Y", fb::Value(kYear)}});
         }
+        c.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, TEN_RG, CHITIET) VALUES "
+                  "(:Y, '01', '422070071', 'Chương 422', 'C422', 'C')", {{"Y", fb::Value(kYear)}});
+        c.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, TEN_RG, CHITIET) VALUES "
+                  "(:Y, '13', 'NCC1', 'Nhà cung cấp', 'NCC1', 'C')", {{"Y", fb::Value(kYear)}});
+        c.execute("INSERT INTO DMCTGS (NAM, MA_HIEU, TEN_HIEU, NGAY_CTGS, NOCO, TK) VALUES "
+                  "(:Y, 'GS01', 'Chi tiền mặt', :D, 'C', '1111')",
+                  {{"Y", fb::Value(kYear)}, {"D", fb::Value(QDate(kYear, 1, 31))}});
         c.execute(QString("EXECUTE BLOCK (Y INTEGER = :Y, N INTEGER = :N) AS DECLARE I INTEGER = 0; "
                           "DECLARE J INTEGER; DECLARE K BIGINT; BEGIN WHILE (I < N) DO BEGIN "
                           "K = NEXT VALUE FOR G_ID; "
@@ -76,17 +84,25 @@ void saveVoucher(benchmark::State& state, int vouchers)
     for (auto _ : state) {
         state.PauseTiming();
         f.DBQZNavigator1BtnInsert();
+        f.qCtkt_h.field("MA_CT").setString("PC");
+        f.ProposeNumber();
+        f.qCtkt_h.field("SO_CTGS").setString("GS01");
         f.qCtkt_h.field("NGAY_CT").setDate(QDate(kYear, 6, 1));
         f.qCtkt_h.field("NGAY_HT").setDate(QDate(kYear, 6, 1));
         for (int i = 0; i < 20; ++i) {
             if (i) f.DBQZNavigator1BtnNewItem();
+            f.qCtkt_d.field("MA_CLK").setString("422070071");
             f.qCtkt_d.field("TK_NO").setString("3311");
+            f.qCtkt_d.field("MA_NO1").setString("NCC1");
             f.qCtkt_d.field("TK_CO").setString("1111");
             f.qCtkt_d.field("TIEN").setString(QString::number(100 + i));
         }
         state.ResumeTiming();
         f.DBQZNavigator1BtnPost();
-        if (!f.lastSaveOk()) state.SkipWithError("the save failed");
+        if (!f.lastSaveOk()) {
+            state.SkipWithError("the save failed");
+            break;
+        }
     }
 }
 

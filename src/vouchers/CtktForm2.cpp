@@ -30,7 +30,9 @@
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/FieldChecks.h"
 #include "platform/ui/Format.h"
+#include "vouchers/TimCtForm.h"
 #include "vouchers/VoucherRules.h"
+#include "vouchers/VoucherSearch.h"
 
 using namespace vuk::vouchers;
 
@@ -933,7 +935,13 @@ void TCtktForm2::DBQZNavigator1BtnList()
 
 void TCtktForm2::DBQZNavigator1BtnSearch()
 {
-    if (onSearch) onSearch(*this);
+    if (onSearch) return onSearch(*this);
+    TTimCtForm f(this);
+    if (vuk::lookup::runModal(f) != QDialog::Accepted) return;
+    fb::Params p;
+    const QString cond = vuk::vouchers::searchCondition(f.criteria(), dm().M_Nam, dm().M_UserAdmin, dm().M_UserName, p);
+    LoadVouchers(cond, p);
+    ShowFoundList();
 }
 
 void TCtktForm2::DBQZNavigator1BtnPrint()
