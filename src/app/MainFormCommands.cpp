@@ -10,6 +10,11 @@
 #include "admin/BackupForm.h"
 #include "admin/AdminHooks.h"
 #include "app/MenuItems.h"
+#include "assets/TDTSKHACFORM.h"
+#include "assets/TSDATFORM.h"
+#include "assets/TSKHACFORM.h"
+#include "assets/TSNHAFORM.h"
+#include "assets/TSOTOFORM.h"
 #include "budget/BalanceForm.h"
 #include "budget/EstimateLayouts.h"
 #include "budget/VDUKP1FORM.h"
@@ -279,11 +284,39 @@ void TMainForm::mnSLTINHLDTGClick()
     f.exec();
 }
 void TMainForm::mnSLPBLUONGClick() {}
-void TMainForm::SlQLTSKhongDatClick() {}
-void TMainForm::SlQLTSDatClick() {}
-void TMainForm::slTsOtoClick() {}
-void TMainForm::sltsTANGKHACClick() {}
-void TMainForm::slQLTSChuyen2KTClick() {}
+namespace {
+// The asset registers open with the increase voucher.
+template <class Form>
+void openRegister(QWidget* owner)
+{
+    if (!VukDMDFORM) return;
+    Form f(owner);
+    f.lLoai_Nhap = 1;
+    f.exec();
+}
+}  // namespace
+void TMainForm::SlQLTSKhongDatClick()
+{
+    openRegister<TTSNHAFORM>(this);
+}
+void TMainForm::SlQLTSDatClick()
+{
+    openRegister<TTSDATFORM>(this);
+}
+void TMainForm::slTsOtoClick()
+{
+    openRegister<TTSOTOFORM>(this);
+}
+void TMainForm::sltsTANGKHACClick()
+{
+    openRegister<TTSKHACFORM>(this);
+}
+void TMainForm::slQLTSChuyen2KTClick()
+{
+    if (!VukDMDFORM) return;
+    TTDTSKHACFORM f(this);
+    f.exec();
+}
 void TMainForm::mhDMCTClick()
 {
     if (!VukDMDFORM) return;

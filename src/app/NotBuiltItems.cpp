@@ -13,9 +13,6 @@ const char* const kNotBuilt[] = {
     "htNhanLuong",            // 27
     "htNhanTSCD",             // 28
     "HtChepduLieuCD",         // 35
-    "SlQLTSKhongDat",         // 54
-    "SlQLTSDat",              // 55
-    "slQLTSChuyen2KT",        // 56
     "slDk008Xoa",             // 67
     "slDk008Dk",              // 68
     "slChuyenTu2TcChuyen",    // 70
@@ -29,8 +26,6 @@ const char* const kNotBuilt[] = {
     "mnSLLDTG",               // 96
     "mnSLPBLUONG",            // 98
     "mnSLVQPHUCAP",           // 103
-    "slTsOto",                // 105
-    "sltsTANGKHAC",           // 106
     "mnKCCP",                 // 107
     "mnKCCPXOA",              // 109
     "mnKCQUY1",               // 111

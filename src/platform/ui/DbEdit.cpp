@@ -102,7 +102,12 @@ ds::Field* FieldBinding::field() const
 
 void FieldBinding::dataChanged(ds::Dataset& d, int row, const ds::Field* f)
 {
-    if ((f == nullptr || f == field()) && (row < 0 || row == d.recNo() - 1)) refresh();
+    if (row >= 0 && row != d.recNo() - 1) return;
+    const ds::Field* own = field();
+    // a looked-up name follows its key
+    const bool key = f && own && own->kind() == ds::FieldKind::Lookup &&
+                     own->lookupKeyFields().contains(f->name(), Qt::CaseInsensitive);
+    if (f == nullptr || f == own || key) refresh();
 }
 
 void FieldBinding::report(const QString& message)
