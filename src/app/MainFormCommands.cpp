@@ -33,6 +33,9 @@
 #include "payroll/PayrollRunForms.h"
 #include "security/USERMNGRFORM.h"
 #include "vouchers/CtktForm2.h"
+#include "vouchers/DMCTGSform.h"
+#include "vouchers/KCform.h"
+#include "vouchers/KHOACTFORM.h"
 #include "yearforms/YearCommands.h"
 #include "app/MainForm.h"
 
@@ -253,12 +256,49 @@ void TMainForm::slDuTuClick()
     if (VukDMDFORM) vuk::budget::openBalanceEditor(vuk::budget::BalanceKind::Advances, this);
 }
 void TMainForm::slB03HClick() {}
-void TMainForm::mnKCCPClick() {}
-void TMainForm::mnKCCPXOAClick() {}
-void TMainForm::mnKCQUY1Click() {}
-void TMainForm::mnKCQUYXOAClick() {}
-void TMainForm::slKhoaCtKHoaClick() {}
-void TMainForm::slBoKhoaCtClick() {}
+namespace {
+
+void runClosing(QWidget* parent, int kind, int menuId)
+{
+    if (!VukDMDFORM) return;
+    TKCform f(parent);
+    f.lLoai_Kc = kind;
+    f.setWindowTitle(QString::fromUtf8(menuItems()[menuId].caption));
+    f.exec();
+}
+
+}  // namespace
+
+void TMainForm::mnKCCPClick()
+{
+    runClosing(this, 1, 107);
+}
+void TMainForm::mnKCCPXOAClick()
+{
+    runClosing(this, 2, 109);
+}
+void TMainForm::mnKCQUY1Click()
+{
+    runClosing(this, 3, 111);
+}
+void TMainForm::mnKCQUYXOAClick()
+{
+    runClosing(this, 4, 112);
+}
+void TMainForm::slKhoaCtKHoaClick()
+{
+    if (!VukDMDFORM) return;
+    TKHOACTFORM f(this);
+    f.KhoaCt = 1;
+    f.exec();
+}
+void TMainForm::slBoKhoaCtClick()
+{
+    if (!VukDMDFORM) return;
+    TKHOACTFORM f(this);
+    f.KhoaCt = 0;
+    f.exec();
+}
 void TMainForm::dxBarButton1Click() {}
 void TMainForm::dxBarButton2Click() {}
 void TMainForm::slChuyenDuNamSauClick() {}
@@ -349,7 +389,12 @@ void TMainForm::mhDmtkClick()
     f.exec();
 }
 void TMainForm::mhDmtteClick() {}
-void TMainForm::mhDmctgsClick() {}
+void TMainForm::mhDmctgsClick()
+{
+    if (!VukDMDFORM) return;
+    TDMCTGSform f(this);
+    f.exec();
+}
 void TMainForm::mhdmnmucClick()
 {
     if (!VukDMDFORM) return;

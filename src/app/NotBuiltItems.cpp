@@ -19,22 +19,15 @@ const char* const kNotBuilt[] = {
     "slBoChuyenTu2TcChuyen",  // 71
     "slChuyenGcChuyen",       // 73
     "slChuyenGcBoChuyen",     // 74
-    "slKhoaCtKHoa",           // 85
-    "slBoKhoaCt",             // 86
     "slChuyenDuNamSau",       // 91
     "mnSlBTLINH",             // 94
     "mnSLLDTG",               // 96
     "mnSLPBLUONG",            // 98
     "mnSLVQPHUCAP",           // 103
-    "mnKCCP",                 // 107
-    "mnKCCPXOA",              // 109
-    "mnKCQUY1",               // 111
-    "mnKCQUYXOA",             // 112
     "dxBarButton1",           // 120
     "dxBarButton2",           // 121
     "mhDmdvcd",               // 128
     "mhDmtte",                // 132
-    "mhDmctgs",               // 133
     "mhdmkc",                 // 144
     "mhDMKC2",                // 151
     "mnBBSOTHE",              // 155

@@ -26,6 +26,7 @@
 #include "platform/data/TableModel.h"
 #include "platform/fb/Error.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/FieldChecks.h"
 #include "platform/ui/Format.h"
@@ -128,6 +129,14 @@ QLineEdit* box(QWidget* parent, QLineEdit*& e, const char* name, int x, int y, i
     e->setGeometry(x, y, w, 22);
     return e;
 }
+// The date boxes take dates the way they are typed (ui::DateBox).
+QLineEdit* dateBox(QWidget* parent, QLineEdit*& e, const char* name, int x, int y, int w)
+{
+    e = new ui::DateBox(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setGeometry(x, y, w, 22);
+    return e;
+}
 QLabel* label(QWidget* parent, QLabel*& l, const char* name, const QString& text, int x, int y, int w)
 {
     l = new QLabel(text, parent);
@@ -154,9 +163,9 @@ void TCtktForm2::buildHeader()
     label(p, S("Số Ctừ"), 124, y, 50);
     box(p, txtSo_Ct, "txtSo_Ct", 176, y, 90);
     label(p, S("Ngày Ctừ"), 274, y, 60);
-    box(p, txtNgay_Ct, "txtNgay_Ct", 336, y, 90);
+    dateBox(p, txtNgay_Ct, "txtNgay_Ct", 336, y, 90);
     label(p, S("Ngày h.toán"), 434, y, 76);
-    box(p, txtNgay_Ht, "txtNgay_Ht", 512, y, 90);
+    dateBox(p, txtNgay_Ht, "txtNgay_Ht", 512, y, 90);
     label(p, S("T.ứng KB(1-TƯ, 0-TC)"), 610, y, 140);
     box(p, txtTam_ung, "txtTam_ung", 752, y, 24);
     RecordNum = new QLabel(p);
@@ -176,7 +185,7 @@ void TCtktForm2::buildHeader()
     label(p, S("MS thuế/Số CMND/Mã ĐVSDNS"), 4, y, 180);
     box(p, txtSo_Cm, "txtSo_Cm", 186, y, 120);
     label(p, S("Ngày cấp"), 314, y, 60);
-    box(p, txtNgay_Cm, "txtNgay_Cm", 376, y, 90);
+    dateBox(p, txtNgay_Cm, "txtNgay_Cm", 376, y, 90);
     label(p, S("Địa chỉ"), 474, y, 50);
     box(p, txtDia_Chi, "txtDia_Chi", 526, y, 300);
     label(p, S("Mã ĐB"), 834, y, 44);
@@ -409,7 +418,7 @@ void TCtktForm2::setupQueries()
     luCKC->setLookupDataSet(&qCKC);
 
     qMaxNgay.setObjectName(QStringLiteral("qMaxNgay"));
-    qMaxNgay.setSql(QStringLiteral("SELECT MAX(NGAY_HT) AS NGAY_HT FROM CTKT_H WHERE NAM=:PNAM AND KHOACT=1"));
+    qMaxNgay.setSql(QStringLiteral("SELECT NGAY_KHOA AS NGAY_HT FROM PNGAYKHOA(:PNAM)"));
     qMaxNgay.setReadOnly(true);
 
     // The lines' update never carries the run flags.

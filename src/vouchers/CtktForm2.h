@@ -204,7 +204,8 @@ private:
     QString lineText(const char* field) const;
     QString headerText(const char* field) const;
     bool fails(QWidget* box, const QString& message);
-    void RenumberIfTaken();
+    void TakeNumberGuard(fb::Transaction& tr);
+    void RenumberIfTaken(fb::Transaction& tr);
     void recomputeAmount(QLineEdit* box, const char* changed, const char* a, const char* b,
                          const std::function<void()>& before = {});
     void copyDebitDetailsToCredit();

@@ -7,9 +7,11 @@
 #include "catalogs/CatalogCommon.h"
 #include "catalogs/CodeList.h"
 #include "controls/Qzutility.h"
+#include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
 #include "platform/data/CachedUpdates.h"
 #include "platform/fb/Error.h"
+#include "platform/fb/Transaction.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/FieldChecks.h"
 #include "platform/ui/Format.h"
@@ -251,14 +253,32 @@ bool TCtktForm2::CheckVoucher()
 }
 
 // A new voucher whose proposed number another user's save took meanwhile gets the next free number.
-void TCtktForm2::RenumberIfTaken()
+// Saves of new vouchers of one type are serialised from the check of the proposed number to the
+// commit: the guard row of the type is held by the save's transaction. A save that finds the row
+// held waits for the other one; when that one has committed, the guard procedure says so and the
+// transaction starts again, to see the number the other save took.
+void TCtktForm2::TakeNumberGuard(fb::Transaction& tr)
+{
+    const fb::Params p{{QStringLiteral("PNAM"), fb::Value(static_cast<int>(dm().M_Nam))},
+                       {QStringLiteral("PLOAI"), fb::Value(S("SO_CT ") + headerText("MA_CT"))}};
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        if (!tr.inTransaction()) tr.start();
+        const auto row = dm().Cnn.selectOne(QStringLiteral("SELECT OK FROM PKCGUARDCHO(:PNAM, :PLOAI)"), p, &tr);
+        if (row && row->value(0).toInt64() == 1) return;
+        tr.rollback();
+    }
+    throw std::runtime_error(S("Đang có người khác thực hiện, hãy thực hiện lại sau").toStdString());
+}
+
+void TCtktForm2::RenumberIfTaken(fb::Transaction& tr)
 {
     if (!headerInserting() || proposedSoCt_.isEmpty() || headerText("SO_CT") != proposedSoCt_) return;
     const auto row = dm().Cnn.selectOne(
         QStringLiteral("SELECT COUNT(*) FROM CTKT_H WHERE NAM=:PNAM AND MA_CT=:C AND SO_CT=:S"),
         {{QStringLiteral("PNAM"), fb::Value(static_cast<int>(dm().M_Nam))},
          {QStringLiteral("C"), fb::Value(headerText("MA_CT"))},
-         {QStringLiteral("S"), fb::Value(proposedSoCt_)}});
+         {QStringLiteral("S"), fb::Value(proposedSoCt_)}},
+        &tr);
     if (!row || row->value(0).toInt64() == 0) return;
     const QString taken = proposedSoCt_;
     ProposeNumber();
@@ -273,23 +293,29 @@ bool TCtktForm2::saveVoucher()
     // the box being typed in is checked as if it were left
     if (QWidget* f = focusWidget(); f && !ui::FieldChecks::canLeave(f)) return false;
     if (refuseLocked()) return false;
-    try {
-        if (!CheckVoucher()) return false;
-        RenumberIfTaken();
-        if (!qCtkt_h.isEditing()) qCtkt_h.edit();
-        qCtkt_h.field(QStringLiteral("USERNAME")).setString(dm().M_UserName);
-        qCtkt_h.field(QStringLiteral("LASTEDIT")).setDateTime(QDateTime::currentDateTime());
-        const ds::Bookmark line = qCtkt_d.isEmpty() ? 0 : qCtkt_d.bookmark();
-        ds::saveCached({&qCtkt_h, &qCtkt_d});
-        if (line && qCtkt_d.bookmarkValid(line)) qCtkt_d.gotoBookmark(line);
-    } catch (const fb::Abort&) {
-        return false;
-    } catch (const fb::Error&) {
-        return false;  // shown by the connection's error handler; the typing stays pending
-    } catch (const std::exception& e) {
-        vuk::catalogs::notice(QString::fromUtf8(e.what()));
-        return false;
-    }
+    fb::Transaction& tr = *qCtkt_h.writeTransaction();
+    bool written = false;
+    const bool ran = vuk::runSave(this, [&] {
+        if (!CheckVoucher()) return;
+        try {
+            if (headerInserting() && !proposedSoCt_.isEmpty() && headerText("SO_CT") == proposedSoCt_)
+                TakeNumberGuard(tr);
+            RenumberIfTaken(tr);
+            if (!qCtkt_h.isEditing()) qCtkt_h.edit();
+            qCtkt_h.field(QStringLiteral("USERNAME")).setString(dm().M_UserName);
+            qCtkt_h.field(QStringLiteral("LASTEDIT")).setDateTime(QDateTime::currentDateTime());
+            const ds::Bookmark line = qCtkt_d.isEmpty() ? 0 : qCtkt_d.bookmark();
+            ds::saveCached({&qCtkt_h, &qCtkt_d}, tr);
+            if (tr.inTransaction()) tr.commit();
+            if (line && qCtkt_d.bookmarkValid(line)) qCtkt_d.gotoBookmark(line);
+        } catch (...) {
+            // the guard's transaction: the typing is pending again, nothing stays written
+            if (tr.inTransaction()) tr.rollback();
+            throw;
+        }
+        written = true;
+    });
+    if (!ran || !written) return false;
     proposedSoCt_.clear();
     if (!renumberedFrom_.isEmpty())
         vuk::catalogs::notice(S("Số chứng từ ") + renumberedFrom_ + S(" đã có, chứng từ được ghi với số ") +

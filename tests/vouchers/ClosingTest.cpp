@@ -1,0 +1,277 @@
+// The period lock and the monthly closing runs, on small journals with hand-computed answers.
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "VoucherFixture.h"
+#include "platform/data/Query.h"
+#include "platform/fb/Error.h"
+#include "platform/fb/Transaction.h"
+#include "platform/ui/DateBox.h"
+#include "vouchers/KCform.h"
+#include "vouchers/KHOACTFORM.h"
+
+using namespace vuk::test;
+
+namespace {
+
+// A decimal's text without trailing zeros ("900000.00" -> "900000").
+QString plain(QString s)
+{
+    if (s.contains('.')) {
+        while (s.endsWith('0')) s.chop(1);
+        if (s.endsWith('.')) s.chop(1);
+    }
+    return s;
+}
+
+class Closing : public VoucherTest {
+protected:
+    QDate d(int month, int day) const { return QDate(year, month, day); }
+    QString dmy(const QDate& date) const { return date.toString(QStringLiteral("dd/MM/yyyy")); }
+
+    // Operating results: 531 and 631 into 4212; funds: 4212 shared 30/30/40 into 4311/4312/4314.
+    void templates()
+    {
+        sql("INSERT INTO DMKC (NAM, MA_HIEU, TEN_HIEU, STT, TK_CHINH, TK_DKC, TC_KC, TY_LE) VALUES "
+            "(:Y, 'KC531', 'Kết chuyển thu SXKD', '1', '531', '4212', 'C', 100)",
+            {{"Y", year}});
+        sql("INSERT INTO DMKC (NAM, MA_HIEU, TEN_HIEU, STT, TK_CHINH, TK_DKC, TC_KC, TY_LE) VALUES "
+            "(:Y, 'KC631', 'Kết chuyển chi SXKD', '2', '631', '4212', 'N', 100)",
+            {{"Y", year}});
+        const char* funds[][4] = {{"Q1", "9", "4311", "30"}, {"Q2", "10", "4312", "30"}, {"Q3", "11", "4314", "40"}};
+        for (const auto& q : funds)
+            sql("INSERT INTO DMKC2 (NAM, MA_HIEU, TEN_HIEU, STT, TK_CHINH, TK_DKC, TC_KC, TY_LE) VALUES "
+                "(:Y, :M, 'Trích quỹ', :S, '4212', :T, 'C', :R)",
+                {{"Y", year}, {"M", q[0]}, {"S", q[1]}, {"T", q[2]}, {"R", fb::Value(fb::Decimal::fromString(QString::fromLatin1(q[3])))}});
+    }
+    // Revenue 10 000 001 and spending 7 000 000 of December.
+    void journal()
+    {
+        addVoucher("PT", "1", d(12, 5), {"1111;531;10000001"});
+        addVoucher("PC", "1", d(12, 10), {"631;1111;4000000", "631;1111;3000000"});
+    }
+    // Every line of the journal as "type|date|debit|credit|amount|marker", sorted.
+    QStringList lines()
+    {
+        ds::Query q(dm->Cnn);
+        q.setSql("SELECT H.MA_CT, H.NGAY_HT, D.TK_NO, D.TK_CO, D.TIEN, H.RECOLD, D.MA_CLK FROM CTKT_D D "
+                 "JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE H.NAM = :Y");
+        q.setParam("Y", fb::Value(year));
+        q.open();
+        QStringList out;
+        for (q.first(); !q.eof(); q.next())
+            out << QStringList{q.field(0).asString(), dmy(q.field(1).asDate()), q.field(2).asString(),
+                               q.field(3).asString(), plain(q.field(4).asDecimal().toString()), q.field(5).asString(),
+                               q.field(6).asString()}
+                       .join('|');
+        out.sort();
+        return out;
+    }
+    QString balance(const QString& tk)
+    {
+        return plain(value("SELECT DU_NO2 - DU_CO2 FROM PDU1TK(NULL, :Y, NULL, :D, NULL, NULL, NULL, NULL, :T, NULL, "
+                     "NULL, NULL, NULL)",
+                     {{"Y", year}, {"D", fb::Value(d(12, 31))}, {"T", tk}}));
+    }
+    // The closing dialog's run of one kind for month 12; true when it said "Đã thực hiện xong".
+    bool run(int kind, int month = 12)
+    {
+        TKCform f;
+        f.lLoai_Kc = kind;
+        f.spThang1->setValue(month);
+        QzMessageLog::instance().clear();
+        const bool ok = f.btChapNhanClick();
+        EXPECT_EQ(ok, messages() == QStringList{"Đã thực hiện xong"}) << messages().join("\n").toStdString();
+        return ok;
+    }
+};
+
+TEST_F(Closing, TheLockCoversOnlyItsRangeAndBoundsLaterPostings)
+{
+    addVoucher("PC", "1", d(3, 10), {"3311;1111;10;NCC1"});
+    addVoucher("PC", "2", d(3, 20), {"3311;1111;10;NCC1"});
+    addVoucher("PC", "3", d(4, 5), {"3311;1111;10;NCC1"});
+    auto locked = [&] { return value("SELECT LIST(SO_CT, ',') FROM (SELECT SO_CT FROM CTKT_H WHERE KHOACT = 1 "
+                                     "ORDER BY SO_CT)"); };
+    auto check = [&](const QDate& when) -> QString {
+        try {
+            sql("EXECUTE PROCEDURE PCHECKKHOA(:Y, :D)", {{"Y", year}, {"D", fb::Value(when)}});
+            return "";
+        } catch (const fb::Error& e) {
+            return QString::fromUtf8(e.what());
+        }
+    };
+    EXPECT_EQ(value("SELECT NGAY_KHOA FROM PNGAYKHOA(:Y)", {{"Y", year}}), "");
+
+    TKHOACTFORM f;
+    f.KhoaCt = 1;
+    show(&f);
+    // OK at once: the boxes were never left
+    QzMessageLog::instance().clear();
+    f.btChapNhan->click();
+    EXPECT_EQ(messages(), QStringList{"Chưa vào từ ngày"});
+    EXPECT_EQ(QApplication::focusWidget(), f.txtNgay1);
+    f.txtNgay1->setText(dmy(QDate(year - 1, 12, 31)));
+    QzMessageLog::instance().clear();
+    f.btChapNhan->click();
+    EXPECT_EQ(messages(), QStringList{QString("Ngày không hợp lệ\r ngày phải trong năm %1").arg(year)});
+    EXPECT_EQ(locked(), "");
+    f.txtNgay1->setText(dmy(d(3, 1)));
+    f.txtNgay2->setText(dmy(d(3, 31)));
+    QzMessageLog::instance().clear();
+    f.btChapNhan->click();
+    EXPECT_EQ(messages(), QStringList{"Đã thực hiện xong"});
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(locked(), "1,2");
+    EXPECT_EQ(value("SELECT NGAY_KHOA FROM PNGAYKHOA(:Y)", {{"Y", year}}), d(3, 20).toString(Qt::ISODate));
+    EXPECT_TRUE(check(d(3, 20)).contains(QString("Đã khóa sổ đến ngày %1").arg(dmy(d(3, 20)))));
+    EXPECT_EQ(check(d(3, 21)), "");
+
+    // unlocking a part of the range
+    sql("EXECUTE PROCEDURE PKHOACT(:Y, :A, :B, 0)",
+        {{"Y", year}, {"A", fb::Value(QDateTime(d(3, 15), QTime(0, 0)))}, {"B", fb::Value(QDateTime(d(3, 31), QTime(23, 0)))}});
+    EXPECT_EQ(locked(), "1");
+    EXPECT_EQ(check(d(3, 20)), "");
+}
+
+TEST_F(Closing, OperatingResultsAndFundsCloseAsComputedByHand)
+{
+    templates();
+    journal();
+    const QStringList before = lines();
+    ASSERT_TRUE(run(1));
+    EXPECT_EQ(balance("531"), "0");
+    EXPECT_EQ(balance("631"), "0");
+    EXPECT_EQ(balance("4212"), "-3000001");
+    ASSERT_TRUE(run(3));
+    EXPECT_EQ(balance("4212"), "0");
+    EXPECT_EQ(balance("4311"), "-900000");
+    EXPECT_EQ(balance("4312"), "-900000");
+    EXPECT_EQ(balance("4314"), "-1200001");
+    const QString clk = "422070071";
+    const QString last = dmy(d(12, 31));
+    QStringList expected = before;
+    expected << "KCP|" + last + "|531|4212|10000001|PBTKC|" + clk << "KCP|" + last + "|4212|631|7000000|PBTKC|" + clk
+             << "KCQ|" + last + "|4212|4311|900000|PBTKC2|" + clk << "KCQ|" + last + "|4212|4312|900000|PBTKC2|" + clk
+             << "KCQ|" + last + "|4212|4314|1200001|PBTKC2|" + clk;
+    expected.sort();
+    EXPECT_EQ(lines(), expected);
+    // one voucher per template, numbered, described by the template
+    EXPECT_EQ(value("SELECT LIST(SO_CT || ':' || DIEN_GIAI, ';') FROM (SELECT SO_CT, DIEN_GIAI FROM CTKT_H "
+                    "WHERE MA_CT = 'KCP' ORDER BY SO_CT)"),
+              "1:Kết chuyển thu SXKD;2:Kết chuyển chi SXKD");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_H WHERE MA_CT = 'KCQ' AND NGAY_CT = :D", {{"D", fb::Value(d(12, 31))}}), 3);
+
+    // a second run replaces its own entries
+    ASSERT_TRUE(run(1));
+    ASSERT_TRUE(run(3));
+    EXPECT_EQ(lines(), expected);
+    // another month has nothing to close into it
+    ASSERT_TRUE(run(1, 11));
+    EXPECT_EQ(lines(), expected);
+
+    ASSERT_TRUE(run(4));
+    ASSERT_TRUE(run(2));
+    EXPECT_EQ(lines(), before);
+}
+
+TEST_F(Closing, DetailsAndUnitsAreClosedPerCombination)
+{
+    sql("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, TEN_RG, CHITIET) VALUES (:Y, '06', 'HD1', 'Dịch vụ', "
+        "'DV', 'C')",
+        {{"Y", year}});
+    sql("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, TEN_RG, CHITIET) VALUES (:Y, '06', 'HD2', 'Sản xuất', "
+        "'SX', 'C')",
+        {{"Y", year}});
+    sql("INSERT INTO DMKC (NAM, MA_HIEU, TEN_HIEU, STT, TK_CHINH, TK_DKC, TC_KC, TY_LE) VALUES "
+        "(:Y, 'KC531', 'Kết chuyển thu', '1', '531', '4212', 'C', 100)",
+        {{"Y", year}});
+    addVoucher("PT", "1", d(6, 5), {"1111;531;300;;HD1", "1111;531;200;;HD2", "531;1111;50;HD2"});
+    ASSERT_TRUE(run(1, 6));
+    EXPECT_EQ(value("SELECT LIST(MA_NO1 || '=' || TIEN, ';') FROM (SELECT D.MA_NO1, D.TIEN FROM CTKT_D D "
+                    "JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE H.MA_CT = 'KCP' ORDER BY D.MA_NO1)"),
+              "HD1=300.0000;HD2=150.0000");
+    EXPECT_EQ(value("SELECT LIST(DISTINCT NHOM_NO1 || '/' || NHOM_CLK || '/' || COALESCE(MA_CO1, '-'), ';') FROM CTKT_D D "
+                    "JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE H.MA_CT = 'KCP'"),
+              "06/01/-");
+}
+
+TEST_F(Closing, ALockedMonthOrAFailureMidwayLeavesTheJournalAsItWas)
+{
+    templates();
+    journal();
+    ASSERT_TRUE(run(1));
+    const QStringList closed = lines();
+
+    // a call failing at its third line: nothing of the run stays
+    sql("CREATE EXCEPTION E_TEST_KC 'hỏng giữa chừng'");
+    sql("CREATE TRIGGER TEST_KC FOR CTKT_D BEFORE INSERT AS BEGIN IF (NEW.TK_CO = '4314') THEN "
+        "EXCEPTION E_TEST_KC; END");
+    EXPECT_FALSE(run(3));
+    EXPECT_EQ(messages().filter("hỏng giữa chừng").size(), 1) << messages().join("\n").toStdString();
+    EXPECT_EQ(lines(), closed);
+    sql("DROP TRIGGER TEST_KC");
+
+    sql("EXECUTE PROCEDURE PKHOACT(:Y, :A, :B, 1)",
+        {{"Y", year}, {"A", fb::Value(QDateTime(d(12, 1), QTime(0, 0)))}, {"B", fb::Value(QDateTime(d(12, 31), QTime(0, 0)))}});
+    const QString refused = QString("Đã khóa sổ đến ngày %1").arg(dmy(d(12, 31)));
+    for (int kind : {1, 2, 3, 4}) {
+        EXPECT_FALSE(run(kind)) << kind;
+        EXPECT_EQ(messages().filter(refused).size(), 1) << kind << messages().join("\n").toStdString();
+        EXPECT_EQ(lines(), closed) << kind;
+    }
+}
+
+TEST_F(Closing, TwoWorkstationsClosingOneMonthOnTheServerLeaveOneSet)
+{
+    VUK_REQUIRE_SERVER();
+    templates();
+    journal();
+    dm->Cnn.close();
+    auto connect = [&](fb::Connection& c) {
+        c.setHost(serverHost());
+        c.setDatabase(dir.mainDb());
+        c.setUser("SYSDBA");
+        c.setPassword(serverDbaPassword());
+        c.open();
+    };
+    dm->Cnn.setHost(serverHost());
+    dm->Cnn.setPassword(serverDbaPassword());
+    dm->Cnn.open();
+    fb::Connection other;
+    connect(other);
+    fb::Transaction tr(other);
+    tr.start();
+    other.executeProcedure("PBTKC", {{"PNAM", year}, {"PTHANG", 12}}, &tr);
+    // the other workstation's run is still under way
+    EXPECT_FALSE(run(1));
+    EXPECT_EQ(messages(), QStringList{"Đang có người khác thực hiện, hãy thực hiện lại sau"});
+    tr.commit();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_H WHERE MA_CT = 'KCP'"), 2);
+    // once it is done, a new run replaces its entries
+    ASSERT_TRUE(run(1));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_H WHERE MA_CT = 'KCP'"), 2);
+    EXPECT_EQ(balance("4212"), "-3000001");
+    other.close();
+}
+
+TEST(ClosingShare, RatiosAreExactForLargeAmounts)
+{
+    ProgramDir dir;
+    fb::Connection c;
+    c.setDatabase(dir.mainDb());
+    c.setUser("SYSDBA");
+    c.open();
+    struct Case {
+        const char *base, *ratio, *share;
+    };
+    for (const Case& k : {Case{"-3000001", "30", "-900000"}, Case{"-3000001", "40", "-1200000"},
+                          Case{"5", "50", "3"}, Case{"-5", "50", "-3"}, Case{"999999999999.99", "33.3333", "333333000000"},
+                          Case{"100", "0", "0"}, Case{"123.45", "12.5", "15"}}) {
+        const auto r = c.selectOne("SELECT R FROM PKC_TYLE(:B, :T)", {{"B", fb::Value(fb::Decimal::fromString(QString::fromLatin1(k.base)))},
+                                                                    {"T", fb::Value(fb::Decimal::fromString(QString::fromLatin1(k.ratio)))}});
+        EXPECT_EQ(plain(r->value(0).toString()), QString(k.share)) << k.base << " x " << k.ratio;
+    }
+}
+
+}  // namespace
