@@ -8,6 +8,7 @@ pkgs=(
   libzip-dev unzip libsodium-dev libgtest-dev googletest libbenchmark-dev libxlsxwriter-dev
   libreoffice-writer-nogui libreoffice-calc-nogui
   xvfb xauth poppler-utils fonts-dejavu-core
+  xorriso genisoimage libshp-dev
 )
 missing=()
 for p in "${pkgs[@]}"; do

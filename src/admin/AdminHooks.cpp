@@ -19,6 +19,21 @@ StructureCheckTarget structureCheckTarget(TVukDMDFORM& dm)
     return t;
 }
 
+FullBackupTarget fullBackupTarget(TVukDMDFORM& dm)
+{
+    FullBackupTarget t;
+    t.host = hostOf(dm);
+    t.folder = dm.serverpath;
+    t.password = dm.settings.dbaPassword;
+    t.tempRoot = dm.M_Tmp;
+    t.closeMain = [&dm] { dm.Cnn.close(); };
+    t.openMain = [&dm] {
+        if (!dm.Cnn.isOpen()) dm.openMain();
+        return dm.Cnn.isOpen();
+    };
+    return t;
+}
+
 void installAdminHooks(TVukDMDFORM& dm, QWidget* parent, int pauseMs)
 {
     dm.runStructureCheck = [&dm, parent] {
@@ -27,17 +42,7 @@ void installAdminHooks(TVukDMDFORM& dm, QWidget* parent, int pauseMs)
         f.exec();
     };
     dm.runBackupForm = [&dm, parent, pauseMs](const QString& folder, int brtype, QString& error) {
-        FullBackupTarget t;
-        t.host = hostOf(dm);
-        t.folder = dm.serverpath;
-        t.password = dm.settings.dbaPassword;
-        t.tempRoot = dm.M_Tmp;
-        t.closeMain = [&dm] { dm.Cnn.close(); };
-        t.openMain = [&dm] {
-            if (!dm.Cnn.isOpen()) dm.openMain();
-            return dm.Cnn.isOpen();
-        };
-        TBackupNoShowForm f(t, parent);
+        TBackupNoShowForm f(fullBackupTarget(dm), parent);
         f.Path = folder;
         f.brtype = static_cast<qint16>(brtype);
         f.Checknew = true;

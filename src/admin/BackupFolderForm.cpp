@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "admin/BackupPath.h"
 #include "controls/Qzutility.h"
@@ -21,7 +22,9 @@ TBackupFolderForm::TBackupFolderForm(TVukDMDFORM& dm, QWidget* parent) : TBaseFo
     lbPath->setBuddy(txtPath);
     btBrowse = new QToolButton(clientArea());
     btBrowse->setText(QStringLiteral("..."));
-    auto* row = new QHBoxLayout(clientArea());
+    rows_ = new QVBoxLayout(clientArea());
+    auto* row = new QHBoxLayout;
+    rows_->addLayout(row);
     row->addWidget(lbPath);
     row->addWidget(txtPath, 1);
     row->addWidget(btBrowse);

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QLineEdit;
+class QVBoxLayout;
 class QToolButton;
 class TVukDMDFORM;
 
@@ -35,4 +36,5 @@ protected:
     void say(const QString& text, bool error);
 
     TVukDMDFORM& dm_;
+    QVBoxLayout* rows_;  // the path row; descendants add theirs
 };

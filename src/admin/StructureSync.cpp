@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/fb/Catalog.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/Statement.h"
@@ -13,13 +14,7 @@ namespace {
 using fb::Connection;
 using fb::Value;
 
-// Names come from the databases' own catalogues; quoting keeps any spelling intact.
-QString q(const QString& name)
-{
-    QString n = name;
-    n.replace('"', QStringLiteral("\"\""));
-    return '"' + n + '"';
-}
+QString q(const QString& name) { return fb::quotedName(name); }
 
 QString lit(const QString& text)
 {
@@ -31,61 +26,11 @@ QString lit(const QString& text)
 QString str(const Value& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 int num(const Value& v) { return v.isNull() ? 0 : static_cast<int>(v.toInt64()); }
 
-std::vector<std::vector<Value>> rows(Connection& c, const QString& sql)
-{
-    fb::Statement st(c, sql);
-    st.execute();
-    std::vector<std::vector<Value>> out;
-    const int n = static_cast<int>(st.columns().size());
-    while (st.fetch()) {
-        std::vector<Value> r;
-        r.reserve(n);
-        for (int i = 0; i < n; ++i) r.push_back(st.value(i));
-        out.push_back(std::move(r));
-    }
-    return out;
-}
+std::vector<std::vector<Value>> rows(Connection& c, const QString& sql) { return fb::catalogRows(c, sql); }
 
-// The type columns of RDB$FIELDS, in the order every query below selects them.
-const char* kTypeCols =
-    "F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE, F.RDB$FIELD_PRECISION, "
-    "F.RDB$CHARACTER_LENGTH, F.RDB$SEGMENT_LENGTH, TRIM(CS.RDB$CHARACTER_SET_NAME)";
-const char* kTypeJoin =
-    " LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID";
 
-QString typeText(const std::vector<Value>& r, int at)
-{
-    const int type = num(r[at]), sub = num(r[at + 1]), len = num(r[at + 2]), scale = -num(r[at + 3]);
-    const int prec = num(r[at + 4]);
-    const int charLen = r[at + 5].isNull() ? len : num(r[at + 5]);
-    const int seg = num(r[at + 6]);
-    const QString cs = str(r[at + 7]);
-    const QString charset = (cs.isEmpty() || cs == QLatin1String("UTF8")) ? QString() : " CHARACTER SET " + cs;
-    auto exact = [&](const char* plain) -> QString {
-        if (sub == 1 || sub == 2 || scale > 0) {
-            const int p = prec > 0 ? prec : (type == 7 ? 4 : type == 8 ? 9 : 18);
-            return QStringLiteral("%1(%2,%3)").arg(sub == 2 ? "DECIMAL" : "NUMERIC").arg(p).arg(scale);
-        }
-        return QString::fromLatin1(plain);
-    };
-    switch (type) {
-    case 7: return exact("SMALLINT");
-    case 8: return exact("INTEGER");
-    case 16: return exact("BIGINT");
-    case 10: return QStringLiteral("FLOAT");
-    case 27: return QStringLiteral("DOUBLE PRECISION");
-    case 12: return QStringLiteral("DATE");
-    case 13: return QStringLiteral("TIME");
-    case 35: return QStringLiteral("TIMESTAMP");
-    case 23: return QStringLiteral("BOOLEAN");
-    case 14: return QStringLiteral("CHAR(%1)").arg(charLen) + charset;
-    case 37: return QStringLiteral("VARCHAR(%1)").arg(charLen) + charset;
-    case 261:
-        return QStringLiteral("BLOB SUB_TYPE %1 SEGMENT SIZE %2").arg(sub).arg(seg > 0 ? seg : 80) +
-               (sub == 1 ? charset : QString());
-    default: return QStringLiteral("BLOB");  // not used by our schema
-    }
-}
+fb::CatalogType typeAt(const std::vector<Value>& r, int at) { return fb::catalogTypeAt(r, at); }
+QString typeText(const std::vector<Value>& r, int at) { return typeAt(r, at).text(); }
 
 bool isUserDomain(const QString& source) { return !source.startsWith(QLatin1String("RDB$")); }
 
@@ -93,6 +38,14 @@ struct Column {
     QString name, definition;
     bool notNull = false;
     bool hasDefault = false;
+    QString domain;         // user domain, else empty
+    fb::CatalogType type;   // the stored type (the domain's for a domain column)
+    QString defaultSource;  // the column's own
+    QString computed;       // the COMPUTED BY expression
+};
+struct Domain {
+    QString ddl, defaultSource, rest;  // rest: NOT NULL and CHECK, compared as text
+    fb::CatalogType type;
 };
 struct Table {
     QString name;
@@ -131,7 +84,7 @@ struct Trigger {
 };
 
 struct Meta {
-    std::map<QString, QString> domains;     // name -> CREATE DOMAIN text
+    std::map<QString, Domain> domains;
     std::map<QString, QString> exceptions;  // name -> message
     QSet<QString> generators, roles;
     std::map<QString, Table> tables;
@@ -161,12 +114,15 @@ Meta readMeta(Connection& c)
                                                "F.RDB$NULL_FLAG, F.RDB$VALIDATION_SOURCE FROM RDB$FIELDS F%2 "
                                                "WHERE COALESCE(F.RDB$SYSTEM_FLAG, 0) = 0 AND "
                                                "F.RDB$FIELD_NAME NOT STARTING WITH 'RDB$'")
-                                     .arg(kTypeCols, kTypeJoin))) {
-        QString d = "CREATE DOMAIN " + q(str(r[0])) + " AS " + typeText(r, 1);
-        if (!str(r[9]).isEmpty()) d += ' ' + str(r[9]);
-        if (num(r[10]) == 1) d += QStringLiteral(" NOT NULL");
-        if (!str(r[11]).isEmpty()) d += ' ' + str(r[11]);
-        m.domains[str(r[0])] = d;
+                                     .arg(fb::kCatalogTypeColumns, fb::kCatalogTypeJoin))) {
+        Domain dom;
+        dom.type = typeAt(r, 1);
+        dom.defaultSource = str(r[9]);
+        if (num(r[10]) == 1) dom.rest += QStringLiteral(" NOT NULL");
+        if (!str(r[11]).isEmpty()) dom.rest += ' ' + str(r[11]);
+        dom.ddl = "CREATE DOMAIN " + q(str(r[0])) + " AS " + dom.type.text() +
+                  (dom.defaultSource.isEmpty() ? QString() : ' ' + dom.defaultSource) + dom.rest;
+        m.domains[str(r[0])] = dom;
     }
     for (const auto& r : rows(c, QStringLiteral("SELECT TRIM(RDB$EXCEPTION_NAME), RDB$MESSAGE FROM RDB$EXCEPTIONS "
                                                "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
@@ -199,7 +155,7 @@ Meta readMeta(Connection& c)
                                 "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
                                 "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 "
                                 "ORDER BY RF.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION")
-                     .arg(kTypeCols, kTypeJoin))) {
+                     .arg(fb::kCatalogTypeColumns, fb::kCatalogTypeJoin))) {
         const QString table = str(r[0]);
         auto it = m.tables.find(table);
         if (it == m.tables.end()) {
@@ -209,12 +165,16 @@ Meta readMeta(Connection& c)
         Column col;
         col.name = str(r[1]);
         const QString source = str(r[2]);
+        col.type = typeAt(r, 6);
         if (!r[5].isNull()) {
-            col.definition = "COMPUTED BY " + r[5].toString().trimmed();
+            col.computed = r[5].toString().trimmed();
+            col.definition = "COMPUTED BY " + col.computed;
         } else {
-            col.definition = isUserDomain(source) ? q(source) : typeText(r, 6);
-            if (!str(r[3]).isEmpty()) {
-                col.definition += ' ' + str(r[3]);
+            if (isUserDomain(source)) col.domain = source;
+            col.definition = isUserDomain(source) ? q(source) : col.type.text();
+            col.defaultSource = str(r[3]);
+            if (!col.defaultSource.isEmpty()) {
+                col.definition += ' ' + col.defaultSource;
                 col.hasDefault = true;
             }
             col.notNull = num(r[4]) == 1;
@@ -291,7 +251,7 @@ Meta readMeta(Connection& c)
                                 "FROM RDB$PROCEDURE_PARAMETERS PP JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
                                 "PP.RDB$FIELD_SOURCE%2 WHERE PP.RDB$PACKAGE_NAME IS NULL "
                                 "ORDER BY PP.RDB$PROCEDURE_NAME, PP.RDB$PARAMETER_TYPE, PP.RDB$PARAMETER_NUMBER")
-                     .arg(kTypeCols, kTypeJoin))) {
+                     .arg(fb::kCatalogTypeColumns, fb::kCatalogTypeJoin))) {
         auto it = m.procedures.find(str(r[0]));
         if (it == m.procedures.end()) continue;
         Param p;
@@ -363,9 +323,28 @@ QString triggerDdl(const Trigger& t)
            triggerPhase(t.type) + " POSITION " + QString::number(t.position) + ' ' + t.source;
 }
 
+// Whether a column of type `from` can take type `to` without touching its data: a longer text of the
+// same kind and character set, a larger integer kind, more digits at the same scale.
+bool widens(const fb::CatalogType& from, const fb::CatalogType& to)
+{
+    if (from.isText() && to.isText())
+        return from.type == to.type && from.charset == to.charset && to.charLength >= from.charLength;
+    if (from.isExactNumber() && to.isExactNumber()) {
+        const bool fromScaled = from.subType != 0 || from.scale > 0, toScaled = to.subType != 0 || to.scale > 0;
+        if (fromScaled != toScaled || from.scale != to.scale) return false;
+        return fromScaled ? to.digits() >= from.digits() : to.type >= from.type && !(from.type == 16 && to.type != 16);
+    }
+    return false;
+}
+
 }  // namespace
 
 StructureSync::StructureSync(fb::Connection& standard, fb::Connection& working) : src_(standard), dst_(working) {}
+
+QString StructureSync::differenceText(const QString& object)
+{
+    return QStringLiteral("Khác với cơ sở dữ liệu chuẩn, không sửa: ") + object;
+}
 
 QStringList StructureSync::plan()
 {
@@ -373,8 +352,26 @@ QStringList StructureSync::plan()
     const Meta d = readMeta(dst_);
     QStringList out;
 
-    for (const auto& [name, ddl] : s.domains)
-        if (!d.domains.count(name)) out << ddl;
+    differences_.clear();
+    const auto differs = [this](const QString& object) { differences_ << object; };
+
+    for (const auto& [name, dom] : s.domains) {
+        auto it = d.domains.find(name);
+        if (it == d.domains.end()) {
+            out << dom.ddl;
+            continue;
+        }
+        const Domain& have = it->second;
+        if (have.type.text() != dom.type.text()) {
+            if (widens(have.type, dom.type))
+                out << "ALTER DOMAIN " + q(name) + " TYPE " + dom.type.text();
+            else
+                differs(QStringLiteral("DOMAIN %1 (%2, chuẩn %3)").arg(name, have.type.text(), dom.type.text()));
+        }
+        if (!dom.defaultSource.isEmpty() && have.defaultSource != dom.defaultSource)
+            out << "ALTER DOMAIN " + q(name) + " SET " + dom.defaultSource;
+        if (have.rest != dom.rest) differs(QStringLiteral("DOMAIN %1 (%2, chuẩn %3)").arg(name, have.rest.trimmed(), dom.rest.trimmed()));
+    }
     for (const auto& [name, msg] : s.exceptions)
         if (!d.exceptions.count(name)) out << "CREATE EXCEPTION " + q(name) + ' ' + lit(msg);
     for (const QString& g : s.generators)
@@ -395,24 +392,83 @@ QStringList StructureSync::plan()
             out << ddl;
             continue;
         }
-        QSet<QString> have;
-        for (const Column& c : it->second.columns) have.insert(c.name);
-        for (const Column& c : t.columns)
-            // Rows already there would break NOT NULL without a default, so such a column is added nullable.
-            if (!have.contains(c.name)) out << "ALTER TABLE " + q(name) + " ADD " + columnDdl(c, c.hasDefault);
+        // Everything this table needs goes into one ALTER TABLE.
+        QStringList actions;
+        std::map<QString, const Column*> have;
+        for (const Column& c : it->second.columns) have[c.name] = &c;
+        for (const Column& c : t.columns) {
+            auto h = have.find(c.name);
+            if (h == have.end()) {
+                // Rows already there would break NOT NULL without a default, so such a column is added nullable.
+                actions << "ADD " + columnDdl(c, c.hasDefault);
+                continue;
+            }
+            const Column& w = *h->second;
+            const QString object = name + '.' + c.name;
+            const QString col = "ALTER COLUMN " + q(c.name);
+            if (!c.computed.isEmpty() || !w.computed.isEmpty()) {
+                if (c.computed.isEmpty() || w.computed.isEmpty())
+                    differs(object + QStringLiteral(" (cột tính toán)"));
+                else if (c.computed != w.computed)
+                    actions << col + " COMPUTED BY " + c.computed;
+                continue;
+            }
+            // A column of the same domain follows the domain; otherwise its own type is compared.
+            if (!(c.domain == w.domain && !c.domain.isEmpty())) {
+                const QString target = c.domain.isEmpty() ? c.type.text() : q(c.domain);
+                if (w.type.text() == c.type.text() && w.domain != c.domain)
+                    actions << col + " TYPE " + target;
+                else if (w.type.text() != c.type.text()) {
+                    if (widens(w.type, c.type))
+                        actions << col + " TYPE " + target;
+                    else
+                        differs(QStringLiteral("%1 (%2, chuẩn %3)").arg(object, w.type.text(), c.type.text()));
+                }
+            }
+            if (!c.defaultSource.isEmpty() && c.defaultSource != w.defaultSource) actions << col + " SET " + c.defaultSource;
+            if (w.notNull && !c.notNull) {
+                actions << col + " DROP NOT NULL";
+            } else if (c.notNull && !w.notNull) {
+                if (dst_.selectOne("SELECT FIRST 1 1 FROM " + q(name) + " WHERE " + q(c.name) + " IS NULL"))
+                    differs(object + QStringLiteral(" (NOT NULL: có dòng để trống)"));
+                else
+                    actions << col + " SET NOT NULL";
+            }
+        }
+        if (!actions.isEmpty()) out << "ALTER TABLE " + q(name) + ' ' + actions.join(", ");
     }
 
-    QSet<QString> haveKeys;
-    for (const Constraint& k : d.constraints) haveKeys.insert(k.signature());
+    // A key or constraint is never replaced: one that differs from the standard one of its name (or
+    // a second primary key) is left, and said.
+    QSet<QString> haveKeys, haveNames, havePrimary;
+    for (const Constraint& k : d.constraints) {
+        haveKeys.insert(k.signature());
+        haveNames.insert(k.name);
+        if (k.type == QLatin1String("PRIMARY KEY")) havePrimary.insert(k.table);
+    }
     for (const char* kind : {"PRIMARY KEY", "UNIQUE", "FOREIGN KEY", "CHECK"})
-        for (const Constraint& k : s.constraints)
-            if (k.type == QLatin1String(kind) && !haveKeys.contains(k.signature())) out << constraintDdl(k);
+        for (const Constraint& k : s.constraints) {
+            if (k.type != QLatin1String(kind) || haveKeys.contains(k.signature())) continue;
+            const bool clash = (!k.name.startsWith(QLatin1String("INTEG_")) && haveNames.contains(k.name)) ||
+                               (k.type == QLatin1String("PRIMARY KEY") && havePrimary.contains(k.table));
+            if (clash)
+                differs(QStringLiteral("%1 %2 của bảng %3").arg(k.type, k.name, k.table));
+            else
+                out << constraintDdl(k);
+        }
 
     for (const auto& [name, ix] : s.indices) {
-        if (d.indices.count(name)) continue;
         QString ddl = QString::fromLatin1("CREATE ") + (ix.unique ? "UNIQUE " : "") + (ix.descending ? "DESC " : "") +
                       "INDEX " + q(name) + " ON " + q(ix.table);
         ddl += ix.expression.isEmpty() ? " (" + ix.columns + ')' : " COMPUTED BY " + ix.expression;
+        auto it = d.indices.find(name);
+        if (it != d.indices.end()) {
+            const Index& w = it->second;
+            if (w.table == ix.table && w.columns == ix.columns && w.expression == ix.expression && w.unique == ix.unique &&
+                w.descending == ix.descending)
+                continue;
+            out << "DROP INDEX " + q(name);
+        }
         out << ddl;
     }
 
@@ -428,8 +484,13 @@ QStringList StructureSync::plan()
             bodies << procedureDdl(p, false);
         }
     }
-    for (const QString& v : s.viewOrder)
-        if (!d.views.count(v)) out << s.views.at(v);
+    for (const QString& v : s.viewOrder) {
+        auto it = d.views.find(v);
+        if (it == d.views.end())
+            out << s.views.at(v);
+        else if (it->second != s.views.at(v))
+            out << "CREATE OR ALTER" + s.views.at(v).mid(QStringLiteral("CREATE").size());
+    }
     out << bodies;
     for (const auto& [name, t] : s.triggers) {
         auto it = d.triggers.find(name);
@@ -455,13 +516,19 @@ StructureSync::Result StructureSync::apply(const std::function<void(const QStrin
     // The program checks the structure again at its next start while PGRANT is missing, so PGRANT
     // is created only once everything else succeeded, and a failed check takes it away again.
     QStringList held;
-    for (const QString& sql : plan()) {
+    const QStringList statements = plan();
+    for (const QString& object : differences_) {
+        r.differences << object;
+        if (progress) progress(differenceText(object));
+    }
+    for (const QString& sql : statements) {
         if (sql.contains(QStringLiteral("PROCEDURE \"PGRANT\"")))
             held << sql;
         else
             run(sql);
     }
-    if (r.ok()) {
+    // What is left different cannot be mended by running again, so it does not hold PGRANT back.
+    if (r.errors.isEmpty()) {
         for (const QString& sql : held) run(sql);
     } else if (dst_.objectExists(QStringLiteral("PGRANT"))) {
         try {

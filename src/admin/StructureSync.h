@@ -1,9 +1,13 @@
 #pragma once
-// Brings a working database's metadata in line with the standard database, additively: what the
-// standard database has and the working one lacks is created (domains, exceptions, generators, roles,
-// tables, columns, keys, indices, views, procedures, triggers); procedures and triggers whose text
-// differs are replaced with the standard text. Nothing is ever dropped, and no data is touched.
-// Grants and descriptions are left alone.
+// Brings a working database's metadata in line with the standard database without touching its data:
+// what the standard database has and the working one lacks is created (domains, exceptions,
+// generators, roles, tables, columns, keys, indices, views, procedures, triggers); columns and
+// domains are widened (longer texts, larger integer kinds, more digits at the same scale), get the
+// standard default, lose a NOT NULL the standard lacks or gain one when no row is empty; computed
+// columns, views, non-key indices, procedures and triggers that differ take the standard text. All
+// changes to one table go into one ALTER TABLE. Nothing is ever dropped, narrowed, changed in kind,
+// scale or character set, and no key or constraint is replaced: such a difference is left and listed.
+// Extra tables and columns stay. Grants and descriptions are left alone.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -17,13 +21,18 @@ public:
     struct Result {
         QStringList applied;  // statements that ran
         QStringList errors;   // "statement: error" for each statement that failed
-        bool ok() const { return errors.isEmpty(); }
+        QStringList differences;  // what differs from the standard and was left as it is
+        bool ok() const { return errors.isEmpty() && differences.isEmpty(); }
     };
 
     StructureSync(fb::Connection& standard, fb::Connection& working);
 
     // The statements that would make the working database match, in the order they must run.
     QStringList plan();
+    // What the last plan() found different and will not change.
+    const QStringList& differences() const { return differences_; }
+    // "Khác với cơ sở dữ liệu chuẩn, không sửa: " + object.
+    static QString differenceText(const QString& object);
     // Runs plan(): each statement on its own, going on after a failure. progress sees each step.
     // PGRANT is created last, and dropped when anything failed, so that the program's start-up
     // (which checks the structure while PGRANT is missing) runs the check again.
@@ -32,4 +41,5 @@ public:
 private:
     fb::Connection& src_;
     fb::Connection& dst_;
+    QStringList differences_;
 };

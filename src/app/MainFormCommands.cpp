@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 
 #include "admin/AutoBackup.h"
+#include "admin/Backup3Form.h"
+#include "admin/BackupCDForm.h"
 #include "admin/BackupChuanForm.h"
 #include "admin/BackupForm.h"
 #include "admin/AdminHooks.h"
@@ -109,13 +111,28 @@ void TMainForm::actSaoLuDuLieuExecute()
 {
     runBackupDialog<TBackupForm>(this, 1, QStringLiteral("Sao lưu dữ liệu"), QStringLiteral("&Sao lưu"));
 }
-void TMainForm::actSaoCDExecute() {}
+void TMainForm::actSaoCDExecute()
+{
+    if (!VukDMDFORM) return;
+    TBackupCDForm f(*VukDMDFORM, this);
+    if (f.activated()) f.exec();
+}
 void TMainForm::HtPhucHoiDuLieuClick()
 {
     runBackupDialog<TBackupForm>(this, 2, QStringLiteral("Phục hồi dữ liệu"), QStringLiteral("&Phục hồi"));
 }
-void TMainForm::dxBarButton9Click() {}
-void TMainForm::dxBarButton10Click() {}
+void TMainForm::dxBarButton9Click()
+{
+    if (!VukDMDFORM) return;
+    TBackup3Form f(*VukDMDFORM, this);
+    f.exec();
+}
+void TMainForm::dxBarButton10Click()
+{
+    if (!VukDMDFORM) return;
+    TRestore3Form f(*VukDMDFORM, this);
+    f.exec();
+}
 void TMainForm::actNhanDuLieuExecute() {}
 void TMainForm::htBackupChuanClick()
 {

@@ -8,14 +8,11 @@ namespace {
 
 const char* const kNotBuilt[] = {
     "HtChepduLieu",           // 6
-    "htSaoLuuCD",             // 11
     "htchuyendulieuVUK",      // 14
     "slB03H",                 // 24
     "htNhanLuong",            // 27
     "htNhanTSCD",             // 28
     "HtChepduLieuCD",         // 35
-    "dxBarButton9",           // 39
-    "dxBarButton10",          // 40
     "mnSlBTLINH",             // 94
     "mnSLPBLUONG",            // 98
     "mnSLVQPHUCAP",           // 103

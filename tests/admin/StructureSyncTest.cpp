@@ -1,9 +1,16 @@
 #include "admin/StructureSync.h"
 
+#include <QApplication>
+#include <QPushButton>
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "platform/fb/Connection.h"
+#include "AdminFixture.h"
+#include "admin/AdminHooks.h"
+#include "admin/CheckStruForm.h"
+#include "controls/Qzutility.h"
 #include "platform/fb/Error.h"
 
 namespace {
@@ -110,6 +117,106 @@ TEST_F(StructureSyncTest, FailingStatementIsReportedAndTheRestStillRuns)
     EXPECT_TRUE(result.errors[0].contains("FK_CTKT_D_TK"));
     EXPECT_TRUE(working.objectExists("PA"));
     EXPECT_TRUE(working.selectOne("SELECT 1 AS X FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'TR_CTKT_D'"));
+}
+
+// Columns, domains, views and indices that exist on both sides but differ: what can change without
+// touching data changes, the rest is left and listed.
+TEST(StructureSyncChanges, WidensWhatItSafelyCanAndListsTheRest)
+{
+    QTemporaryDir dir;
+    fb::Connection standard, working;
+    for (fb::Connection* c : {&standard, &working}) c->setUser("SYSDBA");
+    standard.createDatabase(dir.filePath("CHUAN.FDB"));
+    working.createDatabase(dir.filePath("VUK.FDB"));
+    run(standard, {"CREATE DOMAIN D_TEN AS VARCHAR(60) DEFAULT 'chưa đặt'",
+                   "CREATE TABLE T (ID INTEGER NOT NULL, TEN VARCHAR(50), TIEN NUMERIC(18,2) DEFAULT 0, SL BIGINT, "
+                   "MA VARCHAR(5), LOAI INTEGER, TY NUMERIC(18,4), GHI VARCHAR(10) NOT NULL, CAN VARCHAR(10) NOT NULL, "
+                   "BO VARCHAR(10), TD D_TEN, GAP COMPUTED BY (SL * 3), CONSTRAINT PK_T PRIMARY KEY (ID))",
+                   "CREATE INDEX IX_T ON T (TEN, MA)", "CREATE VIEW V_T (ID, TEN) AS SELECT ID, TEN FROM T WHERE SL > 0"});
+    run(working, {"CREATE DOMAIN D_TEN AS VARCHAR(40)",
+                  "CREATE TABLE T (ID INTEGER NOT NULL, TEN VARCHAR(20), TIEN NUMERIC(9,2), SL SMALLINT, "
+                  "MA VARCHAR(10), LOAI VARCHAR(5), TY NUMERIC(18,2), GHI VARCHAR(10), CAN VARCHAR(10), "
+                  "BO VARCHAR(10) NOT NULL, TD D_TEN, GAP COMPUTED BY (SL * 2), RIENG INTEGER, CONSTRAINT PK_T PRIMARY KEY (ID))",
+                  "CREATE INDEX IX_T ON T (TEN)", "CREATE VIEW V_T (ID, TEN) AS SELECT ID, TEN FROM T",
+                  "CREATE TABLE RIENG (X INTEGER)"});
+    working.execute("INSERT INTO T (ID, TEN, TIEN, SL, MA, LOAI, TY, GHI, CAN, BO, TD, RIENG) VALUES "
+                    "(1, 'Quỹ phúc lợi', -1234567.89, 7, 'ABCDEFGH', 'x', 1.25, 'g', NULL, 'b', 'Tên dài', 9)");
+
+    StructureSync sync(standard, working);
+    const QStringList plan = sync.plan();
+    const QStringList alters = plan.filter("ALTER TABLE \"T\"");
+    EXPECT_EQ(alters.size(), 1) << plan.join("\n").toStdString();  // one ALTER TABLE for the table
+    const auto result = sync.apply();
+    EXPECT_TRUE(result.errors.isEmpty()) << result.errors.join("\n").toStdString();
+    // Narrowed (MA), another kind (LOAI), another scale (TY), NOT NULL over an empty row (CAN).
+    QStringList left = result.differences;
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"T.CAN (NOT NULL: có dòng để trống)", "T.LOAI (VARCHAR(5), chuẩn INTEGER)",
+                                 "T.MA (VARCHAR(10), chuẩn VARCHAR(5))", "T.TY (NUMERIC(18,2), chuẩn NUMERIC(18,4))"}));
+    EXPECT_EQ(StructureSync::differenceText("T.MA"), "Khác với cơ sở dữ liệu chuẩn, không sửa: T.MA");
+
+    // The row is intact, and the widened columns take what the standard allows.
+    const auto row = working.selectOne("SELECT TEN, TIEN, SL, MA, GHI, RIENG, GAP FROM T WHERE ID = 1");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->value("TEN").toString(), "Quỹ phúc lợi");
+    EXPECT_EQ(row->value("TIEN").toString(), "-1234567.89");
+    EXPECT_EQ(row->value("MA").toString(), "ABCDEFGH");
+    EXPECT_EQ(row->value("RIENG").toInt64(), 9);
+    EXPECT_EQ(row->value("GAP").toInt64(), 21);
+    working.execute("INSERT INTO T (ID, TEN, TIEN, SL, GHI, CAN, TD) VALUES (2, :T, 12345678901234.56, 5000000000, 'g', 'c', :D)",
+                    {{"T", QString(50, u'ữ')}, {"D", QString(60, u'a')}});
+    working.execute("INSERT INTO T (ID, GHI, CAN) VALUES (3, 'g', 'c')");  // BO is no longer NOT NULL
+    EXPECT_EQ(working.selectOne("SELECT TIEN, TD FROM T WHERE ID = 3")->value("TIEN").toString(), "0.00");
+    EXPECT_EQ(working.selectOne("SELECT TD FROM T WHERE ID = 3")->value(0).toString(), "chưa đặt");
+    EXPECT_THROW(working.execute("INSERT INTO T (ID, CAN) VALUES (4, 'c')"), fb::Error);  // GHI became NOT NULL
+    EXPECT_EQ(working.selectOne("SELECT COUNT(*) FROM V_T")->value(0).toInt64(), 2);  // the standard view
+    EXPECT_TRUE(working.objectExists("RIENG"));
+
+    // Run again: nothing more to do, the same differences.
+    StructureSync again(standard, working);
+    EXPECT_TRUE(again.plan().isEmpty()) << again.plan().join("\n").toStdString();
+    EXPECT_EQ(again.differences().size(), 4);
+}
+
+TEST(StructureSyncChanges, IdenticalDatabasesGiveNoStatement)
+{
+    QTemporaryDir dir;
+    fb::Connection standard, working;
+    for (fb::Connection* c : {&standard, &working}) c->setUser("SYSDBA");
+    standard.createDatabase(dir.filePath("CHUAN.FDB"));
+    working.createDatabase(dir.filePath("VUK.FDB"));
+    run(standard, kCommon + kStandardOnly);
+    run(working, kCommon + kStandardOnly);
+    StructureSync sync(standard, working);
+    EXPECT_TRUE(sync.plan().isEmpty()) << sync.plan().join("\n").toStdString();
+    EXPECT_TRUE(sync.differences().isEmpty());
+}
+
+// From the menu the window waits for "Chấp nhận"; the check then logs each statement it ran.
+TEST(CheckStruForm, FromTheMenuNothingRunsBeforeAccept)
+{
+    admintest::Program p;
+    ASSERT_TRUE(p.started.isEmpty()) << p.started.toStdString();
+    {
+        fb::Connection standard;
+        standard.setUser("SYSDBA");
+        standard.setDatabase(p.dm->serverpath + "CHUAN.FDB");
+        standard.open();
+        standard.execute("CREATE TABLE MOI_CHUAN (NAM INTEGER, TEN VARCHAR(20))");
+        standard.execute("ALTER TABLE DMTK ADD GHI_CHU_MOI VARCHAR(30)");
+    }
+    TCheckStruForm f(structureCheckTarget(*p.dm));
+    EXPECT_FALSE(f.Checknew);
+    f.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(p.dm->Cnn.objectExists("MOI_CHUAN"));
+    QzMessageLog::instance().clear();
+    f.btChapNhanClick();
+    EXPECT_EQ(QzMessageLog::instance().messages(), QStringList{"Đã thực hiện xong"});
+    EXPECT_TRUE(p.dm->Cnn.isOpen());
+    EXPECT_TRUE(p.dm->Cnn.objectExists("MOI_CHUAN"));
+    EXPECT_TRUE(f.logText().contains("CREATE TABLE \"MOI_CHUAN\"")) << f.logText().toStdString();
+    EXPECT_TRUE(f.logText().contains("ALTER TABLE \"DMTK\" ADD \"GHI_CHU_MOI\""));
 }
 
 }  // namespace

@@ -445,48 +445,65 @@ void Statement::setParam(const QString& name, const Value& value)
     for (size_t i = 0; i < d_->slotNames.size(); ++i) {
         if (d_->slotNames[i] != n) continue;
         found = true;
-        const Field& f = d_->in[i];
-        Value& v = d_->slotValues[i];
-        if (value.isNull()) {
-            v = Value();
-            continue;
-        }
-        try {
-            switch (f.type) {
-                case SQL_VARYING:
-                    v = f.charset == kOctets ? Value(value.toBytes()) : Value(value.toString());
-                    break;
-                case SQL_INT64:
-                    v = value.toDecimal().rescaled(-f.scale);
-                    break;
-                case SQL_DOUBLE:
-                    v = value.toDouble();
-                    break;
-                case SQL_TYPE_DATE:
-                    v = value.toDate();
-                    break;
-                case SQL_TYPE_TIME:
-                    v = value.toTime();
-                    break;
-                case SQL_TIMESTAMP:
-                    v = value.toDateTime();
-                    break;
-                case SQL_BOOLEAN:
-                    v = value.toBool();
-                    break;
-                case SQL_BLOB:
-                    v = f.subType == 1 ? Value(value.toString()) : Value(value.toBytes());
-                    break;
-                default:
-                    v = value;
-                    break;
-            }
-        } catch (const std::exception& e) {
-            fail(QStringLiteral("Giá trị không hợp lệ cho tham số :%1 (%2)")
-                     .arg(n, QString::fromUtf8(e.what())));
-        }
+        assignSlot(i, value);
     }
     if (!found) fail(QStringLiteral("Không có tham số :%1").arg(n));
+}
+
+void Statement::setParam(int index, const Value& value)
+{
+    if (!isPrepared()) fail(QStringLiteral("Câu lệnh chưa được chuẩn bị"));
+    if (index < 0 || index >= static_cast<int>(paramNames_.size()))
+        fail(QStringLiteral("Không có tham số thứ %1").arg(index + 1));
+    // Each name once: the name's place is its slot.
+    if (paramNames_.size() == d_->slotNames.size())
+        assignSlot(static_cast<size_t>(index), value);
+    else
+        setParam(paramNames_[index], value);
+}
+
+void Statement::assignSlot(size_t i, const Value& value)
+{
+    const Field& f = d_->in[i];
+    Value& v = d_->slotValues[i];
+    if (value.isNull()) {
+        v = Value();
+        return;
+    }
+    try {
+        switch (f.type) {
+            case SQL_VARYING:
+                v = f.charset == kOctets ? Value(value.toBytes()) : Value(value.toString());
+                break;
+            case SQL_INT64:
+                v = value.toDecimal().rescaled(-f.scale);
+                break;
+            case SQL_DOUBLE:
+                v = value.toDouble();
+                break;
+            case SQL_TYPE_DATE:
+                v = value.toDate();
+                break;
+            case SQL_TYPE_TIME:
+                v = value.toTime();
+                break;
+            case SQL_TIMESTAMP:
+                v = value.toDateTime();
+                break;
+            case SQL_BOOLEAN:
+                v = value.toBool();
+                break;
+            case SQL_BLOB:
+                v = f.subType == 1 ? Value(value.toString()) : Value(value.toBytes());
+                break;
+            default:
+                v = value;
+                break;
+        }
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("Giá trị không hợp lệ cho tham số :%1 (%2)")
+                 .arg(d_->slotNames[i], QString::fromUtf8(e.what())));
+    }
 }
 
 void Statement::setParams(const Params& params)

@@ -48,6 +48,8 @@ public:
     // convert (see Value.h) and an unknown name raise fb::Error (through the error hook). Values stay
     // set across executes.
     void setParam(const QString& name, const Value& value);
+    // The same by place in paramNames() (for statements built with generated names).
+    void setParam(int index, const Value& value);
     // setParam for each entry; every name must exist.
     void setParams(const Params& params);
     void clearParams();  // all NULL
@@ -73,6 +75,7 @@ private:
     friend class Connection;  // clears connection_ when it is destroyed first
     struct Impl;
     [[noreturn]] void fail(const QString& message) const;
+    void assignSlot(size_t slot, const Value& value);
     void readRow();
     void releaseExecution();  // drops cursor and own transaction without reporting
 

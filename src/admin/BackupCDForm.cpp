@@ -1,0 +1,195 @@
+#include "admin/BackupCDForm.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include "controls/Qzutility.h"
+#include "data/VukDMDFORM.h"
+
+namespace {
+
+const QString kImageEntry = QStringLiteral("Tệp ảnh đĩa ISO");
+const QString kArchive = QStringLiteral("VUKBK.ZIP");
+
+}  // namespace
+
+TBackupCDForm::TBackupCDForm(TVukDMDFORM& dm, QWidget* parent) : TBaseForm(parent), dm_(dm)
+{
+    setWindowTitle(QStringLiteral("Sao lưu và phục hồi dữ liệu"));
+    auto* grid = new QGridLayout;
+    cbDrives = new QComboBox(clientArea());
+    cbDrives->setObjectName(QStringLiteral("cbDrives"));
+    lblFile = new QLabel(clientArea());
+    lblSpeed = new QLabel(clientArea());
+    lblTime = new QLabel(QStringLiteral("00:00:00"), clientArea());
+    grid->addWidget(new QLabel(QStringLiteral("Ổ đĩa"), clientArea()), 0, 0);
+    grid->addWidget(cbDrives, 0, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Đang ghi file:"), clientArea()), 1, 0);
+    grid->addWidget(lblFile, 1, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Tốc độ:"), clientArea()), 2, 0);
+    grid->addWidget(lblSpeed, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Tổng thời gian:"), clientArea()), 2, 2);
+    grid->addWidget(lblTime, 2, 3);
+    mLog = new QPlainTextEdit(clientArea());
+    mLog->setReadOnly(true);
+    mLog->setMinimumSize(520, 220);
+    pbProgress = new QProgressBar(clientArea());
+    pbProgress->setRange(0, 100);
+    auto* layout = new QVBoxLayout(clientArea());
+    layout->addLayout(grid);
+    layout->addWidget(mLog, 1);
+    layout->addWidget(pbProgress);
+
+    askImagePath = [this] {
+        return QFileDialog::getSaveFileName(this, kImageEntry, QDir::homePath() + QStringLiteral("/VUKBK.iso"),
+                                            QStringLiteral("ISO (*.iso)"));
+    };
+    Burner.pump = [] { QCoreApplication::processEvents(); };
+    connect(btChapNhan, &QPushButton::clicked, this, &TBackupCDForm::btChapNhanClick);
+    connect(&Burner, &disc::Burner::progress, this, &TBackupCDForm::onProgress);
+    connect(&Burner, &disc::Burner::burnFile, this, [this](const QString& name) { lblFile->setText(name); });
+    connect(&Burner, &disc::Burner::burnDone, this, [this](const QString& error) {
+        if (error.isEmpty())
+            AddLog(QStringLiteral("Đã ghi xong!"), QStringLiteral("Không có lỗi..."));
+        else
+            AddLog(QStringLiteral("Đã ghi xong"), QStringLiteral("Lỗi: ") + error);
+    });
+    connect(&Burner, &disc::Burner::verifyStarted, this, [this] {
+        AddLog(QStringLiteral("Bắt đầu kiểm tra kết quả ghi ra đĩa CD/DVD..."), QString());
+        Verifying = true;
+    });
+    connect(&Burner, &disc::Burner::verifyFile, this,
+            [this](const QString& name) { AddLog(QStringLiteral("Đang kiểm tra file:"), name); });
+    connect(&Burner, &disc::Burner::verifyError, this, [this](const QString& name, const QString& error) {
+        AddLog(QStringLiteral("Kiểm tra file lỗi "), name + QStringLiteral(": ") + error);
+    });
+    connect(&Burner, &disc::Burner::verifyDone, this, [this](int errors) {
+        AddLog(QStringLiteral("Đã kiểm tra xong"), QString::number(errors) + QStringLiteral(" lỗi"));
+        Verifying = false;
+    });
+
+    // FormCreate: without the burning program this window cannot work; the program goes on.
+    activated_ = Burner.activate();
+    if (!activated_) {
+        ShowBurnError();
+        return;
+    }
+    LoadDevices();
+}
+
+TBackupCDForm::~TBackupCDForm() = default;
+
+void TBackupCDForm::ShowBurnError()
+{
+    QzMessageBox(mbOK, QString::number(Burner.lastErrorNumber()) + u' ' + Burner.lastError(), mtError, {mbOK},
+                 QStringLiteral("Chú ý"));
+}
+
+void TBackupCDForm::LoadDevices()
+{
+    const std::vector<disc::Device> list = Burner.devices();
+    if (list.empty() && Burner.lastErrorNumber() != 0) ShowBurnError();
+    fillDevices(list);
+}
+
+void TBackupCDForm::fillDevices(const std::vector<disc::Device>& devices)
+{
+    devices_ = devices;
+    cbDrives->clear();
+    for (const disc::Device& d : devices_) cbDrives->addItem(d.entry());
+    cbDrives->addItem(kImageEntry);
+    SelectBurnDevice();
+}
+
+void TBackupCDForm::SelectBurnDevice()
+{
+    // One drive (or none): the first entry; several: the last drive.
+    cbDrives->setCurrentIndex(devices_.size() < 2 ? 0 : static_cast<int>(devices_.size()) - 1);
+}
+
+bool TBackupCDForm::imageSelected() const { return cbDrives->currentIndex() >= static_cast<int>(devices_.size()); }
+
+QString TBackupCDForm::driveName() const
+{
+    if (imageSelected()) return QStringLiteral("ISO");
+    return devices_[static_cast<size_t>(cbDrives->currentIndex())].name;
+}
+
+void TBackupCDForm::AddLog(const QString& title, const QString& text)
+{
+    mLog->appendPlainText(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) +
+                          QStringLiteral(" [") + title + QStringLiteral("] ") + text);
+}
+
+QString TBackupCDForm::logText() const { return mLog->toPlainText(); }
+
+QString TBackupCDForm::archivePath() const { return tmp_ ? tmp_->filePath(kArchive) : QString(); }
+
+QString TBackupCDForm::elapsedText(qint64 seconds)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString TBackupCDForm::captionText(double percent, bool verifying, const QString& drive, const QString& label)
+{
+    return QString::number(percent, 'f', 1) + QStringLiteral("% ") +
+           (verifying ? QStringLiteral("Kiểm tra") : QStringLiteral("Đang ghi")) + u' ' + drive + QStringLiteral(": [") +
+           label + u']';
+}
+
+void TBackupCDForm::onProgress(double percent)
+{
+    pbProgress->setValue(static_cast<int>(percent));
+    lblSpeed->setText(Burner.speedText().isEmpty() ? QStringLiteral("max.") : Burner.speedText());
+    lblTime->setText(elapsedText(BurnStart.isValid() ? BurnStart.elapsed() / 1000 : 0));
+    setWindowTitle(captionText(percent, Verifying, driveName(), Burner.volumeLabel));
+}
+
+void TBackupCDForm::btChapNhanClick()
+{
+    if (BRType == 1) DoSaoLuu();
+}
+
+bool TBackupCDForm::DoSaoLuu()
+{
+    AddLog(QStringLiteral("Đang thực hiện sao lưu dữ liệu..."), QString());
+    tmp_ = std::make_unique<QTemporaryDir>((dm_.M_Tmp.isEmpty() ? QDir::tempPath() + u'/' : dm_.M_Tmp) +
+                                           QStringLiteral("vukcd-XXXXXX"));
+    if (!tmp_->isValid() || !dm_.Backup(tmp_->path(), true)) {
+        QzMessageBox(mbOK, QStringLiteral("Có lỗi trong việc sao lưu dữ liệu"), mtError, {mbOK}, QStringLiteral("Chú ý"));
+        return false;
+    }
+    QCoreApplication::processEvents();
+    QString image;
+    if (imageSelected()) {
+        image = askImagePath ? askImagePath() : QString();
+        if (image.isEmpty()) return false;
+    } else if (!Burner.mediaReady(devices_[static_cast<size_t>(cbDrives->currentIndex())].path)) {
+        QzMessageBox(mbOK, QStringLiteral("Cho đĩa vào ổ ") + cbDrives->currentText(), mtWarning, {mbOK},
+                     QStringLiteral("Chú ý"));
+    }
+    AddLog(QStringLiteral("Đang thực hiện ghi ra đĩa CD/DVD..."), QString());
+    BurnStart.start();
+    const QStringList files{archivePath()};
+    const bool ok = image.isEmpty() ? Burner.burn(devices_[static_cast<size_t>(cbDrives->currentIndex())].path, files)
+                                    : Burner.burnImage(image, files);
+    if (!ok) {
+        ShowBurnError();
+        return false;
+    }
+    QzMessageBox(mbOK, QStringLiteral("Đã thực hiện xong"), mtInformation, {mbOK}, QStringLiteral("Chú ý"));
+    return true;
+}
