@@ -8,6 +8,7 @@
 #include "admin/BackupCDForm.h"
 #include "admin/BackupChuanForm.h"
 #include "admin/BackupForm.h"
+#include "admin/IMPF2FBFORM.h"
 #include "admin/AdminHooks.h"
 #include "app/MenuItems.h"
 #include "assets/TDTSKHACFORM.h"
@@ -133,7 +134,12 @@ void TMainForm::dxBarButton10Click()
     TRestore3Form f(*VukDMDFORM, this);
     f.exec();
 }
-void TMainForm::actNhanDuLieuExecute() {}
+void TMainForm::actNhanDuLieuExecute()
+{
+    if (!VukDMDFORM) return;
+    TIMPF2FBFORM f(*VukDMDFORM, this);
+    f.exec();
+}
 void TMainForm::htBackupChuanClick()
 {
     runBackupDialog<TBackupChuanForm>(this, 1, QStringLiteral("Chép các mẫu báo cáo tài chính"),

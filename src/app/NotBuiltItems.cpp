@@ -8,7 +8,6 @@ namespace {
 
 const char* const kNotBuilt[] = {
     "HtChepduLieu",           // 6
-    "htchuyendulieuVUK",      // 14
     "slB03H",                 // 24
     "htNhanLuong",            // 27
     "htNhanTSCD",             // 28

@@ -1,0 +1,12 @@
+-- PIMP_NH: returns WHY when analytic group NHOM (not NULL) is missing from year PNAM, else NULL.
+SET TERM ^;
+CREATE OR ALTER PROCEDURE PIMP_NH (PNAM INTEGER, NHOM VARCHAR(254))
+RETURNS (WHY VARCHAR(300))
+AS
+BEGIN
+  WHY = NULL;
+  IF (NHOM IS NOT NULL AND NOT EXISTS (SELECT 1 FROM DMNH WHERE NAM = :PNAM AND STT_NH = :NHOM)) THEN
+    WHY = 'nhóm mã ' || NHOM || ' không có trong danh mục năm ' || PNAM;
+  SUSPEND;
+END^
+SET TERM ;^

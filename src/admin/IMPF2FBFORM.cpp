@@ -1,0 +1,53 @@
+#include "admin/IMPF2FBFORM.h"
+
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "admin/AdminHooks.h"
+#include "admin/AdminLog.h"
+#include "admin/OldDataImport.h"
+#include "controls/Qzutility.h"
+
+TIMPF2FBFORM::TIMPF2FBFORM(TVukDMDFORM& dm, QWidget* parent) : TBackupFolderForm(dm, parent)
+{
+    BRType = 2;
+    setWindowTitle(QStringLiteral("Nhận dữ liệu"));
+    spnNam = new QSpinBox(clientArea());
+    spnNam->setObjectName(QStringLiteral("spnNam"));
+    spnNam->setRange(1000, 2020);
+    spnNam->setValue(2011);
+    auto* year = new QFormLayout;
+    year->addRow(QStringLiteral("Năm"), spnNam);
+    rows_->insertLayout(0, year);
+    mLog = new QPlainTextEdit(clientArea());
+    mLog->setObjectName(QStringLiteral("mLog"));
+    mLog->setReadOnly(true);
+    mLog->setMinimumHeight(240);
+    rows_->addWidget(mLog, 1);
+}
+
+QString TIMPF2FBFORM::logText() const { return mLog->toPlainText(); }
+
+void TIMPF2FBFORM::DoPhucHoi()
+{
+    lNam = spnNam->value();
+    dbfPath = AddBackslash(txtPath->text().trimmed()) + QStringLiteral("data/") + QString::number(lNam) + u'/';
+    mLog->clear();
+    btChapNhan->setEnabled(false);
+    AdminLog out([this](const QString& line) {
+        mLog->appendPlainText(line);
+        HideBusySplash();
+        ShowBusySplash(line);
+    });
+    FullBackupTarget t = fullBackupTarget(dm_);
+    t.pump = [] { QCoreApplication::processEvents(); };
+    OldDataImport job(t, out);
+    const bool ok = job.run(txtPath->text(), lNam);
+    HideBusySplash();
+    btChapNhan->setEnabled(true);
+    say(ok ? QStringLiteral("Đã thực hiện xong") : job.errorText(), !ok);
+}
