@@ -9,6 +9,7 @@
 #include "admin/BackupChuanForm.h"
 #include "admin/BackupForm.h"
 #include "admin/BackupPath.h"
+#include "admin/NhanLuongForm.h"
 #include "controls/Qzutility.h"
 #include "platform/archive/Zip.h"
 
@@ -124,4 +125,33 @@ TEST(BackupDialogs, StandardDatabaseGoesOutAndComesBackOnlyWhenItIsOne)
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].startsWith("Có lỗi trong việc sao lưu dữ liệu"));
     EXPECT_TRUE(filesIn(p.dir.file("mau2")).isEmpty());
+}
+
+TEST(BackupDialogs, ReceivedFilesAreLookedForInTheirFolder)
+{
+    Program p;
+    QTemporaryDir d;
+    QFile luong(d.filePath("co/luong.zip"));
+    QDir().mkpath(d.filePath("co"));
+    ASSERT_TRUE(luong.open(QIODevice::WriteOnly));
+    luong.close();
+    const struct {
+        int loai;
+        QString path;
+        QString message;
+    } cases[] = {
+        {1, d.filePath("co"), "Đã thực hiện xong"},  // no final separator; the name's case ignored
+        {2, d.filePath("co/"), "File: " + d.filePath("co/") + "TSCD.ZIP không có"},
+        {1, d.filePath("moi/con"), "File: " + d.filePath("moi/con/") + "LUONG.ZIP không có"},
+        {1, "khong/tuyet/doi", "Đường dẫn không hợp lệ"},
+    };
+    for (const auto& c : cases) {
+        TNhanLuongForm f(*p.dm, c.loai);
+        f.txtPath->setText(c.path);
+        QzMessageLog::instance().clear();
+        f.btChapNhanClick();
+        EXPECT_EQ(messages(), QStringList{c.message}) << c.path.toStdString();
+    }
+    EXPECT_TRUE(QDir(d.filePath("moi/con")).exists());  // made before the file was looked for
+    EXPECT_EQ(TNhanLuongForm(*p.dm, 2).windowTitle(), "Nhận báo cáo từ phần mềm TSCĐ sang");
 }
