@@ -1,8 +1,10 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "AdminFixture.h"
@@ -10,6 +12,7 @@
 #include "admin/BackupForm.h"
 #include "admin/BackupPath.h"
 #include "admin/NhanLuongForm.h"
+#include "app/MainForm.h"
 #include "controls/Qzutility.h"
 #include "platform/archive/Zip.h"
 
@@ -154,4 +157,28 @@ TEST(BackupDialogs, ReceivedFilesAreLookedForInTheirFolder)
     }
     EXPECT_TRUE(QDir(d.filePath("moi/con")).exists());  // made before the file was looked for
     EXPECT_EQ(TNhanLuongForm(*p.dm, 2).windowTitle(), "Nhận báo cáo từ phần mềm TSCĐ sang");
+}
+
+TEST(BackupDialogs, ReceiptItemsOpenTheirWindow)
+{
+    Program p;
+    vuk::app::TMainForm main(p.dm->M_LOAI_DV);
+    for (int item : {27, 28}) {
+        SCOPED_TRACE(item);
+        QString title;
+        int loai = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* f = qobject_cast<TNhanLuongForm*>(QApplication::activeModalWidget())) {
+                title = f->windowTitle();
+                loai = f->lLoai;
+                f->close();
+            }
+        });
+        poll.start(5);
+        main.setItemEnabled(item, true);
+        main.item(item)->trigger();
+        EXPECT_EQ(loai, item - 26);
+        EXPECT_EQ(title, item == 27 ? "Nhận báo cáo từ phần mềm kế toán lương sang" : "Nhận báo cáo từ phần mềm TSCĐ sang");
+    }
 }
