@@ -9,8 +9,6 @@ namespace {
 const char* const kNotBuilt[] = {
     "HtChepduLieu",           // 6
     "slB03H",                 // 24
-    "htNhanLuong",            // 27
-    "htNhanTSCD",             // 28
     "HtChepduLieuCD",         // 35
     "mnSlBTLINH",             // 94
     "mnSLPBLUONG",            // 98
