@@ -330,13 +330,14 @@ bool OldDataImport::run(const QString& folder, int year)
                     rep.notTaken << name;
                     continue;
                 }
-                stagingCols.erase(c->first);  // a field named twice is taken once
+                const fb::CatalogType type = c->second.type;
+                stagingCols.erase(c);  // a field named twice is taken once
                 Target t;
                 t.column = name;
-                t.kind = kindOf(c->second.type);
-                t.scale = c->second.type.scale;
+                t.kind = kindOf(type);
+                t.scale = type.scale;
                 if (t.kind == Target::Kind::Text) {
-                    t.limit = c->second.type.charLength;
+                    t.limit = type.charLength;
                     if (const auto l = finalLimit.find(name); l != finalLimit.end()) t.limit = std::min(t.limit, l->second);
                 }
                 map.emplace_back(i, t);
