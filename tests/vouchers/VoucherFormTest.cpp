@@ -186,7 +186,7 @@ TEST_F(VoucherForm, TheLinePanelShowsTheBoxesTheAccountsCallFor)
         {"1122", "1111", 0, "100", "", "Tte,TyGia,TienNt"},
         {"3311", "1111", 0, "100", "No1", ""},
         // a single off-balance account
-        {"00811", "", 0, "100", "No2,No3", "Nv"},
+        {"N00811", "", 0, "100", "No2,No3", "Nv"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tkNo) + "/" + c.tkCo + " " + c.tien);
