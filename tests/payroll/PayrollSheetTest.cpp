@@ -172,7 +172,7 @@ TEST_F(PayrollSheet, ThirdDetailOffersHeadingsOnlyForFundingAndEstimateAccounts)
         bool headings;
     };
     for (const Case& c : {Case{0, "661211", false}, Case{1, "N00911", true}, Case{1, "461211", true},
-                          Case{1, "N0091", true}}) {
+                          Case{1, "00911", true}}) {
         SCOPED_TRACE(c.account);
         newValidRow(f);
         set(f, c.side == 0 ? "TK_NO" : "TK_CO", QString::fromLatin1(c.account));
