@@ -35,6 +35,7 @@
 #include "payroll/BLUONG0FORM.h"
 #include "payroll/GetThangFORM.h"
 #include "payroll/LDTGFORM.h"
+#include "payroll/VTL0FORM.h"
 #include "payroll/PayrollRunForms.h"
 #include "security/USERMNGRFORM.h"
 #include "vouchers/CtktForm2.h"
@@ -385,7 +386,12 @@ void TMainForm::mnSlBLuongClick()
     f.exec();
 }
 void TMainForm::mnSLVQPHUCAPClick() {}
-void TMainForm::mnSlBTLINHClick() {}
+void TMainForm::mnSlBTLINHClick()
+{
+    if (!VukDMDFORM) return;
+    TVTL0FORM f(this);
+    f.exec();
+}
 void TMainForm::mnSlTINHLUONGClick()
 {
     if (!VukDMDFORM) return;

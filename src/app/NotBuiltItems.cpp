@@ -11,7 +11,6 @@ const char* const kNotBuilt[] = {
     "htchuyendulieuVUK",      // 14
     "slB03H",                 // 24
     "HtChepduLieuCD",         // 35
-    "mnSlBTLINH",             // 94
     "mnSLPBLUONG",            // 98
     "mnSLVQPHUCAP",           // 103
     "mhDmdvcd",               // 128
