@@ -35,6 +35,9 @@
 #include "payroll/BLUONG0FORM.h"
 #include "payroll/GetThangFORM.h"
 #include "payroll/LDTGFORM.h"
+#include "payroll/GetThangPBFORM.h"
+#include "payroll/PhanBoLuongForm.h"
+#include "payroll/VQPhuCapForm.h"
 #include "payroll/VTL0FORM.h"
 #include "payroll/PayrollRunForms.h"
 #include "security/USERMNGRFORM.h"
@@ -385,7 +388,15 @@ void TMainForm::mnSlBLuongClick()
     TBLUONG0FORM f(this);
     f.exec();
 }
-void TMainForm::mnSLVQPHUCAPClick() {}
+void TMainForm::mnSLVQPHUCAPClick()
+{
+    if (!VukDMDFORM) return;
+    TGetThangPBFORM g(this);
+    if (g.exec() != QDialog::Accepted) return;
+    TVQPhuCapForm f(this);
+    f.openMonth(g.spnThang->value(), g.txtMa_Pb->text());
+    f.exec();
+}
 void TMainForm::mnSlBTLINHClick()
 {
     if (!VukDMDFORM) return;
@@ -414,7 +425,16 @@ void TMainForm::mnSLTINHLDTGClick()
     TTinhLDTGFORM f(this);
     f.exec();
 }
-void TMainForm::mnSLPBLUONGClick() {}
+void TMainForm::mnSLPBLUONGClick()
+{
+    if (!VukDMDFORM) return;
+    TGetThangFORM g(this);
+    if (g.exec() != QDialog::Accepted) return;
+    TPhanBoLuongForm f(this);
+    f.lThang = g.spnThang->value();
+    f.openMonth();
+    f.exec();
+}
 namespace {
 // The asset registers open with the increase voucher.
 template <class Form>

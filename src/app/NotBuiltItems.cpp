@@ -11,8 +11,6 @@ const char* const kNotBuilt[] = {
     "htchuyendulieuVUK",      // 14
     "slB03H",                 // 24
     "HtChepduLieuCD",         // 35
-    "mnSLPBLUONG",            // 98
-    "mnSLVQPHUCAP",           // 103
     "mhDmdvcd",               // 128
     "mhDmtte",                // 132
     "mhdmkc",                 // 144
