@@ -1,7 +1,9 @@
 // The payroll over a large unit: 2,000 employees in each of 12 months, 8 allowance lines per row
 // (December holds 200 employees, to show that saving does not grow with the month). Opening a month's
 // sheet should stay within 1 s, saving one changed row within 50 ms whatever the month's size, and
-// copying a month within 2 s.
+// copying a month within 2 s. The runs: computing a month within 2 s in any month, the night and
+// overtime pay within 1 s, filling a retroactive sheet within 3 s; the allocation window opens within
+// 200 ms.
 // Run: build with -DVUK_BUILD_BENCH=ON, then bin/payroll_bench.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +17,7 @@
 #include "controls/Qzutility.h"
 #include "payroll/BLUONG0FORM.h"
 #include "payroll/BLUONGForm.h"
+#include "payroll/PhanBoLuongForm.h"
 
 namespace {
 
@@ -50,6 +53,17 @@ struct Unit : BenchUnit {
             "  M = M + 1; END END")
                             .arg(kEmployees)
                             .arg(kLines));
+        dm->Cnn.execute("UPDATE SYSVAR SET VARVALUE = '22' WHERE NAM = 2026 AND NAME = 'NGAYLV'");
+        dm->Cnn.execute("UPDATE SYSVAR SET VARVALUE = '2340000' WHERE NAM = 2026 AND NAME = 'MLTT'");
+        // hours for every employee of June; twenty funding sources of June
+        dm->Cnn.execute("INSERT INTO BLDTG (ID, IDLUONG, NAM, THANG, MSNV, SG_LD, SG_LTN11, SG_LTD13) "
+                        "SELECT GEN_ID(G_ID, 1), ID, NAM, THANG, MSNV, 8, 4, 2 FROM BLUONG WHERE NAM = 2026 AND THANG = 6");
+        dm->Cnn.execute("EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE ID BIGINT; BEGIN WHILE (I <= 20) DO BEGIN "
+                        "ID = GEN_ID(G_ID, 1); INSERT INTO NGUONLUONG (ID, NAM, THANG, STT, TIEN) VALUES (:ID, 2026, 6, :I, "
+                        "1000000 * :I); INSERT INTO NGUONLUONGMUC (ID0, IDNGUON, NAM, STT) VALUES (GEN_ID(G_ID, 1), :ID, "
+                        "2026, 1); I = I + 1; END END");
+        dm->Cnn.execute("INSERT INTO DKLUONG (ID, NAM, THANG, LOAI, TK_NO, TIEN) SELECT GEN_ID(G_ID, 1), 2026, THANG, 2, "
+                        "'6611', LUONG FROM BLUONG WHERE NAM = 2026 AND THANG = 6");
     }
 };
 
@@ -99,6 +113,50 @@ void BM_CopyMonth(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CopyMonth)->Unit(benchmark::kMillisecond);
+
+// Arg: the month (1 and 11 hold 2,000 employees, 12 holds 200): the time must not grow over the year.
+void BM_TinhLuong(benchmark::State& state)
+{
+    Unit& u = unit();
+    const int month = static_cast<int>(state.range(0));
+    for (auto _ : state)
+        u.dm->Cnn.executeProcedure("TINHLUONG", {{"PNAM", 2026}, {"PTHANG", month},
+                                                 {"MLTT", fb::Decimal::fromInt64(2340000)}, {"PLAMTRON", 1},
+                                                 {"PNGAYLVOD", 24}, {"PNGAYLV", 22}});
+}
+BENCHMARK(BM_TinhLuong)->Arg(1)->Arg(6)->Arg(11)->Arg(12)->Unit(benchmark::kMillisecond);
+
+void BM_TinhLDTG(benchmark::State& state)
+{
+    Unit& u = unit();
+    for (auto _ : state)
+        u.dm->Cnn.executeProcedure("TINHLDTG", {{"PTHANG", 6}, {"PNAM", 2026}, {"PLAMTRON", 1}});
+}
+BENCHMARK(BM_TinhLDTG)->Unit(benchmark::kMillisecond);
+
+// The retroactive sheet of June entered in July from the June payroll: 2,000 rows with their lines,
+// replaced at every run.
+void BM_Luong2TL(benchmark::State& state)
+{
+    Unit& u = unit();
+    for (auto _ : state) {
+        auto r = u.dm->Cnn.selectOne("SELECT RECC FROM LUONG2TL(6, 2026, 7, 2026, 6, 2026, 2500000)");
+        if (!r || r->value(0).toInt64() != kEmployees) state.SkipWithError("not every employee made up");
+    }
+}
+BENCHMARK(BM_Luong2TL)->Unit(benchmark::kMillisecond);
+
+void BM_OpenAllocation(benchmark::State& state)
+{
+    unit();
+    for (auto _ : state) {
+        TPhanBoLuongForm f;
+        f.lThang = 6;
+        f.openMonth();
+        benchmark::DoNotOptimize(f.qNGUONLUONG.recordCount());
+    }
+}
+BENCHMARK(BM_OpenAllocation)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -36,6 +36,10 @@
 #include "payroll/BLUONG0FORM.h"
 #include "payroll/GetThangFORM.h"
 #include "payroll/LDTGFORM.h"
+#include "payroll/GetThangPBFORM.h"
+#include "payroll/PhanBoLuongForm.h"
+#include "payroll/VQPhuCapForm.h"
+#include "payroll/VTL0FORM.h"
 #include "payroll/PayrollRunForms.h"
 #include "security/USERMNGRFORM.h"
 #include "vouchers/CtktForm2.h"
@@ -390,8 +394,21 @@ void TMainForm::mnSlBLuongClick()
     TBLUONG0FORM f(this);
     f.exec();
 }
-void TMainForm::mnSLVQPHUCAPClick() {}
-void TMainForm::mnSlBTLINHClick() {}
+void TMainForm::mnSLVQPHUCAPClick()
+{
+    if (!VukDMDFORM) return;
+    TGetThangPBFORM g(this);
+    if (g.exec() != QDialog::Accepted) return;
+    TVQPhuCapForm f(this);
+    f.openMonth(g.spnThang->value(), g.txtMa_Pb->text());
+    f.exec();
+}
+void TMainForm::mnSlBTLINHClick()
+{
+    if (!VukDMDFORM) return;
+    TVTL0FORM f(this);
+    f.exec();
+}
 void TMainForm::mnSlTINHLUONGClick()
 {
     if (!VukDMDFORM) return;
@@ -414,7 +431,16 @@ void TMainForm::mnSLTINHLDTGClick()
     TTinhLDTGFORM f(this);
     f.exec();
 }
-void TMainForm::mnSLPBLUONGClick() {}
+void TMainForm::mnSLPBLUONGClick()
+{
+    if (!VukDMDFORM) return;
+    TGetThangFORM g(this);
+    if (g.exec() != QDialog::Accepted) return;
+    TPhanBoLuongForm f(this);
+    f.lThang = g.spnThang->value();
+    f.openMonth();
+    f.exec();
+}
 namespace {
 // The asset registers open with the increase voucher.
 template <class Form>

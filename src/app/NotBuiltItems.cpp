@@ -10,9 +10,6 @@ const char* const kNotBuilt[] = {
     "HtChepduLieu",           // 6
     "slB03H",                 // 24
     "HtChepduLieuCD",         // 35
-    "mnSlBTLINH",             // 94
-    "mnSLPBLUONG",            // 98
-    "mnSLVQPHUCAP",           // 103
     "mhDmdvcd",               // 128
     "mhDmtte",                // 132
     "mhdmkc",                 // 144

@@ -5,9 +5,11 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -63,6 +65,51 @@ protected:
 
 }  // namespace
 
+// The band captions over the column headers, drawn where their columns are.
+class BandRow : public QWidget {
+public:
+    explicit BandRow(DataGrid* grid) : QWidget(grid), grid_(grid)
+    {
+        setObjectName(QStringLiteral("bands"));
+        setFixedHeight(fontMetrics().height() + 10);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        // the frozen columns' band last, over what scrolls beneath it
+        std::vector<int> order;
+        for (int b = 0; b < int(grid_->bands_.size()); ++b) order.push_back(b);
+        std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+            return firstColumn(a) >= grid_->frozen_ && firstColumn(b) < grid_->frozen_;
+        });
+        for (int b : order) {
+            const QRect r = grid_->bandRect(b).translated(-pos());
+            if (r.isEmpty()) continue;
+            QStyleOptionHeader opt;
+            opt.initFrom(this);
+            opt.rect = QRect(r.left(), 0, r.width(), height());
+            opt.text = grid_->bands_[b].caption;
+            opt.textAlignment = Qt::AlignCenter;
+            style()->drawControl(QStyle::CE_Header, &opt, &p, this);
+        }
+    }
+
+private:
+    int firstColumn(int band) const
+    {
+        int first = 1 << 30;
+        if (!grid_->model_) return first;
+        for (const QString& f : grid_->bands_[band].fields) {
+            const int c = grid_->model_->columnOf(f);
+            if (c >= 0) first = std::min(first, c);
+        }
+        return first;
+    }
+    DataGrid* grid_;
+};
+
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
 {
     auto* lay = new QVBoxLayout(this);
@@ -103,6 +150,9 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     footer_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     footer_->setFixedHeight(footer_->fontMetrics().height() + 10);
     footer_->hide();
+    bandRow_ = new BandRow(this);
+    bandRow_->hide();
+    lay->addWidget(bandRow_);
     lay->addWidget(filterRow_);
     lay->addWidget(view_, 1);
     lay->addWidget(footer_);
@@ -113,6 +163,8 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, &DataGrid::syncWidths);
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_->horizontalScrollBar(),
             &QScrollBar::setValue);
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, bandRow_, qOverload<>(&QWidget::update));
+    view_->installEventFilter(this);
 }
 
 DataGrid::~DataGrid()
@@ -187,6 +239,7 @@ void DataGrid::rebuild()
     }
     fitColumns();
     updateFooter();
+    updateFrozen();
 }
 
 Qt::Alignment DataGrid::headerAlignment()
@@ -261,6 +314,11 @@ void DataGrid::syncWidths()
         footer_->setColumnWidth(c, view_->columnWidth(c));
         if (c < int(filters_.size())) filters_[c]->setFixedWidth(view_->columnWidth(c));
     }
+    if (frozenView_) {
+        for (int c = 0; c < cols && c < frozen_; ++c) frozenView_->setColumnWidth(c, view_->columnWidth(c));
+        updateFrozen();
+    }
+    bandRow_->update();
 }
 
 void DataGrid::setFooterSums(const QStringList& fieldNames)
@@ -336,6 +394,110 @@ void DataGrid::setEmptyText(const QString& text)
 int DataGrid::visibleRowCount() const
 {
     return model_ ? proxy_->rowCount() : 0;
+}
+
+void DataGrid::setBands(std::vector<Band> bands)
+{
+    bands_ = std::move(bands);
+    bandRow_->setVisible(!bands_.empty());
+    bandRow_->update();
+}
+
+int DataGrid::columnX(int column) const
+{
+    // frozen columns do not move; the others scroll under them
+    if (column < frozen_) {
+        int x = 0;
+        for (int c = 0; c < column; ++c) x += view_->columnWidth(c);
+        return x;
+    }
+    return view_->horizontalHeader()->sectionViewportPosition(column);
+}
+
+QRect DataGrid::bandRect(int band) const
+{
+    if (band < 0 || band >= int(bands_.size()) || !model_) return {};
+    int left = 1 << 30, right = -(1 << 30);
+    for (const QString& f : bands_[band].fields) {
+        const int c = model_->columnOf(f);
+        if (c < 0 || view_->isColumnHidden(c)) continue;
+        left = std::min(left, columnX(c));
+        right = std::max(right, columnX(c) + view_->columnWidth(c));
+    }
+    if (left >= right) return {};
+    const int indicator = view_->verticalHeader()->isVisible() ? view_->verticalHeader()->width() : 0;
+    const int x0 = view_->geometry().left() + view_->frameWidth() + indicator;
+    const int viewportWidth = view_->viewport()->width();
+    left = std::max(left, 0);
+    right = std::min(right, viewportWidth);
+    if (left >= right) return {};
+    return QRect(x0 + left, bandRow_->geometry().top(), right - left, bandRow_->height());
+}
+
+void DataGrid::setFrozenColumns(int count)
+{
+    frozen_ = std::max(0, count);
+    if (frozen_ == 0) {
+        delete frozenView_;
+        frozenView_ = nullptr;
+        view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+        bandRow_->update();
+        return;
+    }
+    if (!frozenView_) {
+        frozenView_ = new QTableView(view_);
+        frozenView_->setObjectName(QStringLiteral("frozen"));
+        frozenView_->setFocusPolicy(Qt::NoFocus);
+        frozenView_->verticalHeader()->hide();
+        frozenView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        frozenView_->horizontalHeader()->setDefaultAlignment(headerAlignment());
+        frozenView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        frozenView_->setSelectionMode(QAbstractItemView::SingleSelection);
+        frozenView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        frozenView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozenView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozenView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        frozenView_->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
+        frozenView_->verticalHeader()->setDefaultSectionSize(view_->verticalHeader()->defaultSectionSize());
+        view_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, frozenView_->verticalScrollBar(),
+                &QScrollBar::setValue);
+        connect(frozenView_->verticalScrollBar(), &QScrollBar::valueChanged, view_->verticalScrollBar(),
+                &QScrollBar::setValue);
+    }
+    view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    updateFrozen();
+}
+
+void DataGrid::updateFrozen()
+{
+    if (!frozenView_) return;
+    if (frozenView_->model() != view_->model()) {
+        frozenView_->setModel(view_->model());
+        if (view_->selectionModel()) frozenView_->setSelectionModel(view_->selectionModel());
+    }
+    const int cols = view_->model() ? view_->model()->columnCount() : 0;
+    int width = 0;
+    for (int c = 0; c < cols; ++c) {
+        frozenView_->setColumnHidden(c, c >= frozen_);
+        if (c < frozen_) {
+            frozenView_->setColumnWidth(c, view_->columnWidth(c));
+            width += view_->columnWidth(c);
+        }
+    }
+    const int indicator = view_->verticalHeader()->isVisible() ? view_->verticalHeader()->width() : 0;
+    frozenView_->horizontalHeader()->setFixedHeight(view_->horizontalHeader()->height());
+    frozenView_->setGeometry(view_->frameWidth() + indicator, view_->frameWidth(), width,
+                             view_->viewport()->height() + view_->horizontalHeader()->height());
+    frozenView_->setVisible(frozen_ > 0 && cols > 0);
+    frozenView_->raise();
+    bandRow_->update();
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) updateFrozen();
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace ui

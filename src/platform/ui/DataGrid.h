@@ -5,7 +5,8 @@
 // selected row follows the dataset's cursor and moves it. A column of one-letter codes can carry the
 // meaning of each letter: its header's tooltip lists them, a cell's tooltip names its own. Optional parts: a footer row with exact sums of chosen columns, a filter row
 // above the columns that narrows the rows shown without touching the dataset, and the text shown
-// when there are no rows.
+// when there are no rows; band headers (one caption over a run of columns) above the column headers;
+// and frozen columns at the left that stay in place while the grid scrolls sideways.
 #include <QStringList>
 #include <QWidget>
 #include <map>
@@ -62,12 +63,33 @@ public:
     // Centred and wrapped, as the grid's headers are drawn.
     static Qt::Alignment headerAlignment();
 
+    // Band headers: each caption spans the columns of its fields (a field not shown is skipped).
+    // An empty list hides the band row.
+    struct Band {
+        QString caption;
+        QStringList fields;
+    };
+    void setBands(std::vector<Band> bands);
+    const std::vector<Band>& bands() const { return bands_; }
+    // Where the band row draws a band's caption, in the grid's coordinates (empty when none shows).
+    QRect bandRect(int band) const;
+    // The first `count` columns stay at the left while the grid scrolls sideways (0: none).
+    void setFrozenColumns(int count);
+    int frozenColumns() const { return frozen_; }
+    // The view that shows the frozen columns (nullptr when none are frozen).
+    QTableView* frozenView() const { return frozenView_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rebuild();
     void updateFooter();
     void updateEmpty();
     void syncWidths();
     void applyFilters();
+    void updateFrozen();
+    int columnX(int column) const;  // left edge of a column in the view's viewport
 
     ds::Dataset* ds_ = nullptr;
     std::unique_ptr<ds::TableModel> model_;
@@ -80,6 +102,11 @@ private:
     std::vector<QLineEdit*> filters_;
     bool readOnly_ = false;
     std::map<QString, Meanings> meanings_;  // by upper-case field name
+    std::vector<Band> bands_;
+    QWidget* bandRow_;
+    int frozen_ = 0;
+    QTableView* frozenView_ = nullptr;
+    friend class BandRow;
 };
 
 }  // namespace ui
