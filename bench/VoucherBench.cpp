@@ -1,6 +1,7 @@
 // The voucher entry form on a large journal: saving a voucher of 20 lines (header then lines in one
-// transaction) on a journal of 10,000 and of 1,000,000 lines, and opening the form on a year whose
-// "PC" type holds 50,000 vouchers. Run: build with -DVUK_BUILD_BENCH=ON, then
+// transaction) on a journal of 10,000 and of 1,000,000 lines, opening the form on a year whose "PC"
+// type holds 50,000 vouchers, and printing a voucher of 20 lines (its payment form prepared, no
+// viewer) on both journals. Run: build with -DVUK_BUILD_BENCH=ON, then
 // QT_QPA_PLATFORM=offscreen bin/voucher_bench.
 #include <benchmark/benchmark.h>
 
@@ -15,7 +16,9 @@
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
 #include "platform/data/Query.h"
+#include "platform/report/Report.h"
 #include "vouchers/CtktForm2.h"
+#include "vouchers/print/VoucherPrint.h"
 
 namespace {
 
@@ -26,6 +29,14 @@ const int kYear = QDate::currentDate().year();
 struct Program : BenchUnit {
     explicit Program(int vouchers)
     {
+        // the print templates, from the program's folders
+        for (const char* sub : {"REPORTS", "XLS"}) {
+            const QDir src(QStringLiteral(VUK_SOURCE_DIR "/") + sub);
+            QDir(dir.path()).mkdir(sub);
+            for (const QString& f : src.entryList(QDir::Files))
+                QFile::copy(src.filePath(f), dir.filePath(QString(sub) + "/" + f));
+        }
+        rpt::Report::setTemplateDir(dir.filePath("REPORTS"));
         fb::Connection& c = dm->Cnn;
         for (const char* t : {"DMNH", "DM", "DMTK", "DMCT", "DMTTE", "SYSVAR"}) {
             ds::Query q(c);
@@ -117,6 +128,48 @@ void BM_OpenForm_50kVouchers(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenForm_50kVouchers)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Prints without showing: one copy, each merged file removed as the viewer would.
+struct NoViewer : vuk::vouchers::PrintOutput {
+    int documents = 0;
+    QString askCopies(const QString&, const QString&) override { return QStringLiteral("1"); }
+    bool chooseBudgetForm(TChonInGRFORM&) override { return true; }
+    void show(const vuk::vouchers::PrintedDocument& d) override
+    {
+        ++documents;
+        if (!d.file.isEmpty()) QFile::remove(d.file);
+    }
+};
+
+void printVoucher(benchmark::State& state, int vouchers)
+{
+    Program p(vouchers);
+    TCtktForm2 f;
+    f.DBQZNavigator1->NoticeMs = 1;
+    const auto last = p.dm->Cnn.selectOne("SELECT MAX(STT_REC) FROM CTKT_H WHERE NAM = :Y", {{"Y", fb::Value(kYear)}});
+    if (!f.LoadVouchers("STT_REC = :K", {{"K", last->value(0)}})) {
+        state.SkipWithError("no voucher");
+        return;
+    }
+    NoViewer out;
+    for (auto _ : state) {
+        vuk::vouchers::TCtktPrint print(f, out);
+        print.DBQZNavigator1BtnPrint();
+    }
+    if (out.documents != static_cast<int>(state.iterations())) state.SkipWithError("not one document per print");
+}
+
+void BM_Print20Lines_10kLines(benchmark::State& state)
+{
+    printVoucher(state, 500);
+}
+BENCHMARK(BM_Print20Lines_10kLines)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_Print20Lines_1MLines(benchmark::State& state)
+{
+    printVoucher(state, 50000);
+}
+BENCHMARK(BM_Print20Lines_1MLines)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

@@ -278,4 +278,61 @@ TEST_F(VoucherChecks, APostingVoucherFixesOneSideOfTheLine)
     EXPECT_EQ(QApplication::focusWidget(), f->txtSo_Ctgs);
 }
 
+TEST_F(VoucherChecks, ACommitmentOfTheWorkingYearIsPickedAndKeptThroughSaveAndReopen)
+{
+    // the same commitment number on N0081 this year and last year, and one on N0082 this year
+    const int last = year - 1;
+    sql("INSERT INTO DMTK (NAM, MA_HIEU, TEN_HIEU, LOAI_TK, TRONG_BANG) VALUES (:L, 'N0081', 'x', 'T', 2)",
+        {{"L", fb::Value(last)}});
+    // last year has no catalogs here: its codes stand without their groups
+    auto group = [&](int nam, const char* g) { return nam == year ? fb::Value(QString(g)) : fb::Value(); };
+    struct Commitment {
+        int nam;
+        const char* tk;
+        long long id;
+    };
+    for (const Commitment& c : {Commitment{year, "N0081", -11}, Commitment{last, "N0081", -12},
+                                Commitment{year, "N0082", -13}}) {
+        sql("INSERT INTO CKC_H (NAM, CT_ID, SO_CT, NGAY_QD, NGAY_HT, LOAI_DT, TK, NHOM_CLK, MA_CLK, NHOM_NV, MA_NV, "
+            "DIEN_GIAI) VALUES (:Y, :K, 'CKC1', :D, :D, '1', :T, :G1, '422070071', :G3, '1', 'Hợp đồng văn phòng phẩm')",
+            {{"Y", fb::Value(c.nam)}, {"K", fb::Value(c.id)}, {"D", fb::Value(QDate(c.nam, 2, 1))},
+             {"T", fb::Value(QString(c.tk))}, {"G1", group(c.nam, "01")}, {"G3", group(c.nam, "03")}});
+        sql("INSERT INTO CKC_D (NAM, CT_ID, NHOM_MUC, MUC, TIEN, ID) VALUES (:Y, :K, :G, '6001', 8000000, :I)",
+            {{"Y", fb::Value(c.nam)}, {"K", fb::Value(c.id)}, {"G", group(c.nam, "11")}, {"I", fb::Value(c.id * 10)}});
+    }
+    auto f = validVoucher();
+    set(f->qCtkt_d, {{"TK_NO", "661211"}, {"MA_NO1", ""}, {"MA_NO2", "12"}, {"MA_NO3", "6001"}, {"TK_CO", "461211"},
+                     {"MA_CO2", "12"}, {"MA_CO3", "6001"}, {"MA_NV", "1"}, {"TIEN", "5000000"}});
+    for (const char* n : {"MA_NO1", "MA_CO1"}) f->qCtkt_d.field(n).clear();
+    f->RefreshLinePanel();
+    ASSERT_TRUE(f->txtSO_CTCKC->isVisibleTo(f.get()));
+    int offered = -1;
+    QzLookupLog::instance().answers.push_back(QzLookupAnswer::script([&](QDialog& d) {
+        offered = f->qCKC.recordCount();
+        return QzLookupAnswer::pick("CKC1", "SO_CT")(d);
+    }));
+    f->txtSO_CTCKC->setFocus();
+    enter(f->txtSO_CTCKC, "CKC1");
+    EXPECT_EQ(offered, 1);  // neither last year's nor the one on another account
+    EXPECT_EQ(f->qCtkt_d.field("REC0_CKC").asInt64(), -110);
+    EXPECT_EQ(save(*f), "");
+    const qint64 key = f->qCtkt_h.field("STT_REC").asInt64();
+    f.reset();
+
+    EXPECT_EQ(value("SELECT SO_CTCKC || '/' || REC0_CKC FROM CTKT_D WHERE STT_REC = :K",
+                    {{"K", fb::Value(static_cast<long long>(key))}}),
+              "CKC1/-110");
+    auto g = openForm();
+    ASSERT_TRUE(g->LoadVouchers("STT_REC = :K", {{"K", fb::Value(static_cast<long long>(key))}}));
+    EXPECT_EQ(g->txtSO_CTCKC->text(), "CKC1");
+    EXPECT_EQ(g->qCtkt_d.field("REC0_CKC").asInt64(), -110);
+    // saving it again unchanged keeps the link
+    g->qCtkt_h.edit();
+    g->qCtkt_h.field("DIEN_GIAI").setString("Chi văn phòng phẩm");
+    EXPECT_EQ(save(*g), "");
+    EXPECT_EQ(value("SELECT SO_CTCKC || '/' || REC0_CKC FROM CTKT_D WHERE STT_REC = :K",
+                    {{"K", fb::Value(static_cast<long long>(key))}}),
+              "CKC1/-110");
+}
+
 }  // namespace
