@@ -9,7 +9,8 @@
 -- the side DMTK gives the account (DANG_DU, of PTK when TK is not grouped): 'N' debit, 'C' credit,
 -- any other the net on the side of its sign within each group. A detail filter (PMA_SO1..3) and a
 -- grouping by detail take the codes of the side the account is on (MA_NOx debit, MA_COx credit).
--- Groups whose figures are all zero are left out.
+-- Quantities count only on accounts that keep them (DMTK.TDSL 'C'). Groups whose figures are all
+-- zero are left out.
 SET TERM ^;
 CREATE OR ALTER PROCEDURE PSODUTK (
   PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PTK VARCHAR(8),
@@ -79,6 +80,7 @@ DECLARE VARIABLE C_NT NUMERIC(18,4);
 DECLARE VARIABLE X NUMERIC(18,4);
 DECLARE VARIABLE LAST_TK VARCHAR(8);
 DECLARE VARIABLE SIDE CHAR(1);
+DECLARE VARIABLE QTY CHAR(1);
 BEGIN
   Y1 = CAST(PNAM || '-01-01' AS DATE);
   Y2 = CAST(PNAM || '-12-31' AS DATE);
@@ -222,13 +224,16 @@ BEGIN
     IIF(PMA_SO2 IS NOT NULL, ' AND O.MA_SO2 = :S2', '') ||
     IIF(PMA_SO3 IS NOT NULL, ' AND O.MA_SO3 = :S3', '');
 
+  -- A period ending before the year (an opening balance at 01/01) needs no journal at all.
+  IF (D2 < Y1) THEN J = ''; ELSE J = J || ' UNION ALL ';
+
   SQL = 'SELECT ' || IIF(G_TK = 1, 'TK', NV8) || ', ' || IIF(G_S1 = 1, 'S1', NV20) || ', ' ||
         IIF(G_S2 = 1, 'S2', NV20) || ', ' || IIF(G_S3 = 1, 'S3', NV20) || ', ' || IIF(G_DV = 1, 'DV', NV20) || ', ' ||
         IIF(G_CLK = 1, 'CLK', NV20) || ', ' || IIF(G_CTMT = 1, 'CTMT', NV20) || ', ' ||
         IIF(G_NV = 1, 'NV', NV20) || ', ' || IIF(G_TTE = 1, 'TTE', NV3) || ', ' ||
         'SUM(DAU), SUM(DAU_L), SUM(DAU_NT), SUM(N1), SUM(C1), SUM(N), SUM(C), ' ||
         'SUM(N1_L), SUM(C1_L), SUM(N_L), SUM(C_L), SUM(N1_NT), SUM(C1_NT), SUM(N_NT), SUM(C_NT) FROM (' ||
-        J || ' UNION ALL ' || OPN || ') X (' || KEYS || 'DAU, DAU_L, DAU_NT, N1, C1, N, C, ' ||
+        J || OPN || ') X (' || KEYS || 'DAU, DAU_L, DAU_NT, N1, C1, N, C, ' ||
         'N1_L, C1_L, N_L, C_L, N1_NT, C1_NT, N_NT, C_NT)' ||
         IIF(TRIM(KEYS) = '', '', ' GROUP BY ' || LEFT(TRIM(KEYS), CHAR_LENGTH(TRIM(KEYS)) - 1)) ||
         -- Every parameter named below must occur in the text; the ones a grouping does not use
@@ -254,18 +259,24 @@ BEGIN
     N1_L = COALESCE(N1_L, 0); C1_L = COALESCE(C1_L, 0); N_L = COALESCE(N_L, 0); C_L = COALESCE(C_L, 0);
     N1_NT = COALESCE(N1_NT, 0); C1_NT = COALESCE(C1_NT, 0); N_NT = COALESCE(N_NT, 0);
     C_NT = COALESCE(C_NT, 0);
+    IF (G_TK = 0) THEN TK = PTK;
+    IF (LAST_TK IS NULL OR TK IS DISTINCT FROM LAST_TK) THEN
+    BEGIN
+      -- The account's own side, or for a prefix outside the chart that of its first account.
+      SIDE = NULL; QTY = NULL;
+      SELECT FIRST 1 TK_DU_NCL, TDSL FROM DMTK WHERE NAM = :PNAM AND MA_HIEU STARTING WITH :TK
+        ORDER BY MA_HIEU INTO :SIDE, :QTY;
+      LAST_TK = TK;
+    END
+    -- A line's quantity is the item's: it counts only on an account that keeps quantities (the
+    -- cash paid for materials has none).
+    IF (QTY IS DISTINCT FROM 'C') THEN
+    BEGIN
+      DAU_L = 0; N1_L = 0; C1_L = 0; N_L = 0; C_L = 0;
+    END
     IF (DAU <> 0 OR N1 <> 0 OR C1 <> 0 OR N <> 0 OR C <> 0 OR DAU_L <> 0 OR N1_L <> 0 OR C1_L <> 0 OR
         N_L <> 0 OR C_L <> 0 OR DAU_NT <> 0 OR N1_NT <> 0 OR C1_NT <> 0 OR N_NT <> 0 OR C_NT <> 0) THEN
     BEGIN
-      IF (G_TK = 0) THEN TK = PTK;
-      IF (LAST_TK IS NULL OR TK IS DISTINCT FROM LAST_TK) THEN
-      BEGIN
-        -- The account's own side, or for a prefix outside the chart that of its first account.
-        SIDE = NULL;
-        SELECT FIRST 1 TK_DU_NCL FROM DMTK WHERE NAM = :PNAM AND MA_HIEU STARTING WITH :TK
-          ORDER BY MA_HIEU INTO :SIDE;
-        LAST_TK = TK;
-      END
       DANG_DU = SIDE;
 
       PS_NO1 = N1; PS_CO1 = C1; PS_NO = N; PS_CO = C; LK_NO = N1 + N; LK_CO = C1 + C;

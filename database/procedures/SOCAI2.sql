@@ -6,7 +6,8 @@
 -- and 35 (general-ledger pages) add the lines of one voucher with one counter-account and unit into
 -- one entry, with the voucher's description; with PLOAI_DG 2 lines of different content stay apart.
 -- Other variants give one entry per line. DU_NO2/DU_CO2 (and _L, _NT) are the running balance after
--- each entry, starting from PDU1TK's opening balance and kept on the account's side.
+-- each entry, starting from PDU1TK's opening balance and kept on the account's side. Quantities
+-- show only on an account that keeps them (DMTK.TDSL 'C').
 SET TERM ^;
 CREATE OR ALTER PROCEDURE SOCAI2 (
   PMA_DV2 VARCHAR(20), CHECKNO SMALLINT, CHECKCO SMALLINT, PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE,
@@ -28,6 +29,7 @@ DECLARE VARIABLE D2 DATE;
 DECLARE VARIABLE GOP SMALLINT;
 DECLARE VARIABLE THEO_ND SMALLINT;
 DECLARE VARIABLE SIDE CHAR(1);
+DECLARE VARIABLE QTY CHAR(1);
 DECLARE VARIABLE RUN NUMERIC(18,2);
 DECLARE VARIABLE RUN_L NUMERIC(18,4);
 DECLARE VARIABLE RUN_NT NUMERIC(18,2);
@@ -42,10 +44,13 @@ BEGIN
   GOP = IIF(PLOAISL IN (0, 35), 1, 0);
   THEO_ND = IIF(PLOAI_DG = 2, 1, 0);
 
+  -- the balance at D1 only: the journal before it, none at all from 01/01
   SELECT DANG_DU, DU_NO1 - DU_CO1, DU_NO1_L - DU_CO1_L, DU_NO1_NT - DU_CO1_NT
-  FROM PDU1TK(:PMA_DV2, :PNAM, :D1, :D2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PTK,
+  FROM PDU1TK(:PMA_DV2, :PNAM, :D1, DATEADD(-1 DAY TO :D1), :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PTK,
               :PMA_SO1, :PMA_SO2, :PMA_SO3, :PMA_TTE)
   INTO :SIDE, :RUN, :RUN_L, :RUN_NT;
+  QTY = NULL;
+  SELECT FIRST 1 TDSL FROM DMTK WHERE NAM = :PNAM AND MA_HIEU STARTING WITH :PTK ORDER BY MA_HIEU INTO :QTY;
 
   -- Only narrow keys and figures are sorted; the texts are read by key for each entry.
   FOR SELECT H.STT_REC, H.SO_CT,
@@ -88,6 +93,7 @@ BEGIN
   DO
   BEGIN
     PS_NO = IIF(LOAI_PS = 1, COALESCE(TIEN, 0), 0); PS_CO = IIF(LOAI_PS = 2, COALESCE(TIEN, 0), 0);
+    IF (QTY IS DISTINCT FROM 'C') THEN SL = 0;
     PS_NO_L = IIF(LOAI_PS = 1, COALESCE(SL, 0), 0); PS_CO_L = IIF(LOAI_PS = 2, COALESCE(SL, 0), 0);
     PS_NO_NT = IIF(LOAI_PS = 1, COALESCE(TIEN_NT, 0), 0); PS_CO_NT = IIF(LOAI_PS = 2, COALESCE(TIEN_NT, 0), 0);
     RUN = RUN + PS_NO - PS_CO;

@@ -84,7 +84,8 @@ TBalanceForm::TBalanceForm(BalanceKind kind, QWidget* parent)
     table_ = kind == BalanceKind::Accounts ? QStringLiteral("CDTK")
              : kind == BalanceKind::Funds  ? QStringLiteral("DUKP")
                                            : QStringLiteral("DUTU");
-    order_ = QStringLiteral(" order by tk, ma_dv, ma_clk, ma_nv, ma_so1, ma_so2, ma_so3");
+    // NAM leads so that IX_..._ORDER gives the order
+    order_ = QStringLiteral(" order by nam, tk, ma_dv, ma_clk, ma_nv, ma_so1, ma_so2, ma_so3");
     setWindowTitle(kind == BalanceKind::Accounts ? QStringLiteral("Nhập số dư đầu")
                    : kind == BalanceKind::Funds  ? QStringLiteral("Nhập số dư kinh phí")
                                                  : QStringLiteral("Nhập số dư tạm ứng"));
@@ -179,7 +180,7 @@ void TBalanceForm::openBalances()
     qBal.close();
     qBal.setParam(QStringLiteral("PNAM"), fb::Value(int(VukDMDFORM->M_Nam)));
     if (kind_ != BalanceKind::Accounts) qBal.setParam(QStringLiteral("PTHANG"), fb::Value(int(M_Thang)));
-    qBal.open();
+    openLoading();
     searchParams_ = qBal.params();
     if (built_) RefreshDetailFields(qBal);
 }
@@ -337,38 +338,95 @@ void TBalanceForm::buildBoxes()
 void TBalanceForm::calcFields(ds::Dataset& d)
 {
     TVukDMDFORM& dm = *VukDMDFORM;
-    auto set = [&](const QString& f, const fb::Value& v) { d.field(f).setValue(trimmedOrNull(v)); };
-    const fb::Value tk(d.field(QStringLiteral("TK")).asString().trimmed());
+    // While a search loads its rows the catalogs cannot change: each account and code is looked up
+    // once, not once a row (the catalogs are scanned, and a unit may have thousands of objects).
+    auto memo = [this](const QString& key, auto&& find) -> fb::Value {
+        if (!loading_) return find();
+        auto it = loadMemo_.constFind(key);
+        if (it == loadMemo_.constEnd()) it = loadMemo_.insert(key, find());
+        return *it;
+    };
+    auto fld = [&](const QString& name) -> ds::Field& {
+        if (!loading_) return d.field(name);
+        ds::Field*& f = loadFields_[name];
+        if (!f) f = &d.field(name);
+        return *f;
+    };
+    auto set = [&](const QString& f, const fb::Value& v) { fld(f).setValue(trimmedOrNull(v)); };
+    const fb::Value tk(fld(QStringLiteral("TK")).asString().trimmed());
     const QStringList key{QStringLiteral("MA_HIEU")};
-    auto acct = [&](const char* f) { return trimmedOrNull(dm.qDmtk.lookup(key, {tk}, QString::fromLatin1(f))); };
+    auto acct = [&](const char* f) {
+        const QString name = QString::fromLatin1(f);
+        return memo(QStringLiteral("TK|") + tk.toString() + u'|' + name,
+                    [&] { return trimmedOrNull(dm.qDmtk.lookup(key, {tk}, name)); });
+    };
     set(QStringLiteral("TEN_TK"), acct("TEN_HIEU"));
     for (const char* f : {"TDDT", "TDKM", "TDCTK", "TK_NT", "TDSL", "LK_DAU"}) set(QString::fromLatin1(f), acct(f));
     set(QStringLiteral("DANG_DU"), acct("TK_DU_NCL"));
     const char* groups[] = {"NH_DT", "NH_KM", "NH_CTK"};
     const QStringList grp{QStringLiteral("STT_NH")};
     const QStringList code{QStringLiteral("STT_NH"), QStringLiteral("MA_HIEU")};
+    auto group = [&](const fb::Value& g, const char* f) {
+        const QString name = QString::fromLatin1(f);
+        return memo(QStringLiteral("NH|") + g.toString() + u'|' + name, [&] { return dm.qDmnh.lookup(grp, {g}, name); });
+    };
+    auto codeName = [&](const QString& g, const QString& c) -> fb::Value {
+        if (!loading_) return dm.qDmFull.lookup(code, {fb::Value(g), fb::Value(c)}, QStringLiteral("TEN_HIEU"));
+        if (!codeNames_) {
+            // every row's own code: one pass over the catalog, then found by key
+            codeNames_.emplace();
+            const ds::Dataset& cat = dm.qDmFull;
+            if (cat.isActive()) {
+                const int nh = cat.field(QStringLiteral("STT_NH")).index();
+                const int ma = cat.field(QStringLiteral("MA_HIEU")).index();
+                const int ten = cat.field(QStringLiteral("TEN_HIEU")).index();
+                for (int r = 0; r < cat.recordCount(); ++r) {
+                    const fb::Value& a = cat.valueAt(r, nh);
+                    const fb::Value& b = cat.valueAt(r, ma);
+                    if (!a.isNull() && !b.isNull()) codeNames_->try_emplace(a.toString() + u'|' + b.toString(), cat.valueAt(r, ten));
+                }
+            }
+        }
+        const auto it = codeNames_->find(g + u'|' + c);
+        return it == codeNames_->end() ? fb::Value() : it->second;
+    };
     for (int k = 0; k < 3; ++k) {
         const QString n = QString::number(k + 1);
         const fb::Value g = acct(groups[k]);
         set(QStringLiteral("NHOM_SO") + n + u'1', g);
-        set(QStringLiteral("TEN_RG") + n, dm.qDmnh.lookup(grp, {g}, QStringLiteral("TEN_RG")));
-        set(QStringLiteral("STT_ME") + n, dm.qDmnh.lookup(grp, {g}, QStringLiteral("STT_ME")));
-        d.field(QStringLiteral("LOAI_NH") + n).setValue(dm.qDmnh.lookup(grp, {g}, QStringLiteral("LOAI_NH")));
+        set(QStringLiteral("TEN_RG") + n, group(g, "TEN_RG"));
+        set(QStringLiteral("STT_ME") + n, group(g, "STT_ME"));
+        fld(QStringLiteral("LOAI_NH") + n).setValue(group(g, "LOAI_NH"));
         set(QStringLiteral("TEN_SO") + n,
-            dm.qDmFull.lookup(code, {fb::Value(g.toString()), fb::Value(d.field(QStringLiteral("MA_SO") + n).asString().trimmed())},
-                              QStringLiteral("TEN_HIEU")));
+            codeName(g.toString(), fld(QStringLiteral("MA_SO") + n).asString().trimmed()));
     }
     auto name = [&](const char* g, const char* c) {
-        return dm.qDmFull.lookup(code,
-                                 {fb::Value(d.field(QString::fromLatin1(g)).asString().trimmed()),
-                                  fb::Value(d.field(QString::fromLatin1(c)).asString().trimmed())},
-                                 QStringLiteral("TEN_HIEU"));
+        return codeName(fld(QString::fromLatin1(g)).asString().trimmed(),
+                        fld(QString::fromLatin1(c)).asString().trimmed());
     };
     set(QStringLiteral("TEN_DV"), name("NHOM_DV", "MA_DV"));
     set(QStringLiteral("TEN_CTMT"), name("NHOM_CTMT", "MA_CTMT"));
     set(QStringLiteral("MUC"), acct("NH_CTK").toString() == QLatin1String("11")
-                                   ? d.field(QStringLiteral("MA_SO3")).value()
+                                   ? fld(QStringLiteral("MA_SO3")).value()
                                    : fb::Value());
+}
+
+void TBalanceForm::openLoading()
+{
+    loading_ = true;
+    try {
+        qBal.open();
+    } catch (...) {
+        loading_ = false;
+        loadMemo_.clear();
+        loadFields_.clear();
+        codeNames_.reset();
+        throw;
+    }
+    loading_ = false;
+    loadMemo_.clear();
+    loadFields_.clear();
+    codeNames_.reset();
 }
 
 QString TBalanceForm::text(const QString& field) const
@@ -753,7 +811,7 @@ void TBalanceForm::reopen()
     qBal.setSql(searchSql_);
     qBal.clearParams();
     for (const auto& [name, value] : searchParams_) qBal.setParam(name, value);
-    qBal.open();
+    openLoading();
     RefreshDetailFields(qBal);
 }
 

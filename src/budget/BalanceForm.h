@@ -7,8 +7,11 @@
 //
 // A balance is one row per account and combination of codes (and currency): the save refuses a second
 // row of a combination. Nothing holds a transaction while a row is typed.
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <unordered_map>
 
 #include "forms/base/baseEditForm.h"
 #include "budget/BudgetCommon.h"
@@ -80,6 +83,7 @@ private:
     void buildBoxes();
     void setupQuery();
     void calcFields(ds::Dataset& d);
+    void openLoading();  // qBal.open() with the catalog look-ups of the rows memoised
     QLineEdit* amountBox(const char* name, const char* field, const QString& caption, int row, int col);
     bool groupExit(QLineEdit* box, const char* sysvar, const QString& codeField, const QString& groupField,
                    bool required, const QString& caption);
@@ -101,6 +105,10 @@ private:
     FocusMover focus_;
     bool used_ = false;
     bool built_ = false;
+    bool loading_ = false;
+    QHash<QString, fb::Value> loadMemo_;
+    QHash<QString, ds::Field*> loadFields_;
+    std::optional<std::unordered_map<QString, fb::Value>> codeNames_;  // STT_NH|MA_HIEU -> TEN_HIEU
 };
 
 }  // namespace vuk::budget

@@ -260,3 +260,32 @@ TEST_F(BalanceEngine, GeneratedYearAgreesWithPlainSums)
 }
 
 }  // namespace
+
+// Materials bought for cash: the ten units are the store's (152 keeps quantities), not the cash's.
+TEST_F(BalanceEngine, QuantityCountsOnlyOnTheAccountThatKeepsIt)
+{
+    createBookYear(db);
+    addVoucher(db, 20, QDate(kBookYear, 3, 2), "PC10", "Mua vật liệu", {{"152", "1111", 1'000'000}});
+    db.execute("UPDATE CTKT_D SET SL = 10 WHERE STT_REC = 20");
+    const QDate y1(kBookYear, 1, 1), y2(kBookYear, 12, 31);
+    EXPECT_EQ(du1tk("152", y1, y2)["DU_NO2_L"].toString(), "10.0000");
+    const fb::Row cash = du1tk("1111", y1, y2);
+    EXPECT_EQ(cash["PS_CO_L"].toString(), "0.0000");
+    EXPECT_EQ(cash["DU_NO2_L"].toString(), "0.0000");
+    EXPECT_EQ(cash["DU_CO2_L"].toString(), "0.0000");
+
+    // every account at once, and the cash book's entry
+    const auto all = db.selectOne("SELECT SUM(IIF(TK = '152', DU_NO2_L - DU_CO2_L, 0)) AS STORE, "
+                                  "SUM(IIF(TK = '1111', ABS(DU_NO2_L) + ABS(DU_CO2_L) + PS_CO_L, 0)) AS CASH "
+                                  "FROM PSODUTK(:NAM, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                                  "NULL, NULL, 'TK')",
+                                  {{"NAM", kBookYear}});
+    EXPECT_EQ(all->value(0).toString(), "10.0000");
+    EXPECT_EQ(all->value(1).toString(), "0.0000");
+    const auto book = db.selectOne("SELECT PS_CO, PS_CO_L, DU_CO2_L FROM SOCAI2(NULL, 1, 1, :NAM, NULL, NULL, NULL, "
+                                   "NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, 1, 1, NULL)",
+                                   {{"NAM", kBookYear}});
+    EXPECT_EQ(book->value(0).toString(), "1000000.00");
+    EXPECT_EQ(book->value(1).toString(), "0.0000");
+    EXPECT_EQ(book->value(2).toString(), "0.0000");
+}
