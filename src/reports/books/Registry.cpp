@@ -1,5 +1,6 @@
 #include "reports/books/Registry.h"
 
+#include "reports/books/CROSSFORMS.h"
 #include "reports/books/SOCAIFORM.h"
 #include "reports/books/SOCTFORM.h"
 #include "reports/framework/BAOCAO.h"
@@ -22,6 +23,10 @@ void registerForms()
     add<TSOCTFORM>("TSOCTFORM");
     add<TSOCAICTGSFORM>("TSOCAICTGSFORM");
     add<TS52FORM>("TS52FORM");
+    add<TSOCHINGANGFORM>("TSOCHINGANGFORM");
+    add<TSOCPFORM>("TSOCPFORM");
+    add<TSOTGXFORM>("TSOTGXFORM");
+    add<TSONGANG1FORM>("TSONGANG1FORM");
 }
 
 }  // namespace books

@@ -229,7 +229,8 @@ void TBASERPForm::SETCROSS(int Colbegin, int NumCol, rpt::DataSource* dsData, rp
     // The source names the memos bind to: whatever name each source is registered under on rp.
     auto nameOf = [this](rpt::DataSource* s, const QString& fallback) {
         for (const QString& n : {QStringLiteral("rDS"), QStringLiteral("rDSTongPs"), QStringLiteral("rDSTongLk"),
-                                 QStringLiteral("rDSDuDau"), QStringLiteral("rDSDuCuoi")})
+                                 QStringLiteral("rDSDuDau"), QStringLiteral("rDSDuCuoi"), QStringLiteral("rpDSTPS"),
+                                 QStringLiteral("rpDsTLK"), QStringLiteral("rpDSDUDAU"), QStringLiteral("rpDSDUCUOI")})
             if (rp.dataSource(n) == s) return n;
         return fallback;
     };
@@ -238,8 +239,13 @@ void TBASERPForm::SETCROSS(int Colbegin, int NumCol, rpt::DataSource* dsData, rp
         {dsTongPs, tTongPS}, {dsTongLk, tTongLK}, {dsDuDau, tDuDau}, {dsDuCuoi, TDuCuoi}};
     for (int i = 1; i <= NumCol; ++i) {
         const int k = Colbegin + i - 1;
-        if (!dsData || k >= dsData->fieldCount()) continue;
         const QString slot = QString::number(i);
+        if (!dsData || k >= dsData->fieldCount()) {
+            // A slot this part does not use prints empty.
+            for (const QString& prefix : {tHeader, tData, tTongPS, tTongLK, tDuDau, TDuCuoi})
+                if (rpt::Memo* m = prefix.isEmpty() ? nullptr : rp.findMemo(prefix + slot)) m->setText(QString());
+            continue;
+        }
         if (rpt::Memo* m = rp.findMemo(tHeader + slot)) m->setText(dsData->fieldLabel(k));
         if (rpt::Memo* m = rp.findMemo(tData + slot)) m->setDataBinding(dataName, dsData->fieldName(k));
         for (const auto& [src, prefix] : sums) {

@@ -23,6 +23,11 @@ protected:
     {
         QzMessageLog::instance().clear();
         QzLookupLog::instance().clear();
+        if (serverMode()) {
+            qputenv("VUK_DBA_PASSWORD", serverDbaPassword().toUtf8());
+            dir.writeFile("server.txt",
+                          ("SERVERIP:" + serverHost() + "\r\nSERVERPATH:" + dir.path() + "/DATA\r\n").toUtf8());
+        }
         dm = std::make_unique<TVukDMDFORM>(dir.path() + "/");
         ASSERT_TRUE(dm->DataModuleCreate()) << messages().join("\n").toStdString();
         createBookFixture(dm->Cnn);
@@ -43,6 +48,7 @@ protected:
         rpt::Report::setTemplateDir(QString());
     }
 
+    virtual bool serverMode() const { return false; }
     static QStringList messages() { return QzMessageLog::instance().messages(); }
 
     // A book of one account for a quarter, as the dispatcher opens it.

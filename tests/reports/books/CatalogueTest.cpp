@@ -195,6 +195,7 @@ TEST_F(Catalogue, EveryShippedRowOpensAndItsTemplateLoads)
             const size_t before = ran.size();
             onRun = [&](TBASERPForm& f) {
                 EXPECT_TRUE(f.LoadReportTmp(f.ReportTmp)) << f.ReportTmp.toStdString();
+                if (!f.ReportTmp2.isEmpty()) EXPECT_TRUE(f.LoadReportTmp(f.ReportTmp2)) << f.ReportTmp2.toStdString();
                 EXPECT_EQ(f.rId / 1000, group);
             };
             c.cxButton1Click();
