@@ -18,8 +18,6 @@ const char* const kNotBuilt[] = {
     "mnSLVQPHUCAP",           // 103
     "mhDmdvcd",               // 128
     "mhDmtte",                // 132
-    "mhdmkc",                 // 144
-    "mhDMKC2",                // 151
 };
 
 }  // namespace
