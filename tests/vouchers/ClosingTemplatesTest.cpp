@@ -16,23 +16,7 @@ protected:
     void SetUp() override
     {
         VoucherTest::SetUp();
-        // a province and its districts; a fund account detailed by both, another by the province only
-        sql("INSERT INTO DMNH (NAM, STT_NH, STT_ME, TEN_NH, TEN_RG, LOAI_NH) VALUES (:Y, '40', NULL, 'Tỉnh', "
-            "'Tỉnh', 2)", {{"Y", year}});
-        sql("INSERT INTO DMNH (NAM, STT_NH, STT_ME, TEN_NH, TEN_RG, LOAI_NH) VALUES (:Y, '41', '40', 'Huyện', "
-            "'Huyện', 2)", {{"Y", year}});
-        const char* codes[][3] = {{"40", "HN", ""}, {"40", "HP", ""}, {"41", "HN01", "HN"}, {"41", "HN02", "HN"},
-                                  {"41", "HP01", "HP"}};
-        for (const auto& c : codes)
-            sql("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, TEN_RG, CHITIET, MA_HIEU1) VALUES "
-                "(:Y, :G, :M, :M, :M, 'C', NULLIF(:P, ''))",
-                {{"Y", year}, {"G", c[0]}, {"M", c[1]}, {"P", c[2]}});
-        sql("INSERT INTO DMTK (NAM, MA_HIEU, TEN_HIEU, LOAI_TK, TDDT, NH_DT, TDKM, NH_KM) VALUES "
-            "(:Y, '43141', 'Quỹ theo địa bàn', 'C', 'C', '40', 'C', '41')", {{"Y", year}});
-        sql("INSERT INTO DMTK (NAM, MA_HIEU, TEN_HIEU, LOAI_TK, TDDT, NH_DT) VALUES "
-            "(:Y, '43142', 'Quỹ theo tỉnh', 'C', 'C', '40')", {{"Y", year}});
-        dm->qDmnh.close();
-        dm->qDmFull.close();
+        addDistricts();
     }
     static void click(TDBQZNavigator* nav, TQZNavigateBtn b)
     {
