@@ -5,7 +5,7 @@
 -- correction, DIEU_CHINH 'C'), money paid back its amount negated (DIEU_CHINH 'K'); with the line's
 -- chapter-type-item, unit, programme and funding nature, and each detail of TK_HM taking the source
 -- side's code of the same group. A line gone from the journal is skipped; a source voucher in the
--- locked period is refused.
+-- locked period is refused. Takes the year's guard 'PDK008' of the 008/009 run (DEL008 takes it too).
 SET TERM ^;
 CREATE OR ALTER PROCEDURE PDK008DK (PIDRD VARCHAR(20))
 AS
@@ -19,7 +19,7 @@ DECLARE VARIABLE NGAY_CT DATE;
 DECLARE VARIABLE NGAY_HT DATE;
 DECLARE VARIABLE DG VARCHAR(360);
 DECLARE VARIABLE SO BIGINT;
-DECLARE VARIABLE KHOA DATE;
+DECLARE VARIABLE GUARDED INTEGER;
 DECLARE VARIABLE TKN VARCHAR(8);
 DECLARE VARIABLE TKC VARCHAR(8);
 DECLARE VARIABLE TIEN NUMERIC(18,4);
@@ -52,11 +52,12 @@ BEGIN
       IF (LAST_H IS DISTINCT FROM HOLD) THEN
       BEGIN
         SELECT NGAY_CT, NGAY_HT, DIEN_GIAI FROM CTKT_H WHERE STT_REC = :HOLD INTO :NGAY_CT, :NGAY_HT, :DG;
-        KHOA = NULL;
-        SELECT NGAY_KHOA FROM PNGAYKHOA(:NAM) INTO :KHOA;
-        IF (KHOA IS NOT NULL AND NGAY_HT <= KHOA) THEN
-          EXCEPTION E_DONG_CT 'Đã khóa sổ đến ngày ' || LPAD(EXTRACT(DAY FROM KHOA), 2, '0') || '/' ||
-            LPAD(EXTRACT(MONTH FROM KHOA), 2, '0') || '/' || EXTRACT(YEAR FROM KHOA);
+        IF (GUARDED IS DISTINCT FROM NAM) THEN
+        BEGIN
+          EXECUTE PROCEDURE PKCGUARD(:NAM, 'PDK008');
+          GUARDED = NAM;
+        END
+        EXECUTE PROCEDURE PCHECKKHOA(:NAM, :NGAY_HT);
         SO = NULL;
         SELECT MAXSO_CT FROM GETMAXCT(:NAM, 'CTKT_H', 'D08') INTO :SO;
         H = NEXT VALUE FOR G_ID;

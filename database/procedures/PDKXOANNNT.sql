@@ -1,14 +1,12 @@
 -- PDKXOANNNT: returns nothing. Deletes the year-transfer entries PDKNNNT posted for year PNAM (its
--- KCQ vouchers, RECOLD 'PDKNNNT', with their lines); a locked 31/12 is refused.
+-- KCQ vouchers, RECOLD 'PDKNNNT', with their lines); takes the guard 'PDKNNNT' of the year first and
+-- refuses a locked 31/12.
 SET TERM ^;
 CREATE OR ALTER PROCEDURE PDKXOANNNT (PNAM INTEGER)
 AS
-DECLARE VARIABLE KHOA DATE;
 BEGIN
-  SELECT NGAY_KHOA FROM PNGAYKHOA(:PNAM) INTO :KHOA;
-  IF (KHOA IS NOT NULL AND KHOA >= CAST(PNAM || '-12-31' AS DATE)) THEN
-    EXCEPTION E_CHUYEN_NAM 'Đã khóa sổ đến ngày ' || LPAD(EXTRACT(DAY FROM KHOA), 2, '0') || '/' ||
-      LPAD(EXTRACT(MONTH FROM KHOA), 2, '0') || '/' || EXTRACT(YEAR FROM KHOA);
+  EXECUTE PROCEDURE PKCGUARD(:PNAM, 'PDKNNNT');
+  EXECUTE PROCEDURE PCHECKKHOA(:PNAM, CAST(PNAM || '-12-31' AS DATE));
   DELETE FROM CTKT_H WHERE NAM = :PNAM AND MA_CT = 'KCQ' AND RECOLD = 'PDKNNNT';
 END^
 SET TERM ;^

@@ -5,6 +5,7 @@
 -- year's advances drawn (credit lines of advance vouchers), less those turned into actual spending
 -- (TT_TU 'C') and those paid back (debit lines of advance vouchers), for the advance accounts (461,
 -- 441, 465, 464, 462, 336). Replaces its earlier rows; typed rows stay and one in the way stops it.
+-- The run takes the year's guard 'PKCDUKP' first.
 SET TERM ^;
 CREATE OR ALTER PROCEDURE PKCDUKP (PNAM INTEGER)
 AS
@@ -30,6 +31,7 @@ BEGIN
   N1 = PNAM + 1;
   IF (NOT EXISTS (SELECT 1 FROM DMTK WHERE NAM = :N1)) THEN
     EXCEPTION E_CHUYEN_NAM 'Chưa có năm ' || N1;
+  EXECUTE PROCEDURE PKCGUARD(:PNAM, 'PKCDUKP');
   EXECUTE PROCEDURE PKCSD_TINH(:PNAM, 2);
   EXECUTE PROCEDURE PKCSD_GHI(:PNAM, 2);
 

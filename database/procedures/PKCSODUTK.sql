@@ -4,13 +4,15 @@
 -- 'T' and 'K' accounts not at all), off-balance accounts alike, the cumulative since the start for
 -- LK_DAU accounts, spending split into the part not yet recorded as budget expenditure and the rest.
 -- A second run replaces the rows of the first; typed rows of the next year stay, and one on a
--- combination the run must write stops it (PKCSD_GHI).
+-- combination the run must write stops it (PKCSD_GHI). The run takes the year's guard 'PKCSODUTK'
+-- first.
 SET TERM ^;
 CREATE OR ALTER PROCEDURE PKCSODUTK (PNAM INTEGER)
 AS
 BEGIN
   IF (NOT EXISTS (SELECT 1 FROM DMTK WHERE NAM = :PNAM + 1)) THEN
     EXCEPTION E_CHUYEN_NAM 'Chưa có năm ' || (PNAM + 1);
+  EXECUTE PROCEDURE PKCGUARD(:PNAM, 'PKCSODUTK');
   EXECUTE PROCEDURE PKCSD_TINH(:PNAM, 1);
   EXECUTE PROCEDURE PKCSD_GHI(:PNAM, 1);
 END^

@@ -48,6 +48,7 @@
 #include "yearend/TTTUForm.h"
 #include "yearend/dk008form.h"
 #include "vouchers/DMCTGSform.h"
+#include "vouchers/DMKCFORM.h"
 #include "vouchers/KCform.h"
 #include "vouchers/KHOACTFORM.h"
 #include "vouchers/print/VoucherPrint.h"
@@ -530,8 +531,18 @@ void TMainForm::mhdmdknnntClick()
     TDMNTNNFORM f(this);
     f.exec();
 }
-void TMainForm::mhdmkcClick() {}
-void TMainForm::mhDMKC2Click() {}
+void TMainForm::mhdmkcClick()
+{
+    if (!VukDMDFORM) return;
+    TDMKCFORM f(this);
+    f.exec();
+}
+void TMainForm::mhDMKC2Click()
+{
+    if (!VukDMDFORM) return;
+    TDMKC2FORM f(this);
+    f.exec();
+}
 void TMainForm::mhDMMAUBC2Click()
 {
     if (!VukDMDFORM) return;

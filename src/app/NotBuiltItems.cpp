@@ -12,8 +12,6 @@ const char* const kNotBuilt[] = {
     "HtChepduLieuCD",         // 35
     "mhDmdvcd",               // 128
     "mhDmtte",                // 132
-    "mhdmkc",                 // 144
-    "mhDMKC2",                // 151
 };
 
 }  // namespace

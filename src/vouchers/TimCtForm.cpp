@@ -103,6 +103,15 @@ TTimCtForm::TTimCtForm(QWidget* parent) : TBaseForm0(parent)
     };
     group(opgChinhLy, "opgChinhLy", QStringLiteral("Dữ liệu"),
           {QStringLiteral("Trong thời gian chỉnh lý"), QStringLiteral("Trong năm tài chính"), QStringLiteral("Cả hai")});
+    // the account again beside the side it is filtered on; the two boxes hold one account
+    txtTk2 = edit("txtTk2");
+    add(QStringLiteral("Tài khoản"), txtTk2);
+    connect(txtTk, &QLineEdit::textChanged, txtTk2, [this](const QString& t) {
+        if (txtTk2->text() != t) txtTk2->setText(t);
+    });
+    connect(txtTk2, &QLineEdit::textChanged, txtTk, [this](const QString& t) {
+        if (txtTk->text() != t) txtTk->setText(t);
+    });
     group(opgDang_Ps, "opgDang_Ps", QStringLiteral("Lọc ra số"),
           {QStringLiteral("Ps nợ"), QStringLiteral("Ps có"), QStringLiteral("Cả hai")});
     group(opgTam_ung, "opgTam_ung", QStringLiteral("Loại chứng từ"),
@@ -145,7 +154,8 @@ TTimCtForm::TTimCtForm(QWidget* parent) : TBaseForm0(parent)
         }
         return true;
     });
-    checks_->add(txtTk, [this] { return txtTkExit(); });
+    checks_->add(txtTk, [this] { return txtTkExit(txtTk); });
+    checks_->add(txtTk2, [this] { return txtTkExit(txtTk2); });
     checks_->add(txtTk_Du, [this] {
         if (text(txtTk_Du).isEmpty() && !F5Press) return true;
         return ValidMa(txtTk_Du, LuTkDU, false, QStringLiteral("Chọn tài khoản"), QStringLiteral("MA_HIEU"), true);
@@ -174,7 +184,7 @@ TTimCtForm::TTimCtForm(QWidget* parent) : TBaseForm0(parent)
     checks_->add(txtMa_So1, [this] { return detailExit(0); });
     checks_->add(txtMa_So2, [this] { return detailExit(1); });
     checks_->add(txtMa_So3, [this] { return detailExit(2); });
-    for (QLineEdit* e : {txtTk, txtTk_Du, txtSo_Ctgs, txtMa_Clk, txtMa_CTMT, txtMa_Dv, txtMa_Nv, txtMa_So1, txtMa_So2,
+    for (QLineEdit* e : {txtTk, txtTk2, txtTk_Du, txtSo_Ctgs, txtMa_Clk, txtMa_CTMT, txtMa_Dv, txtMa_Nv, txtMa_So1, txtMa_So2,
                          txtMa_So3})
         e->installEventFilter(this);
     connect(cboLocTien, &QComboBox::activated, this, [this] { cboLocTienExit(); });
@@ -275,6 +285,8 @@ bool TTimCtForm::detailExit(int k)
             if (!parent.isEmpty() && parent == lNhom_So[j]) parentCode = text(boxes[j]);
     }
     if (!nh.locate(QStringList{QStringLiteral("STT_NH")}, {fb::Value(lNhom_So[k])})) return true;
+    LuDm->DMSTT_ME = k > 0 ? TrimStr(nh.field(QStringLiteral("STT_ME")).asString()) : QString();
+    LuDm->Loai_nh = nh.field(QStringLiteral("LOAI_NH")).asInt();
     d.qDm.close();
     d.qDm.setParam(QStringLiteral("MA_HIEU1"), parentCode.isEmpty() ? fb::Value() : fb::Value(parentCode));
     d.qDm.open();
@@ -291,13 +303,14 @@ bool TTimCtForm::detailExit(int k)
     return ok;
 }
 
-bool TTimCtForm::txtTkExit()
+bool TTimCtForm::txtTkExit(QLineEdit* box)
 {
-    if (text(txtTk).isEmpty() && !F5Press) {
+    if (text(box).isEmpty() && !F5Press) {
         refreshObject();
         return true;
     }
-    if (!ValidMa(txtTk, LuTk, true, QStringLiteral("Chọn tài khoản"), QStringLiteral("MA_HIEU"), true)) return false;
+    // the other box follows the text (and the code picked)
+    if (!ValidMa(box, LuTk, true, QStringLiteral("Chọn tài khoản"), QStringLiteral("MA_HIEU"), true)) return false;
     refreshObject();
     return true;
 }

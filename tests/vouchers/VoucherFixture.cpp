@@ -126,6 +126,30 @@ qint64 VoucherTest::addVoucher(const QString& maCt, const QString& soCt, const Q
     return key;
 }
 
+void VoucherTest::addDistricts()
+{
+    auto v = [](const char* t) { return *t ? fb::Value(QString::fromUtf8(t)) : fb::Value(); };
+    const char* groups[][3] = {{"40", "", "Tỉnh"}, {"41", "40", "Huyện"}, {"42", "41", "Xã"}};
+    for (const auto& g : groups)
+        sql(QStringLiteral("INSERT INTO DMNH (NAM, STT_NH, STT_ME, TEN_NH, TEN_RG, LOAI_NH) VALUES (:Y, :G, :P, :T, :T, 2)"),
+            {{"Y", year}, {"G", v(g[0])}, {"P", v(g[1])}, {"T", v(g[2])}});
+    const char* codes[][3] = {{"40", "HN", ""},     {"40", "HP", ""},        {"41", "HN01", "HN"},
+                              {"41", "HN02", "HN"}, {"41", "HP01", "HP"},    {"42", "HN0101", "HN01"},
+                              {"42", "HN0201", "HN02"}};
+    for (const auto& c : codes)
+        sql(QStringLiteral("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, TEN_RG, CHITIET, MA_HIEU1) VALUES "
+                           "(:Y, :G, :M, :M, :M, 'C', :P)"),
+            {{"Y", year}, {"G", v(c[0])}, {"M", v(c[1])}, {"P", v(c[2])}});
+    const char* accounts[][4] = {{"43141", "40", "41", ""}, {"43142", "40", "", ""}, {"43143", "40", "41", "42"}};
+    for (const auto& a : accounts)
+        sql(QStringLiteral("INSERT INTO DMTK (NAM, MA_HIEU, TEN_HIEU, LOAI_TK, TDDT, NH_DT, TDKM, NH_KM, TDCTK, NH_CTK) "
+                           "VALUES (:Y, :A, :A, 'C', 'C', :G1, :T2, :G2, :T3, :G3)"),
+            {{"Y", year}, {"A", v(a[0])}, {"G1", v(a[1])}, {"G2", v(a[2])}, {"T2", *a[2] ? "C" : "K"},
+             {"G3", v(a[3])}, {"T3", *a[3] ? "C" : "K"}});
+    for (ds::Query* q : {&dm->qDmnh, &dm->qDmnh0, &dm->qDm, &dm->qDm0, &dm->qDmFull, &dm->qDmtk, &dm->qDmTkEdit})
+        if (q->isActive()) q->close();
+}
+
 std::unique_ptr<TCtktForm2> VoucherTest::openForm()
 {
     auto f = std::make_unique<TCtktForm2>();

@@ -47,6 +47,10 @@ protected:
     // "TK_NO;TK_CO;TIEN;MA_NO1;MA_CO1" (a blank or missing part is NULL).
     qint64 addVoucher(const QString& maCt, const QString& soCt, const QDate& ngayHt, const QStringList& lines);
 
+    // Provinces (group 40), their districts (41, under 40) and communes (42, under 41): HN with HN01 and
+    // HN02, HP with HP01; HN0101 under HN01, HN0201 under HN02. Accounts 43141 (detailed by province
+    // and district), 43142 (province) and 43143 (all three).
+    void addDistricts();
     std::unique_ptr<TCtktForm2> openForm();
     static void show(QWidget* w);
     // The focused box must be `box`; what it holds is replaced by `text`, then Enter.

@@ -1,5 +1,6 @@
 // The voucher search: the criteria against a small journal, and the dialog's defaults.
 #include <QComboBox>
+#include <QLabel>
 #include <QRadioButton>
 
 #include "VoucherFixture.h"
@@ -123,6 +124,45 @@ TEST_F(VoucherSearchTest, TheDialogStartsOnTheWholeYearAndMovesToTheAdjustmentPe
     EXPECT_FALSE(f.txtMa_So1->isHidden());
     EXPECT_FALSE(f.opgDang_Ps->isHidden());
     EXPECT_TRUE(f.txtMa_So2->isHidden());
+}
+
+TEST_F(VoucherSearchTest, BothAccountBoxesHoldOneAccountAndLowerDetailsListTheCodesUnderTheHigherOnes)
+{
+    addDistricts();
+    auto& lookups = QzLookupLog::instance();
+    TTimCtForm f;
+    show(&f);
+    f.txtTk2->setFocus();
+    QTest::keyClicks(f.txtTk2, "43143");
+    EXPECT_EQ(f.txtTk->text(), "43143");
+    QTest::keyClick(f.txtTk2, Qt::Key_Tab);
+    settle();
+    EXPECT_TRUE(lookups.calls.empty());
+    EXPECT_FALSE(f.txtMa_So3->isHidden());
+    EXPECT_EQ(f.lbMa_So2->text(), QString::fromUtf8("Huyện"));
+    f.txtMa_So1->setText("HN");
+    // F5 in a lower detail opens its picker on the codes under the code of the detail above
+    auto offered = [&](QLineEdit* box) {
+        QStringList codes;
+        lookups.answers.push_back(QzLookupAnswer::script([&](QDialog& d) {
+            for (dm->qDm.first(); !dm->qDm.eof(); dm->qDm.next()) codes << dm->qDm.field("MA_HIEU").asString();
+            return QzLookupAnswer::cancel()(d);
+        }));
+        box->setFocus();
+        settle();
+        QTest::keyClick(box, Qt::Key_F5);
+        settle();
+        return codes;
+    };
+    EXPECT_EQ(offered(f.txtMa_So2), (QStringList{"HN01", "HN02"}));
+    f.txtMa_So2->setText("HN02");
+    EXPECT_EQ(offered(f.txtMa_So3), QStringList{"HN0201"});
+    f.txtMa_So2->clear();
+    EXPECT_EQ(offered(f.txtMa_So3), (QStringList{"HN0101", "HN0201"}));  // no district: every commune
+    EXPECT_EQ(lookups.calls.size(), 3u);
+    EXPECT_EQ(lookups.calls[0].caption, QString::fromUtf8("Chọn Huyện cần nhập"));
+    // the shared code list is whole again afterwards
+    EXPECT_TRUE(dm->qDm.params().value("MA_HIEU1").isNull());
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "catalogs/DanhDauForm.h"
 #include "lookup/QzLookup.h"
 #include "platform/data/Dataset.h"
+#include "support/TestEnv.h"
 #include "yearend/KCSDFORM.h"
+#include "yearend/YearEndCommon.h"
 #include "yearend/dk008form.h"
 
 namespace {
@@ -302,3 +304,75 @@ TEST_F(Entries008, MonthsAreCheckedAndTheDeleteRunRemovesTheRange)
 }
 
 }  // namespace
+
+// Two workstations on the server: while one runs a year-end run, the same run elsewhere is refused
+// and writes nothing; once the first is done, a new run replaces its entries.
+class YearEndOnServer : public Entries008 {
+protected:
+    QString host() const override { return vuk::test::serverHost(); }
+    void SetUp() override
+    {
+        VUK_REQUIRE_SERVER();
+        Entries008::SetUp();
+        if (HasFatalFailure()) return;
+        other.setHost(host());
+        other.setDatabase(dir.mainDb());
+        other.setUser("SYSDBA");
+        other.setPassword(vuk::test::serverDbaPassword());
+        other.open();
+    }
+    void TearDown() override
+    {
+        if (other.isOpen()) other.close();
+        qunsetenv("VUK_DBA_PASSWORD");
+    }
+    fb::Connection other;
+};
+
+TEST_F(YearEndOnServer, TheSameRunOnTwoWorkstationsIsRunOnce)
+{
+    const QString busy = "Đang có người khác thực hiện, hãy thực hiện lại sau";
+    dm->Cnn.execute("INSERT INTO NTNN (NAM, TK_NN, TK_NT) VALUES (2026, '461211', '46111')");
+    dm->Cnn.executeProcedure("PNAMMOI", {{"PNAM", 2027}});
+    voucher(QDate(2026, 2, 1), {{"1111", "3311", 700}});
+    struct Run {
+        const char* name;
+        const char* procedure;  // what the other workstation runs
+        fb::Params params;
+        std::function<QStringList()> here;  // the same run on this workstation: what it said
+        const char* written;                // what the run wrote
+    };
+    auto form = [](std::function<void()> run) {
+        return [run] {
+            QzMessageLog::instance().clear();
+            run();
+            return QzMessageLog::instance().messages();
+        };
+    };
+    const Run runs[] = {
+        {"year transfer", "PDKNNNT", {{"PNAM", 2026}}, form([] { TNNNTFORM().btChapNhanClick(); }),
+         "SELECT COUNT(*) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE H.RECOLD = 'PDKNNNT'"},
+        {"008 entries", "DEL008", {{"PNAM", 2026}, {"PTHANG1", 5}, {"PTHANG2", 5}, {"PTK", fb::Value()}},
+         form([this] { create([](int) { return 1; }); }), "SELECT COUNT(*) FROM CTKT_H WHERE MA_CT = 'D08'"},
+        {"carry-over", "PKCSODUTK", {{"PNAM", 2026}},
+         [this] {
+             const auto e = vuk::yearend::callQuietly(*dm, "PKCSODUTK", {{"PNAM", 2026}});
+             return e ? QStringList{*e} : QStringList{};
+         },
+         "SELECT COUNT(*) FROM CDTK WHERE NAM = 2027 AND NAM_KC = 2026"},
+    };
+    for (const Run& r : runs) {
+        fb::Transaction t(other);
+        t.start();
+        other.executeProcedure(r.procedure, r.params, &t);
+        const qint64 before = count(r.written);
+        // one message, naming the step where the run has one
+        const QStringList said = r.here();
+        EXPECT_EQ(said.size(), 1) << r.name;
+        EXPECT_TRUE(said.value(0).endsWith(busy)) << r.name << said.join("|").toStdString();
+        EXPECT_EQ(count(r.written), before) << r.name;
+        t.commit();
+        EXPECT_TRUE(r.here().filter(busy).isEmpty()) << r.name;
+        EXPECT_GT(count(r.written), 0) << r.name;
+    }
+}

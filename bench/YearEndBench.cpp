@@ -1,0 +1,171 @@
+// The year-end runs on a generated year of N voucher lines (VUK_BENCH_LINES, default 1,000,000): the
+// advance transfer PTTTU over 10,000 lines (one short transaction a line, as the form runs it; under
+// 20 s), the carry-over PKCSODUTK beside the plain aggregate of every balance (within twice it), the
+// year transfer PDKNNNT (under 5 s), and the 008/009 run (candidates, delete, posting in one
+// transaction) for months 1..12 (under 30 s) and for one month (under 4 s).
+//   cmake -DVUK_BUILD_BENCH=ON ... && QT_QPA_PLATFORM=offscreen build/bench/yearend_bench
+#include <QApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <vector>
+
+#include "BenchUnit.h"
+#include "platform/fb/Statement.h"
+#include "platform/fb/Transaction.h"
+
+namespace {
+
+constexpr int kYear = 2025;
+
+void report(const char* what, double ms, double limitMs, double floorMs = 0)
+{
+    const bool ok = ms <= limitMs && (floorMs <= 0 || ms <= 2 * floorMs + 50);
+    if (floorMs > 0)
+        std::printf("%-40s %9.0f ms   floor %9.0f ms   x%5.2f   %s\n", what, ms, floorMs, ms / floorMs,
+                    ok ? "ok" : "OVER");
+    else
+        std::printf("%-40s %9.0f ms   limit %9.0f ms            %s\n", what, ms, limitMs, ok ? "ok" : "OVER");
+}
+
+double timed(const std::function<void()>& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.elapsed();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    BenchUnit unit;
+    fb::Connection& c = unit.dm->Cnn;
+    long long lines = qEnvironmentVariableIntValue("VUK_BENCH_LINES");
+    if (lines <= 0) lines = 1'000'000;
+    c.execute("EXECUTE PROCEDURE PNAMMOI(:Y)", {{"Y", kYear}});
+    c.execute("EXECUTE PROCEDURE PNAMMOI(:Y)", {{"Y", kYear + 1}});
+    c.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:Y, '01', '422070071', 'CLK', 'C')",
+              {{"Y", kYear}});
+    c.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:Y, '01', '422070071', 'CLK', 'C')",
+              {{"Y", kYear + 1}});
+    for (const char* pair : {"'461211', 'N00811'", "'461211', 'N00812'", "'461212', 'N00812'"})
+        c.execute(QStringLiteral("INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (:Y, %1)").arg(QLatin1String(pair)),
+                  {{"Y", kYear}});
+    for (const char* pair : {"'461211', '46111'", "'461212', '46111'", "'661211', '66111'", "'661212', '66111'"})
+        c.execute(QStringLiteral("INSERT INTO NTNN (NAM, TK_NN, TK_NT) VALUES (:Y, %1)").arg(QLatin1String(pair)),
+                  {{"Y", kYear}});
+    QElapsedTimer gen;
+    gen.start();
+    // spending against funds and cash, advances (every 5th voucher), drawings on the estimate, refunds
+    c.execute(R"(EXECUTE BLOCK (N BIGINT = :N, Y INTEGER = :Y) AS
+        DECLARE I BIGINT = 0; DECLARE H BIGINT = 0; DECLARE K INTEGER; DECLARE D DATE;
+        DECLARE TKN VARCHAR(8); DECLARE TKC VARCHAR(8); DECLARE NG VARCHAR(20);
+        BEGIN
+          WHILE (I < N) DO BEGIN
+            IF (MOD(I, 3) = 0) THEN BEGIN
+              H = H + 1;
+              D = DATEADD(DAY, MOD(H * 7, 365), CAST(Y || '-01-01' AS DATE));
+              INSERT INTO CTKT_H (STT_REC, NAM, TAM_UNG, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI)
+                VALUES (:H, :Y, IIF(MOD(:H, 5) = 0, 1, 0), 'PC', MOD(:H, 100000), :D, :D, 'Chứng từ ' || :H);
+            END
+            K = MOD(I * 37 + H, 8);
+            TKN = DECODE(K, 0, '661211', 1, '1111', 2, '661212', 3, '1121', 4, '461211', 5, '661211', 6, '3311',
+                            '1111');
+            TKC = DECODE(K, 0, '461211', 1, '461211', 2, '461212', 3, '461212', 4, '1121', 5, '1111', 6, '1111',
+                            '3311');
+            NG = IIF(MOD(I, 2) = 0, '12', '13');
+            INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, NHOM_NO2, MA_NO2, TK_CO, NHOM_CO2, MA_CO2, TIEN,
+                                NHOM_CLK, MA_CLK)
+              VALUES (:Y, :H, :I + 1, :TKN, IIF(:TKN STARTING WITH '46' OR :TKN STARTING WITH '66', '22', NULL),
+                      IIF(:TKN STARTING WITH '46' OR :TKN STARTING WITH '66', :NG, NULL),
+                      :TKC, IIF(:TKC STARTING WITH '46', '22', NULL), IIF(:TKC STARTING WITH '46', :NG, NULL),
+                      1000 + MOD(:I * 7919, 5000000), '01', '422070071');
+            I = I + 1;
+          END
+        END)",
+              {{"N", fb::Value(lines)}, {"Y", kYear}});
+    c.execute("ALTER SEQUENCE G_ID RESTART WITH 100000000");  // keys past the generated ones
+    std::printf("%lld lines written in %.1f s\n\n", lines, gen.elapsed() / 1000.0);
+
+    // --- advance transfer of 10,000 lines, one transaction a line ---
+    std::vector<qint64> keys;
+    {
+        fb::Statement st(c, "SELECT FIRST 10000 D.STT_REC0 FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+                            "WHERE H.NAM = :Y AND H.TAM_UNG = 1 AND D.TK_CO = '461211' AND H.NGAY_HT <= :D "
+                            "ORDER BY D.STT_REC0");
+        st.setParam("Y", kYear);
+        st.setParam("D", fb::Value(QDate(kYear, 6, 30)));
+        st.execute();
+        while (st.fetch()) keys.push_back(st.value(0).toInt64());
+    }
+    int failed = 0;
+    const double tttu = timed([&] {
+        for (qint64 k : keys) {
+            fb::Transaction t(c);
+            t.start();
+            try {
+                c.executeProcedure("PTTTU", {{"OLDID0", fb::Value(static_cast<long long>(k))}, {"PTT_TU", "C"},
+                                             {"PNGAYTT", fb::Value(QDateTime(QDate(kYear, 12, 31), QTime(0, 0)))}},
+                                   &t);
+                t.commit();
+            } catch (const std::exception&) {
+                t.rollback();
+                ++failed;
+            }
+        }
+    });
+    std::printf("PTTTU: %zu lines, %d refused\n", keys.size(), failed);
+    report("PTTTU over 10,000 lines", tttu, 20000);
+
+    // --- carry-over of every balance ---
+    const double sdFloor = timed([&] {
+        fb::Statement st(c, "SELECT TK, S2, CLK, SUM(T) FROM (SELECT D.TK_NO AS TK, D.MA_NO2 AS S2, D.MA_CLK AS CLK, "
+                            "D.TIEN AS T FROM CTKT_D D WHERE D.NAM = :Y UNION ALL SELECT D.TK_CO, D.MA_CO2, D.MA_CLK, "
+                            "-D.TIEN FROM CTKT_D D WHERE D.NAM = :Y) GROUP BY TK, S2, CLK");
+        st.setParam("Y", kYear);
+        st.execute();
+        while (st.fetch()) (void)st.value(3);
+    });
+    auto call = [&](const char* proc, const fb::Params& p) {
+        return timed([&] {
+            fb::Transaction t(c);
+            t.start();
+            c.executeProcedure(proc, p, &t);
+            t.commit();
+        });
+    };
+    const double kcsd = call("PKCSODUTK", {{"PNAM", kYear}});
+    report("PKCSODUTK (carry-over of balances)", kcsd, 1e12, sdFloor);
+
+    // --- year transfer ---
+    report("PDKNNNT (year transfer)", call("PDKNNNT", {{"PNAM", kYear}}), 5000);
+
+    // --- 008/009 entries: candidates, all ticked, then delete and post in one transaction ---
+    auto run008 = [&](int m1, int m2) {
+        return timed([&] {
+            fb::Transaction t(c);
+            t.start();
+            c.selectOne("SELECT SO_DONG FROM PDK0082(:Y, :A, :B, 'BENCH')", {{"Y", kYear}, {"A", m1}, {"B", m2}}, &t);
+            t.commit();
+            fb::Transaction u(c);
+            u.start();
+            c.executeProcedure("DEL008", {{"PNAM", kYear}, {"PTHANG1", m1}, {"PTHANG2", m2}, {"PTK", fb::Value()}}, &u);
+            c.executeProcedure("PDK008DK", {{"PIDRD", "BENCH"}}, &u);
+            u.commit();
+        });
+    };
+    const double all = run008(1, 12);
+    std::printf("008 entries: %lld lines\n",
+                static_cast<long long>(c.selectOne("SELECT COUNT(*) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = "
+                                                   "D.STT_REC WHERE H.MA_CT = 'D08'")->value(0).toInt64()));
+    report("008 run, months 1..12", all, 30000);
+    report("008 run, month 6", run008(6, 6), 4000);
+    return 0;
+}
