@@ -16,8 +16,6 @@ const char* const kNotBuilt[] = {
     "mnSlBTLINH",             // 94
     "mnSLPBLUONG",            // 98
     "mnSLVQPHUCAP",           // 103
-    "mhDmdvcd",               // 128
-    "mhDmtte",                // 132
     "mhdmkc",                 // 144
     "mhDMKC2",                // 151
 };
