@@ -4,6 +4,8 @@
 // Run: build with -DVUK_BUILD_BENCH=ON, then bin/asset_bench.
 #include <benchmark/benchmark.h>
 
+#include "BenchUnit.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -13,26 +15,14 @@
 
 #include "assets/TSKHACFORM.h"
 #include "assets/TimTSForm.h"
-#include "data/VukDMDFORM.h"
 
 namespace {
 
 constexpr int kCards = 10000;
 
-struct Unit {
+struct Unit : BenchUnit {
     Unit()
     {
-        const QString bin = QStringLiteral(VUK_BIN_DIR);
-        QDir().mkpath(dir.path() + "/DATA");
-        for (auto [from, to] : {std::pair{"CHUAN.FDB", "CHUAN.FDB"}, {"CHUAN.FDB", "DATA/CHUAN.FDB"},
-                                {"CHUAN.FDB", "DATA/VUK.FDB"}, {"NAM.FDB", "DATA/NAM.FDB"},
-                                {"BKHIS.FDB", "DATA/BKHIS.FDB"}}) {
-            QFile::copy(bin + "/" + from, dir.path() + "/" + to);
-            QFile::setPermissions(dir.path() + "/" + to, QFile::ReadOwner | QFile::WriteOwner);
-        }
-        qputenv("VUK_MSGBOX_AUTO", "1");
-        dm = std::make_unique<TVukDMDFORM>(dir.path() + "/");
-        if (!dm->DataModuleCreate()) throw std::runtime_error("no database");
         dm->M_Nam = 2026;
         dm->Cnn.execute("EXECUTE PROCEDURE PNAMMOI(2026)");
         for (int i = 1; i <= 20; ++i)
@@ -57,8 +47,6 @@ struct Unit {
             "  C = C + 1; END END")
                             .arg(kCards));
     }
-    QTemporaryDir dir;
-    std::unique_ptr<TVukDMDFORM> dm;
 };
 
 Unit& unit()

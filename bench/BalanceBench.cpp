@@ -4,6 +4,8 @@
 // -DVUK_BUILD_BENCH=ON, then QT_QPA_PLATFORM=offscreen bin/balance_bench.
 #include <benchmark/benchmark.h>
 
+#include "BenchUnit.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -13,27 +15,15 @@
 #include "budget/TimDuForm.h"
 #include "budget/VcdtkForm.h"
 #include "controls/Qzutility.h"
-#include "data/VukDMDFORM.h"
 #include "lookup/QzLookup.h"
 
 namespace {
 
 constexpr int kYear = 2026;
 
-struct Program {
-    Program() : dir(QDir::tempPath() + "/vukbalancebench-XXXXXX")
+struct Program : BenchUnit {
+    Program()
     {
-        const QString bin = QStringLiteral(VUK_BIN_DIR);
-        QDir(dir.path()).mkdir("DATA");
-        for (const char* f : {"VUK.FDB", "CHUAN.FDB", "NAM.FDB", "BKHIS.FDB"}) {
-            const QString src = bin + (QString(f) == "VUK.FDB" ? "/CHUAN.FDB" : "/" + QString(f));
-            const QString dst = dir.filePath(QString("DATA/") + f);
-            QFile::copy(src, dst);
-            QFile(dst).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        }
-        QFile::copy(bin + "/CHUAN.FDB", dir.filePath("CHUAN.FDB"));
-        dm = std::make_unique<TVukDMDFORM>(dir.path() + "/");
-        if (!dm->DataModuleCreate()) throw std::runtime_error("no database");
         fb::Connection& c = dm->Cnn;
         c.execute("EXECUTE PROCEDURE PNAMMOI(:Y)", {{"Y", fb::Value(kYear)}});
         c.execute(R"(EXECUTE BLOCK (Y INTEGER = :Y) AS
@@ -58,8 +48,6 @@ struct Program {
         dm->M_UserAdmin = true;
         dm->SetPNAM();
     }
-    QTemporaryDir dir;
-    std::unique_ptr<TVukDMDFORM> dm;
 };
 
 Program& program()

@@ -5,13 +5,14 @@
 // Run: build with -DVUK_BUILD_BENCH=ON, then bin/payroll_bench.
 #include <benchmark/benchmark.h>
 
+#include "BenchUnit.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "controls/Qzutility.h"
-#include "data/VukDMDFORM.h"
 #include "payroll/BLUONG0FORM.h"
 #include "payroll/BLUONGForm.h"
 
@@ -20,20 +21,9 @@ namespace {
 constexpr int kEmployees = 2000;
 constexpr int kLines = 8;
 
-struct Unit {
+struct Unit : BenchUnit {
     Unit()
     {
-        const QString bin = QStringLiteral(VUK_BIN_DIR);
-        QDir().mkpath(dir.path() + "/DATA");
-        for (auto [from, to] : {std::pair{"CHUAN.FDB", "CHUAN.FDB"}, {"CHUAN.FDB", "DATA/CHUAN.FDB"},
-                                {"CHUAN.FDB", "DATA/VUK.FDB"}, {"NAM.FDB", "DATA/NAM.FDB"},
-                                {"BKHIS.FDB", "DATA/BKHIS.FDB"}}) {
-            QFile::copy(bin + "/" + from, dir.path() + "/" + to);
-            QFile::setPermissions(dir.path() + "/" + to, QFile::ReadOwner | QFile::WriteOwner);
-        }
-        qputenv("VUK_MSGBOX_AUTO", "1");
-        dm = std::make_unique<TVukDMDFORM>(dir.path() + "/");
-        if (!dm->DataModuleCreate()) throw std::runtime_error("no database");
         dm->M_Nam = 2026;
         for (int year : {2026, 2027}) {
             dm->Cnn.execute("EXECUTE PROCEDURE PNAMMOI(:Y)", {{"Y", year}});
@@ -61,8 +51,6 @@ struct Unit {
                             .arg(kEmployees)
                             .arg(kLines));
     }
-    QTemporaryDir dir;
-    std::unique_ptr<TVukDMDFORM> dm;
 };
 
 Unit& unit()

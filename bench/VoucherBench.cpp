@@ -4,6 +4,8 @@
 // QT_QPA_PLATFORM=offscreen bin/voucher_bench.
 #include <benchmark/benchmark.h>
 
+#include "BenchUnit.h"
+
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -12,7 +14,6 @@
 
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
-#include "data/VukDMDFORM.h"
 #include "platform/data/Query.h"
 #include "vouchers/CtktForm2.h"
 
@@ -22,20 +23,9 @@ const int kYear = QDate::currentDate().year();
 
 // A program folder whose VUK.FDB holds the standard catalogs in the working year and a journal of
 // `vouchers` vouchers of 20 lines each.
-struct Program {
-    explicit Program(int vouchers) : dir(QDir::tempPath() + "/vukvoucherbench-XXXXXX")
+struct Program : BenchUnit {
+    explicit Program(int vouchers)
     {
-        const QString bin = QStringLiteral(VUK_BIN_DIR);
-        QDir(dir.path()).mkdir("DATA");
-        for (const char* f : {"VUK.FDB", "CHUAN.FDB", "NAM.FDB", "BKHIS.FDB"}) {
-            const QString src = bin + (QString(f) == "VUK.FDB" ? "/CHUAN.FDB" : "/" + QString(f));
-            const QString dst = dir.filePath(QString("DATA/") + f);
-            QFile::copy(src, dst);
-            QFile(dst).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        }
-        QFile::copy(bin + "/CHUAN.FDB", dir.filePath("CHUAN.FDB"));
-        dm = std::make_unique<TVukDMDFORM>(dir.path() + "/");
-        if (!dm->DataModuleCreate()) throw std::runtime_error("no database");
         fb::Connection& c = dm->Cnn;
         for (const char* t : {"DMNH", "DM", "DMTK", "DMCT", "DMTTE", "SYSVAR"}) {
             ds::Query q(c);
@@ -72,8 +62,6 @@ struct Program {
         dm->M_UserAdmin = true;
         dm->SetPNAM();
     }
-    QTemporaryDir dir;
-    std::unique_ptr<TVukDMDFORM> dm;
 };
 
 void saveVoucher(benchmark::State& state, int vouchers)

@@ -8,6 +8,7 @@
 #include "admin/BackupCDForm.h"
 #include "admin/BackupChuanForm.h"
 #include "admin/BackupForm.h"
+#include "admin/NhanLuongForm.h"
 #include "admin/AdminHooks.h"
 #include "app/MenuItems.h"
 #include "assets/TDTSKHACFORM.h"
@@ -169,8 +170,18 @@ void TMainForm::htResChuanClick()
     runBackupDialog<TBackupChuanForm>(this, 2, QStringLiteral("Nhận các mẫu báo cáo tài chính"),
                                       QStringLiteral("&Chấp nhận"));
 }
-void TMainForm::htNhanLuongClick() {}
-void TMainForm::htNhanTSCDClick() {}
+void TMainForm::htNhanLuongClick()
+{
+    if (!VukDMDFORM) return;
+    TNhanLuongForm f(*VukDMDFORM, 1, this);
+    f.exec();
+}
+void TMainForm::htNhanTSCDClick()
+{
+    if (!VukDMDFORM) return;
+    TNhanLuongForm f(*VukDMDFORM, 2, this);
+    f.exec();
+}
 void TMainForm::htLogonClick()
 {
     ApplyMenuRights(false);

@@ -10,8 +10,6 @@ const char* const kNotBuilt[] = {
     "HtChepduLieu",           // 6
     "htchuyendulieuVUK",      // 14
     "slB03H",                 // 24
-    "htNhanLuong",            // 27
-    "htNhanTSCD",             // 28
     "HtChepduLieuCD",         // 35
     "mnSlBTLINH",             // 94
     "mnSLPBLUONG",            // 98

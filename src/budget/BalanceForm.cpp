@@ -110,6 +110,11 @@ TBalanceForm::TBalanceForm(BalanceKind kind, QWidget* parent)
                                           : QStringLiteral("461,441,465,464,462,336,"),
                                       u'\'') +
                             QStringLiteral(")>0)");
+    // the chart writes the off-balance estimate accounts N008 and N009
+    if (kind == BalanceKind::Funds)
+        LuTk->LUFilterSql += QStringLiteral(" or ((LOAI_TK=") + c + QStringLiteral(") and (LEFT(MA_HIEU, 4) IN (") +
+                             QuoteWith(QStringLiteral("N008"), u'\'') + u',' +
+                             QuoteWith(QStringLiteral("N009"), u'\'') + QStringLiteral(")))");
     LuDm = new TQzLookup(this);
     LuDm->setLookupDataSet(&dm.qDm);
     LuDm->LuLuDataSet = &dm.qDm0;

@@ -442,17 +442,38 @@ void TCtktForm2::setupQueries()
     const std::pair<const char*, const char*> lineLabels[] = {
         {"TK_NO", "TK nợ"}, {"TK_CO", "Tk có"}, {"TIEN", "Số tiền"}, {"NOI_DUNG", "Diễn giải"},
         {"MA_CLK", "C/L/K"}, {"MA_DV", "Đơn vị"}, {"MA_CTMT", "Mã CTMT"}, {"MA_NV", "Mã nguồn vốn"},
-        {"SL", "SL"}, {"GIA", "Giá"}, {"MA_TTE", "Ngoại tệ"}, {"TY_GIA", "Tỷ giá"}, {"SO_HD", "Số HĐ"},
+        {"SL", "Số lượng"}, {"GIA", "Giá"}, {"MA_TTE", "Ngoại tệ"}, {"TY_GIA", "Tỷ giá"}, {"SO_HD", "Số HĐ"},
         {"TIEN_VAT", "T.đó tiền thuế"}, {"SO_CTCKC", "Số CKC"}, {"DIEU_CHINH", "Điều chỉnh (C/K)"},
-        {"TC_TU", "Tính chất t.ứng"}};
-    for (const auto& [f, t] : lineLabels) qCtkt_d.field(QString::fromLatin1(f)).setLabel(S(t));
+        {"TC_TU", "Tính chất t.ứng"}, {"MA_BT", "Mã bút toán"}, {"MA_NO1", "Chi tiết nợ 1"},
+        {"MA_NO2", "Chi tiết nợ 2"}, {"MA_NO3", "Chi tiết nợ 3"}, {"MA_CO1", "Chi tiết có 1"},
+        {"MA_CO2", "Chi tiết có 2"}, {"MA_CO3", "Chi tiết có 3"}, {"GIA_NT", "Giá ngoại tệ"},
+        {"TIEN_NT", "Tiền ngoại tệ"}, {"TSVT", "Vật tư"}, {"KHAU_TRU", "Khấu trừ"}, {"GTGC", "Đã ghi thu ghi chi"},
+        {"TINH_BH", "Tính bảo hiểm"}, {"LOAI_HD", "Loại hóa đơn"}, {"CO_HD", "Có hóa đơn"}, {"VAT", "Thuế suất"},
+        {"GIA0", "Giá gốc"}, {"TIEN0", "Tiền gốc"}, {"GIA_NT0", "Giá ngoại tệ gốc"},
+        {"TIEN_NT0", "Tiền ngoại tệ gốc"}, {"CHUA_GTGC", "Chưa ghi thu ghi chi"}, {"TT_TU", "Đã thanh toán t.ứng"},
+        {"NGAY_TT", "Ngày thanh toán"}, {"KH_HD", "Ký hiệu HĐ"}, {"MS_THUE", "Mã số thuế"}, {"NGAY_HD", "Ngày HĐ"},
+        {"NGUOI_BAN", "Người bán"}, {"MAT_HANG", "Mặt hàng"}};
+    for (const auto& [f, t] : lineLabels)
+        if (ds::Field* x = qCtkt_d.findField(QString::fromLatin1(f))) x->setLabel(S(t));
     const std::pair<const char*, const char*> headerLabels[] = {
         {"MA_CT", "Mã ctừ"}, {"SO_CT", "Số CT"}, {"NGAY_CT", "Ngày CT"}, {"NGAY_HT", "Ngày h.toán"},
         {"SO_CTGS", "Số CTGS"}, {"DIEN_GIAI", "Nội dung"}, {"MA_DTTT", "Mã ĐTTT"}, {"ONG_BA", "Ông bà"},
         {"TAM_UNG", "T.ứng KB(1-TƯ, 0-TC)"}, {"SO_CTGOC", "Số Ctừ gốc kèm theo"},
         {"TK_DV", "TK dự toán/tiền gửi"}, {"USERNAME", "Người sử dụng"},
-        {"LASTEDIT", "Ngày giờ sửa cuối cùng"}};
-    for (const auto& [f, t] : headerLabels) qCtkt_h.field(QString::fromLatin1(f)).setLabel(S(t));
+        {"LASTEDIT", "Ngày giờ sửa cuối cùng"}, {"DIA_CHI", "Địa chỉ"}, {"MA_DV2", "Mã đơn vị con"},
+        {"SO_CM", "MS thuế/Số CMND/Mã ĐVSDNS"}, {"NGAY_CM", "Ngày cấp"}, {"SO_TK", "Số TK"},
+        {"TAI_NH", "Nơi cấp/Tại NH/KB"}, {"MA_DB", "Mã ĐB"}, {"DUYET_TU", "Duyệt"}, {"NGAY_DUYET", "Ngày duyệt"},
+        {"POSTED", "Đã ghi sổ"}, {"KHOACT", "Đã khóa"}};
+    for (const auto& [f, t] : headerLabels)
+        if (ds::Field* x = qCtkt_h.findField(QString::fromLatin1(f))) x->setLabel(S(t));
+    // keys, the year and the group numbers stay out of the lists
+    for (const char* f : {"STT_REC", "NAM", "NHOM_TK", "RECOLD"})
+        if (ds::Field* x = qCtkt_h.findField(QString::fromLatin1(f))) x->setVisible(false);
+    for (const auto& f : qCtkt_d.fields())
+        if (f->name() == QLatin1String("STT_REC") || f->name() == QLatin1String("STT_REC0") ||
+            f->name() == QLatin1String("NAM") || f->name() == QLatin1String("REC0_CKC") ||
+            f->name().startsWith(QLatin1String("NHOM_")))
+            f->setVisible(false);
     for (const char* f : {"TIEN", "TY_GIA", "TIEN_VAT"})
         qCtkt_d.field(QString::fromLatin1(f)).setDisplayFormat(ui::kMoneyFormat);
     for (const char* f : {"SL", "GIA", "GIA_NT", "TIEN_NT"})
@@ -920,6 +941,19 @@ void TCtktForm2::ShowFoundList()
         v.setDsSrc1(&qCtkt_h);
         v.setDsSrc2(&qCtkt_d);
         v.Grd2->setFooterSums({QStringLiteral("TIEN")});
+        v.Grd1->setValueMeanings(QStringLiteral("TAM_UNG"), {{QStringLiteral("1"), S("Tạm ứng kho bạc")},
+                                                             {QStringLiteral("0"), S("Thực chi")}});
+        const ui::DataGrid::Meanings yesNo{{QStringLiteral("C"), S("Có")}, {QStringLiteral("K"), S("Không")}};
+        v.Grd2->setValueMeanings(QStringLiteral("DIEU_CHINH"), {{QStringLiteral("C"), S("Điều chỉnh số liệu")},
+                                                                {QStringLiteral("K"), S("Nộp khôi phục dự toán")}});
+        v.Grd2->setValueMeanings(QStringLiteral("CHUA_GTGC"), {{QStringLiteral("C"), S("Chưa ghi thu ghi chi")},
+                                                               {QStringLiteral("K"), S("Đã ghi thu ghi chi")}});
+        v.Grd2->setValueMeanings(QStringLiteral("TC_TU"),
+                                 {{QStringLiteral("1"), S("Chi khi đã giao dự toán")},
+                                  {QStringLiteral("2"), S("Chi khi chưa giao dự toán")}});
+        v.Grd2->setValueMeanings(QStringLiteral("TT_TU"), {{QStringLiteral("C"), S("Đã thanh toán tạm ứng")}});
+        for (const char* f : {"TSVT", "KHAU_TRU", "GTGC", "TINH_BH", "CO_HD"})
+            v.Grd2->setValueMeanings(QString::fromLatin1(f), yesNo);
         vuk::lookup::runModal(v);
     }
     setPanelsEnabled(!qCtkt_h.isEmpty());

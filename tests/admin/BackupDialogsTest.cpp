@@ -1,14 +1,18 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "AdminFixture.h"
 #include "admin/BackupChuanForm.h"
 #include "admin/BackupForm.h"
 #include "admin/BackupPath.h"
+#include "admin/NhanLuongForm.h"
+#include "app/MainForm.h"
 #include "controls/Qzutility.h"
 #include "platform/archive/Zip.h"
 
@@ -124,4 +128,57 @@ TEST(BackupDialogs, StandardDatabaseGoesOutAndComesBackOnlyWhenItIsOne)
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].startsWith("Có lỗi trong việc sao lưu dữ liệu"));
     EXPECT_TRUE(filesIn(p.dir.file("mau2")).isEmpty());
+}
+
+TEST(BackupDialogs, ReceivedFilesAreLookedForInTheirFolder)
+{
+    Program p;
+    QTemporaryDir d;
+    QFile luong(d.filePath("co/luong.zip"));
+    QDir().mkpath(d.filePath("co"));
+    ASSERT_TRUE(luong.open(QIODevice::WriteOnly));
+    luong.close();
+    const struct {
+        int loai;
+        QString path;
+        QString message;
+    } cases[] = {
+        {1, d.filePath("co"), "Đã thực hiện xong"},  // no final separator; the name's case ignored
+        {2, d.filePath("co/"), "File: " + d.filePath("co/") + "TSCD.ZIP không có"},
+        {1, d.filePath("moi/con"), "File: " + d.filePath("moi/con/") + "LUONG.ZIP không có"},
+        {1, "khong/tuyet/doi", "Đường dẫn không hợp lệ"},
+    };
+    for (const auto& c : cases) {
+        TNhanLuongForm f(*p.dm, c.loai);
+        f.txtPath->setText(c.path);
+        QzMessageLog::instance().clear();
+        f.btChapNhanClick();
+        EXPECT_EQ(messages(), QStringList{c.message}) << c.path.toStdString();
+    }
+    EXPECT_TRUE(QDir(d.filePath("moi/con")).exists());  // made before the file was looked for
+    EXPECT_EQ(TNhanLuongForm(*p.dm, 2).windowTitle(), "Nhận báo cáo từ phần mềm TSCĐ sang");
+}
+
+TEST(BackupDialogs, ReceiptItemsOpenTheirWindow)
+{
+    Program p;
+    vuk::app::TMainForm main(p.dm->M_LOAI_DV);
+    for (int item : {27, 28}) {
+        SCOPED_TRACE(item);
+        QString title;
+        int loai = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* f = qobject_cast<TNhanLuongForm*>(QApplication::activeModalWidget())) {
+                title = f->windowTitle();
+                loai = f->lLoai;
+                f->close();
+            }
+        });
+        poll.start(5);
+        main.setItemEnabled(item, true);
+        main.item(item)->trigger();
+        EXPECT_EQ(loai, item - 26);
+        EXPECT_EQ(title, item == 27 ? "Nhận báo cáo từ phần mềm kế toán lương sang" : "Nhận báo cáo từ phần mềm TSCĐ sang");
+    }
 }

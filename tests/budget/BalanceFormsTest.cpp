@@ -11,6 +11,8 @@
 #include "budget/VDUTUForm.h"
 #include "budget/VcdtkForm.h"
 #include "controls/DBQZNavigator.h"
+#include "lookup/QzLookup.h"
+#include "platform/data/Query.h"
 
 namespace {
 
@@ -156,6 +158,19 @@ TEST_F(Balances, SearchBindsTheCodesAndDeletingAnAccountsBalancesReloads)
     EXPECT_EQ(count("SELECT COUNT(*) FROM CDTK WHERE NAM = 2026 AND TK = '1111'"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM CDTK"), 2);
     EXPECT_TRUE(f.qBal.isEmpty());  // reopened with the last search
+}
+
+TEST_F(Balances, TheFundsPickerOffersTheFundingAndEstimateAccountsInBothSpellings)
+{
+    dm->Cnn.execute("INSERT INTO DMTK (NAM, MA_HIEU, TEN_HIEU, LOAI_TK, TRONG_BANG) VALUES (2026, '00811', 'x', 'C', 2)");
+    TVDUKPForm f;
+    ds::Query q(dm->Cnn);
+    q.setSql("SELECT MA_HIEU FROM DMTK WHERE NAM = 2026 AND (" + f.LuTk->LUFilterSql + ")");
+    q.open();
+    QStringList offered;
+    for (q.first(); !q.eof(); q.next()) offered << q.field(0).asString().trimmed();
+    for (const char* tk : {"00811", "461211", "661211", "N00811", "N00912"}) EXPECT_TRUE(offered.contains(tk)) << tk;
+    for (const char* tk : {"1111", "3311", "N0081", "N005"}) EXPECT_FALSE(offered.contains(tk)) << tk;
 }
 
 }  // namespace

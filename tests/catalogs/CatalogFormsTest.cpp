@@ -160,7 +160,7 @@ TEST_F(CatalogForms, AccountAddedInTheFormReachesTheSharedListAndItsChecksHold)
 
 TEST_F(CatalogForms, DeletingAnAccountAsksAndAnAccountInUseOrWithSubAccountsStays)
 {
-    dm->Cnn.execute("INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (0, '461211', '00811')");
+    dm->Cnn.execute("INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (0, '461211', 'N00811')");
     TDmTkforms f;
     show(&f);
     ds::Query& q = dm->qDmTkEdit;
@@ -451,18 +451,18 @@ TEST_F(CatalogForms, FundingPairsAcceptOnlyTheirAccountsAndRefuseDuplicates)
 
     // F5 opens the picker whatever was typed
     QzMessageLog::instance().clear();
-    lookups.answers.push_back(QzLookupAnswer::pick("00811"));
+    lookups.answers.push_back(QzLookupAnswer::pick("N00811"));
     QTest::keyClick(f.txtTK_HM, Qt::Key_F5);
     reactivate(&f);
-    EXPECT_EQ(f.txtTK_HM->text(), "00811");
-    EXPECT_EQ(dm->qDk008.field("TK_HM").asString(), "00811");
+    EXPECT_EQ(f.txtTK_HM->text(), "N00811");
+    EXPECT_EQ(dm->qDk008.field("TK_HM").asString(), "N00811");
     EXPECT_EQ(f.txtName2->text(), QString::fromUtf8("Tạm ứng"));
     press(f.DBQZNavigator1, nbPost);
     EXPECT_EQ(count("SELECT COUNT(*) FROM DK008 WHERE NAM = 0 AND TK_NGUON = '461211'"), 1);
     EXPECT_TRUE(messages().isEmpty());
 
     // the same source with a second estimate account is fine, the same pair twice is not
-    for (const char* hm : {"00812", "00811"}) {
+    for (const char* hm : {"N00812", "N00811"}) {
         QzMessageLog::instance().clear();
         press(f.DBQZNavigator1, nbInsert);
         QTest::keyClicks(f.txtTK_NGUON, "461211");

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QHeaderView>
-#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -22,7 +20,11 @@
 #include "platform/data/Query.h"
 #include "platform/data/TableModel.h"
 #include "platform/ui/DataGrid.h"
+#include "support/GridCheck.h"
 #include "support/TestEnv.h"
+
+using vuk::test::checkGrid;
+using vuk::test::checkGrids;
 
 namespace {
 
@@ -43,56 +45,6 @@ protected:
         QzMessageLog::instance().clear();
     }
 
-    // Checks every shown column of the grid; `where` names the window in failures.
-    static void checkGrid(ui::DataGrid* g, const QString& where)
-    {
-        ASSERT_TRUE(g->model()) << where.toStdString();
-        QTableView* v = g->view();
-        QHeaderView* h = v->horizontalHeader();
-        const QFontMetrics head(h->font());
-        const QFontMetrics cell(v->font());
-        int shown = 0;
-        for (int c = 0; c < g->model()->columnCount(); ++c) {
-            if (v->isColumnHidden(c)) continue;
-            ++shown;
-            ds::Field* f = g->model()->fieldAt(c);
-            ASSERT_TRUE(f);
-            const QString label = v->model()->headerData(c, Qt::Horizontal).toString();
-            const std::string at = (where + " / " + f->name() + " \"" + label + "\"").toStdString();
-            EXPECT_NE(label.compare(f->name(), Qt::CaseInsensitive), 0) << at;
-            EXPECT_FALSE(label.contains(u'_')) << at;
-            EXPECT_FALSE(label.trimmed().isEmpty()) << at;
-            const int w = v->columnWidth(c);
-            EXPECT_GE(w, 30) << at;
-            EXPECT_LE(w, 420) << at;
-            // no word of the header is cut, and the wrapped header fits the header's height
-            for (const QString& word : label.split(u' ', Qt::SkipEmptyParts))
-                EXPECT_LE(head.horizontalAdvance(word), w) << at << " word " << word.toStdString();
-            const QRect r = head.boundingRect(QRect(0, 0, w - 8, 10000), Qt::AlignCenter | Qt::TextWordWrap, label);
-            EXPECT_LE(r.height(), h->height()) << at;
-            // content is shown whole up to the widest a column gets
-            for (int row = 0; row < std::min(v->model()->rowCount(), 50); ++row) {
-                const QString text = v->model()->index(row, c).data().toString();
-                if (cell.horizontalAdvance(text) + 4 <= 400)
-                    EXPECT_LE(cell.horizontalAdvance(text), w) << at << " row " << row;
-            }
-        }
-        EXPECT_GT(shown, 0) << where.toStdString();
-    }
-    static void checkGrids(QWidget* w, const QString& where)
-    {
-        const auto grids = w->findChildren<ui::DataGrid*>();
-        ASSERT_FALSE(grids.isEmpty()) << where.toStdString();
-        for (ui::DataGrid* g : grids)
-            if (g->model()) checkGrid(g, where + " / " + g->objectName());
-        for (TDBQZNavigator* nav : w->findChildren<TDBQZNavigator*>())
-            for (int b = 0; b < kQZNavButtonCount; ++b) {
-                TQZNavButton* button = nav->GetButtons(TQZNavigateBtn(b));
-                if (button->isHidden() || !nav->isVisible()) continue;
-                EXPECT_GE(button->width(), button->sizeHint().width())
-                    << where.toStdString() << " / " << button->text().toStdString();
-            }
-    }
     static void show(QWidget* w)
     {
         w->resize(1280, 760);

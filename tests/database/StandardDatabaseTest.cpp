@@ -70,8 +70,8 @@ TEST_F(StandardDb, ChartOfAccountsIsCompleteAndConsistent)
          {"111",  "1111",  "1112",  "112",  "1121", "152",   "153",    "211",    "214",   "241", "311",
           "312",  "331",   "332",   "3324", "333",  "3332",  "334",    "336",    "33611", "337", "341",
           "421",  "431",   "441",   "461",  "4611", "4612",  "46121",  "461211", "462",   "466", "511",
-          "5111", "531",   "631",   "661",  "6612", "66121", "661211", "662",    "001",   "005", "008",
-          "0081", "00811", "00812", "0082", "009",  "0091",  "0092"})
+          "5111", "531",   "631",   "661",  "6612", "66121", "661211", "662",    "N001",  "N005", "N008",
+          "N0081", "N00811", "N00812", "N0082", "N009", "N0091", "N0092"})
         EXPECT_TRUE(all.contains(main)) << main;
 
     fb::Statement st(db,
@@ -81,7 +81,9 @@ TEST_F(StandardDb, ChartOfAccountsIsCompleteAndConsistent)
     st.execute();
     while (st.fetch()) {
         const QString tk = st.value(0).toString();
-        if (tk.size() > 3) {
+        // off-balance accounts are written with a leading N: N001 is a first-level account
+        const bool offBalance = tk.startsWith('N');
+        if (tk.size() > (offBalance ? 4 : 3)) {
             EXPECT_TRUE(all.contains(tk.left(tk.size() - 1))) << "parent of " << tk.toStdString();
         }
         const bool hasChildren = std::any_of(codes.begin(), codes.end(), [&](const QString& other) {
@@ -89,7 +91,7 @@ TEST_F(StandardDb, ChartOfAccountsIsCompleteAndConsistent)
         });
         EXPECT_EQ(st.value(1).toString(), hasChildren ? "T" : "C") << tk.toStdString();
         EXPECT_EQ(st.value(2).toInt64(), tk.size() - 2) << tk.toStdString();
-        EXPECT_EQ(st.value(3).toInt64(), tk.startsWith('0') ? 2 : 1) << tk.toStdString();
+        EXPECT_EQ(st.value(3).toInt64(), offBalance ? 2 : 1) << tk.toStdString();
         EXPECT_TRUE(QString("NCLTK").contains(st.value(4).toString())) << tk.toStdString();
         for (int flag : {5, 7, 9}) {  // a detail flag 'C' exactly when it names a group
             EXPECT_EQ(st.value(flag).toString() == "C", !st.value(flag + 1).isNull()) << tk.toStdString();

@@ -1,7 +1,8 @@
 #pragma once
 // A working year (2026) made from the standard rows, with the codes a payroll needs: a
 // chapter-type-item (also the sheet's default), two departments, a bank, a unit, a programme and an
-// off-balance account whose name starts with N.
+// off-balance account in the old spelling without the N (the chart ships N00911), which the rules
+// still accept.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -54,7 +55,7 @@ protected:
             exec("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, TEN_RG, CHITIET) VALUES (:Y, :G, :M, :T, :T, :C)",
                  {{"Y", year}, {"G", c[0]}, {"M", c[1]}, {"T", c[2]}, {"C", c[3]}});
         exec("INSERT INTO DMTK (NAM, MA_HIEU, TEN_HIEU, LOAI_TK, NH_KM, NH_CTK, TRONG_BANG) "
-             "VALUES (:Y, 'N0091', 'Dự toán chi (ngoài bảng)', 'C', '22', '11', 2)",
+             "VALUES (:Y, '00911', 'Dự toán chi (ngoài bảng)', 'C', '22', '11', 2)",
              {{"Y", year}});
     }
     void exec(const QString& sql, const fb::Params& p = {}) { dm->Cnn.execute(sql, p); }

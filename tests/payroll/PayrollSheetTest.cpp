@@ -90,7 +90,7 @@ TEST_F(PayrollSheet, EachSaveCheckRefusesWithItsMessageAndFocusAndSavesNothing)
              set(f, "TK_CO", "");
          },
          "Chưa vào định khoản nợ có", &TBLUONGForm::txtTk_No},
-        {"on and off balance", true, [](TBLUONGForm& f) { set(f, "TK_CO", "00911"); },
+        {"on and off balance", true, [](TBLUONGForm& f) { set(f, "TK_CO", "N00911"); },
          "Định khoản nợ có không hợp lệ", &TBLUONGForm::txtTk_No},
         // 461211 carries a funding source (second) and an item (third); the source is given
         {"third credit detail", true,
@@ -171,8 +171,8 @@ TEST_F(PayrollSheet, ThirdDetailOffersHeadingsOnlyForFundingAndEstimateAccounts)
         const char* account;
         bool headings;
     };
-    for (const Case& c : {Case{0, "661211", false}, Case{1, "00911", true}, Case{1, "461211", true},
-                          Case{1, "N0091", true}}) {
+    for (const Case& c : {Case{0, "661211", false}, Case{1, "N00911", true}, Case{1, "461211", true},
+                          Case{1, "00911", true}}) {
         SCOPED_TRACE(c.account);
         newValidRow(f);
         set(f, c.side == 0 ? "TK_NO" : "TK_CO", QString::fromLatin1(c.account));

@@ -6,7 +6,7 @@
 //                   3311 supplier NCC_A C 500.000, NCC_B D 200.000
 //   15/01 PT01  1111 / 461211   5.000.000      20/04 PC03  1112 / 1111     1.000.000
 //   10/02 PC01  661211 / 1111   1.500.000      03/05 HD01  661211 / 3311 B   700.000
-//   05/04 PC02  3311 A / 1111     500.000      10/05 D08   00811 (single)  5.000.000
+//   05/04 PC02  3311 A / 1111     500.000      10/05 D08  N00811 (single)  5.000.000
 //   01/07 PT02  1111 / 461211   3.000.000
 #include <QDate>
 #include <QString>
@@ -99,7 +99,7 @@ inline void createBookFixture(fb::Connection& db)
     addVoucher(db, 13, QDate(y, 4, 20), "PC03", "Mua ngoại tệ", {{"1112", "1111", 1'000'000}});
     addVoucher(db, 14, QDate(y, 5, 3), "HD01", "Mua văn phòng phẩm chưa trả tiền",
                {{"661211", "3311", 700'000, {}, "NCC_B"}});
-    addVoucher(db, 15, QDate(y, 5, 10), "D08", "Ghi đơn dự toán", {{"00811", {}, 5'000'000}});
+    addVoucher(db, 15, QDate(y, 5, 10), "D08", "Ghi đơn dự toán", {{"N00811", {}, 5'000'000}});
     addVoucher(db, 16, QDate(y, 7, 1), "PT02", "Rút dự toán nhập quỹ", {{"1111", "461211", 3'000'000}});
 }
 

@@ -108,9 +108,9 @@ TEST_F(VoucherChecks, BothAccountsOnTheBalanceSheetOrNeither)
     const Case cases[] = {
         {"3311", "1111", true},
         {"3311", "", false},   // one on-balance account alone
-        {"001", "", true},     // an off-balance entry has one account
-        {"", "001", true},
-        {"3311", "001", false},
+        {"N001", "", true},    // an off-balance entry has one account
+        {"", "N001", true},
+        {"3311", "N001", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tkNo) + "/" + c.tkCo);

@@ -1,10 +1,13 @@
 // The voucher entry form driven from the keyboard over a real working year.
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 #include "VoucherFixture.h"
+#include "forms/base/ViewTimForm.h"
 #include "platform/data/Query.h"
 #include "platform/ui/DataGrid.h"
+#include "support/GridCheck.h"
 #include "vouchers/VoucherRules.h"
 
 using namespace vuk::test;
@@ -186,7 +189,7 @@ TEST_F(VoucherForm, TheLinePanelShowsTheBoxesTheAccountsCallFor)
         {"1122", "1111", 0, "100", "", "Tte,TyGia,TienNt"},
         {"3311", "1111", 0, "100", "No1", ""},
         // a single off-balance account
-        {"00811", "", 0, "100", "No2,No3", "Nv"},
+        {"N00811", "", 0, "100", "No2,No3", "Nv"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tkNo) + "/" + c.tkCo + " " + c.tien);
@@ -430,6 +433,79 @@ TEST_F(VoucherForm, DeletingAHeaderInTheDatabaseDeletesItsLines)
     const qint64 key = addVoucher("PC", "1", d(5, 1), {"3311;1111;1", "3312;1111;2"});
     sql("DELETE FROM CTKT_H WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(key))}});
     EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_D WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(key))}}), 0);
+}
+
+TEST_F(VoucherForm, TheVoucherDatesAreTypedTheWayAnAccountantTypesThem)
+{
+    auto f = openForm();
+    press(Qt::Key_F4);
+    enter(f->txtMa_Ct, "PC");
+    enter(f->txtSo_Ct, "7");
+    const QString yyyy = QString::number(year), yy = yyyy.right(2);
+    const struct {
+        QString typed;
+        QDate stored;
+    } cases[] = {
+        {"1503" + yyyy, d(3, 15)},
+        {"15/3/" + yyyy, d(3, 15)},
+        {"5.4." + yy, d(4, 5)},
+        {"01/02/" + yyyy, d(2, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        f->txtNgay_Ct->setFocus();
+        QzMessageLog::instance().clear();
+        enter(f->txtNgay_Ct, c.typed);
+        EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+        EXPECT_EQ(f->qCtkt_h.field("NGAY_CT").asDate(), c.stored);
+        EXPECT_EQ(f->txtNgay_Ct->text(), c.stored.toString("dd/MM/yyyy"));
+        EXPECT_EQ(QApplication::focusWidget(), f->txtNgay_Ht);
+    }
+    // a date that does not exist is refused where it was typed, and the stored date stays
+    for (QLineEdit* box : {f->txtNgay_Ct, f->txtNgay_Ht}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        const QDate before = f->qCtkt_h.field(box == f->txtNgay_Ct ? "NGAY_CT" : "NGAY_HT").asDate();
+        box->setFocus();
+        QzMessageLog::instance().clear();
+        enter(box, "3102" + yyyy);
+        EXPECT_EQ(messages(), QStringList{"Ngày không hợp lệ"});
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(box->text(), "31/02/" + yyyy);  // what was typed stays to be mended
+        EXPECT_EQ(f->qCtkt_h.field(box == f->txtNgay_Ct ? "NGAY_CT" : "NGAY_HT").asDate(), before);
+        enter(box, ds(2, 1));
+    }
+}
+
+TEST_F(VoucherForm, TheLineGridAndTheVoucherListShowTheirLabelsWhole)
+{
+    const qint64 key = addVoucher("PC", "12", d(3, 15), {"661211;1111;1500000", "3311;1111;250000;NCC1"});
+    sql("UPDATE CTKT_D SET NOI_DUNG = 'Thanh toán tiền mua văn phòng phẩm quý một cho phòng hành chính' "
+        "WHERE STT_REC = :K",
+        {{"K", fb::Value(static_cast<long long>(key))}});
+    sql("UPDATE CTKT_H SET DIEN_GIAI = 'Chi tiền mặt', ONG_BA = 'Nguyễn Văn An' WHERE STT_REC = :K",
+        {{"K", fb::Value(static_cast<long long>(key))}});
+    auto f = openForm();
+    ASSERT_TRUE(f->LoadVouchers("STT_REC = :K", {{"K", fb::Value(static_cast<long long>(key))}}));
+    f->resize(1280, 760);
+    settle();
+    vuk::test::checkGrids(f.get(), "Cập nhật chứng từ");
+    bool listed = false;
+    QzLookupLog::instance().answers.push_back(QzLookupAnswer::script([&](QDialog& d) {
+        auto* v = qobject_cast<TViewTimForm*>(&d);
+        EXPECT_TRUE(v);
+        if (!v) return int(mrCancel);
+        v->resize(1280, 760);
+        settle();
+        vuk::test::checkGrid(v->Grd1, "Danh sách chứng từ / chứng từ");
+        vuk::test::checkGrid(v->Grd2, "Danh sách chứng từ / dòng");
+        // a flag column tells what its letters mean
+        EXPECT_EQ(vuk::test::headerTip(v->Grd2, "DIEU_CHINH"),
+                  "Điều chỉnh (C/K)\nC: Điều chỉnh số liệu\nK: Nộp khôi phục dự toán");
+        listed = true;
+        return int(mrCancel);
+    }));
+    f->DBQZNavigator1BtnList();
+    EXPECT_TRUE(listed);
 }
 
 }  // namespace

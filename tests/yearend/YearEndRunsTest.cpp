@@ -200,8 +200,8 @@ protected:
     {
         YearEndRuns::SetUp();
         if (HasFatalFailure()) return;
-        dm->Cnn.execute("INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (2026, '461211', '00811')");
-        dm->Cnn.execute("INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (2026, '461211', '00812')");
+        dm->Cnn.execute("INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (2026, '461211', 'N00811')");
+        dm->Cnn.execute("INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (2026, '461211', 'N00812')");
         const std::map<QString, QString> co{{"MA_CO2", "12"}, {"MA_CO3", "6001"}, {"MA_NV", "1"}};
         voucher(QDate(2026, 5, 10), {{"661211", "461211", 5000000, co}}, 0, "V1");
         voucher(QDate(2026, 5, 11), {{"1111", "461211", 2000000, co}}, 1, "V2");
@@ -238,16 +238,16 @@ protected:
                     "JOIN CTKT_D D ON D.STT_REC = H.STT_REC JOIN CTKT_H O ON CAST(O.STT_REC AS VARCHAR(20)) = H.RECOLD "
                     "WHERE H.MA_CT = 'D08' ORDER BY H.NGAY_HT");
     }
-    const QStringList may{"1|2026-05-10|V1||00812|22|12|11|6001|1|5000000|K",
-                          "2|2026-05-11|V2||00811|22|12|11|6001|1|2000000|K",
-                          "3|2026-05-12|V3||00812|22|12|11|6001|-|-300000|K"};
+    const QStringList may{"1|2026-05-10|V1||N00812|22|12|11|6001|1|5000000|K",
+                          "2|2026-05-11|V2||N00811|22|12|11|6001|1|2000000|K",
+                          "3|2026-05-12|V3||N00812|22|12|11|6001|-|-300000|K"};
 };
 
 TEST_F(Entries008, DrawingsAdvancesAndRefundsPostSingleSidedEntries)
 {
     QStringList shown;
     create([](int) { return 1; }, true, &shown);
-    EXPECT_EQ(shown, (QStringList{"V1/00812", "V2/00811", "V3/00812"}));
+    EXPECT_EQ(shown, (QStringList{"V1/N00812", "V2/N00811", "V3/N00812"}));
     EXPECT_EQ(messages(), QStringList{"Đã thực hiện xong"});
     EXPECT_EQ(entries(), may);
     create([](int) { return 1; });
@@ -258,7 +258,7 @@ TEST_F(Entries008, DrawingsAdvancesAndRefundsPostSingleSidedEntries)
 
     // a posting that fails midway keeps the old entries
     dm->Cnn.execute("CREATE EXCEPTION E_TEST_008 'hỏng'");
-    dm->Cnn.execute("CREATE TRIGGER T_TEST_008 FOR CTKT_D BEFORE INSERT AS BEGIN IF (NEW.TK_CO = '00811') THEN "
+    dm->Cnn.execute("CREATE TRIGGER T_TEST_008 FOR CTKT_D BEFORE INSERT AS BEGIN IF (NEW.TK_CO = 'N00811') THEN "
                     "EXCEPTION E_TEST_008; END");
     QzMessageLog::instance().clear();
     create([](int) { return 1; });
@@ -267,7 +267,7 @@ TEST_F(Entries008, DrawingsAdvancesAndRefundsPostSingleSidedEntries)
     dm->Cnn.execute("DROP TRIGGER T_TEST_008");
 
     create([](int i) { return i == 1 ? 1 : 0; });
-    EXPECT_EQ(entries(), QStringList{"1|2026-05-11|V2||00811|22|12|11|6001|1|2000000|K"});
+    EXPECT_EQ(entries(), QStringList{"1|2026-05-11|V2||N00811|22|12|11|6001|1|2000000|K"});
     create([](int) { return 0; });  // all unticked: the range's entries go
     EXPECT_EQ(entries(), QStringList{});
 }

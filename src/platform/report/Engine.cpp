@@ -1,4 +1,6 @@
 #include <QAbstractTextDocumentLayout>
+#include <QTextLayout>
+#include <cmath>
 #include <QTextDocument>
 
 #include "platform/report/Engine_p.h"
@@ -621,24 +623,36 @@ void Engine::showBand(const Band& b, bool inColumn)
         items.clear();
         h = build(b, &items);  // page numbers may have changed
     }
-    if (y_ + h > limit() + kEps) {
-        // Even at the top of a sheet it would run past the page footer.
-        const QString name = b.name.isEmpty() ? QStringLiteral("(không tên)") : b.name;
-        throw LayoutError{QStringLiteral("Dải %1 cao %2 mm, không vừa chỗ in còn lại của một trang (%3 mm); "
-                                         "cần sửa mẫu báo cáo")
-                              .arg(name)
-                              .arg(h, 0, 'f', 1)
-                              .arg(std::max(0.0, limit() - y_), 0, 'f', 1)};
-    }
     if (options_.problems) checkItems(b, items);
     const double x = inColumn ? columnX() : page_->marginLeft;
-    auto& dst = out_->pagesRef()[pageIndex_].items;
-    const size_t from = dst.size();
-    for (PreparedItem& it : items) {
-        it.rect.translate(x, y_);
-        dst.push_back(std::move(it));
+    auto place = [&](std::vector<PreparedItem>& part) {
+        auto& dst = out_->pagesRef()[pageIndex_].items;
+        const size_t from = dst.size();
+        for (PreparedItem& it : part) {
+            it.rect.translate(x, y_);
+            dst.push_back(std::move(it));
+        }
+        if (options_.problems) checkBounds(dst, from);
+    };
+    // Even at the top of a sheet it runs past the page footer: what fits goes on this sheet, the rest
+    // on the next ones. Bands of the page frame cannot move on, nor can a picture taller than the room.
+    while (y_ + h > limit() + kEps) {
+        std::vector<PreparedItem> rest;
+        const double cut = noBreak_ ? 0 : splitItems(items, limit() - y_, &rest);
+        if (cut <= kEps) {
+            const QString name = b.name.isEmpty() ? QStringLiteral("(không tên)") : b.name;
+            throw LayoutError{QStringLiteral("Dải %1 cao %2 mm, không vừa chỗ in còn lại của một trang (%3 mm); "
+                                             "cần sửa mẫu báo cáo")
+                                  .arg(name)
+                                  .arg(h, 0, 'f', 1)
+                                  .arg(std::max(0.0, limit() - y_), 0, 'f', 1)};
+        }
+        place(items);
+        breakPage(false);
+        items = std::move(rest);
+        h -= cut;
     }
-    if (options_.problems) checkBounds(dst, from);
+    place(items);
     y_ += h;
     if (b.type == BandType::Data) accumulate(b);
     resetAggregates(b);
@@ -752,6 +766,93 @@ QString Engine::richText(const RichText& r)
     for (const TextSegment& s : segs)
         out += s.expr ? evaluate(*s.expr).toText().toHtmlEscaped() : s.literal;
     return out;
+}
+
+int Engine::linesFitting(int look, double heightMm)
+{
+    auto& fm = metrics_[look];
+    if (!fm) fm = std::make_unique<QFontMetricsF>(out_->look(look).font, &measureDevice_);
+    const double avail = mmToPx(heightMm - 2 * kTextPadY);
+    return avail <= 0 ? 0 : static_cast<int>(std::floor((avail + fm->leading()) / fm->lineSpacing() + kEps));
+}
+
+QStringList Engine::wrappedLines(int look, const QString& text, double widthMm)
+{
+    const ItemLook& L = out_->look(look);
+    QTextOption opt;
+    opt.setWrapMode(L.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    const double w = std::max(mmToPx(widthMm - 2 * kTextPadX), 1.0);
+    QStringList lines;
+    for (const QString& para : text.split(u'\n')) {
+        QTextLayout layout(para, L.font, &measureDevice_);
+        layout.setTextOption(opt);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(w);
+            lines << para.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+        if (para.isEmpty()) lines << QString();
+        lines.back() += u'\n';  // joining the lines again keeps the paragraph breaks
+    }
+    return lines;
+}
+
+double Engine::splitItems(std::vector<PreparedItem>& items, double room, std::vector<PreparedItem>* rest)
+{
+    // The cut moves up above whatever cannot be split: a picture, a rich text, a text of which not
+    // one line fits above the cut. Texts break between lines; frames and lines are cut in two.
+    double cut = room;
+    for (bool moved = true; moved && cut > kEps;) {
+        moved = false;
+        for (const PreparedItem& it : items) {
+            const QRectF& r = it.rect;
+            if (r.top() >= cut - kEps || r.bottom() <= cut + kEps) continue;
+            const bool splits = it.kind == PreparedItem::Line || it.kind == PreparedItem::Rect ||
+                                (it.kind == PreparedItem::Text && it.look >= 0 &&
+                                 linesFitting(it.look, cut - r.top()) > 0);
+            if (splits) continue;
+            cut = r.top();
+            moved = true;
+            break;
+        }
+    }
+    if (cut <= kEps) return 0;
+    std::vector<PreparedItem> here;
+    for (PreparedItem& it : items) {
+        const QRectF r = it.rect;
+        if (r.bottom() <= cut + kEps) {
+            here.push_back(std::move(it));
+            continue;
+        }
+        if (r.top() >= cut - kEps) {
+            it.rect.translate(0, -cut);
+            rest->push_back(std::move(it));
+            continue;
+        }
+        PreparedItem first = it, second = std::move(it);
+        first.rect.setBottom(cut);
+        second.rect = QRectF(r.left(), 0, r.width(), r.bottom() - cut);
+        if (first.kind == PreparedItem::Text) {
+            const QStringList lines = wrappedLines(first.look, first.text, r.width());
+            const int k = std::min<int>(linesFitting(first.look, cut - r.top()), lines.size());
+            first.text = lines.mid(0, k).join(QString());
+            second.text = lines.mid(k).join(QString());
+            for (QString* t : {&first.text, &second.text}) {
+                if (t->endsWith(u'\n')) t->chop(1);
+                while (t->endsWith(u' ')) t->chop(1);
+            }
+            first.value = second.value = -1;  // neither piece shows the whole value any more
+            if (second.text.isEmpty()) {
+                here.push_back(std::move(first));
+                continue;
+            }
+        }
+        here.push_back(std::move(first));
+        rest->push_back(std::move(second));
+    }
+    items = std::move(here);
+    return cut;
 }
 
 double Engine::measureText(int look, const QString& text, double widthMm)

@@ -15,7 +15,8 @@
 
 namespace rpt::detail {
 
-// A template that cannot be laid out (a band taller than a page).
+// A template that cannot be laid out (a page header or footer taller than its page, a picture taller
+// than the room for rows).
 struct LayoutError {
     QString message;
 };
@@ -98,6 +99,12 @@ private:
     QString richText(const RichText& r);
     double measureText(int look, const QString& text, double widthMm);
     double measureRich(int look, const QString& html, double widthMm);
+    // Splitting a band taller than the room left: the lines of a text that fit a height, the text's
+    // wrapped lines (each paragraph's last ending in a line break), and the split itself: what fits
+    // above the returned cut stays in `items`, the rest moves up into `rest` (0: nothing can move on).
+    int linesFitting(int look, double heightMm);
+    QStringList wrappedLines(int look, const QString& text, double widthMm);
+    double splitItems(std::vector<PreparedItem>& items, double room, std::vector<PreparedItem>* rest);
     void accumulate(const Band& b);
     void accumulateOne(Agg& a);
     static void clearAgg(Agg& a);

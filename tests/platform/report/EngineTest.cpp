@@ -149,7 +149,7 @@ TEST(ReportEngine, GroupKeepTogetherAndNewPage)
 TEST(ReportEngine, BreaksNeverLeaveBlankPages)
 {
     // With a column header, the top of a sheet is below it: a group that starts a new page
-    // starts on the first sheet, and a band taller than the sheet is refused, not printed forever.
+    // starts on the first sheet.
     const char* xml = R"X(<report>
       <page width="100" height="100" left="10" top="10" right="10" bottom="10">
         <columnHeader height="5"><memo name="ch" width="80" height="5">Số</memo></columnHeader>
@@ -162,12 +162,63 @@ TEST(ReportEngine, BreaksNeverLeaveBlankPages)
     prepared(r, QString::fromUtf8(xml).arg(10), numbers(4, 2));
     ASSERT_EQ(r.prepared().pageCount(), 2);
     EXPECT_EQ(r.prepared().texts(0), (QStringList{"Số", "G1", "1", "2"}));
-    // A row taller than the sheet would run past its foot: refused, naming the band.
+}
+
+TEST(ReportEngine, ABandTallerThanAPageGoesOnOverTheNextPages)
+{
+    // Pages of 100 mm with 10 mm margins and a 10 mm footer: 70 mm for the rows. Row 2's text takes
+    // 40 lines in a framed box: it breaks between lines over the next sheets, and nothing runs into
+    // the footer.
+    const char* xml = R"X(<report>
+      <page width="100" height="100" left="10" top="10" right="10" bottom="10">
+        <data name="D" dataset="rDS" height="10" stretch="true">
+          <memo name="no" width="10" height="10">[rDS."NO"]</memo>
+          <memo name="txt" left="10" width="50" height="10" stretch="grow" frame="all" size="9">[rDS."TEXT"]</memo>
+          <memo name="tien" left="60" width="20" height="10" format=",0">[rDS."TIEN"]</memo>
+        </data>
+        <pageFooter height="10"><memo name="pno" width="80" height="10">Trang [Page#]</memo></pageFooter>
+      </page></report>)X";
+    auto rows = std::make_shared<TableSource>(QStringList{"NO", "TEXT", "TIEN"});
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i) lines << QStringLiteral("Dòng %1").arg(i);
+    rows->addRow({1, QStringLiteral("Ngắn"), 100});
+    rows->addRow({2, lines.join(u'\n'), 200});
+    rows->addRow({3, QStringLiteral("Sau"), 300});
+    Report r;
+    prepared(r, QString::fromUtf8(xml), rows);
+    const PreparedReport& p = r.prepared();
+    ASSERT_GE(p.pageCount(), 2);
+    QStringList shown;
+    for (int page = 0; page < p.pageCount(); ++page) {
+        for (const PreparedItem* it : p.items("txt", page)) {
+            EXPECT_LE(it->rect.bottom(), 80.0 + 1e-6) << "page " << page + 1;  // above the footer
+            shown += it->text.split(u'\n');
+        }
+        EXPECT_EQ(p.textsOf("pno", page), QStringList{QStringLiteral("Trang %1").arg(page + 1)});
+    }
+    // every line once, in order
+    EXPECT_EQ(shown, QStringList{"Ngắn"} + lines + QStringList{"Sau"});
+    // the long row starts on a sheet of its own, its amount beside its first lines
+    EXPECT_EQ(p.textsOf("no", 0), QStringList{"1"});
+    EXPECT_EQ(p.textsOf("no", 1), QStringList{"2"});
+    EXPECT_EQ(p.textsOf("tien", 1), QStringList{"200"});
+    EXPECT_EQ(p.items("txt", 1)[0]->rect.top(), p.items("tien", 1)[0]->rect.top());
+    // the last row follows the end of the long one
+    const int last = p.pageCount() - 1;
+    EXPECT_EQ(p.textsOf("no", last), QStringList{"3"});
+    EXPECT_GT(p.items("no", last)[0]->rect.top(), p.items("txt", last)[0]->rect.top());
+
+    // Only what cannot move on is refused: a page footer taller than its page.
+    const char* footer = R"X(<report>
+      <page width="100" height="100" left="10" top="10" right="10" bottom="10">
+        <data name="D" dataset="rDS" height="10"><memo name="no" width="80" height="10">[rDS."NO"]</memo></data>
+        <pageFooter name="PF" height="90"><memo name="f" width="80" height="10">x</memo></pageFooter>
+      </page></report>)X";
     Report big;
-    ASSERT_TRUE(big.loadFromData(QString::fromUtf8(xml).arg(200).toUtf8()));
-    big.setDataSource("rDS", numbers(2, 2));
+    ASSERT_TRUE(big.loadFromData(QByteArray(footer)));
+    big.setDataSource("rDS", numbers(2));
     EXPECT_FALSE(big.prepare());
-    EXPECT_TRUE(big.errorString().contains("Dải D cao 200")) << big.errorString().toStdString();
+    EXPECT_TRUE(big.errorString().contains("cần sửa mẫu báo cáo")) << big.errorString().toStdString();
 }
 
 TEST(ReportEngine, RowKeptWithItsDetails)

@@ -1,4 +1,4 @@
-// Sheets and objects: several small pages on one sheet, bands that cannot fit a page, callbacks
+// Sheets and objects: several small pages on one sheet, callbacks
 // before an object prints, and the layout check templates go through.
 #include <gtest/gtest.h>
 
@@ -41,28 +41,6 @@ TEST(ReportLayout, TwoA5ReceiptsOnOneA4Sheet)
     Report bad;
     EXPECT_FALSE(bad.loadFromData(R"(<report><page size="A4" nUp="2" sheet="A4"/></report>)"));
     EXPECT_TRUE(bad.errorString().contains("không vừa")) << bad.errorString().toStdString();
-}
-
-TEST(ReportLayout, BandTallerThanAPageIsRefused)
-{
-    // 100 mm pages, 10 mm margins, a 10 mm footer: 70 mm for data.
-    const char* xml = R"(<report><page width="100" height="100">
-      <data name="DongCao" dataset="rDS" height="5" stretch="true">
-        <memo name="m" width="80" height="5" stretch="grow">[rDS."SO_CT"]</memo>
-      </data>
-      <pageFooter height="10"><memo width="80" height="10">Chân trang</memo></pageFooter>
-    </page></report>)";
-    Report r;
-    ASSERT_TRUE(r.loadFromData(xml));
-    auto rows = std::make_shared<TableSource>(QStringList{"SO_CT"});
-    rows->addRow({"Dòng thường"});
-    rows->addRow({QString("Dòng dài\n").repeated(40)});
-    r.setDataSource("rDS", rows);
-    EXPECT_FALSE(r.prepare());
-    EXPECT_TRUE(r.errorString().contains("DongCao")) << r.errorString().toStdString();
-    EXPECT_TRUE(r.prepared().isEmpty());
-    rows->setValue(1, 0, "Dòng vừa");
-    EXPECT_TRUE(r.prepare()) << r.errorString().toStdString();
 }
 
 TEST(ReportLayout, BeforePrintSetsTextAndVisibility)

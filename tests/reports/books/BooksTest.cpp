@@ -226,10 +226,11 @@ TEST_F(Books, AllAccountBookHasOneSectionPerAccount)
     ASSERT_TRUE(f.cmdChap_NhanClick()) << messages().join("\n").toStdString();
     ASSERT_EQ(shown.size(), 1u);
     const QStringList sections = shown[0].textsOf("txtDOITUONG");
-    EXPECT_EQ(sections, (QStringList{"Tài khoản: 00811 - Tạm ứng", "Tài khoản: 1111 - Tiền Việt Nam",
-                                     "Tài khoản: 1112 - Ngoại tệ", "Tài khoản: 3311 - Phải trả người cung cấp",
+    EXPECT_EQ(sections, (QStringList{"Tài khoản: 1111 - Tiền Việt Nam", "Tài khoản: 1112 - Ngoại tệ",
+                                     "Tài khoản: 3311 - Phải trả người cung cấp",
                                      "Tài khoản: 461211 - Nguồn kinh phí thường xuyên - NSNN cấp",
-                                     "Tài khoản: 661211 - Chi thường xuyên - NSNN cấp"}));
+                                     "Tài khoản: 661211 - Chi thường xuyên - NSNN cấp",
+                                     "Tài khoản: N00811 - Tạm ứng"}));
     // 3311 by supplier at 31/12: B owes nothing, is owed 500.000; its debit opening 200.000 shows apart.
     const QStringList t = allTexts(shown[0]);
     EXPECT_TRUE(t.contains("200.000"));

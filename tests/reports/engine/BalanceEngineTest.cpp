@@ -146,7 +146,7 @@ TEST_F(BalanceEngine, AllAccountsAndOffBalanceAndTheLinesOfEveryAccount)
     EXPECT_EQ(closing["661211"], m(2'500'000));
     EXPECT_EQ(closing["3311"], m(-500'000));
     // A single-sided off-balance line is a debit of its account and nothing else.
-    EXPECT_EQ(closing["00811"], m(5'000'000));
+    EXPECT_EQ(closing["N00811"], m(5'000'000));
 
     // SOCAIX: one entry per line and side; off-balance lines have no counter-account.
     const auto n = db.selectOne("SELECT COUNT(*) AS N, SUM(PS_NO) AS SNO, SUM(PS_CO) AS SCO, SUM(IIF(TK_DU IS NULL, 1, 0)) AS DON "

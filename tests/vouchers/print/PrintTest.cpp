@@ -185,7 +185,7 @@ TEST_F(PrintTest, DocumentsFollowTheAccounts)
     // without its template the advance return form is not offered
     QFile::remove(dir.file("REPORTS/PHIEUHU.FR3"));
     setSysvar("INPHIEUTT", "K");
-    EXPECT_TRUE(print(voucher({"6612;312;70"})).order().isEmpty());
+    EXPECT_EQ(print(voucher({"6612;312;70"})).order(), QStringList{});
 }
 
 TEST_F(PrintTest, CashReceiptAddsUpItsLines)

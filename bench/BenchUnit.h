@@ -1,0 +1,31 @@
+// The program folder every bench of a window runs in: the built databases copied into a temporary
+// folder (DATA/VUK.FDB from the standard database) and the data module opened on it. Message boxes
+// answer themselves.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+#include <stdexcept>
+
+#include "data/VukDMDFORM.h"
+
+struct BenchUnit {
+    BenchUnit() : dir(QDir::tempPath() + "/vukbench-XXXXXX")
+    {
+        const QString bin = QStringLiteral(VUK_BIN_DIR);
+        QDir(dir.path()).mkdir("DATA");
+        for (auto [from, to] : {std::pair{"CHUAN.FDB", "CHUAN.FDB"}, {"CHUAN.FDB", "DATA/CHUAN.FDB"},
+                                {"CHUAN.FDB", "DATA/VUK.FDB"}, {"NAM.FDB", "DATA/NAM.FDB"},
+                                {"BKHIS.FDB", "DATA/BKHIS.FDB"}}) {
+            QFile::copy(bin + "/" + from, dir.filePath(to));
+            QFile::setPermissions(dir.filePath(to), QFile::ReadOwner | QFile::WriteOwner);
+        }
+        qputenv("VUK_MSGBOX_AUTO", "1");
+        dm = std::make_unique<TVukDMDFORM>(dir.path() + "/");
+        if (!dm->DataModuleCreate()) throw std::runtime_error("no database");
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<TVukDMDFORM> dm;
+};
