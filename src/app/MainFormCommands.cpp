@@ -33,6 +33,9 @@
 #include "catalogs/DmTkforms.h"
 #include "catalogs/KbNkpForm.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/BaseDmForm.h"
+#include "platform/data/TableModel.h"
+#include "platform/ui/DataGrid.h"
 #include "payroll/BLUONG0FORM.h"
 #include "payroll/GetThangFORM.h"
 #include "payroll/LDTGFORM.h"
@@ -56,6 +59,28 @@
 #include "app/MainForm.h"
 
 namespace vuk::app {
+
+namespace {
+
+// A shared catalog of the data module in the generic catalog window: one column per field, codes
+// typed in upper case, the rules of the data module's query in force.
+void showSharedCatalog(QWidget* parent, ds::Query& q, const QString& caption, const QStringList& money = {})
+{
+    if (!q.isActive()) q.open();
+    for (const QString& f : money)
+        if (ds::Field* x = q.findField(f)) x->setDisplayFormat(QStringLiteral(",0;(,0)"));
+    TBaseDmForm f(parent);
+    f.setWindowTitle(caption);
+    f.setSrcDm(&q);
+    f.GrdBaseDm->model()->setParser([](ds::Field& field, const QVariant& v) {
+        const QString text = v.toString();
+        field.setString(field.name().compare(QLatin1String("MA_HIEU"), Qt::CaseInsensitive) == 0 ? text.toUpper()
+                                                                                                   : text);
+    });
+    f.exec();
+}
+
+}  // namespace
 
 void TMainForm::KetThuc()
 {
@@ -493,7 +518,11 @@ void TMainForm::mhdmdtttClick()
     TDMDTTTFORM f(this);
     f.exec();
 }
-void TMainForm::mhDmdvcdClick() {}
+void TMainForm::mhDmdvcdClick()
+{
+    if (!VukDMDFORM) return;
+    showSharedCatalog(this, VukDMDFORM->qDmdv, QStringLiteral("Danh mục đơn vị cấp dưới"));
+}
 void TMainForm::mhkbnkpClick()
 {
     if (!VukDMDFORM) return;
@@ -506,7 +535,13 @@ void TMainForm::mhDmtkClick()
     TDmTkforms f(this);
     f.exec();
 }
-void TMainForm::mhDmtteClick() {}
+void TMainForm::mhDmtteClick()
+{
+    if (!VukDMDFORM) return;
+    QStringList rates;
+    for (int m = 1; m <= 12; ++m) rates << QStringLiteral("TY_GIA%1").arg(m, 2, 10, QLatin1Char('0'));
+    showSharedCatalog(this, VukDMDFORM->qDmtte, QStringLiteral("Danh mục tiền tệ"), rates);
+}
 void TMainForm::mhDmctgsClick()
 {
     if (!VukDMDFORM) return;

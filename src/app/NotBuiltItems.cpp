@@ -10,8 +10,6 @@ const char* const kNotBuilt[] = {
     "HtChepduLieu",           // 6
     "slB03H",                 // 24
     "HtChepduLieuCD",         // 35
-    "mhDmdvcd",               // 128
-    "mhDmtte",                // 132
 };
 
 }  // namespace

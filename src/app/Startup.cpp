@@ -21,6 +21,7 @@
 #include "platform/data/Field.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Error.h"
+#include "platform/report/PreviewDialog.h"
 
 namespace vuk {
 
@@ -102,6 +103,12 @@ int runWith(app::VukApplication& application)
         for (fb::Connection* c : {&dm.Cnn, &dm.CnnNam, &dm.bkcnn}) rollbackQuietly(*c);
         std::fflush(nullptr);
         std::_Exit(0);
+    });
+    // The report preview asks and warns through the program's own message box.
+    rpt::PreviewDialog::setMessageHandler(
+        [](QWidget*, const QString& m) { QzMessageBox(mbOK, m, mtWarning, {mbOK}, QStringLiteral("Chú ý")); });
+    rpt::PreviewDialog::setQuestionHandler([](QWidget*, const QString& m) {
+        return QzMessageBox(mbNo, m, mtConfirmation, {mbYes, mbNo}, QStringLiteral("Chú ý")) == mrYes;
     });
     // Every form starts with the shared detail-code list unfiltered.
     forms::setSharedFilterReset([&dm] {

@@ -322,6 +322,7 @@ void TEstimateForm::setupQueries()
         qLines.beforeDelete = [this](ds::Dataset&) { ensureHeaderEdit(); };
     }
 
+    qHeader.setParam(QStringLiteral("PLOAI_DT"), fb::Value());  // no kind chosen yet: no rows
     qHeader.open();
     if (hasLines()) qLines.open();
 

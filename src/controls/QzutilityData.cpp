@@ -127,9 +127,8 @@ void ClearQueryParam(ds::Query& Query, const QString& Name)
 {
     const bool wasOpen = Query.isActive();
     Query.close();
-    if (Name.isEmpty())
-        Query.clearParams();
-    else if (Query.params().contains(Name))
-        Query.setParam(Name, fb::Value());
+    // Cleared means NULL, which a query's optional filters read as "no condition".
+    for (const QString& p : Query.textParams())
+        if (Name.isEmpty() || p.compare(Name, Qt::CaseInsensitive) == 0) Query.setParam(p, fb::Value());
     if (wasOpen) Query.open();
 }

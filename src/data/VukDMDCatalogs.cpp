@@ -227,6 +227,8 @@ void TVukDMDCatalogs::setupGroupsAndCodes()
                               "ORDER BY STT_NH, MA_HIEU"),
                QStringLiteral("DM"), QStringLiteral("NAM;STT_NH;MA_HIEU"));
     dm_.qDm.setMasterSource(&dm_.qDmnh, QStringLiteral("STT_NH"));
+    dm_.qDm.setOptionalParam(QStringLiteral("MA_HIEU1"));
+    dm_.qDm.setOptionalParam(QStringLiteral("CHITIET"));
     dm_.qDm.addLookupField(QStringLiteral("TEN_HIEU1"), QStringLiteral("MA_HIEU1"), dm_.qDm0,
                            QStringLiteral("MA_HIEU"), QStringLiteral("TEN_HIEU"));
     openFirst(dm_.qDm, {&dm_.qDmnh, &dm_.qDm0});
@@ -460,6 +462,8 @@ void TVukDMDCatalogs::setupOtherCatalogs()
                        "AND TRIM(U.MA_CT) = TRIM(DMCT.MA_CT) AND U.ENABLED = 1)) "
                        "ORDER BY STT"),
         QStringLiteral("DMCT"), QStringLiteral("NAM;MA_CT"));
+    dm_.qDmct.setOptionalParam(QStringLiteral("PUSERADMIN"));
+    dm_.qDmct.setOptionalParam(QStringLiteral("PUSERNAME"));
     setLabels(dm_.qDmct, {{"MA_CT", "Mã ctừ"}, {"TEN_CT", "Tên chứng từ"}, {"STT", "Sắp xếp"}});
     year(dm_.qDmct);
 

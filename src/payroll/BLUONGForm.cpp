@@ -793,16 +793,16 @@ void TBLUONGForm::DBQZNavigator1BtnSearch()
     QString where = QStringLiteral("(NAM=:PNAM) AND (THANG=:PTHANG)");
     if (lLoai == 2) where += QStringLiteral(" AND (THANG_TL=:PTHANG_TL) AND (NAM_TL=:PNAM_TL)");
     ds::Query& q = lLoai == 2 ? qBTLINH2L : qBLUONG;
-    for (const char* p : {"PMSNV", "PTEN", "PCLK", "PDV", "PCTMT", "PPB"}) q.setParam(QString::fromLatin1(p), {});
+    fb::Params values;  // set once the text that names them is in place
     const QString msnv = f.txtMSNV->text().trimmed();
     if (!msnv.isEmpty()) {
         where += QStringLiteral(" and (MSNV=:PMSNV)");
-        q.setParam(QStringLiteral("PMSNV"), fb::Value(PadRightChar(LeftChars(msnv, 20), 20, u' ')));
+        values.set(QStringLiteral("PMSNV"), fb::Value(PadRightChar(LeftChars(msnv, 20), 20, u' ')));
     }
     const QString name = f.TXTTEN_CB->text().trimmed();
     if (!name.isEmpty()) {
         where += QStringLiteral(" and (UPPER(HO_TEN) CONTAINING :PTEN)");
-        q.setParam(QStringLiteral("PTEN"), fb::Value(UpperCaseVN(name)));
+        values.set(QStringLiteral("PTEN"), fb::Value(UpperCaseVN(name)));
     }
     const std::tuple<QLineEdit*, const char*, const char*> codes[] = {{f.txtMa_Clk, "MA_CLK", "PCLK"},
                                                                     {f.txtMa_Dv, "MA_DV", "PDV"},
@@ -812,9 +812,10 @@ void TBLUONGForm::DBQZNavigator1BtnSearch()
         const QString code = box->text().trimmed();
         if (code.isEmpty()) continue;
         where += QStringLiteral(" AND (TRIM(%1)=:%2)").arg(QLatin1String(column), QLatin1String(param));
-        q.setParam(QString::fromLatin1(param), fb::Value(code));
+        values.set(QString::fromLatin1(param), fb::Value(code));
     }
     q.setSql(QStringLiteral("select * from %1 WHERE %2").arg(sheetTable(sheet()), where));
+    for (const auto& [n, v] : values) q.setParam(n, v);
     q.setParam(QStringLiteral("PNAM"), fb::Value(int(dm().M_Nam)));
     mBLUONG.close();
     openSheet();

@@ -103,7 +103,6 @@ void TEditUserForm::btChapNhanClick()
         return fail(kLastAdministrator, cxDBCheckBox1);
 
     try {
-        dm_.StartTrans();
         if (!u.isEditing()) u.edit();
         if (u.state() == ds::DatasetState::Insert) u.field(QStringLiteral("USERNAME")).setString(name);
         u.field(QStringLiteral("HO_TEN")).setString(txtHo_Ten->text().trimmed());
@@ -111,11 +110,9 @@ void TEditUserForm::btChapNhanClick()
         u.field(QStringLiteral("USERGROUP")).setString(cbUserGroup->currentData().toString());
         if (!keepHash) u.field(QStringLiteral("USERPASS")).setString(HashUserPassword(pass));
         u.post();
+        // saveCached starts, commits or rolls back its own transaction; a failure keeps what was typed.
         ds::saveCached({&u}, dm_.Trans);
-        dm_.Trans.commit();
     } catch (const std::exception& e) {
-        if (dm_.Trans.inTransaction()) dm_.Trans.rollbackRetaining();
-        u.restoreUpdates();
         if (!dynamic_cast<const fb::Error*>(&e) && !dynamic_cast<const fb::Abort*>(&e))
             QzMessageBox(mbOK, QStringLiteral("ERROR: ") + QString::fromUtf8(e.what()), mtError, {mbOK},
                          kCaption);
@@ -131,7 +128,6 @@ void TEditUserForm::btHuyBoClick()
     ds::Query& u = dm_.qUSERS;
     if (u.isEditing()) u.cancel();
     if (u.updatesPending()) u.cancelUpdates();
-    if (dm_.Trans.inTransaction()) dm_.Trans.rollback();
     finished_ = true;
     reject();
 }

@@ -85,7 +85,6 @@ void TQuyenCTForm::btHuyBoClick()
     ds::Query& q = dm_.qUDMCT;
     if (q.isEditing()) q.cancel();
     if (q.updatesPending()) q.cancelUpdates();
-    if (dm_.Trans.inTransaction()) dm_.Trans.rollback();
     finished_ = true;
     reject();
 }

@@ -89,7 +89,6 @@ void TQuyenForm::btHuyBoClick()
     ds::Query& q = dm_.qUMenu;
     if (q.isEditing()) q.cancel();
     if (q.updatesPending()) q.cancelUpdates();
-    if (dm_.Trans.inTransaction()) dm_.Trans.rollback();
     finished_ = true;
     reject();
 }

@@ -175,7 +175,6 @@ void TUSERMNGRFORM::loadUserRights(const QString& user)
 void TUSERMNGRFORM::DBQZNavigator1BtnInsert()
 {
     ds::Query& u = dm_.qUSERS;
-    dm_.StartTrans();
     u.append();
     u.field(QStringLiteral("USERADMIN")).setInt(0);
     TEditUserForm f(dm_, this);
@@ -184,12 +183,10 @@ void TUSERMNGRFORM::DBQZNavigator1BtnInsert()
     const QString name = u.field(QStringLiteral("USERNAME")).asString();
     try {
         loadUserRights(name);
-        dm_.StartTrans();
         appendmenu(dm_.qUMenu, name);
-        dm_.CommitTrans();
+        ds::saveCached({&dm_.qUMenu}, dm_.Trans);
     } catch (const std::exception& e) {
-        if (dm_.Trans.inTransaction()) dm_.Trans.rollback();
-        dm_.qUMenu.restoreUpdates();
+        dm_.qUMenu.cancelUpdates();
         showUnexpected(e);
         return;
     }
@@ -205,7 +202,6 @@ void TUSERMNGRFORM::DBQZNavigator1BtnEdit()
     if (u.field(QStringLiteral("DEV")).asInt() == 1) return notice(refused);
     if (!dm_.M_UserAdmin && u.field(QStringLiteral("USERNAME")).asString() != dm_.M_UserName)
         return notice(refused);
-    dm_.StartTrans();
     u.edit();
     TEditUserForm f(dm_, this);
     f.setWindowTitle(QStringLiteral("Sửa thông tin người sử dụng"));
@@ -228,15 +224,13 @@ void TUSERMNGRFORM::DBQZNavigator1BtnDelete()
     const QString name = u.field(QStringLiteral("USERNAME")).asString();
     // The user's rights go with it, in the same transaction.
     try {
-        dm_.StartTrans();
-        const fb::Params p{{QStringLiteral("U"), fb::Value(name)}};
-        dm_.Cnn.execute(QStringLiteral("DELETE FROM UMENU WHERE USERNAME = :U"), p, &dm_.Trans);
-        dm_.Cnn.execute(QStringLiteral("DELETE FROM UDMCT WHERE USERNAME = :U"), p, &dm_.Trans);
         u.remove();
-        ds::saveCached({&u}, dm_.Trans);
-        dm_.Trans.commit();
+        ds::saveCached({&u}, dm_.Trans, [&] {
+            const fb::Params p{{QStringLiteral("U"), fb::Value(name)}};
+            dm_.Cnn.execute(QStringLiteral("DELETE FROM UMENU WHERE USERNAME = :U"), p, &dm_.Trans);
+            dm_.Cnn.execute(QStringLiteral("DELETE FROM UDMCT WHERE USERNAME = :U"), p, &dm_.Trans);
+        });
     } catch (const std::exception& e) {
-        if (dm_.Trans.inTransaction()) dm_.Trans.rollback();
         u.cancelUpdates();
         showUnexpected(e);
         return;
@@ -259,18 +253,15 @@ void TUSERMNGRFORM::bPhanQuyenClick()
     const QString name = u.field(QStringLiteral("USERNAME")).asString();
     try {
         loadUserRights(name);
-        dm_.StartTrans();
         DeleteMenu();
         appendmenu(dm_.qUMenu, name);
-        dm_.CommitTrans();
+        ds::saveCached({&dm_.qUMenu}, dm_.Trans);
     } catch (const std::exception& e) {
-        if (dm_.Trans.inTransaction()) dm_.Trans.rollback();
-        dm_.qUMenu.restoreUpdates();
+        dm_.qUMenu.cancelUpdates();
         showUnexpected(e);
         return;
     }
     TQuyenForm f(dm_, mainmn, this);
-    dm_.StartTrans();
     f.setWindowTitle(QStringLiteral("Phân quyền sử dụng cho người sử dụng ") + name);
     f.exec();
 }
@@ -287,7 +278,6 @@ void TUSERMNGRFORM::bPQChungTuClick()
         q.open();
         qDmCtAll.close();
         qDmCtAll.open();
-        dm_.StartTrans();
         for (qDmCtAll.first(); !qDmCtAll.eof(); qDmCtAll.next()) {
             const QString ma = qDmCtAll.field(QStringLiteral("MA_CT")).asString();
             if (q.locate(QStringLiteral("MA_CT"), {fb::Value(ma)})) continue;
@@ -299,16 +289,13 @@ void TUSERMNGRFORM::bPQChungTuClick()
             q.post();
         }
         ds::saveCached({&q}, dm_.Trans);
-        dm_.Trans.commit();
         q.first();
     } catch (const std::exception& e) {
-        if (dm_.Trans.inTransaction()) dm_.Trans.rollback();
-        q.restoreUpdates();
+        q.cancelUpdates();
         showUnexpected(e);
         return;
     }
     TQuyenCTForm f(dm_, this);
-    dm_.StartTrans();
     f.setWindowTitle(QStringLiteral("Phân quyền các chứng từ cho người sử dụng ") + name);
     f.exec();
 }

@@ -15,6 +15,9 @@
 #include "app/MainForm.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/BaseDmForm.h"
+#include "platform/data/TableModel.h"
+#include "platform/ui/DataGrid.h"
 #include "support/TestEnv.h"
 
 using vuk::app::MenuLayout;
@@ -156,4 +159,54 @@ TEST(MenuBinding, EveryUsableCommandShowsAWindowOrAMessage)
             << ": the command shows nothing; wire its window or put it on the not-built list";
     }
     QzMessageLog::instance().clear();
+}
+
+// The units and currencies catalogs show the data module's own queries, so its rules apply; codes are
+// typed in upper case and the monthly rates shown as whole amounts.
+TEST(MenuBinding, UnitAndCurrencyItemsOpenTheDataModulesCatalogs)
+{
+    vuk::test::ProgramDir dir;
+    QzMessageLog::instance().clear();
+    TVukDMDFORM dm(dir.path() + "/");
+    ASSERT_TRUE(dm.DataModuleCreate()) << QzMessageLog::instance().messages().join("\n").toStdString();
+    dm.M_UserAdmin = true;
+    TMainForm f(dm.M_LOAI_DV);
+    struct Seen {
+        QString title;
+        ds::Dataset* data = nullptr;
+        QString typedCode;
+        QString rateFormat;
+    } seen;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* w = qobject_cast<TBaseDmForm*>(QApplication::activeModalWidget());
+        if (!w) return;
+        seen.title = w->windowTitle();
+        seen.data = w->SrcDm();
+        ds::TableModel* m = w->GrdBaseDm->model();
+        const int col = m->columnOf(QStringLiteral("MA_HIEU"));
+        if (col >= 0) {
+            w->SrcDm()->append();
+            m->setData(m->index(m->currentRow(), col), QStringLiteral("usd"));
+            seen.typedCode = w->SrcDm()->field(QStringLiteral("MA_HIEU")).asString();
+            w->SrcDm()->cancel();
+        }
+        if (ds::Field* r = w->SrcDm()->findField(QStringLiteral("TY_GIA07"))) seen.rateFormat = r->displayFormat();
+        w->reject();
+    });
+    closer.start();
+    f.setItemEnabled(128, true);
+    f.item(128)->trigger();
+    EXPECT_EQ(seen.title, QStringLiteral("Danh mục đơn vị cấp dưới"));
+    EXPECT_EQ(seen.data, &dm.qDmdv);
+    EXPECT_EQ(seen.typedCode, QStringLiteral("USD"));
+    seen = {};
+    f.setItemEnabled(132, true);
+    f.item(132)->trigger();
+    EXPECT_EQ(seen.title, QStringLiteral("Danh mục tiền tệ"));
+    EXPECT_EQ(seen.data, &dm.qDmtte);
+    EXPECT_EQ(seen.typedCode, QStringLiteral("USD"));
+    EXPECT_EQ(seen.rateFormat, QStringLiteral(",0;(,0)"));
+    EXPECT_TRUE(QzMessageLog::instance().messages().isEmpty()) << QzMessageLog::instance().messages().join("\n").toStdString();
 }

@@ -194,9 +194,8 @@ TEST(ClearQueryParam, ClearsOneOrEveryParameterAndReopens)
 {
     Db db;
     db.createTables();
-    auto q = query(
-        db, "SELECT ID FROM T_SRC WHERE ID = :MA_HIEU1 OR MA = :MA OR CAST(:MA_HIEU1 AS INTEGER) IS NULL");
-    q->close();
+    auto q = std::make_unique<ds::Query>(db.conn);
+    q->setSql("SELECT ID FROM T_SRC WHERE ID = :MA_HIEU1 OR MA = :MA OR CAST(:MA_HIEU1 AS INTEGER) IS NULL");
     q->setParam("MA_HIEU1", 7);
     q->setParam("MA", "X");
     q->open();

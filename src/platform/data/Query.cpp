@@ -1,8 +1,10 @@
 #include "platform/data/Query.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "platform/fb/Error.h"
+#include "platform/fb/SqlText.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
 #include "platform/fb/TransactionScope.h"
@@ -93,6 +95,24 @@ void Query::setSql(const QString& sql)
     close();
     sql_ = sql;
     filterSql_.clear();
+    const std::vector<QString>& names = textParams();
+    fb::Params kept;
+    for (const auto& [name, value] : params_)
+        if (std::find(names.begin(), names.end(), name.toUpper()) != names.end()) kept.set(name, value);
+    params_ = std::move(kept);
+}
+
+const std::vector<QString>& Query::textParams() const
+{
+    const QString text = effectiveSql();
+    if (text != scannedSql_) {
+        scannedSql_ = text;
+        scannedNames_.clear();
+        for (const QString& n : fb::parseNamedParams(text).names)
+            if (std::find(scannedNames_.begin(), scannedNames_.end(), n) == scannedNames_.end())
+                scannedNames_.push_back(n);
+    }
+    return scannedNames_;
 }
 
 void Query::setFilterSql(const QString& condition)
@@ -118,7 +138,17 @@ fb::Value Query::param(const QString& name) const
 
 void Query::setParam(const QString& name, const fb::Value& value)
 {
+    if (!sql_.isEmpty()) {
+        const std::vector<QString>& names = textParams();
+        if (std::find(names.begin(), names.end(), name.toUpper()) == names.end())
+            fail(QStringLiteral("Câu truy vấn không có tham số %1").arg(name));
+    }
     params_.set(name, value);
+}
+
+void Query::setOptionalParam(const QString& name)
+{
+    if (!optional_.contains(name.toUpper())) optional_ << name.toUpper();
 }
 
 void Query::setMasterSource(Dataset* master, const QString& masterFields)
@@ -400,9 +430,13 @@ void Query::doOpen()
             if (masterFields[i].compare(p, Qt::CaseInsensitive) == 0) found = i;
         if (found >= 0)
             st.setParam(p, masterValues[found]);
-        else
-            st.setParam(p, param(p));
+        else if (params_.contains(p))
+            st.setParam(p, params_.value(p));
+        else if (!optional_.contains(p))
+            fail(QStringLiteral("Chưa đặt giá trị cho tham số %1").arg(p));
     }
+    for (const auto& [name, value] : params_)
+        if (!st.hasParam(name)) fail(QStringLiteral("Câu truy vấn không có tham số %1").arg(name));
     st.execute();
     const auto& cols = st.columns();
     const int n = static_cast<int>(cols.size());

@@ -63,9 +63,14 @@ public:
     const QString& filterSql() const { return filterSql_; }
     // The text that runs: sql() with the filter condition.
     QString effectiveSql() const;
-    // Parameter values for the next open; NULL when never set.
+    // Parameter values for the next open. A name the text does not have is refused (DatasetError);
+    // a parameter of the text left unset fails the open, unless it was declared optional (it is then
+    // NULL) or a master field supplies it. A new text keeps the values of the names it still has.
     fb::Value param(const QString& name) const;
     void setParam(const QString& name, const fb::Value& value);
+    void setOptionalParam(const QString& name);
+    // Upper case names of the parameters of effectiveSql(), each once.
+    const std::vector<QString>& textParams() const;
     const fb::Params& params() const { return params_; }
     void clearParams() { params_ = {}; }
 
@@ -135,6 +140,9 @@ private:
     QString sql_;
     QString filterSql_;
     fb::Params params_;
+    QStringList optional_;  // upper case
+    mutable QString scannedSql_;
+    mutable std::vector<QString> scannedNames_;
     QString updateTable_;
     QStringList keyFields_;
     std::array<QString, 5> handSql_;

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,6 +33,15 @@ std::function<void(QWidget*, const QString&)>& messageHandler()
 {
     static std::function<void(QWidget*, const QString&)> h = [](QWidget* parent, const QString& text) {
         QMessageBox::warning(parent, QStringLiteral("Chú ý"), text);
+    };
+    return h;
+}
+
+std::function<bool(QWidget*, const QString&)>& questionHandler()
+{
+    static std::function<bool(QWidget*, const QString&)> h = [](QWidget* parent, const QString& text) {
+        return QMessageBox::question(parent, QStringLiteral("Chú ý"), text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
     };
     return h;
 }
@@ -139,6 +149,17 @@ private:
 void PreviewDialog::setMessageHandler(std::function<void(QWidget*, const QString&)> handler)
 {
     messageHandler() = std::move(handler);
+}
+
+void PreviewDialog::setQuestionHandler(std::function<bool(QWidget*, const QString&)> handler)
+{
+    questionHandler() = std::move(handler);
+}
+
+QString PreviewDialog::confirmedPath(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path)) return path;
+    return questionHandler()(this, QStringLiteral("File %1 đã có. Có ghi đè không?").arg(path)) ? path : QString();
 }
 
 PreviewDialog::PreviewDialog(const PreparedReport& report, QWidget* parent) : QDialog(parent), report_(report)
@@ -510,10 +531,10 @@ QString PreviewDialog::askSavePath(const QString& caption, const QString& filter
 {
     QFileDialog dlg(this, caption, QString(), filter);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
-    if (suffix == QLatin1String("xml")) dlg.setOption(QFileDialog::DontConfirmOverwrite);  // as the XML export always did
+    dlg.setOption(QFileDialog::DontConfirmOverwrite);  // asked below, for every kind
     dlg.setDefaultSuffix(suffix);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
-    return dlg.selectedFiles().front();
+    return confirmedPath(dlg.selectedFiles().front());
 }
 
 void PreviewDialog::exportPdf()

@@ -44,6 +44,10 @@ public:
 
     // Where export and print failures are shown; by default a warning box captioned "Chú ý".
     static void setMessageHandler(std::function<void(QWidget*, const QString&)> handler);
+    // Asks before an export replaces an existing file; true replaces. By default a yes/no box.
+    static void setQuestionHandler(std::function<bool(QWidget*, const QString&)> handler);
+    // The path chosen for an export, or empty when the user gave none or would not replace the file.
+    QString confirmedPath(const QString& path);
 
     bool exportPdfTo(const QString& path);
     bool exportRtfTo(const QString& path);

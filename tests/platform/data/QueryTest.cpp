@@ -2,6 +2,8 @@
 // statements, master-detail, values through fields.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "DataFixture.h"
 #include "platform/data/CachedUpdates.h"
 #include "platform/fb/Statement.h"
@@ -488,4 +490,35 @@ TEST(Query, FailedSavePutsBackTheTypedRowsAndASaveInsideOpenWorkCommitsNothing)
     db.cnn.commit();
     EXPECT_FALSE(q->updatesPending());
     EXPECT_EQ(db.count("SELECT COUNT(*) FROM DMX WHERE MA IN ('X1', 'Y')"), 2);
+}
+
+TEST(Query, ParametersMustBeInTheTextAndSetUnlessOptional)
+{
+    TestDb db;
+    auto q = db.query("SELECT * FROM LIN WHERE STT_REC = :STT_REC AND (CAST(:SO_HD AS VARCHAR(20)) IS NULL "
+                      "OR SO_HD = :SO_HD) ORDER BY STT_REC0");
+    auto message = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const ds::DatasetError& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_TRUE(message([&] { q->setParam("STT_RE", 1); }).startsWith("Câu truy vấn không có tham số STT_RE"));
+    q->setParam("stt_rec", 1);  // names are case-insensitive
+    EXPECT_TRUE(message([&] { q->open(); }).startsWith("Chưa đặt giá trị cho tham số SO_HD"));
+    EXPECT_FALSE(q->isActive());
+    q->setOptionalParam("SO_HD");
+    q->open();
+    EXPECT_EQ(q->recordCount(), 2);
+    q->close();
+    q->setParam("SO_HD", "HD12");
+    q->open();
+    EXPECT_EQ(q->recordCount(), 1);
+    // A new text keeps only the values of the names it still has.
+    q->setSql("SELECT * FROM LIN WHERE STT_REC = :STT_REC");
+    EXPECT_FALSE(q->params().contains("SO_HD"));
+    q->open();
+    EXPECT_EQ(q->recordCount(), 2);
 }

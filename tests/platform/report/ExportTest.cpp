@@ -304,6 +304,20 @@ TEST_F(SampleExport, PreviewNavigatesAndPaints)
     EXPECT_TRUE(shown.contains("x.rtf"));
     EXPECT_TRUE(dlg.exportSpreadsheetTo(out.filePath("x.xml")));
     EXPECT_TRUE(dlg.exportXlsxTo(out.filePath("x.xlsx")));
+    // An export over an existing file asks first; a new file does not.
+    QStringList asked;
+    bool replace = false;
+    PreviewDialog::setQuestionHandler([&](QWidget*, const QString& m) {
+        asked << m;
+        return replace;
+    });
+    EXPECT_EQ(dlg.confirmedPath(out.filePath("moi.pdf")), out.filePath("moi.pdf"));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(dlg.confirmedPath(out.filePath("x.xml")), QString());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains("x.xml") && asked[0].contains("Có ghi đè không?"));
+    replace = true;
+    EXPECT_EQ(dlg.confirmedPath(out.filePath("x.xlsx")), out.filePath("x.xlsx"));
 
     // Find goes forward and back through the pages and wraps around.
     ASSERT_TRUE(dlg.find("tài khoản tiền gửi số 3"));
