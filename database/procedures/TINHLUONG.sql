@@ -1,8 +1,9 @@
 -- TINHLUONG: returns nothing. Computes the payroll of month PTHANG of year PNAM: the figures of
 -- every row of BLUONG (PTINHLUONG_DONG) at the base wage MLTT, the working days PNGAYLV and
 -- PNGAYLVOD and the rounding PLAMTRON. The night and overtime pay of a row (TT_LDTG) is kept. Only
--- inputs are read, so computing again gives the same figures; a row that cannot be computed stops the
--- whole run (the caller's transaction is rolled back).
+-- inputs are read, so computing again gives the same figures, and a row whose figures are already
+-- those is not written again; a row that cannot be computed stops the whole run (the caller's
+-- transaction is rolled back).
 SET TERM ^;
 CREATE OR ALTER PROCEDURE TINHLUONG (PNAM INTEGER, PTHANG SMALLINT, MLTT NUMERIC(18,2), PLAMTRON INTEGER,
                                      PNGAYLVOD INTEGER, PNGAYLV INTEGER)
@@ -46,7 +47,19 @@ BEGIN
            TBHXH_CB = :V_TBHXH_CB, TBHYT_CB = :V_TBHYT_CB, TKPCD_CB = :V_TKPCD_CB, TBHTN_CB = :V_TBHTN_CB,
            TDBH_KPCD = :V_TDBH_KPCD, HTBHKPCD = :V_HTBHKPCD, HSLPTTH = :V_HSLPTTH, TT_LDTG = :V_TT_LDTG,
            TONG_LUONG = :V_TONG_LUONG, CON_LINH = :V_CON_LINH, TIEN_TTHUE = :V_TIEN_TTHUE
-    WHERE ID = :ID;
+    WHERE ID = :ID
+      -- every rewritten row costs page writes; one that already holds its figures is left alone
+      AND (TLUONGTC IS DISTINCT FROM :V_TLUONGTC OR TLHUONG IS DISTINCT FROM :V_TLHUONG
+           OR TLUONGNN IS DISTINCT FROM :V_TLUONGNN OR LUONG IS DISTINCT FROM :V_LUONG
+           OR TONG_PC IS DISTINCT FROM :V_TONG_PC OR TONG_GTRU IS DISTINCT FROM :V_TONG_GTRU
+           OR TONG_TNKHAC IS DISTINCT FROM :V_TONG_TNKHAC OR TBHXH_CQ IS DISTINCT FROM :V_TBHXH_CQ
+           OR TBHYT_CQ IS DISTINCT FROM :V_TBHYT_CQ OR TKPCD_CQ IS DISTINCT FROM :V_TKPCD_CQ
+           OR TBHTN_CQ IS DISTINCT FROM :V_TBHTN_CQ OR TBHXH_CB IS DISTINCT FROM :V_TBHXH_CB
+           OR TBHYT_CB IS DISTINCT FROM :V_TBHYT_CB OR TKPCD_CB IS DISTINCT FROM :V_TKPCD_CB
+           OR TBHTN_CB IS DISTINCT FROM :V_TBHTN_CB OR TDBH_KPCD IS DISTINCT FROM :V_TDBH_KPCD
+           OR HTBHKPCD IS DISTINCT FROM :V_HTBHKPCD OR HSLPTTH IS DISTINCT FROM :V_HSLPTTH
+           OR TT_LDTG IS DISTINCT FROM :V_TT_LDTG OR TONG_LUONG IS DISTINCT FROM :V_TONG_LUONG
+           OR CON_LINH IS DISTINCT FROM :V_CON_LINH OR TIEN_TTHUE IS DISTINCT FROM :V_TIEN_TTHUE);
   END
 END^
 SET TERM ;^
