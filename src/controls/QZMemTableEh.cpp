@@ -98,7 +98,7 @@ void TQZMemTableEh::writeNow(Record& row, ds::UpdateKind kind)
 {
     fb::Transaction& tr = driver_->transaction();
     fb::TransactionScope scope(tr);
-    driver_->WriteRecord(*this, kind, row.values, dbValues(row), tr);
+    driver_->WriteRecord(*this, row, kind, tr);
     scope.commit();
 }
 
@@ -118,7 +118,7 @@ void TQZMemTableEh::doApply(Record& row, ds::UpdateKind kind)
         MemTable::doApply(row, kind);
         return;
     }
-    driver_->WriteRecord(*this, kind, row.values, dbValues(row), *applyTr_);
+    driver_->WriteRecord(*this, row, kind, *applyTr_);
     // A key drawn from the generator stays with the row when the save is rolled back.
     const ds::Field* g = findField(driver_->SpecParam(QStringLiteral("GENERATOR_FIELD")));
     if (g && !row.beforeApply.empty() && row.beforeApply[g->index()].isNull())

@@ -112,59 +112,34 @@ std::unique_ptr<fb::Statement> TUNIDataDriverEh::OpenCursor(const fb::Params& va
     return cursor;
 }
 
-void TUNIDataDriverEh::bindRow(fb::Statement& st, const TUNICommandEh& cmd, const ds::Dataset& table,
-                               const std::vector<fb::Value>& values, const std::vector<fb::Value>& old) const
-{
-    for (const QString& p : st.paramNames()) {
-        if (const ds::Field* f = table.findField(p)) {
-            st.setParam(p, values.at(f->index()));
-        } else if (p.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive) && table.findField(p.mid(4))) {
-            const ds::Field* of = table.findField(p.mid(4));
-            st.setParam(p, old.empty() ? fb::Value() : old.at(of->index()));
-        } else if (cmd.Params.contains(p)) {
-            st.setParam(p, cmd.Params.value(p));
-        } else {
-            // A parameter nobody fills would be written as NULL without a word.
-            fb::Error e(QStringLiteral("Tham số %1 không ứng với cột nào của bảng").arg(p));
-            e.setContext(st.sql());
-            db().raise(e);
-        }
-    }
-}
-
-void TUNIDataDriverEh::DoServerSpecOperations(const ds::Dataset& table, ds::UpdateKind kind,
-                                              std::vector<fb::Value>& values, fb::Transaction& tr)
+void TUNIDataDriverEh::DoServerSpecOperations(ds::Dataset& table, ds::UpdateKind kind, ds::detail::Record& row,
+                                              fb::Transaction& tr)
 {
     if (kind != ds::UpdateKind::Insert) return;
     const QString gen = SpecParam(QStringLiteral("GENERATOR"));
     const ds::Field* f = table.findField(SpecParam(QStringLiteral("GENERATOR_FIELD")));
-    if (gen.isEmpty() || !f || !values.at(f->index()).isNull()) return;
-    values[f->index()] = fb::Value(db().nextValue(gen, 1, &tr));
+    if (gen.isEmpty() || !f || !ds::RowWriter::value(table, row, f->index()).isNull()) return;
+    ds::RowWriter::setValue(table, row, f->index(), fb::Value(db().nextValue(gen, 1, &tr)));
 }
 
-void TUNIDataDriverEh::GetBackUpdatedValues(const ds::Dataset& table, ds::UpdateKind kind,
-                                            std::vector<fb::Value>& values, fb::Transaction& tr)
+void TUNIDataDriverEh::GetBackUpdatedValues(ds::Dataset& table, ds::UpdateKind kind, ds::detail::Record& row,
+                                            fb::Transaction& tr)
 {
     if (kind == ds::UpdateKind::Delete || GetrecCommand.CommandText.trimmed().isEmpty()) return;
-    fb::Statement st(db(), GetrecCommand.CommandText, &tr);
     // The row is found by the values just written.
-    bindRow(st, GetrecCommand, table, values, values);
-    st.execute();
-    if (!st.fetch()) return;
-    for (int i = 0; i < static_cast<int>(st.columns().size()); ++i)
-        if (const ds::Field* f = table.findField(st.columns()[i].name); f && f->kind() == ds::FieldKind::Data)
-            values[f->index()] = st.value(i);
-    st.close();
+    writer_.readBack(GetrecCommand.CommandText, table, row, ds::RowWriter::Old::AfterWrite, tr,
+                     &GetrecCommand.Params);
 }
 
-void TUNIDataDriverEh::WriteRecord(const ds::Dataset& table, ds::UpdateKind kind,
-                                   std::vector<fb::Value>& values, const std::vector<fb::Value>& old,
+void TUNIDataDriverEh::WriteRecord(ds::Dataset& table, ds::detail::Record& row, ds::UpdateKind kind,
                                    fb::Transaction& tr)
 {
     fb::Connection& c = db();
     const TUNICommandEh& cmd = kind == ds::UpdateKind::Insert   ? InsertCommand
                                : kind == ds::UpdateKind::Delete ? DeleteCommand
                                                                 : UpdateCommand;
+    // The row takes the drawn key and the values read back only once its statement has run.
+    auto before = row.values;
     try {
         if (cmd.CommandText.trimmed().isEmpty()) {
             static const char* names[] = {"sửa", "thêm", "xóa"};
@@ -172,25 +147,17 @@ void TUNIDataDriverEh::WriteRecord(const ds::Dataset& table, ds::UpdateKind kind
                 fb::Error(QStringLiteral("Chưa có câu lệnh %1 dữ liệu của bảng %2")
                               .arg(QString::fromUtf8(names[static_cast<int>(kind)]), table.objectName())));
         }
-        // A trial copy: the row takes the drawn key only once its statement has run.
-        std::vector<fb::Value> row = values;
         DoServerSpecOperations(table, kind, row, tr);
-        fb::Statement st(c, cmd.CommandText, &tr);
-        bindRow(st, cmd, table, row, old);
-        st.execute();
-        if (st.rowsAffected() == 0 && kind != ds::UpdateKind::Insert) {
-            fb::Error e(
-                QStringLiteral("Không tìm thấy bản ghi để ghi: dữ liệu đã bị sửa hoặc xóa ở nơi khác"));
-            e.setContext(cmd.CommandText);
-            c.raise(e);
-        }
-        values = std::move(row);
-        GetBackUpdatedValues(table, kind, values, tr);
+        writer_.write(kind, cmd.CommandText, table, row, tr, &cmd.Params);
+        GetBackUpdatedValues(table, kind, row, tr);
     } catch (const fb::Error&) {
+        row.values = std::move(before);
         throw;
     } catch (const fb::Abort&) {
+        row.values = std::move(before);
         throw;
     } catch (const std::exception& e) {
+        row.values = std::move(before);
         // Shown like a database error, so no failed save passes unseen.
         c.raise(fb::Error(QString::fromUtf8(e.what())));
     }

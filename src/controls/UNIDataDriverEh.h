@@ -5,8 +5,9 @@
 //
 // Reading: through the provider query when one is set (its current SQL and parameters, so changing
 // its WHERE clause changes what the table reads), else through the select command.
-// Writing: a parameter named after a column takes the row's value, OLD_ + column the value the row
-// was read with, any other the command's own parameter of that name. The rows of a save are written
+// Writing goes through the datasets' one row writer (ds::RowWriter): a parameter named after a column
+// takes the row's value, OLD_ + column the value the row was read with, any other the command's own
+// parameter of that name; the commands stay prepared from one save to the next. The rows of a save are written
 // into the transaction ds::saveCached was given, with the form's other datasets, so a save either
 // writes every row or none.
 // Special parameters (SpecParams, "NAME=value" lines):
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "platform/data/Dataset.h"
+#include "platform/data/RowWriter.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Params.h"
 #include "platform/fb/Transaction.h"
@@ -94,25 +96,23 @@ public:
     // For TQZMemTableEh. The rows to load: an executed cursor over the provider query or the select;
     // a parameter named in `values` takes that value (a master row's keys).
     std::unique_ptr<fb::Statement> OpenCursor(const fb::Params& values = {});
-    // Writes one row of `table` (values as they are, old as they were read) with the command of its
-    // kind, in tr. New values drawn for the generator field and the values read back by the refresh
-    // command are stored into values.
-    void WriteRecord(const ds::Dataset& table, ds::UpdateKind kind, std::vector<fb::Value>& values,
-                     const std::vector<fb::Value>& old, fb::Transaction& tr);
+    // Writes one row of `table` with the command of its kind, in tr. A value drawn for the generator
+    // field and the values read back by the refresh command are stored into the row once the write
+    // succeeded; a failed write leaves the row as it was.
+    void WriteRecord(ds::Dataset& table, ds::detail::Record& row, ds::UpdateKind kind, fb::Transaction& tr);
 
 protected:
     // Before an insert: the generator's next value into GENERATOR_FIELD when the row has none.
-    virtual void DoServerSpecOperations(const ds::Dataset& table, ds::UpdateKind kind,
-                                        std::vector<fb::Value>& values, fb::Transaction& tr);
+    virtual void DoServerSpecOperations(ds::Dataset& table, ds::UpdateKind kind, ds::detail::Record& row,
+                                        fb::Transaction& tr);
     // After an insert or update: the row read back with the refresh command, when there is one.
-    virtual void GetBackUpdatedValues(const ds::Dataset& table, ds::UpdateKind kind,
-                                      std::vector<fb::Value>& values, fb::Transaction& tr);
+    virtual void GetBackUpdatedValues(ds::Dataset& table, ds::UpdateKind kind, ds::detail::Record& row,
+                                      fb::Transaction& tr);
 
 private:
     fb::Connection& db() const;
-    void bindRow(fb::Statement& st, const TUNICommandEh& cmd, const ds::Dataset& table,
-                 const std::vector<fb::Value>& values, const std::vector<fb::Value>& old) const;
 
     fb::Transaction* external_ = nullptr;
     mutable std::unique_ptr<fb::Transaction> own_;
+    ds::RowWriter writer_;
 };

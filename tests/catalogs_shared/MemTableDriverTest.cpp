@@ -280,3 +280,46 @@ TEST_F(MemTableTest, DetailRowsAreReadWhenTheirMasterRowFirstBecomesCurrent)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MemTableTest, RowGoneElsewhereFailsTheSaveAndTheCommandsStayPrepared)
+{
+    dm->Cnn.execute("INSERT INTO MF021 (ID0, MA_BC, MA_COT, TEN_HIEU) VALUES (1, 'B01', '01', 'Một')");
+    dm->Cnn.execute("INSERT INTO MF021 (ID0, MA_BC, MA_COT, TEN_HIEU) VALUES (2, 'B01', '02', 'Hai')");
+    mem.setCachedUpdates(true);
+    mem.open();
+    const auto rename = [&](const QString& name) {
+        mem.first();
+        mem.edit();
+        mem.field("TEN_HIEU").setString(name);
+        mem.post();
+    };
+    rename("Sửa một");
+    ds::saveCached({&mem}, dm->Trans);
+    const long long prepared = dm->Cnn.prepareCount();
+    rename("Sửa hai");
+    ds::saveCached({&mem}, dm->Trans);
+    EXPECT_EQ(dm->Cnn.prepareCount(), prepared) << "the update command is prepared once";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MF021 WHERE ID0 = 1 AND TEN_HIEU = 'Sửa hai'"), 1);
+
+    // Another user deletes the row: the save writes nothing, says so once, and keeps the typing.
+    dm->Cnn.execute("DELETE FROM MF021 WHERE ID0 = 1");
+    QzMessageLog::instance().clear();
+    rename("Sửa ba");
+    mem.last();
+    mem.remove();
+    try {
+        ds::saveCached({&mem}, dm->Trans);
+        ADD_FAILURE() << "an update of no row passed";
+    } catch (const fb::Error& e) {
+        EXPECT_TRUE(e.message().startsWith("Không tìm thấy bản ghi để ghi")) << e.message().toStdString();
+    }
+    EXPECT_EQ(QzMessageLog::instance().messages().size(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM MF021 WHERE ID0 = 2"), 1);
+    EXPECT_EQ(mem.pendingCount(), 2);
+    mem.first();
+    EXPECT_EQ(mem.field("TEN_HIEU").asString(), "Sửa ba");
+}
+
+}  // namespace

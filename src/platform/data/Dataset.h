@@ -347,6 +347,12 @@ protected:
 
 private:
     friend class Field;
+    friend class RowWriter;
+
+    // One value of a row, and the value the database holds for it (see dbValues).
+    fb::Value cellOf(const Record& row, int field) const { return row.values[field]; }
+    fb::Value dbCellOf(const Record& row, int field) const { return dbValues(row)[field]; }
+    void setCell(Record& row, int field, const fb::Value& v) { row.values[field] = v; }
 
     const fb::Value& slot(int index) const;
     void fieldChanged(Field& f);

@@ -197,6 +197,11 @@ void Query::setKeyFields(const QString& fields)
 {
     keyFields_ = fields.split(u';', Qt::SkipEmptyParts);
     for (QString& f : keyFields_) f = f.trimmed();
+    dropGenerated();
+}
+
+void Query::dropGenerated()
+{
     generated_ = {};
     generatedOnce_ = false;
 }
@@ -278,60 +283,20 @@ void Query::generate() const
     generatedOnce_ = true;
 }
 
-fb::Statement& Query::statement(UpdateSql kind)
+const QString& Query::checkedSql(UpdateSql kind) const
 {
-    const QString text = updateSql(kind);
-    if (text.isEmpty()) {
-        static const char* names[] = {"thêm", "sửa", "xóa", "khóa", "đọc lại"};
-        fail(QStringLiteral("Chưa có câu lệnh %1 bản ghi").arg(QString::fromUtf8(names[sqlSlot(kind)])));
+    if (!handSql_[sqlSlot(kind)].isEmpty()) return handSql_[sqlSlot(kind)];
+    if (!updateTable_.isEmpty()) {
+        generate();
+        if (!generated_[sqlSlot(kind)].isEmpty()) return generated_[sqlSlot(kind)];
     }
-    auto& st = statements_[sqlSlot(kind)];
-    if (!st || !st->isPrepared() || preparedText_[sqlSlot(kind)] != text) {
-        st = std::make_unique<fb::Statement>(*connection_, text, &transaction());
-        preparedText_[sqlSlot(kind)] = text;
-    }
-    st->setTransaction(&transaction());
-    return *st;
+    static const char* names[] = {"thêm", "sửa", "xóa", "khóa", "đọc lại"};
+    fail(QStringLiteral("Chưa có câu lệnh %1 bản ghi").arg(QString::fromUtf8(names[sqlSlot(kind)])));
 }
 
-// :NAME takes the field NAME's value, :OLD_NAME the value the database holds; a name that is neither
-// is an error rather than a silent NULL.
-void Query::bindRow(fb::Statement& st, const Record& row, Bind mode)
+bool Query::readBack(Record& row, RowWriter::Old old)
 {
-    const std::vector<fb::Value>& old = mode == Bind::AfterWrite ? row.values : dbValues(row);
-    for (const QString& p : st.paramNames()) {
-        if (const Field* f = findField(p)) {
-            st.setParam(p, row.values[f->index()]);
-        } else if (p.startsWith(QLatin1String("OLD_"))) {
-            const Field* of = findField(p.mid(4));
-            if (!of) fail(QStringLiteral("Tham số %1 không ứng với trường nào").arg(p));
-            st.setParam(p, old[of->index()]);
-        } else {
-            fail(QStringLiteral("Tham số %1 không ứng với trường nào").arg(p));
-        }
-    }
-}
-
-long long Query::run(UpdateSql kind, const Record& row, Bind mode)
-{
-    fb::Statement& st = statement(kind);
-    bindRow(st, row, mode);
-    st.execute();
-    return st.rowsAffected();
-}
-
-bool Query::readBack(Record& row, Bind mode)
-{
-    fb::Statement& st = statement(UpdateSql::Refresh);
-    bindRow(st, row, mode);
-    st.execute();
-    if (!st.fetch()) return false;
-    const auto& cols = st.columns();
-    for (int i = 0; i < static_cast<int>(cols.size()); ++i)
-        if (const Field* f = findField(cols[i].name); f && f->kind() == FieldKind::Data)
-            row.values[f->index()] = st.value(i);
-    st.close();
-    return true;
+    return writer_.readBack(checkedSql(UpdateSql::Refresh), *this, row, old, transaction());
 }
 
 void Query::write(Record& row, UpdateKind kind)
@@ -339,14 +304,9 @@ void Query::write(Record& row, UpdateKind kind)
     const UpdateSql sql = kind == UpdateKind::Insert   ? UpdateSql::Insert
                           : kind == UpdateKind::Delete ? UpdateSql::Delete
                                                        : UpdateSql::Update;
-    const long long n = run(sql, row);
-    if (n == 0 && kind != UpdateKind::Insert) {
-        fb::Error e(QStringLiteral("Không tìm thấy bản ghi để ghi: dữ liệu đã bị sửa hoặc xóa ở nơi khác"));
-        e.setContext(updateSql(sql));
-        connection_->raise(e);
-    }
+    writer_.write(kind, checkedSql(sql), *this, row, transaction());
     if (kind != UpdateKind::Delete && refreshAfterPost_ && !updateSql(UpdateSql::Refresh).isEmpty())
-        readBack(row, Bind::AfterWrite);
+        readBack(row, RowWriter::Old::AfterWrite);
 }
 
 void Query::doPost(Record& row, bool inserting)
@@ -366,7 +326,7 @@ void Query::doApply(Record& row, UpdateKind kind)
 
 void Query::doRefreshRecord(Record& row)
 {
-    if (!readBack(row, Bind::Current)) fail(QStringLiteral("Bản ghi không còn trong cơ sở dữ liệu"));
+    if (!readBack(row, RowWriter::Old::Current)) fail(QStringLiteral("Bản ghi không còn trong cơ sở dữ liệu"));
 }
 
 void Query::lockForEdit(Record& row)
@@ -374,8 +334,8 @@ void Query::lockForEdit(Record& row)
     if (!lockOnEdit_) return;
     fb::Transaction& tr = transaction();
     fb::TransactionScope scope(tr);  // a failed lock rolls back what it started
-    fb::Statement& st = statement(UpdateSql::Lock);
-    bindRow(st, row, Bind::Current);
+    fb::Statement& st = writer_.statement(UpdateSql::Lock, checkedSql(UpdateSql::Lock), tr);
+    writer_.bind(st, *this, row, RowWriter::Old::Current);
     st.execute();
     st.fetch();
     st.close();
@@ -418,10 +378,21 @@ void Query::lockRecord()
 
 void Query::doOpen()
 {
-    generated_ = {};
-    generatedOnce_ = false;
-    for (auto& st : statements_) st.reset();
-    fb::Statement st(*connection_, effectiveSql(), &transaction());
+    const QString text = effectiveSql();
+    const long long ddl = connection_->ddlCount();
+    if (text != boundSql_ || selectDdlAt_ != ddl) {
+        // Another text (or changed tables) may bring other columns: the generated statements follow.
+        dropGenerated();
+        boundSql_ = text;
+    }
+    if (!select_ || !select_->isPrepared() || select_->sql() != text || selectDdlAt_ != ddl) {
+        select_.reset();
+        select_ = std::make_unique<fb::Statement>(*connection_, text, &transaction());
+        selectDdlAt_ = ddl;
+    }
+    fb::Statement& st = *select_;
+    st.setTransaction(&transaction());
+    st.clearParams();
     const QStringList masterFields = link_.fields();
     const std::vector<fb::Value> masterValues = link_.currentValues();
     for (const QString& p : st.paramNames()) {
@@ -451,7 +422,8 @@ void Query::doOpen()
 
 void Query::doClose()
 {
-    for (auto& st : statements_) st.reset();
+    // the statements stay prepared for the next open
+    if (select_) select_->close();
 }
 
 void Query::connectionClosing(fb::Connection&)
@@ -461,7 +433,8 @@ void Query::connectionClosing(fb::Connection&)
     } catch (...) {
         // the connection goes away regardless; a handler's complaint cannot stop it
     }
-    for (auto& st : statements_) st.reset();
+    select_.reset();
+    writer_.release();
 }
 
 }  // namespace ds

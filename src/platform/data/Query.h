@@ -8,6 +8,9 @@
 // take every identifier from the result's column metadata and quote it; a table name that is not the
 // source of one of the result's columns is refused.
 //
+// The select and the write statements stay prepared when the query closes and opens again (a detail
+// following its master reopens often); changing the text prepares and generates them anew.
+//
 // Reading runs in the query's transaction when it is active, else in a short one of its own; all rows
 // are fetched at open. Writing without cached updates runs in the same transaction (committed at once
 // when it is not active). Cached updates are saved by ds::saveCached into the query's transaction and
@@ -30,6 +33,7 @@
 
 #include "platform/data/Dataset.h"
 #include "platform/data/MasterLink.h"
+#include "platform/data/RowWriter.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Params.h"
 #include "platform/fb/Transaction.h"
@@ -39,8 +43,6 @@ class Statement;
 }  // namespace fb
 
 namespace ds {
-
-enum class UpdateSql { Insert, Update, Delete, Lock, Refresh };
 
 class Query : public Dataset, public fb::ConnectionClient {
 public:
@@ -89,8 +91,7 @@ public:
     void setUpdateTable(const QString& table)
     {
         updateTable_ = table;
-        generated_ = {};
-        generatedOnce_ = false;
+        dropGenerated();
     }
     const QString& updateTable() const { return updateTable_; }
     void setKeyFields(const QString& fields);
@@ -125,13 +126,11 @@ protected:
     void editEnded(bool posted) override;
 
 private:
-    enum class Bind { Current, AfterWrite };
     void generate() const;
-    fb::Statement& statement(UpdateSql kind);
-    void bindRow(fb::Statement& st, const Record& row, Bind mode);
-    long long run(UpdateSql kind, const Record& row, Bind mode = Bind::Current);
+    void dropGenerated();
+    const QString& checkedSql(UpdateSql kind) const;
     void write(Record& row, UpdateKind kind);
-    bool readBack(Record& row, Bind mode);
+    bool readBack(Record& row, RowWriter::Old old);
     void masterChanged();
     void masterLeaving();
 
@@ -148,8 +147,10 @@ private:
     std::array<QString, 5> handSql_;
     mutable std::array<QString, 5> generated_;
     mutable bool generatedOnce_ = false;
-    std::array<std::unique_ptr<fb::Statement>, 5> statements_;
-    std::array<QString, 5> preparedText_;
+    QString boundSql_;  // the text the fields were last bound to; the generated statements follow it
+    std::unique_ptr<fb::Statement> select_;
+    long long selectDdlAt_ = 0;
+    RowWriter writer_;
     bool refreshAfterPost_ = true;
     bool lockOnEdit_ = false;
     fb::Transaction* lockTr_ = nullptr;  // started by lockForEdit, until it ends

@@ -14,6 +14,12 @@ namespace fb {
 
 using detail::Status;
 
+struct Connection::ProcedureCall {
+    QString name;
+    std::vector<QString> inputs;  // input parameter names in order; slot i is :Pi+1
+    std::unique_ptr<Statement> statement;
+};
+
 Connection::Connection()
 {
     // In the body: the transaction registers itself in transactions_, which must exist by then.
@@ -28,6 +34,7 @@ Connection::~Connection()
         // A failed detach at destruction has nobody left to tell.
     }
     default_.reset();
+    procedures_.clear();
     // Objects that outlive their connection become inert instead of dangling.
     for (Statement* s : statements_) s->connection_ = nullptr;
     for (Transaction* t : transactions_) t->connection_ = nullptr;
@@ -229,37 +236,57 @@ Row Connection::executeProcedure(const QString& name, const Params& inputs, Tran
     } catch (const Error& e) {
         raise(e);
     }
-    // Looked up per call rather than cached, so a procedure altered on this connection is seen at once.
-    std::vector<QString> names;
-    {
-        Statement q(*this,
-                    QStringLiteral("SELECT TRIM(RDB$PARAMETER_NAME) FROM RDB$PROCEDURE_PARAMETERS "
-                                   "WHERE RDB$PROCEDURE_NAME = :P AND RDB$PARAMETER_TYPE = 0 "
-                                   "AND RDB$PACKAGE_NAME IS NULL ORDER BY RDB$PARAMETER_NUMBER"),
-                    tr);
-        q.setParam(QStringLiteral("P"), proc);
-        q.execute();
-        while (q.fetch()) names.push_back(q.value(0).toString());
+    ProcedureCall* call = nullptr;
+    for (const auto& c : procedures_)
+        if (c->name == proc) call = c.get();
+    if (!call || !call->statement->isPrepared()) {
+        std::vector<QString> names;
+        {
+            Statement q(*this,
+                        QStringLiteral("SELECT TRIM(RDB$PARAMETER_NAME) FROM RDB$PROCEDURE_PARAMETERS "
+                                       "WHERE RDB$PROCEDURE_NAME = :P AND RDB$PARAMETER_TYPE = 0 "
+                                       "AND RDB$PACKAGE_NAME IS NULL ORDER BY RDB$PARAMETER_NUMBER"),
+                        tr);
+            q.setParam(QStringLiteral("P"), proc);
+            q.execute();
+            while (q.fetch()) names.push_back(q.value(0).toString());
+        }
+        QString sql = QStringLiteral("EXECUTE PROCEDURE ") + proc;
+        for (size_t i = 0; i < names.size(); ++i)
+            sql += (i ? QStringLiteral(", :P") : QStringLiteral(" :P")) + QString::number(i + 1);
+        auto fresh = std::make_unique<ProcedureCall>();
+        fresh->name = proc;
+        fresh->inputs = std::move(names);
+        fresh->statement = std::make_unique<Statement>(*this, sql, tr);
+        std::erase_if(procedures_, [&](const auto& c) { return c->name == proc; });
+        procedures_.push_back(std::move(fresh));
+        call = procedures_.back().get();
     }
     for (const auto& [n, v] : inputs) {
         (void)v;
-        if (std::none_of(names.begin(), names.end(),
+        if (std::none_of(call->inputs.begin(), call->inputs.end(),
                          [&](const QString& p) { return p.compare(n, Qt::CaseInsensitive) == 0; }))
             raise(Error(QStringLiteral("Thủ tục %1 không có tham số %2").arg(proc, n)));
     }
-    QString sql = QStringLiteral("EXECUTE PROCEDURE ") + proc;
-    for (size_t i = 0; i < names.size(); ++i)
-        sql += (i ? QStringLiteral(", :P") : QStringLiteral(" :P")) + QString::number(i + 1);
-    Statement st(*this, sql, tr);
-    for (size_t i = 0; i < names.size(); ++i) {
-        const int k = inputs.indexOf(names[i]);
-        if (k >= 0) st.setParam(QStringLiteral("P") + QString::number(i + 1), inputs.value(k));
+    Statement& st = *call->statement;
+    st.setTransaction(tr);
+    st.clearParams();  // inputs not given are NULL, not the previous call's
+    for (size_t i = 0; i < call->inputs.size(); ++i) {
+        const int k = inputs.indexOf(call->inputs[i]);
+        if (k >= 0) st.setParam(static_cast<int>(i), inputs.value(k));
     }
     st.execute();
     Row out;
     if (st.fetch()) out = st.row();
     st.close();
     return out;
+}
+
+void Connection::ddlStarting()
+{
+    // A prepared call would keep the old procedure in use (and block DROP).
+    procedures_.clear();
+    ++ddls_;
 }
 
 long long Connection::nextValue(const QString& generator, long long step, Transaction* tr)

@@ -125,13 +125,21 @@ public:
     // The first row of a query, or nothing.
     std::optional<Row> selectOne(const QString& sql, const Params& params = {}, Transaction* tr = nullptr);
     // EXECUTE PROCEDURE name with input parameters by name (missing ones are NULL); returns the output
-    // parameters. The name must be an SQL identifier.
+    // parameters. The name must be an SQL identifier. The call is prepared once per procedure and
+    // reused; any DDL run on this connection drops the prepared calls, so an altered procedure is
+    // seen at once.
     Row executeProcedure(const QString& name, const Params& inputs = {}, Transaction* tr = nullptr);
     // NEXT VALUE of a generator (step 1) or GEN_ID(name, step); the name must be an SQL identifier.
     long long nextValue(const QString& generator, long long step = 1, Transaction* tr = nullptr);
     // Whether a table, view, procedure or generator of this name exists (names are stored upper case
     // unless they were created quoted).
     bool objectExists(const QString& name);
+
+    // Statements prepared on this connection so far; a statement that is reused is not counted again.
+    long long prepareCount() const { return prepares_; }
+    // Grows each time DDL runs on this connection: statements kept prepared for reuse prepare again
+    // once it changed.
+    long long ddlCount() const { return ddls_; }
 
     // Client registry (not owned).
     void addClient(ConnectionClient* client);
@@ -146,8 +154,12 @@ public:
     void unregisterTransaction(Transaction* tr);
     void registerStatement(Statement* st);
     void unregisterStatement(Statement* st);
+    // Called by Statement: a prepare, and DDL about to run.
+    void countPrepare() { ++prepares_; }
+    void ddlStarting();
 
 private:
+    struct ProcedureCall;
     void attach(bool create, int pageSize);
 
     QString database_, host_, user_, password_, role_;
@@ -162,6 +174,10 @@ private:
     std::vector<Statement*> statements_;
     std::vector<ConnectionClient*> clients_;
     bool closing_ = false;
+    long long prepares_ = 0;
+    long long ddls_ = 0;
+    // After statements_: a cached call unregisters itself when it goes.
+    std::vector<std::unique_ptr<ProcedureCall>> procedures_;
 };
 
 }  // namespace fb

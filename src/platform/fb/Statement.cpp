@@ -237,6 +237,7 @@ struct Statement::Impl {
     Firebird::IStatement* stmt = nullptr;
     bool hasCursor = false;
     bool isProcedure = false;  // EXECUTE PROCEDURE (one output row, no cursor)
+    bool isDdl = false;
     // Input: one field per '?', its parameter name, and the value already converted to its type.
     MetaRef inDescribed;  // as the engine describes the parameters
     MetaRef inMeta;       // as we send them
@@ -327,6 +328,9 @@ void Statement::prepare(const QString& sql)
         st.check();
         // Firebird types DML with RETURNING as a procedure call too, so ask the text.
         d_->isProcedure = firstSqlWord(sql) == u"EXECUTE" && !d_->hasCursor;
+        d_->isDdl = d_->stmt->getType(st.get()) == isc_info_sql_stmt_ddl;
+        st.check();
+        connection_->countPrepare();
 
         // Input: integers travel as BIGINT with the parameter's scale, text as UTF8 VARCHAR, floats as
         // DOUBLE; the engine converts and range-checks, so its own errors reach the caller.
@@ -521,6 +525,7 @@ void Statement::execute()
     if (!connection_ || !isPrepared()) fail(QStringLiteral("Câu lệnh chưa được chuẩn bị"));
     close();
     rowsAffected_ = 0;
+    if (d_->isDdl) connection_->ddlStarting();
     Transaction* t = tr_ ? tr_ : &connection_->defaultTransaction();
     Status st;
     try {

@@ -522,3 +522,48 @@ TEST(Query, ParametersMustBeInTheTextAndSetUnlessOptional)
     q->open();
     EXPECT_EQ(q->recordCount(), 2);
 }
+
+TEST(Query, RowGoneElsewhereFailsTheWriteAndReopeningReusesThePreparedStatements)
+{
+    TestDb db;
+    auto q = db.query("SELECT * FROM DMX ORDER BY MA");
+    q->setUpdateTable("DMX");
+    q->setKeyFields("MA");
+    q->setRefreshAfterPost(false);
+    q->open();
+    q->edit();
+    q->field("TEN").setString("Sửa lần một");
+    q->post();
+
+    // Closed and opened again (as a detail does at every master row): nothing is prepared again.
+    const long long prepared = db.cnn.prepareCount();
+    q->close();
+    q->open();
+    q->edit();
+    q->field("TEN").setString("Sửa lần hai");
+    q->post();
+    EXPECT_EQ(db.cnn.prepareCount(), prepared);
+    EXPECT_EQ(db.count("SELECT COUNT(*) FROM DMX WHERE TEN = 'Sửa lần hai'"), 1);
+
+    // Another user deletes the row: the update touches nothing and says so once; the typing stays.
+    db.cnn.execute("DELETE FROM DMX WHERE MA = 'A'");
+    const int reported = db.errorsReported;
+    q->edit();
+    q->field("TEN").setString("Sửa lần ba");
+    try {
+        q->post();
+        ADD_FAILURE() << "an update of no row passed";
+    } catch (const fb::Error& e) {
+        EXPECT_TRUE(e.message().startsWith("Không tìm thấy bản ghi để ghi")) << e.message().toStdString();
+    }
+    EXPECT_EQ(db.errorsReported, reported + 1);
+    EXPECT_EQ(q->state(), ds::DatasetState::Edit);
+    EXPECT_EQ(q->field("TEN").asString(), "Sửa lần ba");
+    q->cancel();
+    EXPECT_THROW(q->remove(), fb::Error);
+
+    // A new text prepares anew.
+    q->setSql("SELECT MA, TEN FROM DMX ORDER BY MA");
+    q->open();
+    EXPECT_GT(db.cnn.prepareCount(), prepared);
+}

@@ -186,6 +186,13 @@ TEST_F(FbStatementTest, ProceduresAndBlocks)
     EXPECT_TRUE(
         db.executeProcedure("ADD_AMT", {{"A", 1}}).value("TOTAL").isNull());  // missing inputs are NULL
     EXPECT_THROW(db.executeProcedure("ADD_AMT", {{"C", 1}}), Error);
+    // The call is prepared once; DDL on the connection drops it, so the altered procedure is seen.
+    const long long prepared = db.prepareCount();
+    EXPECT_EQ(db.executeProcedure("ADD_AMT", {{"A", 1}, {"B", 2}}).value("TOTAL").toString(), "3.00");
+    EXPECT_EQ(db.prepareCount(), prepared);
+    db.execute("ALTER PROCEDURE ADD_AMT (A NUMERIC(18,2), B NUMERIC(18,2), LABEL VARCHAR(20)) "
+               "RETURNS (TOTAL NUMERIC(18,2), TXT VARCHAR(40)) AS BEGIN TOTAL = A - B; END");
+    EXPECT_EQ(db.executeProcedure("ADD_AMT", {{"A", 1}, {"B", 2}}).value("TOTAL").toString(), "-1.00");
 
     Statement sel(db, "SELECT * FROM SERIES(:N) WHERE I > :MIN");
     sel.setParams({{"N", 3}, {"MIN", 1}});
