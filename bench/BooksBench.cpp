@@ -1,22 +1,29 @@
-// The balance engine over a large year. A generator writes N voucher lines (VUK_BENCH_LINES, default
-// 1,000,000) over a realistic chart into a copy of the standard database, then times:
+// The balance engine and the books over a large year. A generator writes N voucher lines
+// (VUK_BENCH_LINES, default 1,000,000) over a realistic chart into a copy of the standard database,
+// then times each case of the table below beside its floor:
 //   Floor/AllAccounts  one plain scan grouped by debit and credit account, folded into accounts here;
-//   AllAccounts        the balances of every account for the year (PSODUTK grouped by account);
+//   AllAccounts        the balances of every account for the year (PSODUTK grouped by account), <= 1.5x;
 //   Floor/Book         the same scan over the lines of the busiest account (1111);
-//   Book               the book of that account for the year (SOCAI2, every entry fetched).
+//   Book               the book of that account for the year (SOCAI2, every entry fetched), <= 2x;
+//   Lines/Book         the account's lines alone fetched in book order, beside the same floor;
 //   Floor/Debit        the debit lines of 1111 grouped by counter-account: what the one-sided books read;
 //   CostBook, LevelOneBook, TwoDimension, SpendingBook  the cross-tab books' procedures on 1111 (the
 //                      spending book on 661211) for the year, with the work-table queries the forms run.
-// Each reports the peak resident memory; the engine must stay within 1.5x (balances) and 2x (book)
-// of its floor, and memory must not grow with the lines.
-//   cmake -DVUK_BUILD_BENCH=ON ... && build/bench/books_bench [--benchmark_min_time=1x]
-#include <benchmark/benchmark.h>
+// Each line gives the wall and CPU time (best of VUK_BENCH_RUNS, default 3), the load average at the
+// time and the peak resident memory so far, which must not grow with the lines.
+//   cmake -DVUK_BUILD_BENCH=ON ... && build-bench/bench/books_bench
 #include <sys/resource.h>
+#include <time.h>
 
-#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/fb/Connection.h"
 #include "platform/fb/Statement.h"
@@ -30,6 +37,20 @@ long peakKb()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
+}
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
 }
 
 struct Year {
@@ -81,170 +102,160 @@ struct Year {
     }
 };
 
-Year& year()
+// Runs the statement and fetches every row; the rows.
+long long drain(fb::Connection& db, const char* sql)
 {
-    static Year y;
-    return y;
-}
-
-long long drain(fb::Statement& st)
-{
-    long long n = 0;
+    fb::Statement st(db, sql);
+    if (QByteArray(sql).contains(":NAM")) st.setParam("NAM", kYear);
     st.execute();
+    long long n = 0;
     while (st.fetch()) ++n;
     return n;
 }
 
-void FloorAllAccounts(benchmark::State& state)
+// The floor of the balances: the pairs of accounts folded into each account's debit and credit.
+long long foldPairs(fb::Connection& db, const char* sql)
 {
-    Year& y = year();
-    for (auto _ : state) {
-        fb::Statement st(y.db, "SELECT TK_NO, TK_CO, SUM(TIEN) AS T FROM CTKT_D WHERE NAM = :NAM GROUP BY TK_NO, TK_CO");
-        st.setParam("NAM", kYear);
-        st.execute();
-        QHash<QString, fb::Decimal> no, co;
-        while (st.fetch()) {
-            no[st.value(0).toString()] += st.value(2).toDecimal();
-            co[st.value(1).toString()] += st.value(2).toDecimal();
-        }
-        benchmark::DoNotOptimize(no.size() + co.size());
+    fb::Statement st(db, sql);
+    st.setParam("NAM", kYear);
+    st.execute();
+    QHash<QString, fb::Decimal> no, co;
+    while (st.fetch()) {
+        no[st.value(0).toString()] += st.value(2).toDecimal();
+        co[st.value(1).toString()] += st.value(2).toDecimal();
     }
-    state.counters["lines"] = double(y.lines);
-    state.counters["peak_kb"] = double(peakKb());
+    return no.size() + co.size();
 }
 
-void AllAccounts(benchmark::State& state)
+struct Case {
+    const char* name;
+    const char* floor;  // the case whose time bounds this one, or nullptr
+    double limit;       // times the floor; 0: shown beside it only
+    std::function<long long(fb::Connection&)> run;
+};
+
+// A procedure and the work-table queries its form runs after it, in one transaction (the work
+// tables are per transaction).
+std::function<long long(fb::Connection&)> book(const char* proc, std::vector<const char*> reads = {})
 {
-    Year& y = year();
-    long long rows = 0;
-    for (auto _ : state) {
-        fb::Statement st(y.db, "SELECT * FROM PSODUTK(:NAM, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-                               "NULL, NULL, 'TK')");
-        st.setParam("NAM", kYear);
-        rows = drain(st);
-    }
-    state.counters["accounts"] = double(rows);
-    state.counters["peak_kb"] = double(peakKb());
+    return [proc, reads](fb::Connection& db) {
+        db.startTransaction();
+        long long rows = drain(db, proc);
+        for (const char* q : reads) rows += drain(db, q);
+        db.rollback();
+        return rows;
+    };
 }
 
-void FloorBook(benchmark::State& state)
+const char* kPairs = "SELECT TK_NO, TK_CO, SUM(TIEN) AS T FROM CTKT_D WHERE NAM = :NAM GROUP BY TK_NO, TK_CO";
+
+const std::vector<Case>& cases()
 {
-    Year& y = year();
-    for (auto _ : state) {
-        fb::Statement st(y.db, "SELECT TK_NO, TK_CO, SUM(TIEN) AS T FROM CTKT_D WHERE (NAM = :NAM AND TK_NO = '1111') "
-                               "OR (NAM = :NAM AND TK_CO = '1111') GROUP BY TK_NO, TK_CO");
-        st.setParam("NAM", kYear);
-        benchmark::DoNotOptimize(drain(st));
-    }
-    state.counters["peak_kb"] = double(peakKb());
+    static const std::vector<Case> c = {
+        {"Floor/AllAccounts", nullptr, 0, [](fb::Connection& db) { return foldPairs(db, kPairs); }},
+        {"AllAccounts", "Floor/AllAccounts", 1.5,
+         book("SELECT * FROM PSODUTK(:NAM, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+              "NULL, 'TK')")},
+        // The account's own lines: both sides, each through its index.
+        {"Floor/Book", nullptr, 0,
+         book("SELECT TK_NO, TK_CO, SUM(TIEN) AS T FROM CTKT_D WHERE (NAM = :NAM AND TK_NO = '1111') "
+              "OR (NAM = :NAM AND TK_CO = '1111') GROUP BY TK_NO, TK_CO")},
+        {"Book", "Floor/Book", 2,
+         book("SELECT * FROM SOCAI2(NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, "
+              "NULL, NULL, 1, 1, NULL)")},
+        // Not a floor: the same lines fetched in book order with their voucher's date and number,
+        // what any book of the account costs before it adds anything.
+        {"Lines/Book", "Floor/Book", 0,
+         book("SELECT H.NGAY_HT, X.LOAI_PS, H.NGAY_CT, H.SO_CT, H.STT_REC, X.STT_REC0, X.TK_DU, X.TIEN "
+              "FROM (SELECT STT_REC, STT_REC0, 1 AS LOAI_PS, TK_CO AS TK_DU, TIEN FROM CTKT_D "
+              "WHERE NAM = :NAM AND TK_NO STARTING WITH '1111' UNION ALL SELECT STT_REC, STT_REC0, 2, TK_NO, TIEN "
+              "FROM CTKT_D WHERE NAM = :NAM AND TK_CO STARTING WITH '1111') X "
+              "JOIN CTKT_H H ON H.STT_REC = X.STT_REC ORDER BY 1, 2, 3, 4, 5, 6")},
+        {"Floor/Debit", nullptr, 0,
+         book("SELECT TK_CO, SUM(TIEN) FROM CTKT_D WHERE NAM = :NAM AND TK_NO = '1111' GROUP BY TK_CO")},
+        {"CostBook", nullptr, 0,
+         book("SELECT * FROM PSOCHIPHI(NULL, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, "
+              "NULL, 1)",
+              {"SELECT * FROM PDUCT(1, 1, 3, '01', NULL, 2024, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, "
+               "NULL, NULL, NULL)",
+               "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, MA_DT, SUM(TIEN) FROM TMPSOCHIPHI "
+               "GROUP BY 1, 2, 3, 4, 5, 6",
+               "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, SUM(TIEN) FROM TMPSOCHIPHI "
+               "GROUP BY 1, 2, 3, 4, 5"})},
+        {"LevelOneBook", nullptr, 0,
+         book("SELECT SAP_XEP, MA_DT, TEN_RG, SUM(TIEN) FROM PSOTGX(NULL, 1, 1, 1, :NAM, NULL, NULL, NULL, NULL, "
+              "NULL, NULL, '1111', NULL, NULL, NULL, NULL, '01') GROUP BY 1, 2, 3",
+              {"SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, TK_DU, SUM(TIEN) FROM TMPSOTGX "
+               "GROUP BY 1, 2, 3, 4, 5, 6",
+               "SELECT * FROM TMPSOTGX ORDER BY STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, TK_DU"})},
+        {"TwoDimension", nullptr, 0,
+         book("SELECT MA_DONG FROM PDUCTNGANG(1, 4, NULL, 7, '01', '03', NULL, :NAM, NULL, NULL, NULL, NULL, "
+              "NULL, NULL, '1111', NULL, NULL, NULL, NULL)",
+              {"SELECT MA_DONG, TEN_DONG, MA_COT, TIEN FROM TMPSONGANG ORDER BY MA_DONG"})},
+        {"SpendingBook", nullptr, 0,
+         book("SELECT * FROM PSOCHIHDNGANG(:NAM, NULL, NULL, 2, 'SCHI66121', NULL, NULL, NULL, NULL, NULL, NULL, "
+              "NULL, NULL, NULL, NULL, NULL, NULL)",
+              {"SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, SUM(PS_NO) FROM TMPSOCHIHD "
+               "WHERE STT_REC IS NOT NULL GROUP BY 1, 2, 3, 4, 5",
+               "SELECT * FROM TMPSOCHIHD WHERE STT_REC IS NOT NULL ORDER BY STT_REC"})},
+    };
+    return c;
 }
 
-void Book(benchmark::State& state)
+// A case named by the filter, or the floor of one.
+bool wanted(const char* name, const QString& only)
 {
-    Year& y = year();
-    long long rows = 0;
-    for (auto _ : state) {
-        fb::Statement st(y.db, "SELECT * FROM SOCAI2(NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, "
-                               "NULL, NULL, NULL, 1, 1, NULL)");
-        st.setParam("NAM", kYear);
-        rows = drain(st);
-    }
-    state.counters["entries"] = double(rows);
-    state.counters["peak_kb"] = double(peakKb());
+    for (const Case& c : cases())
+        if (QString::fromLatin1(c.name).contains(only) &&
+            (qstrcmp(c.name, name) == 0 || (c.floor && qstrcmp(c.floor, name) == 0)))
+            return true;
+    return false;
 }
-
-void FloorDebit(benchmark::State& state)
-{
-    Year& y = year();
-    for (auto _ : state) {
-        fb::Statement st(y.db, "SELECT TK_CO, SUM(TIEN) FROM CTKT_D WHERE NAM = :NAM AND TK_NO = '1111' GROUP BY TK_CO");
-        st.setParam("NAM", kYear);
-        benchmark::DoNotOptimize(drain(st));
-    }
-}
-
-// A book's procedure and its work-table queries, in one transaction (the work tables are per transaction).
-long long runBook(const char* proc, std::initializer_list<const char*> reads)
-{
-    Year& y = year();
-    y.db.startTransaction();
-    long long rows = 0;
-    {
-        fb::Statement st(y.db, proc);
-        st.setParam("NAM", kYear);
-        rows += drain(st);
-        for (const char* q : reads) {
-            fb::Statement r(y.db, q);
-            rows += drain(r);
-        }
-    }
-    y.db.rollback();
-    return rows;
-}
-
-void CostBook(benchmark::State& state)
-{
-    long long rows = 0;
-    for (auto _ : state)
-        rows = runBook("SELECT * FROM PSOCHIPHI(NULL, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, "
-                       "NULL, NULL, 1)",
-                       {"SELECT * FROM PDUCT(1, 1, 3, '01', NULL, 2024, NULL, NULL, NULL, NULL, NULL, NULL, '1111', "
-                        "NULL, NULL, NULL, NULL)",
-                        "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, MA_DT, SUM(TIEN) FROM TMPSOCHIPHI "
-                        "GROUP BY 1, 2, 3, 4, 5, 6",
-                        "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, SUM(TIEN) FROM TMPSOCHIPHI "
-                        "GROUP BY 1, 2, 3, 4, 5"});
-    state.counters["rows"] = double(rows);
-    state.counters["peak_kb"] = double(peakKb());
-}
-
-void LevelOneBook(benchmark::State& state)
-{
-    long long rows = 0;
-    for (auto _ : state)
-        rows = runBook("SELECT SAP_XEP, MA_DT, TEN_RG, SUM(TIEN) FROM PSOTGX(NULL, 1, 1, 1, :NAM, NULL, NULL, NULL, "
-                       "NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, '01') GROUP BY 1, 2, 3",
-                       {"SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, TK_DU, SUM(TIEN) FROM TMPSOTGX "
-                        "GROUP BY 1, 2, 3, 4, 5, 6",
-                        "SELECT * FROM TMPSOTGX ORDER BY STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, TK_DU"});
-    state.counters["rows"] = double(rows);
-    state.counters["peak_kb"] = double(peakKb());
-}
-
-void TwoDimension(benchmark::State& state)
-{
-    long long rows = 0;
-    for (auto _ : state)
-        rows = runBook("SELECT MA_DONG FROM PDUCTNGANG(1, 4, NULL, 7, '01', '03', NULL, :NAM, NULL, NULL, NULL, "
-                       "NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL)",
-                       {"SELECT MA_DONG, TEN_DONG, MA_COT, TIEN FROM TMPSONGANG ORDER BY MA_DONG"});
-    state.counters["rows"] = double(rows);
-    state.counters["peak_kb"] = double(peakKb());
-}
-
-void SpendingBook(benchmark::State& state)
-{
-    long long rows = 0;
-    for (auto _ : state)
-        rows = runBook("SELECT * FROM PSOCHIHDNGANG(:NAM, NULL, NULL, 2, 'SCHI66121', NULL, NULL, NULL, NULL, NULL, "
-                       "NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
-                       {"SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, SUM(PS_NO) FROM TMPSOCHIHD "
-                        "WHERE STT_REC IS NOT NULL GROUP BY 1, 2, 3, 4, 5",
-                        "SELECT * FROM TMPSOCHIHD WHERE STT_REC IS NOT NULL ORDER BY STT_REC"});
-    state.counters["rows"] = double(rows);
-    state.counters["peak_kb"] = double(peakKb());
-}
-
-BENCHMARK(FloorAllAccounts)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(AllAccounts)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(FloorBook)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Book)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(FloorDebit)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(CostBook)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(LevelOneBook)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(TwoDimension)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(SpendingBook)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();  // a part of the case names
+    int runs = qEnvironmentVariableIntValue("VUK_BENCH_RUNS");
+    if (runs <= 0) runs = 3;
+    QElapsedTimer gen;
+    gen.start();
+    Year y;
+    std::printf("%lld lines generated in %.1f s; peak %ld kB; load %s\n", y.lines, gen.elapsed() / 1e3, peakKb(),
+                qPrintable(loadAverage()));
+    std::printf("%-18s %10s %10s %9s %10s %7s %6s %10s  %s\n", "case", "wall ms", "cpu ms", "rows", "floor ms",
+                "ratio", "limit", "peak kB", "load");
+    std::map<std::string, double> best;
+    bool over = false;
+    for (const Case& c : cases()) {
+        if (!only.isEmpty() && !wanted(c.name, only)) continue;
+        double wall = 1e300, cpu = 0;
+        long long rows = 0;
+        for (int i = 0; i < runs; ++i) {
+            QElapsedTimer t;
+            const double c0 = cpuMs();
+            t.start();
+            rows = c.run(y.db);
+            const double w = t.nsecsElapsed() / 1e6;
+            if (w < wall) {
+                wall = w;
+                cpu = cpuMs() - c0;
+            }
+        }
+        best[c.name] = wall;
+        const auto f = c.floor ? best.find(c.floor) : best.end();
+        if (f != best.end()) {
+            const double ratio = wall / f->second;
+            const bool ok = c.limit <= 0 || ratio <= c.limit;
+            over = over || !ok;
+            std::printf("%-18s %10.0f %10.0f %9lld %10.0f %7.2f %6.1f %10ld  %s %s\n", c.name, wall, cpu, rows, f->second,
+                        ratio, c.limit, peakKb(), qPrintable(loadAverage()), c.limit <= 0 ? "" : ok ? "ok" : "OVER");
+        } else {
+            std::printf("%-18s %10.0f %10.0f %9lld %10s %7s %6s %10ld  %s\n", c.name, wall, cpu, rows, "", "", "",
+                        peakKb(), qPrintable(loadAverage()));
+        }
+    }
+    return over ? 1 : 0;
+}

@@ -13,6 +13,7 @@
 #include "data/VukDMDFORM.h"
 #include "lookup/QzLookup.h"
 #include "platform/data/Field.h"
+#include "platform/report/DatasetSource.h"
 #include "reports/framework/BookRun.h"
 #include "reports/framework/FMS.h"
 #include "reports/framework/FTG.h"
@@ -213,10 +214,10 @@ bool TCrossBookForm::noData(QWidget* focus)
 
 bool TCrossBookForm::print(int fixCol, int numCol1, int numCol2, bool lk, bool duDau)
 {
-    auto data = reportSource(mKetQua);
-    auto tps = reportSource(mTongps);
-    auto tlk = reportSource(mTongLk);
-    auto tdd = reportSource(mDuDau);
+    auto data = rpt::datasetSource(mKetQua);
+    auto tps = rpt::datasetSource(mTongps);
+    auto tlk = rpt::datasetSource(mTongLk);
+    auto tdd = rpt::datasetSource(mDuDau);
     rp.setDataSource(QStringLiteral("rDS"), data);
     rp.setDataSource(QStringLiteral("rpDSTPS"), tps);
     if (lk) rp.setDataSource(QStringLiteral("rpDsTLK"), tlk);
@@ -341,7 +342,7 @@ bool TSOCHINGANGFORM::cmdChap_NhanClick()
     books::CrossTab::setFixed(mTongps, QStringLiteral("PS_CO"), co);
     const fb::Value lkCo = qTongLkCo.isEmpty() ? fb::Value() : qTongLkCo.valueAt(0, 0);
     books::CrossTab::setFixed(mTongLk, QStringLiteral("PS_CO"), lkCo.isNull() ? fb::Decimal() : lkCo.toDecimal());
-    rp.setDataSource(QStringLiteral("rpDSTLKCO"), reportSource(qTongLkCo));
+    rp.setDataSource(QStringLiteral("rpDSTLKCO"), rpt::datasetSource(qTongLkCo));
     const CrossCounts c = crossCountsOf(rId);
     return print(c.fixCol, c.numCol1, c.numCol2, true, false);
 }

@@ -12,6 +12,7 @@
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
 #include "lookup/QzLookup.h"
+#include "platform/report/DatasetSource.h"
 #include "reports/framework/BookRun.h"
 #include "reports/framework/FMS.h"
 #include "reports/framework/FTG.h"
@@ -145,8 +146,8 @@ bool TSOCAIFORM::cmdChap_NhanClick()
     books::setFilters(qSoDu, *TFMS1, true);
     qSoDu.setParam(QStringLiteral("PTK"), fb::Value(tk));
     if (!openReportData({&qKetQua, &qSoDu})) return false;
-    rp.setDataSource(QStringLiteral("rDS"), reportSource(qKetQua));
-    rp.setDataSource(QStringLiteral("SODU"), reportSource(qSoDu));
+    rp.setDataSource(QStringLiteral("rDS"), rpt::datasetSource(qKetQua));
+    rp.setDataSource(QStringLiteral("SODU"), rpt::datasetSource(qSoDu));
 
     rp.setMemoText(QStringLiteral("txtTITLE"), UpperCaseVN(txtTitle->text()));
     rp.setMemoText(QStringLiteral("txtTHOIGIAN"), TFTG21->lTieuDe2);
@@ -216,8 +217,8 @@ bool TSOCAIXFORM::cmdChap_NhanClick()
     books::setFilters(qKetQua, *TFMS21, false);
     qKetQua.setParam(QStringLiteral("MA_DT"), fb::Value());
     if (!openReportData({&qSoDu, &qKetQua})) return false;
-    rp.setDataSource(QStringLiteral("SODU"), reportSource(qSoDu));
-    rp.setDataSource(QStringLiteral("rDS"), reportSource(qKetQua));
+    rp.setDataSource(QStringLiteral("SODU"), rpt::datasetSource(qSoDu));
+    rp.setDataSource(QStringLiteral("rDS"), rpt::datasetSource(qKetQua));
 
     rp.setMemoText(QStringLiteral("txtTITLE"), UpperCaseVN(txtTitle->text()));
     rp.setMemoText(QStringLiteral("txtTHOIGIAN"), TFTG21->lTieuDe2);

@@ -9,6 +9,7 @@
 
 #include "data/VukDMDFORM.h"
 #include "lookup/QzLookup.h"
+#include "platform/report/DatasetSource.h"
 #include "reports/framework/BookRun.h"
 #include "reports/framework/FMS.h"
 #include "reports/framework/FTG.h"
@@ -122,8 +123,8 @@ bool TSOCTFORM::cmdChap_NhanClick()
     books::setFilters(qKetQua, *TFMS21, true);
     qKetQua.setParam(QStringLiteral("PTK"), tk);
     if (!openReportData({&qSoDu, &qKetQua})) return false;
-    rp.setDataSource(QStringLiteral("SODU"), reportSource(qSoDu));
-    rp.setDataSource(QStringLiteral("rDS"), reportSource(qKetQua));
+    rp.setDataSource(QStringLiteral("SODU"), rpt::datasetSource(qSoDu));
+    rp.setDataSource(QStringLiteral("rDS"), rpt::datasetSource(qKetQua));
     books::fillTitles(rp, txtTitle->text(), TFTG21->lTieuDe2, books::describeFilters(*TFMS21, books::Description::A));
     return showReport();
 }
@@ -189,9 +190,9 @@ bool TSOCAICTGSFORM::cmdChap_NhanClick()
     qKetQua.setSql(QString::fromLatin1(kNkscLines));
     // In this order: the work table is full once pKetQua has its row.
     if (!openReportData({&qSoDu, &pKetQua, &qCTGSPS, &qKetQua})) return false;
-    rp.setDataSource(QStringLiteral("SODU"), reportSource(qSoDu));
-    rp.setDataSource(QStringLiteral("rDsCTGS"), reportSource(qCTGSPS));
-    rp.setDataSource(QStringLiteral("rDS"), reportSource(qKetQua));
+    rp.setDataSource(QStringLiteral("SODU"), rpt::datasetSource(qSoDu));
+    rp.setDataSource(QStringLiteral("rDsCTGS"), rpt::datasetSource(qCTGSPS));
+    rp.setDataSource(QStringLiteral("rDS"), rpt::datasetSource(qKetQua));
     return showReport();
 }
 
@@ -231,7 +232,7 @@ bool TS52FORM::cmdChap_NhanClick()
     qKetQua.setParam(QStringLiteral("PORDERBY"), fb::Value());
     qKetQua.setParam(QStringLiteral("PLOAISL"), fb::Value());
     if (!openReportData({&qKetQua})) return false;
-    rp.setDataSource(QStringLiteral("rDS"), reportSource(qKetQua));
+    rp.setDataSource(QStringLiteral("rDS"), rpt::datasetSource(qKetQua));
     books::fillTitles(rp, txtTitle->text(), TFTG21->lTieuDe2, books::describeFilters(*TFMS1, books::Description::A));
     return showReport();
 }

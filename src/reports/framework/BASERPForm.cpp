@@ -25,55 +25,12 @@ TBASERPForm::PreviewHandler& previewHandler()
     return h;
 }
 
-// A dataset's rows as the report engine reads them: money as exact decimal text.
-class DatasetSource : public rpt::DataSource {
-public:
-    explicit DatasetSource(ds::Dataset& d) : d_(d) {}
-    int rowCount() const override { return d_.isActive() ? d_.recordCount() : 0; }
-    int fieldCount() const override { return d_.fieldCount(); }
-    QString fieldName(int field) const override { return d_.field(field).name(); }
-    QString fieldLabel(int field) const override { return d_.field(field).label(); }
-    rpt::FieldKind fieldKind(int field) const override
-    {
-        switch (d_.field(field).type()) {
-        case fb::FieldType::String:
-            return rpt::FieldKind::Text;
-        case fb::FieldType::Date:
-        case fb::FieldType::Timestamp:
-            return rpt::FieldKind::Date;
-        default:
-            return rpt::FieldKind::Number;
-        }
-    }
-    QVariant value(int row, int field) const override
-    {
-        const fb::Value& v = d_.valueAt(row, field);
-        if (v.isNull()) return {};
-        switch (v.kind()) {
-        case fb::Value::Kind::Date:
-            return v.toDate();
-        case fb::Value::Kind::DateTime:
-            return v.toDateTime();
-        default:
-            return v.toString();
-        }
-    }
-
-private:
-    ds::Dataset& d_;
-};
-
 void setMemo(rpt::Report& rp, const QString& memo, const QString& text)
 {
     rp.setMemoText(memo, text);
 }
 
 }  // namespace
-
-std::shared_ptr<rpt::DataSource> reportSource(ds::Dataset& dataset)
-{
-    return std::make_shared<DatasetSource>(dataset);
-}
 
 TBASERPForm::TBASERPForm(QWidget* parent) : QDialog(parent)
 {

@@ -94,5 +94,3 @@ private:
     std::vector<ds::Dataset*> datasets_;
 };
 
-// The report's view of a dataset of the data layer: its rows as they are, fields by name.
-std::shared_ptr<rpt::DataSource> reportSource(ds::Dataset& dataset);

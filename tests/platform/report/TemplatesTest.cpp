@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <iostream>
 
 #include "PrintQt.h"
 #include "platform/report/Report.h"
@@ -56,14 +55,11 @@ TEST(ReportTemplates, EveryTemplatePreparesCleanly)
         SCOPED_TRACE(name.toStdString());
         Report r;
         ASSERT_TRUE(r.loadFile(path)) << r.errorString().toStdString();
-        // Checked once it says what it reads: without <dataset> there are no rows to fill its data
-        // bands with. A template of variables only (the voucher slips) has nothing to declare.
+        // Without <dataset> there are no rows to fill its data bands with. A template of variables
+        // only (the voucher slips) has nothing to declare.
         bool readsRows = false;
         for (const Band* b : r.templ().allBands()) readsRows = readsRows || !b->dataSet.isEmpty();
-        if (r.templ().sources.empty() && readsRows) {
-            std::cout << name.toStdString() << ": no <dataset> declared, layout not checked\n";
-            continue;
-        }
+        EXPECT_FALSE(r.templ().sources.empty() && readsRows) << "no <dataset> declared for its data bands";
         for (const SourceDecl& d : r.templ().sources) r.setDataSource(d.name, generated(d, 60));
         const QStringList problems = r.check();
         EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
@@ -71,7 +67,7 @@ TEST(ReportTemplates, EveryTemplatePreparesCleanly)
         ++checked;
     }
     Report::setTemplateDir(QString());
-    if (checked == 0) GTEST_SKIP() << "no template in REPORTS/ declares its data sources yet";
+    EXPECT_GT(checked, 0) << "no template found in REPORTS/";
 }
 
 }  // namespace
