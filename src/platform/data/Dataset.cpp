@@ -642,18 +642,24 @@ std::vector<fb::Value> prepareSearch(const std::vector<const Field*>& fs,
 
 int Dataset::findExact(const std::vector<const Field*>& fs, const std::vector<fb::Value>& values) const
 {
-    if (recordCount() < kHashFrom) {
+    const auto scan = [&] {
         for (int i = 0; i < recordCount(); ++i)
             if (matches(*view_[i], fs, values, {})) return i;
         return -1;
-    }
+    };
+    if (recordCount() < kHashFrom) return scan();
     std::vector<int> idx;
     for (const Field* f : fs) idx.push_back(f->index_);
     auto kh = std::find_if(keyHashes_.begin(), keyHashes_.end(), [&](const KeyHash& k) { return k.fields == idx; });
     if (kh == keyHashes_.end()) {
         if (keyHashes_.size() >= 4) keyHashes_.erase(keyHashes_.begin());
-        keyHashes_.push_back({idx, ~std::uint64_t(0), {}});
+        keyHashes_.push_back({idx, ~std::uint64_t(0), ~std::uint64_t(0), {}});
         kh = keyHashes_.end() - 1;
+    }
+    if (kh->version != version_ && kh->scannedAt != version_) {
+        // rows that change between searches are cheaper to scan than to hash each time
+        kh->scannedAt = version_;
+        return scan();
     }
     if (kh->version != version_) {
         kh->rows.clear();

@@ -372,8 +372,9 @@ private:
     int indexOfBookmark(Bookmark b) const;
     bool matches(const Record& row, const std::vector<const Field*>& fs, const std::vector<fb::Value>& values,
                  LocateOptions options) const;
-    // The view position of the first visible row whose fields equal values, through a hash on those
-    // fields built on first use and again after the rows changed; -1 when none.
+    // The view position of the first visible row whose fields equal values; -1 when none. The first
+    // search after the rows changed scans; a second one on unchanged rows builds a hash on those
+    // fields, which serves until the rows change again.
     int findExact(const std::vector<const Field*>& fs, const std::vector<fb::Value>& values) const;
     void viewChanged() { ++version_, viewPosValid_ = false; }
     void numberView() const;
@@ -401,7 +402,8 @@ private:
     std::uint64_t resets_ = 0;
     struct KeyHash {
         std::vector<int> fields;
-        std::uint64_t version = 0;
+        std::uint64_t version = 0;         // of the rows the hash was built on
+        std::uint64_t scannedAt = 0;       // the rows of the last scan
         std::unordered_multimap<std::size_t, int> rows;  // hash of the values -> view position
     };
     mutable std::vector<KeyHash> keyHashes_;
