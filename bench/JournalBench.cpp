@@ -1,6 +1,8 @@
 // A year's journal in memory: 1,000,000 lines of CTKT_D (its real columns) opened as a dataset, next
 // to a bare statement fetching the same rows; locate by key, field lookup by name, and repeated
-// stored-procedure calls. Each figure is printed beside its floor ("ok" or "OVER").
+// stored-procedure calls. Each figure is printed beside its floor ("ok" or "OVER"), with the process's
+// CPU time (the embedded engine runs in it) and the load average, since the machine may be shared;
+// ratios are taken on CPU time.
 //
 // Run by hand (not part of ctest): configure with -DVUK_BUILD_BENCH=ON, build, then
 //     build/bin/journal_bench            # 1,000,000 lines
@@ -12,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <malloc.h>
 
 #include "platform/data/Query.h"
@@ -32,10 +35,37 @@ std::size_t heapInUse()
     return mallinfo2().uordblks;
 }
 
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double load()
+{
+    double l[1] = {0};
+    return getloadavg(l, 1) == 1 ? l[0] : -1;
+}
+
 void report(const char* what, double value, const char* unit, double floor)
 {
-    std::printf("%-48s %12.3f %-8s floor %10.3f  %s\n", what, value, unit, floor, value <= floor ? "ok" : "OVER");
+    std::printf("%-48s %12.3f %-8s floor %10.3f  %-4s (load %.1f)\n", what, value, unit, floor,
+                value <= floor ? "ok" : "OVER", load());
 }
+
+// Wall and CPU time of one step.
+struct Clock {
+    QElapsedTimer wall;
+    double cpu0 = 0;
+    void restart()
+    {
+        cpu0 = cpuMs();
+        wall.restart();
+    }
+    double wallMs() const { return wall.nsecsElapsed() / 1e6; }
+    double cpu() const { return cpuMs() - cpu0; }
+};
 
 const char* kSelect = "SELECT * FROM CTKT_D WHERE NAM = :NAM ORDER BY STT_REC0";
 
@@ -63,8 +93,8 @@ int main(int argc, char** argv)
         while (fks.fetch()) names << fks.value(0).toString();
         for (const QString& n : names) cnn.execute("ALTER TABLE CTKT_D DROP CONSTRAINT " + n);
     }
-    QElapsedTimer t;
-    t.start();
+    Clock t;
+    t.restart();
     cnn.execute(QStringLiteral(
                     "EXECUTE BLOCK (N INTEGER = :N) AS DECLARE I INTEGER = 0; BEGIN WHILE (I < N) DO BEGIN "
                     "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_DV, MA_DV, TK_NO, NHOM_NO1, MA_NO1, TK_CO, "
@@ -76,7 +106,7 @@ int main(int argc, char** argv)
                     "DATEADD(MOD(:I, 365) DAY TO DATE '2025-01-01'), 'Chi thanh toán dịch vụ số ' || :I); "
                     "I = I + 1; END END"),
                 {{"N", fb::Value(rows)}});
-    std::printf("%d lines of CTKT_D written in %.1f s\n\n", rows, t.elapsed() / 1000.0);
+    std::printf("%d lines of CTKT_D written in %.1f s\n\n", rows, t.wallMs() / 1000.0);
 
     // A bare statement: every value read, nothing kept.
     t.restart();
@@ -91,7 +121,7 @@ int main(int argc, char** argv)
             ++n;
         }
     }
-    const double bareMs = t.elapsed();
+    const double bareMs = t.wallMs(), bareCpu = t.cpu();
 
     ds::Query q(cnn);
     q.setSql(kSelect);
@@ -99,35 +129,43 @@ int main(int argc, char** argv)
     const std::size_t before = heapInUse();
     t.restart();
     q.open();
-    const double openMs = t.elapsed();
+    const double openMs = t.wallMs(), openCpu = t.cpu();
     const double bytesPerRow = double(heapInUse() - before) / q.recordCount();
 
-    std::printf("bare statement fetch: %.0f ms; dataset open: %.0f ms\n", bareMs, openMs);
-    report("open / bare fetch", openMs / bareMs, "x", 1.5);
+    std::printf("bare statement fetch: %.0f ms wall, %.0f ms CPU; dataset open: %.0f ms wall, %.0f ms CPU\n",
+                bareMs, bareCpu, openMs, openCpu);
+    report("open / bare fetch (CPU)", openCpu / bareCpu, "x", 1.5);
     report("memory per row", bytesPerRow, "bytes", 500);
 
-    // locate by the key: the worst row (the last), then spread keys
-    const int probes = 200;
-    t.restart();
+    // locate by the key: the worst row (the last) twice (a scan, then the hash is built), then spread
+    // keys through the hash
     long long key = rows;
-    for (int i = 0; i < probes; ++i) {
+    for (const char* what : {"locate by key, first (scans)", "locate by key, second (builds the hash)"}) {
+        t.restart();
         if (!q.locate("STT_REC0", {fb::Value(key)})) std::printf("key %lld not found\n", key);
-        key = 1 + (key * 7919) % rows;
+        std::printf("%-48s %12.3f ms wall %.3f ms CPU\n", what, t.wallMs(), t.cpu());
     }
-    report("locate by key", double(t.nsecsElapsed()) / probes / 1e6, "ms", 1.0);
+    const int probes = 2000;
+    t.restart();
+    for (int i = 0; i < probes; ++i) {
+        key = 1 + (key * 7919) % rows;
+        if (!q.locate("STT_REC0", {fb::Value(key)})) std::printf("key %lld not found\n", key);
+    }
+    std::printf("locate by key: %.4f ms wall, %.4f ms CPU a call\n", t.wallMs() / probes, t.cpu() / probes);
+    report("locate by key (CPU)", t.cpu() / probes, "ms", 1.0);
 
     // field(name) on every row, as a grid or a loop over the lines does
     t.restart();
     fb::Decimal sum;
     for (q.first(); !q.eof(); q.next()) sum += q.field("TIEN").asDecimal();
-    report("field(name) + next per row", double(t.nsecsElapsed()) / rows / 1e3, "us", 1.0);
+    report("field(name) + next per row (CPU)", t.cpu() * 1e3 / rows, "us", 1.0);
 
     // repeated stored-procedure calls against one prepared statement
     cnn.execute("CREATE OR ALTER PROCEDURE BENCH_P (A INTEGER) RETURNS (B INTEGER) AS BEGIN B = A + 1; SUSPEND; END");
     const int calls = 2000;
     t.restart();
     for (int i = 0; i < calls; ++i) cnn.executeProcedure("BENCH_P", {{"A", fb::Value(i)}});
-    const double procUs = double(t.nsecsElapsed()) / calls / 1e3;
+    const double procUs = t.cpu() * 1e3 / calls;
     fb::Statement prepared(cnn, "EXECUTE PROCEDURE BENCH_P :A");
     t.restart();
     for (int i = 0; i < calls; ++i) {
@@ -135,8 +173,9 @@ int main(int argc, char** argv)
         prepared.execute();
         prepared.fetch();
     }
-    const double preparedUs = double(t.nsecsElapsed()) / calls / 1e3;
-    std::printf("executeProcedure: %.1f us a call; prepared statement: %.1f us a call\n", procUs, preparedUs);
-    report("executeProcedure / prepared statement", procUs / preparedUs, "x", 1.2);
+    const double preparedUs = t.cpu() * 1e3 / calls;
+    std::printf("executeProcedure: %.1f us CPU a call; prepared statement: %.1f us CPU a call\n", procUs,
+                preparedUs);
+    report("executeProcedure / prepared statement (CPU)", procUs / preparedUs, "x", 1.2);
     return 0;
 }

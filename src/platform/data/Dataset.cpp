@@ -16,6 +16,47 @@ bool isText(fb::FieldType t)
     return t == fb::FieldType::String || t == fb::FieldType::TextBlob;
 }
 
+// Consistent with fb::Value's equality: numbers by value (1 == 1.00), text exactly.
+std::size_t valueHash(const fb::Value& v)
+{
+    using K = fb::Value::Kind;
+    switch (v.kind()) {
+        case K::Null:
+            return 0x9e3779b9u;
+        case K::Int64:
+        case K::Decimal: {
+            const fb::Decimal d = v.toDecimal().normalized();
+            if (!d.fitsInt64()) return qHash(d.toString());
+            return std::hash<long long>{}(d.mantissa()) ^ (std::size_t(d.scale()) << 56);
+        }
+        case K::Bool:
+            return v.toBool() ? 3 : 5;
+        case K::Double: {
+            const double d = v.toDouble();
+            return d == 0 ? 7 : std::hash<double>{}(d);
+        }
+        case K::String:
+            return qHash(v.toString());
+        case K::Date:
+            return std::hash<long long>{}(v.toDate().toJulianDay());
+        case K::Time:
+            return std::hash<int>{}(v.toTime().msecsSinceStartOfDay());
+        case K::DateTime:
+            return std::hash<long long>{}(v.toDateTime().toMSecsSinceEpoch());
+        case K::Bytes:
+            return qHash(v.toBytes());
+    }
+    return 0;
+}
+
+std::size_t combine(std::size_t h, std::size_t v)
+{
+    return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+}
+
+// Below this many rows a scan is as quick as keeping a hash.
+constexpr int kHashFrom = 32;
+
 // Observers may add or remove observers while being told; tell the ones present at the start.
 template <typename F>
 void tell(const std::vector<DatasetObserver*>& list, F f)
@@ -38,9 +79,9 @@ Dataset::~Dataset()
 
 Field* Dataset::findField(const QString& name) const
 {
-    for (const auto& f : fields_)
-        if (f->name_.compare(name, Qt::CaseInsensitive) == 0) return f.get();
-    return nullptr;
+    auto it = byName_.constFind(name);
+    if (it == byName_.cend()) it = byName_.constFind(name.toUpper());
+    return it == byName_.cend() ? nullptr : *it;
 }
 
 Field& Dataset::field(const QString& name) const
@@ -52,9 +93,13 @@ Field& Dataset::field(const QString& name) const
 void Dataset::rebuildFieldIndexes()
 {
     hasCalcOrLookup_ = false;
+    byName_.clear();
+    keyHashes_.clear();
     for (int i = 0; i < fieldCount(); ++i) {
         fields_[i]->index_ = i;
         if (fields_[i]->kind_ != FieldKind::Data) hasCalcOrLookup_ = true;
+        const QString key = fields_[i]->name_.toUpper();
+        if (!byName_.contains(key)) byName_.insert(key, fields_[i].get());
     }
 }
 
@@ -125,6 +170,8 @@ Field& Dataset::bindDataField(const fb::ColumnInfo& c, int position)
         nf->required_ = !c.nullable;
         fields_.push_back(std::move(nf));
         f = fields_.back().get();
+        const QString key = name.toUpper();
+        if (!byName_.contains(key)) byName_.insert(key, f);
     } else {
         f->type_ = c.type;
         f->size_ = c.length;
@@ -182,7 +229,10 @@ Dataset::Record& Dataset::addFetchedRow()
     auto r = std::make_unique<Record>();
     r->values.resize(fields_.size());
     r->id = nextId_++;
+    r->basePos = static_cast<int>(rows_.size());
+    if (byBookmarkBuilt_) byBookmark_.emplace(r->id, r.get());
     rows_.push_back(std::move(r));
+    ++version_;
     return *rows_.back();
 }
 
@@ -205,6 +255,7 @@ void Dataset::setSlot(Field& f, fb::Value v)
     Record* r = override_ ? override_ : currentRecord();
     if (!r) fail(QStringLiteral("Không có bản ghi hiện thời"));
     r->values[f.index_] = std::move(v);
+    ++version_;
 }
 
 void Dataset::fieldChanged(Field& f)
@@ -244,6 +295,7 @@ void Dataset::computeLookups(Record& row, const Field* changedKey)
             keys.push_back(kf ? row.values[kf->index_] : fb::Value());
             anyNull = anyNull || keys.back().isNull();
         }
+        ++version_;
         row.values[f->index_] = anyNull || !f->lookupDataset_->isActive()
                                     ? fb::Value()
                                     : f->lookupDataset_->lookup(f->lookupKeys_, keys, f->resultField_);
@@ -284,6 +336,11 @@ void Dataset::reload()
 {
     rows_.clear();
     view_.clear();
+    byBookmark_.clear();
+    byBookmarkBuilt_ = false;
+    basePosValid_ = true;
+    rowsReset();
+    viewChanged();
     cur_ = -1;
     modified_ = false;
     editBackup_.clear();
@@ -327,6 +384,11 @@ void Dataset::close()
     doClose();
     rows_.clear();
     view_.clear();
+    byBookmark_.clear();
+    byBookmarkBuilt_ = false;
+    keyHashes_.clear();
+    rowsReset();
+    viewChanged();
     cur_ = -1;
     bof_ = eof_ = true;
     modified_ = false;
@@ -477,12 +539,33 @@ Bookmark Dataset::bookmark() const
     return r ? r->id : 0;
 }
 
+void Dataset::numberView() const
+{
+    if (viewPosValid_) return;
+    for (int i = 0; i < recordCount(); ++i) view_[i]->viewPos = i;
+    viewPosValid_ = true;
+}
+
+void Dataset::numberRows() const
+{
+    if (basePosValid_) return;
+    for (int i = 0; i < static_cast<int>(rows_.size()); ++i) rows_[i]->basePos = i;
+    basePosValid_ = true;
+}
+
 int Dataset::indexOfBookmark(Bookmark b) const
 {
     if (b == 0) return -1;
-    for (int i = 0; i < recordCount(); ++i)
-        if (view_[i]->id == b) return i;
-    return -1;
+    if (!byBookmarkBuilt_) {
+        byBookmark_.reserve(rows_.size());
+        for (const auto& r : rows_) byBookmark_.emplace(r->id, r.get());
+        byBookmarkBuilt_ = true;
+    }
+    const auto it = byBookmark_.find(b);
+    if (it == byBookmark_.end()) return -1;
+    numberView();
+    const int pos = it->second->viewPos;
+    return pos >= 0 && pos < recordCount() && view_[pos] == it->second ? pos : -1;
 }
 
 bool Dataset::gotoBookmark(Bookmark b)
@@ -557,6 +640,46 @@ std::vector<fb::Value> prepareSearch(const std::vector<const Field*>& fs,
 
 }  // namespace
 
+int Dataset::findExact(const std::vector<const Field*>& fs, const std::vector<fb::Value>& values) const
+{
+    const auto scan = [&] {
+        for (int i = 0; i < recordCount(); ++i)
+            if (matches(*view_[i], fs, values, {})) return i;
+        return -1;
+    };
+    if (recordCount() < kHashFrom) return scan();
+    std::vector<int> idx;
+    for (const Field* f : fs) idx.push_back(f->index_);
+    auto kh = std::find_if(keyHashes_.begin(), keyHashes_.end(), [&](const KeyHash& k) { return k.fields == idx; });
+    if (kh == keyHashes_.end()) {
+        if (keyHashes_.size() >= 4) keyHashes_.erase(keyHashes_.begin());
+        keyHashes_.push_back({idx, ~std::uint64_t(0), ~std::uint64_t(0), {}});
+        kh = keyHashes_.end() - 1;
+    }
+    if (kh->version != version_ && kh->scannedAt != version_) {
+        // rows that change between searches are cheaper to scan than to hash each time
+        kh->scannedAt = version_;
+        return scan();
+    }
+    if (kh->version != version_) {
+        kh->rows.clear();
+        kh->rows.reserve(view_.size());
+        for (int i = 0; i < recordCount(); ++i) {
+            std::size_t h = 0;
+            for (int f : idx) h = combine(h, valueHash(view_[i]->values[f]));
+            kh->rows.emplace(h, i);
+        }
+        kh->version = version_;
+    }
+    std::size_t h = 0;
+    for (const fb::Value& v : values) h = combine(h, valueHash(v));
+    int best = -1;
+    const auto [b, e] = kh->rows.equal_range(h);
+    for (auto it = b; it != e; ++it)
+        if ((best < 0 || it->second < best) && matches(*view_[it->second], fs, values, {})) best = it->second;
+    return best;
+}
+
 bool Dataset::locate(const QStringList& fieldNames, const std::vector<fb::Value>& values,
                      LocateOptions options)
 {
@@ -564,6 +687,11 @@ bool Dataset::locate(const QStringList& fieldNames, const std::vector<fb::Value>
     checkBrowseMode();
     const auto fs = resolveFields(fieldNames);
     const auto search = prepareSearch(fs, values, options);
+    if (!options.caseInsensitive && !options.partial) {
+        const int i = findExact(fs, search);
+        if (i >= 0) moveTo(i);
+        return i >= 0;
+    }
     for (int i = 0; i < recordCount(); ++i) {
         if (matches(*view_[i], fs, search, options)) {
             moveTo(i);
@@ -580,9 +708,8 @@ fb::Value Dataset::lookup(const QStringList& fieldNames, const std::vector<fb::V
     const auto fs = resolveFields(fieldNames);
     const Field& result = field(resultField);
     const auto search = prepareSearch(fs, values, {});
-    for (const Record* r : view_)
-        if (matches(*r, fs, search, {})) return r->values[result.index_];
-    return {};
+    const int i = findExact(fs, search);
+    return i < 0 ? fb::Value() : view_[i]->values[result.index_];
 }
 
 // --- editing ---
@@ -640,11 +767,17 @@ void Dataset::beginNewRecord(int position)
     fresh->values.resize(fields_.size());
     fresh->id = nextId_++;
     Record& r = *fresh;
-    auto at = anchor
-                  ? std::find_if(rows_.begin(), rows_.end(), [&](const auto& p) { return p.get() == anchor; })
-                  : rows_.end();
-    rows_.insert(at, std::move(fresh));
+    if (byBookmarkBuilt_) byBookmark_.emplace(r.id, &r);
+    numberRows();
+    if (anchor) {
+        rows_.insert(rows_.begin() + anchor->basePos, std::move(fresh));
+        basePosValid_ = false;
+    } else {
+        r.basePos = static_cast<int>(rows_.size());
+        rows_.push_back(std::move(fresh));
+    }
     view_.insert(view_.begin() + pos, &r);
+    viewChanged();
     const int prevCur = cur_;
     cur_ = pos;
     bof_ = eof_ = false;
@@ -756,6 +889,7 @@ void Dataset::cancel()
         notifyCursor();
     } else {
         currentRecord()->values = editBackup_;
+        rowsReset();
         editBackup_.clear();
         state_ = DatasetState::Browse;
         modified_ = false;
@@ -766,12 +900,21 @@ void Dataset::cancel()
     if (afterCancel) afterCancel(*this);
 }
 
+// No search: the row knows its places (numbered again after earlier changes moved them).
 void Dataset::removeRecord(Record* row)
 {
-    auto vi = std::find(view_.begin(), view_.end(), row);
-    if (vi != view_.end()) view_.erase(vi);
-    auto it = std::find_if(rows_.begin(), rows_.end(), [&](const auto& p) { return p.get() == row; });
-    if (it != rows_.end()) rows_.erase(it);
+    numberView();
+    if (row->viewPos >= 0 && row->viewPos < recordCount() && view_[row->viewPos] == row)
+        view_.erase(view_.begin() + row->viewPos);
+    viewChanged();
+    rowsReset();
+    if (byBookmarkBuilt_) byBookmark_.erase(row->id);
+    numberRows();
+    if (row->basePos >= 0 && row->basePos < static_cast<int>(rows_.size()) && rows_[row->basePos].get() == row) {
+        const int at = row->basePos;
+        rows_.erase(rows_.begin() + at);
+        basePosValid_ = at == static_cast<int>(rows_.size());
+    }
 }
 
 void Dataset::remove()
@@ -788,6 +931,7 @@ void Dataset::remove()
     Record* r = currentRecord();
     if (state_ == DatasetState::Edit) {
         r->values = editBackup_;
+        rowsReset();
         editBackup_.clear();
         state_ = DatasetState::Browse;
         modified_ = false;
@@ -800,6 +944,7 @@ void Dataset::remove()
         } else {
             markChanged(*r, UpdateStatus::Deleted);
             view_.erase(view_.begin() + pos);
+            viewChanged();
         }
     } else {
         for (;;) {
@@ -950,6 +1095,7 @@ void Dataset::commitUpdates()
 
 void Dataset::restoreUpdates()
 {
+    rowsReset();
     bool changed = false;
     for (auto& r : rows_) {
         r->applied = false;
@@ -969,6 +1115,7 @@ void Dataset::cancelUpdates()
 {
     if (!isActive()) return;
     if (isEditing()) cancel();
+    rowsReset();
     std::vector<Record*> gone;
     for (auto& r : rows_) {
         switch (r->status) {
@@ -1002,6 +1149,7 @@ void Dataset::revertRow(Bookmark b)
     auto it = std::find_if(rows_.begin(), rows_.end(), [&](const auto& r) { return r->id == b; });
     if (it == rows_.end() || (*it)->status == UpdateStatus::Unmodified) return;
     Record* r = it->get();
+    rowsReset();
     if (isEditing() && r == currentRecord()) cancel();
     if (r->status == UpdateStatus::Inserted) {
         removeRecord(r);
@@ -1025,6 +1173,7 @@ void Dataset::revertRecord()
     if (isEditing()) cancel();
     Record* r = currentRecord();
     if (!r || r->status == UpdateStatus::Unmodified) return;
+    rowsReset();
     if (r->status == UpdateStatus::Inserted) {
         const int pos = cur_;
         removeRecord(r);
@@ -1051,6 +1200,7 @@ void Dataset::rebuildView()
     Record* keep = currentRecord();
     const bool keepEditing = isEditing();
     view_.clear();
+    viewChanged();
     for (auto& r : rows_) {
         Record* p = r.get();
         if (!(keepEditing && p == keep)) {

@@ -23,11 +23,13 @@
 // row and stay valid while other rows are inserted or deleted. Subclasses: ds::Query (rows from a
 // Firebird query, with its own insert/update/delete/lock/refresh statements) and ds::MemTable (rows
 // defined and filled in code).
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/data/Field.h"
@@ -134,6 +136,8 @@ struct Record {
     std::uint64_t changeSeq = 0;  // order of the first change, for applying
     bool applied = false;         // written by applyUpdates, waiting for commitUpdates
     std::vector<fb::Value> beforeApply;  // the row as typed, put back when the save is rolled back
+    int viewPos = -1;                    // place in the view while the dataset's positions are valid
+    int basePos = -1;                    // place in the dataset's rows, likewise
 };
 }  // namespace detail
 
@@ -333,6 +337,10 @@ protected:
     // Runs the pending rows in order through onUpdateRecord / doApply / onUpdateError.
     void applyPendingRows();
     bool anyPending() const;
+    // The rows' values changed wholesale (a removal, a restore, a value read back): the hashes on
+    // key fields and a memory table's auto-increment counter are worked out again when next needed.
+    void rowsReset() { ++resets_; ++version_; }
+    std::uint64_t resetCount() const { return resets_; }
     // Notifications.
     void notifyLayout();
     void notifyActive();
@@ -352,7 +360,11 @@ private:
     // One value of a row, and the value the database holds for it (see dbValues).
     fb::Value cellOf(const Record& row, int field) const { return row.values[field]; }
     fb::Value dbCellOf(const Record& row, int field) const { return dbValues(row)[field]; }
-    void setCell(Record& row, int field, const fb::Value& v) { row.values[field] = v; }
+    void setCell(Record& row, int field, const fb::Value& v)
+    {
+        row.values[field] = v;
+        rowsReset();
+    }
 
     const fb::Value& slot(int index) const;
     void fieldChanged(Field& f);
@@ -360,20 +372,43 @@ private:
     int indexOfBookmark(Bookmark b) const;
     bool matches(const Record& row, const std::vector<const Field*>& fs, const std::vector<fb::Value>& values,
                  LocateOptions options) const;
+    // The view position of the first visible row whose fields equal values; -1 when none. The first
+    // search after the rows changed scans; a second one on unchanged rows builds a hash on those
+    // fields, which serves until the rows change again.
+    int findExact(const std::vector<const Field*>& fs, const std::vector<fb::Value>& values) const;
+    void viewChanged() { ++version_, viewPosValid_ = false; }
+    void numberView() const;
+    void numberRows() const;
     std::vector<const Field*> resolveFields(const QStringList& names) const;
     void moveTo(int index);  // with scroll events
     void leavingRow();       // observers, then beforeScroll
     void beginNewRecord(int position);
     void markChanged(Record& row, UpdateStatus status);
     Field& addField(std::unique_ptr<Field> f);
-    void rebuildFieldIndexes();
 
 protected:
     std::vector<std::unique_ptr<Field>> fields_;
+    // After fields_ changed.
+    void rebuildFieldIndexes();
 
 private:
     QString objectName_;
+    QHash<QString, Field*> byName_;  // upper case names
+    // Removed rows leave an empty slot until enough of them pile up (see removeRecord).
     std::vector<std::unique_ptr<Record>> rows_;
+    int holes_ = 0;
+    mutable bool viewPosValid_ = false, basePosValid_ = false;
+    std::uint64_t version_ = 0;  // grows with every change of the visible rows or their values
+    std::uint64_t resets_ = 0;
+    struct KeyHash {
+        std::vector<int> fields;
+        std::uint64_t version = 0;         // of the rows the hash was built on
+        std::uint64_t scannedAt = 0;       // the rows of the last scan
+        std::unordered_multimap<std::size_t, int> rows;  // hash of the values -> view position
+    };
+    mutable std::vector<KeyHash> keyHashes_;
+    mutable std::unordered_map<Bookmark, Record*> byBookmark_;  // built on first use
+    mutable bool byBookmarkBuilt_ = false;
     std::vector<Record*> view_;
     int cur_ = -1;
     bool bof_ = true;

@@ -55,6 +55,7 @@ void MemTable::clearFields()
 {
     if (isActive()) fail(QStringLiteral("Chỉ xóa được trường khi bảng dữ liệu đang đóng"));
     fields_.clear();
+    rebuildFieldIndexes();
 }
 
 void MemTable::copyStructure(const Dataset& source)
@@ -121,11 +122,14 @@ void MemTable::initNewRecord(Record& row)
 {
     if (!autoInc_.isEmpty()) {
         const Field& f = field(autoInc_);
-        qint64 top = 0;
-        for (const auto& r : allRows())
-            if (r.get() != &row && !r->values[f.index()].isNull())
-                top = std::max<qint64>(top, r->values[f.index()].toInt64());
-        row.values[f.index()] = fb::Value(static_cast<long long>(top + 1));
+        if (topAt_ != resetCount()) {
+            top_ = 0;
+            for (const auto& r : allRows())
+                if (r.get() != &row && !r->values[f.index()].isNull())
+                    top_ = std::max<qint64>(top_, r->values[f.index()].toInt64());
+            topAt_ = resetCount();
+        }
+        row.values[f.index()] = fb::Value(static_cast<long long>(++top_));
     }
     if (link_.master()) {
         const auto keys = link_.currentValues();
@@ -187,8 +191,16 @@ void MemTable::orderView(std::vector<Record*>& view) const
     });
 }
 
-void MemTable::rowPosted(Record&)
+void MemTable::rowPosted(Record& row)
 {
+    if (!autoInc_.isEmpty()) {
+        // A smaller number may have replaced the largest one: count again when next needed.
+        const fb::Value& v = row.values[field(autoInc_).index()];
+        if (!v.isNull() && v.toInt64() > top_)
+            top_ = v.toInt64();
+        else if (v.isNull() || v.toInt64() < top_)
+            topAt_ = ~std::uint64_t(0);
+    }
     if (!sort_.isEmpty()) {
         rebuildView();
         notifyLayout();

@@ -35,7 +35,11 @@ public:
     void emptyTable();
 
     // The field numbered 1, 2, 3 ... on new rows (continuing after the largest number present).
-    void setAutoIncField(const QString& name) { autoInc_ = name; }
+    void setAutoIncField(const QString& name)
+    {
+        autoInc_ = name;
+        topAt_ = ~std::uint64_t(0);
+    }
     const QString& autoIncField() const { return autoInc_; }
 
     // Shows only the rows whose detailFields equal masterFields of master's current row.
@@ -59,6 +63,9 @@ private:
     void masterChanged();
 
     QString autoInc_;
+    // The largest number present, valid while nothing was removed or restored since (resetCount).
+    qint64 top_ = 0;
+    std::uint64_t topAt_ = ~std::uint64_t(0);
     QStringList detailFields_;
     QStringList sort_;
     bool descending_ = false;

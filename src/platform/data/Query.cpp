@@ -426,6 +426,13 @@ void Query::doClose()
     if (select_) select_->close();
 }
 
+void Query::ddlStarting(fb::Connection&)
+{
+    // every row was fetched at open, so the select holds no cursor; both prepare again when needed
+    select_.reset();
+    writer_.release();
+}
+
 void Query::connectionClosing(fb::Connection&)
 {
     try {

@@ -113,6 +113,7 @@ public:
     bool holdsLockTransaction(const fb::Transaction& tr) const { return lockTr_ == &tr && tr.inTransaction(); }
 
     void connectionClosing(fb::Connection& connection) override;
+    void ddlStarting(fb::Connection& connection) override;
 
 protected:
     void doOpen() override;

@@ -287,6 +287,7 @@ void Connection::ddlStarting()
     // A prepared call would keep the old procedure in use (and block DROP).
     procedures_.clear();
     ++ddls_;
+    for (ConnectionClient* c : std::vector<ConnectionClient*>(clients_)) c->ddlStarting(*this);
 }
 
 long long Connection::nextValue(const QString& generator, long long step, Transaction* tr)

@@ -60,6 +60,9 @@ class ConnectionClient {
 public:
     virtual ~ConnectionClient() = default;
     virtual void connectionClosing(Connection& connection) = 0;
+    // DDL is about to run on the connection: statements kept prepared for reuse are let go, so they
+    // hold no table or procedure in use.
+    virtual void ddlStarting(Connection& /*connection*/) {}
 };
 
 class Connection {

@@ -334,3 +334,69 @@ TEST(Dataset, CursorEdgesAndEmptyDataset)
     t.first();
     EXPECT_EQ(t.recordCount(), 3);
 }
+
+// Enough rows for locate, lookup and bookmarks to go through their hashes: each answer must follow
+// edits, inserts, deletions, filters and cancelled typing at once.
+TEST(Dataset, HashedLocateLookupAndBookmarksFollowEveryChange)
+{
+    MemTable t;
+    t.addField("ID", FieldType::Integer);
+    t.addField("MA", FieldType::String, 10);
+    t.addField("TIEN", FieldType::Decimal, 0, 2);
+    t.setAutoIncField("ID");
+    t.open();
+    for (int i = 0; i < 200; ++i) {
+        t.append();
+        t.field("MA").setString(QString("M%1").arg(i % 150));  // M0..M49 twice
+        t.field("TIEN").setString(QString("%1.50").arg(i));
+        t.post();
+    }
+    EXPECT_EQ(t.field("ID").asInt(), 200);
+    const auto at = [&](const char* ma) { return t.locate("MA", {QString(ma)}) ? t.field("ID").asInt() : 0; };
+    EXPECT_EQ(at("M7"), 8) << "the first of two equal keys";
+    EXPECT_TRUE(t.locate("TIEN", {fb::Decimal::fromString(u"20.5")})) << "1 == 1.00 holds in the hash too";
+    EXPECT_EQ(t.field("ID").asInt(), 21);
+    EXPECT_TRUE(t.locate("ID;MA", {"151", "M0"}));
+    EXPECT_EQ(t.lookup({"MA"}, {"M149"}, "ID").toInt64(), 150);
+
+    const ds::Bookmark b = t.bookmark();  // ID 151
+    t.locate("MA", {"M7"});
+    t.edit();
+    t.field("MA").setString("X");
+    EXPECT_EQ(at("X"), 8) << "a posted edit is found";
+    EXPECT_EQ(at("M7"), 158);
+    t.edit();
+    t.field("MA").setString("Y");
+    t.cancel();
+    EXPECT_EQ(at("Y"), 0) << "cancelled typing is not";
+    t.first();
+    t.insert();
+    t.field("MA").setString("M7");
+    t.post();
+    EXPECT_EQ(at("M7"), 201) << "a row inserted first comes first";
+    t.remove();
+    EXPECT_EQ(at("M7"), 158);
+    ASSERT_TRUE(t.gotoBookmark(b));
+    EXPECT_EQ(t.field("ID").asInt(), 151);
+    t.remove();
+    EXPECT_FALSE(t.bookmarkValid(b));
+    EXPECT_FALSE(t.gotoBookmark(b));
+    EXPECT_EQ(at("M0"), 1);
+
+    t.onFilterRecord = [](ds::Dataset& d) { return d.field("ID").asInt() > 100; };
+    t.setFiltered(true);
+    EXPECT_EQ(at("M1"), 152) << "only visible rows are found";
+    t.setFiltered(false);
+    EXPECT_EQ(at("M1"), 2);
+
+    // The next number continues after the largest present, also once the largest went away.
+    t.last();
+    EXPECT_EQ(t.field("ID").asInt(), 200);
+    t.remove();
+    t.append();
+    EXPECT_EQ(t.field("ID").asInt(), 200);
+    t.cancel();
+    t.append();
+    EXPECT_EQ(t.field("ID").asInt(), 200);
+    t.post();
+}

@@ -566,4 +566,19 @@ TEST(Query, RowGoneElsewhereFailsTheWriteAndReopeningReusesThePreparedStatements
     q->setSql("SELECT MA, TEN FROM DMX ORDER BY MA");
     q->open();
     EXPECT_GT(db.cnn.prepareCount(), prepared);
+
+    // DDL lets the kept statements go: a table read by a closed query can be dropped, and a changed
+    // table is read with its new columns.
+    db.cnn.execute("CREATE TABLE TMP (ID INTEGER)");
+    auto tmp = db.query("SELECT * FROM TMP");
+    tmp->open();
+    tmp->close();
+    EXPECT_NO_THROW(db.cnn.execute("DROP TABLE TMP"));
+    q->close();
+    q->setSql("SELECT * FROM DMX ORDER BY MA");
+    q->open();
+    q->close();
+    db.cnn.execute("ALTER TABLE DMX ADD EXTRA INTEGER");
+    q->open();
+    EXPECT_NE(q->findField("EXTRA"), nullptr);
 }
