@@ -69,13 +69,30 @@ int main(int argc, char** argv)
 
     const QString fbk = dir.filePath("stock.fbk");
     const Took gbakB = measure([&] { gbak({"-b", "-g", "-l", "-user", "SYSDBA", data + "VUK.FDB", fbk}); });
-    const Took oursB = measure([&] { FullBackup(t, log).backup(dir.filePath("arc")); });
+    QDir().mkpath(dir.filePath("arc"));
+    bool ok = false;
+    QString error;
+    const Took oursB = measure([&] {
+        FullBackup job(t, log);
+        ok = job.backup(dir.filePath("arc"));
+        error = job.errorText();
+    });
+    if (!ok) {
+        std::fprintf(stderr, "backup failed: %s\n", qPrintable(error));
+        return 1;
+    }
     report("backup", oursB, gbakB, 2.0);
 
     const Took gbakC = measure([&] { gbak({"-c", "-user", "SYSDBA", fbk, dir.filePath("stock.fdb")}); });
     const Took oursC = measure([&] {
-        if (!FullBackup(t, log).restore(dir.filePath("arc"))) std::fprintf(stderr, "restore failed\n");
+        FullBackup job(t, log);
+        ok = job.restore(dir.filePath("arc"));
+        error = job.errorText();
     });
+    if (!ok) {
+        std::fprintf(stderr, "restore failed: %s\n", qPrintable(error));
+        return 1;
+    }
     report("restore", oursC, gbakC, 1.5);
     return 0;
 }
