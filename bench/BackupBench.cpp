@@ -9,19 +9,13 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "BenchClock.h"
+
 #include "admin/AdminLog.h"
 #include "admin/FullBackup.h"
 #include "platform/fb/Connection.h"
 
 namespace {
-
-double seconds(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e9;
-}
 
 void gbak(const QStringList& args)
 {
@@ -32,10 +26,11 @@ void gbak(const QStringList& args)
     if (p.exitCode() != 0) std::fprintf(stderr, "gbak failed: %s\n", p.readAll().constData());
 }
 
-void report(const char* what, double ours, double floor, double factor)
+void report(const char* what, Took ours, Took floor, double factor)
 {
-    std::printf("%-8s ours %7.2f s   gbak %7.2f s   ratio %5.2f   (at most %.1f) %s\n", what, ours, floor, ours / floor,
-                factor, ours <= floor * factor ? "ok" : "TOO SLOW");
+    std::printf("%-8s ours %7.2f s (cpu %6.2f)   gbak %7.2f s (cpu %6.2f)   ratio %5.2f   (at most %.1f) %s   load %.1f\n",
+                what, ours.wall, ours.cpu, floor.wall, floor.cpu, ours.wall / floor.wall, factor,
+                ours.wall <= floor.wall * factor ? "ok" : "TOO SLOW", loadAverage());
 }
 
 }  // namespace
@@ -73,14 +68,31 @@ int main(int argc, char** argv)
     AdminLog log;
 
     const QString fbk = dir.filePath("stock.fbk");
-    const double gbakB = seconds([&] { gbak({"-b", "-g", "-l", "-user", "SYSDBA", data + "VUK.FDB", fbk}); });
-    const double oursB = seconds([&] { FullBackup(t, log).backup(dir.filePath("arc")); });
+    const Took gbakB = measure([&] { gbak({"-b", "-g", "-l", "-user", "SYSDBA", data + "VUK.FDB", fbk}); });
+    QDir().mkpath(dir.filePath("arc"));
+    bool ok = false;
+    QString error;
+    const Took oursB = measure([&] {
+        FullBackup job(t, log);
+        ok = job.backup(dir.filePath("arc"));
+        error = job.errorText();
+    });
+    if (!ok) {
+        std::fprintf(stderr, "backup failed: %s\n", qPrintable(error));
+        return 1;
+    }
     report("backup", oursB, gbakB, 2.0);
 
-    const double gbakC = seconds([&] { gbak({"-c", "-user", "SYSDBA", fbk, dir.filePath("stock.fdb")}); });
-    const double oursC = seconds([&] {
-        if (!FullBackup(t, log).restore(dir.filePath("arc"))) std::fprintf(stderr, "restore failed\n");
+    const Took gbakC = measure([&] { gbak({"-c", "-user", "SYSDBA", fbk, dir.filePath("stock.fdb")}); });
+    const Took oursC = measure([&] {
+        FullBackup job(t, log);
+        ok = job.restore(dir.filePath("arc"));
+        error = job.errorText();
     });
+    if (!ok) {
+        std::fprintf(stderr, "restore failed: %s\n", qPrintable(error));
+        return 1;
+    }
     report("restore", oursC, gbakC, 1.5);
     return 0;
 }

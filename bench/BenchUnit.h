@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "BenchClock.h"
 #include "data/VukDMDFORM.h"
 
 struct BenchUnit {

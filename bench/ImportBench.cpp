@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "BenchClock.h"
+
 #include "admin/AdminLog.h"
 #include "admin/OldDataImport.h"
 #include "platform/dbase/Table.h"
@@ -23,14 +25,6 @@ namespace {
 constexpr int kYear = 2025;
 constexpr int kLines = 200000;
 const char* const kFiles[] = {"CTTM", "CTTG", "CTK", "CTPNV", "CTPXV", "CTCHC", "CTTS"};
-
-double seconds(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e9;
-}
 
 fb::Connection* open(fb::Connection& c, const QString& path)
 {
@@ -102,7 +96,7 @@ int main(int argc, char** argv)
             const int voucher = i / 4;
             const QDate d = QDate(kYear, 1, 1).addDays(voucher % 365);
             rows.push_back({{"PC", QByteArray::number(voucher + 1), d.toString("yyyyMMdd").toLatin1(),
-                             "Chi ti\xD5n v\xAB n ph\xDFng ph\xCAm \xAE\xAD\xEEc duy\xAAt", pairs[i % 4][0], pairs[i % 4][1],
+                             "Chi ti\xD5n v\xAB n ph\xDFng ph\xCAm \xAE\xAD\xEE" "c duy\xAAt", pairs[i % 4][0], pairs[i % 4][1],
                              QByteArray::number(1000 + line % 997) + ".25", "2.5"}});
         }
         vuk::test::writeDbf(folder + QString::fromLatin1(kFiles[f]) + ".dbf",
@@ -111,19 +105,21 @@ int main(int argc, char** argv)
                             rows);
     }
 
-    const double floor = seconds([&] { floorRun(dir.filePath("FLOOR.FDB"), folder); });
+    const Took floor = measure([&] { floorRun(dir.filePath("FLOOR.FDB"), folder); });
     FullBackupTarget t;
     t.folder = data;
     t.tempRoot = dir.filePath("tmp/");
     AdminLog log;
     OldDataImport job(t, log);
     bool ok = false;
-    const double ours = seconds([&] { ok = job.run(dir.filePath("old"), kYear); });
+    const Took ours = measure([&] { ok = job.run(dir.filePath("old"), kYear); });
     if (!ok) {
         std::fprintf(stderr, "import failed: %s\n", qPrintable(job.errorText()));
         return 1;
     }
-    std::printf("import  ours %7.2f s   floor %7.2f s   ratio %5.2f   (at most 3.0, under 60 s) %s\n", ours, floor, ours / floor,
-                ours <= floor * 3 && ours < 60 ? "ok" : "TOO SLOW");
+    std::printf("import  ours %7.2f s (cpu %6.2f)   floor %7.2f s (cpu %6.2f)   ratio %5.2f   (at most 3.0, under 60 s) %s   "
+                "load %.1f\n",
+                ours.wall, ours.cpu, floor.wall, floor.cpu, ours.wall / floor.wall,
+                ours.wall <= floor.wall * 3 && ours.wall < 60 ? "ok" : "TOO SLOW", loadAverage());
     return 0;
 }

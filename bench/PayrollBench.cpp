@@ -115,24 +115,32 @@ void BM_CopyMonth(benchmark::State& state)
 BENCHMARK(BM_CopyMonth)->Unit(benchmark::kMillisecond);
 
 // Arg: the month (1 and 11 hold 2,000 employees, 12 holds 200): the time must not grow over the year.
+// The base wage alternates, so that every run changes every row's figures (a run that changes
+// nothing writes nothing). Time is wall time, CPU the whole process's; load is the 1-minute load
+// average.
 void BM_TinhLuong(benchmark::State& state)
 {
     Unit& u = unit();
     const int month = static_cast<int>(state.range(0));
+    int n = 0;
     for (auto _ : state)
         u.dm->Cnn.executeProcedure("TINHLUONG", {{"PNAM", 2026}, {"PTHANG", month},
-                                                 {"MLTT", fb::Decimal::fromInt64(2340000)}, {"PLAMTRON", 1},
+                                                 {"MLTT", fb::Decimal::fromInt64(2340000 + n++ % 2)}, {"PLAMTRON", 1},
                                                  {"PNGAYLVOD", 24}, {"PNGAYLV", 22}});
+    state.counters["load"] = loadAverage();
 }
-BENCHMARK(BM_TinhLuong)->Arg(1)->Arg(6)->Arg(11)->Arg(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TinhLuong)->Arg(1)->Arg(6)->Arg(11)->Arg(12)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
+// The rounding alternates, so that every run changes every row's night and overtime pay.
 void BM_TinhLDTG(benchmark::State& state)
 {
     Unit& u = unit();
+    int n = 0;
     for (auto _ : state)
-        u.dm->Cnn.executeProcedure("TINHLDTG", {{"PTHANG", 6}, {"PNAM", 2026}, {"PLAMTRON", 1}});
+        u.dm->Cnn.executeProcedure("TINHLDTG", {{"PTHANG", 6}, {"PNAM", 2026}, {"PLAMTRON", n++ % 2 ? 100 : 1}});
+    state.counters["load"] = loadAverage();
 }
-BENCHMARK(BM_TinhLDTG)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TinhLDTG)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The retroactive sheet of June entered in July from the June payroll: 2,000 rows with their lines,
 // replaced at every run.

@@ -29,7 +29,7 @@ namespace {
 const QString kCaption = QStringLiteral("Chú ý");
 }
 
-TPayrollRunForm::TPayrollRunForm(const QString& caption, QWidget* parent) : QDialog(parent)
+TPayrollMonthDialog::TPayrollMonthDialog(const QString& caption, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(caption);
     lay = new QVBoxLayout(this);
@@ -42,18 +42,6 @@ TPayrollRunForm::TPayrollRunForm(const QString& caption, QWidget* parent) : QDia
     month->addWidget(spnThang);
     month->addStretch(1);
     lay->addLayout(month);
-    opLamTron = new QGroupBox(QStringLiteral("Làm tròn"), this);
-    opLamTron->setObjectName(QStringLiteral("opLamTron"));
-    auto* radios = new QVBoxLayout(opLamTron);
-    lamTron = new QButtonGroup(this);
-    int id = 0;
-    for (const char* text : {"Không làm tròn", "Đến hàng trăm", "Đến hàng nghìn"}) {
-        auto* r = new QRadioButton(QString::fromUtf8(text), opLamTron);
-        radios->addWidget(r);
-        lamTron->addButton(r, id++);
-    }
-    lamTron->button(0)->setChecked(true);
-    lay->addWidget(opLamTron);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     cxButton1 = new QPushButton(QStringLiteral("&Chấp nhận"), this);
@@ -66,6 +54,27 @@ TPayrollRunForm::TPayrollRunForm(const QString& caption, QWidget* parent) : QDia
     }
     lay->addLayout(buttons);
     connect(cxButton2, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void TPayrollMonthDialog::insertAbove(QWidget* w)
+{
+    lay->insertWidget(lay->count() - 1, w);
+}
+
+TPayrollRunForm::TPayrollRunForm(const QString& caption, QWidget* parent) : TPayrollMonthDialog(caption, parent)
+{
+    opLamTron = new QGroupBox(QStringLiteral("Làm tròn"), this);
+    opLamTron->setObjectName(QStringLiteral("opLamTron"));
+    auto* radios = new QVBoxLayout(opLamTron);
+    lamTron = new QButtonGroup(this);
+    int id = 0;
+    for (const char* text : {"Không làm tròn", "Đến hàng trăm", "Đến hàng nghìn"}) {
+        auto* r = new QRadioButton(QString::fromUtf8(text), opLamTron);
+        radios->addWidget(r);
+        lamTron->addButton(r, id++);
+    }
+    lamTron->button(0)->setChecked(true);
+    insertAbove(opLamTron);
     // Esc closes, Enter and Down go to the next box, Up to the previous
     new vuk::forms::KeyPreview(this, [this](QKeyEvent* k) {
         if (qobject_cast<QPushButton*>(focusWidget()) && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter))

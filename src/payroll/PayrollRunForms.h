@@ -16,13 +16,26 @@ class QPushButton;
 class QSpinBox;
 class QVBoxLayout;
 
-class TPayrollRunForm : public QDialog {
+// The month of the working year (1 to 12, first 1) above the buttons "&Chấp nhận" and "&Quay ra",
+// which closes; a subclass puts its own choices between them (insertAbove) and acts on cxButton1.
+class TPayrollMonthDialog : public QDialog {
     Q_OBJECT
 public:
     QSpinBox* spnThang;
+    QPushButton *cxButton1, *cxButton2;
+
+protected:
+    TPayrollMonthDialog(const QString& caption, QWidget* parent);
+    // Adds w below the month and what was added before, above the buttons.
+    void insertAbove(QWidget* w);
+    QVBoxLayout* lay;
+};
+
+class TPayrollRunForm : public TPayrollMonthDialog {
+    Q_OBJECT
+public:
     QGroupBox* opLamTron;
     QButtonGroup* lamTron;
-    QPushButton *cxButton1, *cxButton2;
 
     // 1, 100 or 1000 for the rounding chosen.
     int PLAMTRON() const;
@@ -31,7 +44,6 @@ protected:
     TPayrollRunForm(const QString& caption, QWidget* parent);
     // Runs the procedure behind the busy window; true when it ran and was committed.
     bool run(const QString& procedure, const fb::Params& params);
-    QVBoxLayout* lay;
 };
 
 class TTinhLuongFORM : public TPayrollRunForm {

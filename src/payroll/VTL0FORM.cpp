@@ -2,11 +2,8 @@
 
 #include <QButtonGroup>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "catalogs/CatalogCommon.h"
@@ -16,20 +13,9 @@
 
 using vuk::catalogs::dm;
 
-TVTL0FORM::TVTL0FORM(QWidget* parent) : QDialog(parent)
+TVTL0FORM::TVTL0FORM(QWidget* parent) : TPayrollMonthDialog(QStringLiteral("Nhập số liệu truy lĩnh lương"), parent)
 {
     setObjectName(QStringLiteral("TVTL0FORM"));
-    setWindowTitle(QStringLiteral("Nhập số liệu truy lĩnh lương"));
-    auto* lay = new QVBoxLayout(this);
-    auto* month = new QHBoxLayout;
-    month->addWidget(new QLabel(QStringLiteral("Tháng"), this));
-    spnThang = new QSpinBox(this);
-    spnThang->setObjectName(QStringLiteral("spnThang"));
-    spnThang->setRange(1, 12);
-    spnThang->setValue(1);
-    month->addWidget(spnThang);
-    month->addStretch(1);
-    lay->addLayout(month);
     opLoai_TL = new QGroupBox(QStringLiteral("Loại truy lĩnh"), this);
     opLoai_TL->setObjectName(QStringLiteral("opLoai_TL"));
     auto* radios = new QVBoxLayout(opLoai_TL);
@@ -42,20 +28,8 @@ TVTL0FORM::TVTL0FORM(QWidget* parent) : QDialog(parent)
         loaiTl->addButton(r, id++);
     }
     loaiTl->button(0)->setChecked(true);
-    lay->addWidget(opLoai_TL);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cxButton1 = new QPushButton(QStringLiteral("&Chấp nhận"), this);
-    cxButton1->setObjectName(QStringLiteral("cxButton1"));
-    cxButton2 = new QPushButton(QStringLiteral("&Quay ra"), this);
-    cxButton2->setObjectName(QStringLiteral("cxButton2"));
-    for (QPushButton* b : {cxButton1, cxButton2}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    lay->addLayout(buttons);
+    insertAbove(opLoai_TL);
     connect(cxButton1, &QPushButton::clicked, this, &TVTL0FORM::cxButton1Click);
-    connect(cxButton2, &QPushButton::clicked, this, &QDialog::close);
 }
 
 int TVTL0FORM::Loai_TL() const

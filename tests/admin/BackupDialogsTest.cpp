@@ -1,3 +1,6 @@
+#include <sched.h>
+#include <sys/mount.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -15,6 +18,8 @@
 #include "app/MainForm.h"
 #include "controls/Qzutility.h"
 #include "platform/archive/Zip.h"
+#include "support/ChildProcess.h"
+#include "support/FileSizeLimit.h"
 
 using namespace admintest;
 
@@ -50,6 +55,82 @@ TEST(BackupPath, WritableFoldersAreCreatedAndOthersRefused)
     for (const auto& c : cases) EXPECT_EQ(prepareWritableFolder(c.path), c.ok) << c.path.toStdString();
     EXPECT_TRUE(QDir(d.filePath("moi/con")).exists());
     EXPECT_EQ(nearestExistingFolder(d.filePath("moi/khong/co")), d.filePath("moi"));
+}
+
+// A mount of its own needs a private mount namespace, so this runs in a child process; a machine
+// that grants none skips it.
+TEST(BackupPath, AFolderOnAReadOnlyMountIsRefused)
+{
+    const auto result = vuk::test::runInChild([]() -> QString {
+        QTemporaryDir d;
+        const QString ro = d.filePath("ro");
+        QDir().mkpath(ro);
+        if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return vuk::test::kChildSkip;
+        if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", ro.toLocal8Bit().constData(), "tmpfs", 0, "size=64k") != 0 || !QDir().mkpath(ro + "/con") ||
+            mount("tmpfs", ro.toLocal8Bit().constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") != 0)
+            return vuk::test::kChildSkip;
+        const struct {
+            QString path;
+            bool ok;
+        } cases[] = {
+            {ro, false},
+            {ro + "/", false},
+            {ro + "/con", false},          // an existing folder below the mount
+            {ro + "/con/moi/sau", false},  // the nearest existing folder is on the mount
+            {d.filePath("rw/moi"), true},  // beside it, on a writable one
+        };
+        QString failed;
+        for (const auto& c : cases)
+            if (prepareWritableFolder(c.path) != c.ok) failed += c.path + " ";
+        if (QDir(ro + "/con/moi").exists()) failed += "a folder was created on the read-only mount";
+        umount(ro.toLocal8Bit().constData());
+        return failed;
+    });
+    if (result == vuk::test::ChildResult::Skipped) GTEST_SKIP() << "no private mount namespace on this machine";
+}
+
+// The writers of the full backup and of the standard database when the disk fills up: the job
+// fails with the form's message, the older archive stays as it was and nothing else is left. The
+// file-size limit holds for a whole process, so it is set in a child process of its own.
+TEST(BackupDialogs, AFullDiskFailsTheBackupAndKeepsTheOlderArchive)
+{
+    vuk::test::runInChild([]() -> QString {
+        Program p;
+        if (!p.started.isEmpty()) return "start: " + p.started;
+        fillJournal(p.dm->Cnn);
+        const struct {
+            std::function<TBackupFolderForm*()> form;
+            const char* archive;
+        } writers[] = {
+            {[&] { return new TBackupForm(*p.dm); }, "VUKBK.ZIP"},
+            {[&] { return new TBackupChuanForm(*p.dm); }, "CHUANVUK.ZIP"},
+        };
+        QString failed;
+        for (const auto& w : writers) {
+            const QString folder = p.dir.file(QString("bk-") + w.archive);
+            std::unique_ptr<TBackupFolderForm> form(w.form());
+            form->BRType = 1;
+            form->txtPath->setText(folder);
+            QzMessageLog::instance().clear();
+            form->btChapNhanClick();
+            if (messages() != QStringList{"Đã sao lưu dữ liệu xong"}) return w.archive + (": " + messages().join("|"));
+            const QByteArray older = fileBytes(folder + "/" + w.archive);
+            QzMessageLog::instance().clear();
+            {
+                vuk::test::FileSizeLimit full(older.size() / 2);
+                form->btChapNhanClick();
+            }
+            const QStringList m = messages();
+            if (m.size() != 1 || !m[0].startsWith("Có lỗi trong việc sao lưu dữ liệu\r"))
+                failed += w.archive + (": messages " + m.join("|")) + "\n";
+            if (fileBytes(folder + "/" + w.archive) != older) failed += w.archive + QString(": the older archive changed\n");
+            if (filesIn(folder) != QStringList{w.archive}) failed += w.archive + (": left " + filesIn(folder).join(",")) + "\n";
+            if (!filesIn(p.dm->M_Tmp).isEmpty()) failed += w.archive + QString(": temporary files left\n");
+            if (!p.dm->Cnn.isOpen()) failed += w.archive + QString(": not connected\n");
+        }
+        return failed;
+    });
 }
 
 TEST(BackupDialogs, FullBackupDialogChecksThePathFirstAndStaysOpen)
