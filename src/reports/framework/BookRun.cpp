@@ -1,9 +1,11 @@
 #include "reports/framework/BookRun.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QStringList>
 
 #include "controls/Qzutility.h"
+#include "platform/data/Field.h"
 #include "data/VukDMDFORM.h"
 #include "platform/report/Report.h"
 #include "reports/framework/FMS.h"
@@ -65,6 +67,19 @@ void fillTitles(rpt::Report& rp, const QString& title, const QString& period, co
     rp.setMemoText(QStringLiteral("txtTITLE"), UpperCaseVN(title));
     rp.setMemoText(QStringLiteral("txtTHOIGIAN"), period);
     rp.setMemoText(QStringLiteral("txtDOITUONG"), doiTuong);
+}
+
+void fillBookKinds(QComboBox* box)
+{
+    box->clear();
+    ds::Query& m = VukDMDFORM->qDmMauBc;
+    if (!m.isActive()) return;
+    const int ma = m.field(QStringLiteral("MA_BC")).index();
+    const int ten = m.field(QStringLiteral("TEN_BC")).index();
+    const int tk = m.field(QStringLiteral("TK")).index();
+    for (int r = 0; r < m.recordCount(); ++r)
+        box->addItem(m.valueAt(r, ten).toString() + QStringLiteral("  (") + m.valueAt(r, ma).toString() + QLatin1Char(')'),
+                     QStringList{m.valueAt(r, ma).toString(), m.valueAt(r, ten).toString(), m.valueAt(r, tk).toString()});
 }
 
 bool accountMissing(QLineEdit* box, const QString& message)

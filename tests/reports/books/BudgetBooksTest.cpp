@@ -490,13 +490,8 @@ protected:
 TEST_F(BudgetBooksServer, TwoUsersRunTheEstimateBookForDifferentKindsAndEachSeesItsRows)
 {
     ASSERT_FALSE(dm->localhost);
-    fb::Connection other;
-    other.setHost(dm->Cnn.host());
-    other.setDatabase(dm->Cnn.database());
-    other.setUser(dm->Cnn.user());
-    other.setPassword(serverDbaPassword());
-    other.setRole(dm->Cnn.role());
-    other.open();
+    std::unique_ptr<fb::Connection> second = secondUser(*dm);
+    fb::Connection& other = *second;
     const char* ps41 = "SELECT RCOUNT FROM PS41(:NAM, :D1, :D2, 2, :BC, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
                        "NULL, NULL)";
     const char* read = "SELECT (SELECT SUM(TONG) FROM TMPS41P1) AS T, (SELECT SUM(COT02) FROM TMPS41P2) AS R "
