@@ -263,20 +263,8 @@ void TSOCHINGANGFORM::showEvent(QShowEvent* e)
 void TSOCHINGANGFORM::FormShow()
 {
     pickOnly(*TFMS1);
-    // The book kinds the dispatcher opened the list with.
-    ds::Query& m = VukDMDFORM->qDmMauBc;
     const QSignalBlocker block(cboSo);
-    cboSo->clear();
-    if (m.isActive()) {
-        const int ma = m.field(QStringLiteral("MA_BC")).index();
-        const int ten = m.field(QStringLiteral("TEN_BC")).index();
-        const int tk = m.field(QStringLiteral("TK")).index();
-        for (int r = 0; r < m.recordCount(); ++r)
-            cboSo->addItem(m.valueAt(r, ten).toString() + QStringLiteral("  (") + m.valueAt(r, ma).toString() +
-                               QLatin1Char(')'),
-                           QStringList{m.valueAt(r, ma).toString(), m.valueAt(r, ten).toString(),
-                                       m.valueAt(r, tk).toString()});
-    }
+    books::fillBookKinds(cboSo);
     if (cboSo->count() > 0) {
         cboSo->setCurrentIndex(0);
         cboSoPropertiesChange();

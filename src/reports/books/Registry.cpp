@@ -1,6 +1,7 @@
 #include "reports/books/Registry.h"
 
 #include "reports/books/CROSSFORMS.h"
+#include "reports/books/S41FORM.h"
 #include "reports/books/SOCAIFORM.h"
 #include "reports/books/SOCTFORM.h"
 #include "reports/framework/BAOCAO.h"
@@ -27,6 +28,8 @@ void registerForms()
     add<TSOCPFORM>("TSOCPFORM");
     add<TSOTGXFORM>("TSOTGXFORM");
     add<TSONGANG1FORM>("TSONGANG1FORM");
+    add<TS41FORM>("TS41FORM");
+    add<TSOTDNGUONFORM>("TSOTDNGUONFORM");
 }
 
 }  // namespace books

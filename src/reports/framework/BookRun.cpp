@@ -1,9 +1,11 @@
 #include "reports/framework/BookRun.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QStringList>
 
 #include "controls/Qzutility.h"
+#include "platform/data/Field.h"
 #include "data/VukDMDFORM.h"
 #include "platform/report/Report.h"
 #include "reports/framework/FMS.h"
@@ -47,10 +49,15 @@ QString describeFilters(const TFMS& f, Description variant, bool fundingOnly)
         const std::tuple<QLineEdit*, QLineEdit*, const char*> details[] = {{f.txtMa_So1, f.txtTen_So1, "TEN_RG1"},
                                                                           {f.txtMa_So2, f.txtTen_So2, "TEN_RG2"},
                                                                           {f.txtMa_So3, f.txtTen_So3, "TEN_RG3"}};
-        for (const auto& [box, name, rg] : details)
+        // Variant B stops after the second detail.
+        const int shown = variant == Description::A ? 3 : 2;
+        for (int i = 0; i < shown; ++i) {
+            const auto& [box, name, rg] = details[i];
             if (!t(box).isEmpty())
                 lines << f.account(QLatin1String(rg)) + QStringLiteral(": ") + t(box) + QStringLiteral(" - ") + t(name);
-        if (!t(f.txtMa_Tte).isEmpty()) lines << QStringLiteral("Ngoại tệ: ") + t(f.txtMa_Tte);
+        }
+        if (variant == Description::A && !t(f.txtMa_Tte).isEmpty())
+            lines << QStringLiteral("Ngoại tệ: ") + t(f.txtMa_Tte);
     }
     return lines.join(QLatin1Char('\r'));
 }
@@ -60,6 +67,19 @@ void fillTitles(rpt::Report& rp, const QString& title, const QString& period, co
     rp.setMemoText(QStringLiteral("txtTITLE"), UpperCaseVN(title));
     rp.setMemoText(QStringLiteral("txtTHOIGIAN"), period);
     rp.setMemoText(QStringLiteral("txtDOITUONG"), doiTuong);
+}
+
+void fillBookKinds(QComboBox* box)
+{
+    box->clear();
+    ds::Query& m = VukDMDFORM->qDmMauBc;
+    if (!m.isActive()) return;
+    const int ma = m.field(QStringLiteral("MA_BC")).index();
+    const int ten = m.field(QStringLiteral("TEN_BC")).index();
+    const int tk = m.field(QStringLiteral("TK")).index();
+    for (int r = 0; r < m.recordCount(); ++r)
+        box->addItem(m.valueAt(r, ten).toString() + QStringLiteral("  (") + m.valueAt(r, ma).toString() + QLatin1Char(')'),
+                     QStringList{m.valueAt(r, ma).toString(), m.valueAt(r, ten).toString(), m.valueAt(r, tk).toString()});
 }
 
 bool accountMissing(QLineEdit* box, const QString& message)

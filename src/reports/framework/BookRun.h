@@ -6,6 +6,7 @@
 
 #include "platform/data/Query.h"
 
+class QComboBox;
 class QLineEdit;
 class TFMS;
 class TFTG2;
@@ -23,7 +24,7 @@ void setFilters(ds::Query& q, const TFMS& f, bool withDetails);
 
 enum class Description {
     A,  // "Tài khoản: ..." first, then the filled filters
-    B,  // the filled filters only
+    B,  // the filled filters only, up to the second detail (no third detail, no currency)
 };
 // The filter lines joined by CR. fundingOnly stops after the funding-source line (no details, no
 // currency).
@@ -31,6 +32,10 @@ QString describeFilters(const TFMS& f, Description variant, bool fundingOnly = f
 
 // txtTITLE (upper-cased), txtTHOIGIAN and txtDOITUONG of the loaded template; missing memos skipped.
 void fillTitles(rpt::Report& rp, const QString& title, const QString& period, const QString& doiTuong);
+
+// The book kinds the dispatcher opened the data module's qDmMauBc with: one item per row, shown as
+// name and code, holding {MA_BC, TEN_BC, TK}.
+void fillBookKinds(QComboBox* box);
 
 // A blank account box: message (caption "Chú ý"), focus on the box, true.
 bool accountMissing(QLineEdit* box, const QString& message = QStringLiteral("Chưa chọn tài khoản"));

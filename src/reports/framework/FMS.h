@@ -40,7 +40,7 @@ public:
     bool F5Press = false;
 
     virtual void refreshObject();
-    bool txtTkExit();
+    virtual bool txtTkExit();
     bool txtMa_ClkExit();
     bool txtMa_CtmtExit();
     bool txtMa_NvExit();

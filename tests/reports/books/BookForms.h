@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QSpinBox>
+#include <memory>
 
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
@@ -69,6 +70,19 @@ protected:
     std::unique_ptr<TVukDMDFORM> dm;
     std::vector<rpt::PreparedReport> shown;
 };
+
+// Another user of the server database the data module is connected to.
+inline std::unique_ptr<fb::Connection> secondUser(const TVukDMDFORM& dm)
+{
+    auto other = std::make_unique<fb::Connection>();
+    other->setHost(dm.Cnn.host());
+    other->setDatabase(dm.Cnn.database());
+    other->setUser(dm.Cnn.user());
+    other->setPassword(serverDbaPassword());
+    other->setRole(dm.Cnn.role());
+    other->open();
+    return other;
+}
 
 inline QStringList allTexts(const rpt::PreparedReport& r)
 {

@@ -336,13 +336,8 @@ protected:
 TEST_F(CrossBooksServer, TwoUsersRunABookAtOnceEachSeesItsOwnRows)
 {
     ASSERT_FALSE(dm->localhost);
-    fb::Connection other;
-    other.setHost(dm->Cnn.host());
-    other.setDatabase(dm->Cnn.database());
-    other.setUser(dm->Cnn.user());
-    other.setPassword(serverDbaPassword());
-    other.setRole(dm->Cnn.role());
-    other.open();
+    std::unique_ptr<fb::Connection> second = secondUser(*dm);
+    fb::Connection& other = *second;
     const char* run = "SELECT RCOUNT FROM PSOCHIHDNGANG(:NAM, :D1, :D2, 2, 'SCHI66121', NULL, NULL, NULL, NULL, NULL, "
                       "NULL, NULL, NULL, NULL, NULL, NULL, NULL)";
     const char* read = "SELECT COUNT(*) AS N, SUM(PS_NO) AS T FROM TMPSOCHIHD WHERE STT_REC IS NOT NULL";
