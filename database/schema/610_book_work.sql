@@ -88,3 +88,20 @@ CREATE GLOBAL TEMPORARY TABLE TMPSONGANG (
   TEN_COT    VARCHAR(360),
   TIEN       NUMERIC(18,2)
 ) ON COMMIT DELETE ROWS;
+
+-- Treasury advances per funding source, khoản, mục and tiểu mục (PTONGTUKB): the 01/01 advance
+-- DU_TU0, the advance at the period's start DU_TU1 and at its end DU_TU2, and the period (PS_) and
+-- cumulative (LK_) advances drawn RUTTU, actual drawings RUTTC, advances settled TTTU and returned
+-- TUNT.
+CREATE GLOBAL TEMPORARY TABLE TMPTONGTUKB (
+  MA_NV      VARCHAR(20),
+  CHUONG     VARCHAR(3),
+  LOAI       VARCHAR(3),
+  KHOAN      VARCHAR(3),
+  MUC        VARCHAR(20),
+  TIEU_MUC   VARCHAR(20),
+  DU_TU0 NUMERIC(18,4), DU_TU1 NUMERIC(18,4),
+  PS_RUTTU NUMERIC(18,4), LK_RUTTU NUMERIC(18,4), PS_RUTTC NUMERIC(18,4), LK_RUTTC NUMERIC(18,4),
+  PS_TTTU NUMERIC(18,4), LK_TTTU NUMERIC(18,4), PS_TUNT NUMERIC(18,4), LK_TUNT NUMERIC(18,4),
+  DU_TU2 NUMERIC(18,4)
+) ON COMMIT DELETE ROWS;

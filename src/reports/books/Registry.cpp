@@ -1,6 +1,7 @@
 #include "reports/books/Registry.h"
 
 #include "reports/books/CROSSFORMS.h"
+#include "reports/books/S72FORM.h"
 #include "reports/books/SOCAIFORM.h"
 #include "reports/books/SOCTFORM.h"
 #include "reports/framework/BAOCAO.h"
@@ -27,6 +28,7 @@ void registerForms()
     add<TSOCPFORM>("TSOCPFORM");
     add<TSOTGXFORM>("TSOTGXFORM");
     add<TSONGANG1FORM>("TSONGANG1FORM");
+    add<TS72FORM>("TS72FORM");
 }
 
 }  // namespace books

@@ -209,6 +209,12 @@ bool TBASERPForm::openReportData(std::initializer_list<ds::Query*> queries)
         cnn.reportError(e);
         for (ds::Query* q : queries) q->setTransaction(nullptr);
         return false;
+    } catch (const std::exception& e) {
+        // Not the database's, so shown here, once, after the rollback.
+        for (ds::Query* q : queries) q->setTransaction(nullptr);
+        tr.abandon();
+        QzMessageBox(mbOK, QString::fromUtf8(e.what()), mtError, {mbOK}, QStringLiteral("Chú ý"));
+        return false;
     }
     for (ds::Query* q : queries) q->setTransaction(nullptr);
     return true;

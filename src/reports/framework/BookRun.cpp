@@ -47,10 +47,15 @@ QString describeFilters(const TFMS& f, Description variant, bool fundingOnly)
         const std::tuple<QLineEdit*, QLineEdit*, const char*> details[] = {{f.txtMa_So1, f.txtTen_So1, "TEN_RG1"},
                                                                           {f.txtMa_So2, f.txtTen_So2, "TEN_RG2"},
                                                                           {f.txtMa_So3, f.txtTen_So3, "TEN_RG3"}};
-        for (const auto& [box, name, rg] : details)
+        // Variant B names the first two details only and no currency.
+        const int shown = variant == Description::A ? 3 : 2;
+        for (int i = 0; i < shown; ++i) {
+            const auto& [box, name, rg] = details[i];
             if (!t(box).isEmpty())
                 lines << f.account(QLatin1String(rg)) + QStringLiteral(": ") + t(box) + QStringLiteral(" - ") + t(name);
-        if (!t(f.txtMa_Tte).isEmpty()) lines << QStringLiteral("Ngoại tệ: ") + t(f.txtMa_Tte);
+        }
+        if (variant == Description::A && !t(f.txtMa_Tte).isEmpty())
+            lines << QStringLiteral("Ngoại tệ: ") + t(f.txtMa_Tte);
     }
     return lines.join(QLatin1Char('\r'));
 }

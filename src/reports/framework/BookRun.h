@@ -23,7 +23,7 @@ void setFilters(ds::Query& q, const TFMS& f, bool withDetails);
 
 enum class Description {
     A,  // "Tài khoản: ..." first, then the filled filters
-    B,  // the filled filters only
+    B,  // the filled filters only, without the third detail and the currency
 };
 // The filter lines joined by CR. fundingOnly stops after the funding-source line (no details, no
 // currency).
