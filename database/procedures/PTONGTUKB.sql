@@ -1,4 +1,4 @@
--- PTONGTUKB: the treasury advances of the funding accounts of PTKTUKB (those beginning with PTK;
+-- PTONGTUKB: the treasury advances of the funding accounts of PDMTUKB (those beginning with PTK;
 -- NULL: the families 4612, 4621, 4411, 4642, 4652) per funding source MA_NV, khoản, mục and tiểu
 -- mục: DU_TU0 the advance outstanding at 01/01 (DUTU), DU_TU1 at PNGAY1, DU_TU2 = DU_TU1 + PS_RUTTU
 -- - PS_TTTU - PS_TUNT at PNGAY2, and per kind the period (PS_) and the cumulative from 01/01 (LK_):
@@ -41,11 +41,11 @@ BEGIN
   SELECT TRIM(VARVALUE) FROM SYSVAR WHERE NAM = :PNAM AND NAME = 'NHOM_MUCC' INTO :G;
   G = COALESCE(NULLIF(G, ''), '11');
 
-  -- One pass over the lines of the funding accounts (each found through the account's index), the
-  -- 01/01 advances added, grouped by source, chapter-type-item and item.
-  FOR WITH A AS (SELECT TK, K FROM PTKTUKB(:PNAM, :PTK, :G))
+  -- One pass over the lines (PDONGTUKB), the 01/01 advances added, grouped by source,
+  -- chapter-type-item and item.
+  FOR WITH A AS (SELECT TK, K FROM PDMTUKB(:PNAM, :PTK, :G))
     SELECT X.NV, X.CLK, X.TM, SUM(X.DAU), SUM(X.TU1), SUM(X.TU), SUM(X.TC1), SUM(X.TC),
-             SUM(X.TT1), SUM(X.TT), SUM(X.NT1), SUM(X.NT)
+           SUM(X.TT1), SUM(X.TT), SUM(X.NT1), SUM(X.NT)
     FROM (
       SELECT O.MA_NV AS NV, O.MA_CLK AS CLK, DECODE(A.K, 1, O.MA_SO1, 2, O.MA_SO2, 3, O.MA_SO3) AS TM,
              O.DU_TU AS DAU, 0 AS TU1, 0 AS TU, 0 AS TC1, 0 AS TC, 0 AS TT1, 0 AS TT, 0 AS NT1, 0 AS NT
@@ -56,33 +56,16 @@ BEGIN
           AND (:PMA_NV IS NULL OR O.MA_NV = :PMA_NV) AND (:PMA_SO1 IS NULL OR O.MA_SO1 = :PMA_SO1)
           AND (:PMA_SO2 IS NULL OR O.MA_SO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR O.MA_SO3 = :PMA_SO3)
       UNION ALL
-      SELECT D.MA_NV, D.MA_CLK, DECODE(A.K, 1, D.MA_CO1, 2, D.MA_CO2, 3, D.MA_CO3), 0,
-             IIF(H.TAM_UNG = 1 AND H.NGAY_HT < :D1, D.TIEN, 0), IIF(H.TAM_UNG = 1 AND H.NGAY_HT >= :D1, D.TIEN, 0),
-             IIF(H.TAM_UNG IS DISTINCT FROM 1 AND H.NGAY_HT < :D1, D.TIEN, 0),
-             IIF(H.TAM_UNG IS DISTINCT FROM 1 AND H.NGAY_HT >= :D1, D.TIEN, 0),
-             IIF(H.TAM_UNG = 1 AND D.TT_TU = 'C' AND D.NGAY_TT < :D1, D.TIEN, 0),
-             IIF(H.TAM_UNG = 1 AND D.TT_TU = 'C' AND D.NGAY_TT BETWEEN :D1 AND :D2, D.TIEN, 0), 0, 0
-        FROM A
-        JOIN CTKT_D D ON D.NAM = :PNAM AND D.TK_CO = A.TK
-        JOIN CTKT_H H ON H.STT_REC = D.STT_REC
-        WHERE H.NGAY_HT <= :D2 AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')
-          AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
-          AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV)
-          AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV) AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE)
-          AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1) AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2)
-          AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3)
-      UNION ALL
-      SELECT D.MA_NV, D.MA_CLK, DECODE(A.K, 1, D.MA_NO1, 2, D.MA_NO2, 3, D.MA_NO3), 0, 0, 0, 0, 0, 0, 0,
-             IIF(H.NGAY_HT < :D1, D.TIEN, 0), IIF(H.NGAY_HT >= :D1, D.TIEN, 0)
-        FROM A
-        JOIN CTKT_D D ON D.NAM = :PNAM AND D.TK_NO = A.TK
-        JOIN CTKT_H H ON H.STT_REC = D.STT_REC
-        WHERE H.TAM_UNG = 1 AND H.NGAY_HT <= :D2 AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')
-          AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
-          AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV)
-          AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV) AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE)
-          AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1) AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2)
-          AND (:PMA_SO3 IS NULL OR D.MA_NO3 = :PMA_SO3)) X
+      SELECT L.MA_NV, L.MA_CLK, L.TM, 0,
+             IIF(L.CO = 1 AND L.TU = 1 AND L.NGAY_HT < :D1, L.TIEN, 0),
+             IIF(L.CO = 1 AND L.TU = 1 AND L.NGAY_HT >= :D1, L.TIEN, 0),
+             IIF(L.CO = 1 AND L.TU IS DISTINCT FROM 1 AND L.NGAY_HT < :D1, L.TIEN, 0),
+             IIF(L.CO = 1 AND L.TU IS DISTINCT FROM 1 AND L.NGAY_HT >= :D1, L.TIEN, 0),
+             IIF(L.CO = 1 AND L.TU = 1 AND L.TT_TU = 'C' AND L.NGAY_TT < :D1, L.TIEN, 0),
+             IIF(L.CO = 1 AND L.TU = 1 AND L.TT_TU = 'C' AND L.NGAY_TT BETWEEN :D1 AND :D2, L.TIEN, 0),
+             IIF(L.CO = 0 AND L.NGAY_HT < :D1, L.TIEN, 0), IIF(L.CO = 0 AND L.NGAY_HT >= :D1, L.TIEN, 0)
+        FROM PDONGTUKB(:PNAM, :D2, :PTK, :G, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PMA_SO1, :PMA_SO2, :PMA_SO3,
+                       :PMA_TTE, :PMA_DV2) L) X
     GROUP BY X.NV, X.CLK, X.TM
     INTO :MA_NV, :CLK, :TIEU_MUC, :DU_TU0, :TU1, :PS_RUTTU, :TC1, :PS_RUTTC, :TT1, :PS_TTTU, :NT1, :PS_TUNT
   DO

@@ -1,5 +1,5 @@
--- PTUKB: the lines behind the period's figures of PTONGTUKB (same parameters, same accounts, same
--- filters), one row per line and kind: LOAI_SL 1 an advance drawn (PS_RUTTU, a credit of an advance
+-- PTUKB: the lines behind the period's figures of PTONGTUKB (same parameters, the lines of PDONGTUKB),
+-- one row per line and kind: LOAI_SL 1 an advance drawn (PS_RUTTU, a credit of an advance
 -- voucher posted in the period), 2 an advance settled (PS_TTTU, TT_TU 'C' with NGAY_TT in the period;
 -- the row is dated NGAY_TT), 3 an advance returned (PS_TUNT, a debit of an advance voucher). With the
 -- voucher's number, dates and posting voucher, the line's text (else the voucher's), its source,
@@ -25,6 +25,9 @@ DECLARE VARIABLE LAST_CLK VARCHAR(20);
 DECLARE VARIABLE LAST_TM VARCHAR(20);
 DECLARE VARIABLE FIRST_ROW SMALLINT = 1;
 DECLARE VARIABLE T NUMERIC(18,4);
+DECLARE VARIABLE CO SMALLINT;
+DECLARE VARIABLE TT VARCHAR(1);
+DECLARE VARIABLE NTT DATE;
 BEGIN
   Y1 = CAST(PNAM || '-01-01' AS DATE);
   D1 = COALESCE(PNGAY1, Y1);
@@ -35,48 +38,13 @@ BEGIN
   TIET = NULL;
 
   -- By code and item, so each pair is placed in the code list once.
-  FOR WITH A AS (SELECT TK, K FROM PTKTUKB(:PNAM, :PTK, :G))
-    SELECT X.REC, X.SO, X.NCT, X.NHT, X.GS, X.KIND, X.NV, X.CLK, X.TM, X.ND, X.T
-    FROM (
-      SELECT H.STT_REC AS REC, H.SO_CT AS SO, H.NGAY_CT AS NCT, H.NGAY_HT AS NHT, H.SO_CTGS AS GS,
-             1 AS KIND, D.MA_NV AS NV, D.MA_CLK AS CLK, DECODE(A.K, 1, D.MA_CO1, 2, D.MA_CO2, 3, D.MA_CO3) AS TM,
-             COALESCE(D.NOI_DUNG, H.DIEN_GIAI) AS ND, D.TIEN AS T
-        FROM A
-        JOIN CTKT_D D ON D.NAM = :PNAM AND D.TK_CO = A.TK
-        JOIN CTKT_H H ON H.STT_REC = D.STT_REC
-        WHERE H.TAM_UNG = 1 AND H.NGAY_HT BETWEEN :D1 AND :D2 AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')
-          AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
-          AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV)
-          AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV) AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE)
-          AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1) AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2)
-          AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3)
-      UNION ALL
-      SELECT H.STT_REC, H.SO_CT, D.NGAY_TT, D.NGAY_TT, H.SO_CTGS, 2, D.MA_NV, D.MA_CLK,
-             DECODE(A.K, 1, D.MA_CO1, 2, D.MA_CO2, 3, D.MA_CO3), COALESCE(D.NOI_DUNG, H.DIEN_GIAI), D.TIEN
-        FROM A
-        JOIN CTKT_D D ON D.NAM = :PNAM AND D.TK_CO = A.TK
-        JOIN CTKT_H H ON H.STT_REC = D.STT_REC
-        WHERE H.TAM_UNG = 1 AND D.TT_TU = 'C' AND D.NGAY_TT BETWEEN :D1 AND :D2 AND H.NGAY_HT <= :D2
-          AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')
-          AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
-          AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV)
-          AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV) AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE)
-          AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1) AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2)
-          AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3)
-      UNION ALL
-      SELECT H.STT_REC, H.SO_CT, H.NGAY_CT, H.NGAY_HT, H.SO_CTGS, 3, D.MA_NV, D.MA_CLK,
-             DECODE(A.K, 1, D.MA_NO1, 2, D.MA_NO2, 3, D.MA_NO3), COALESCE(D.NOI_DUNG, H.DIEN_GIAI), D.TIEN
-        FROM A
-        JOIN CTKT_D D ON D.NAM = :PNAM AND D.TK_NO = A.TK
-        JOIN CTKT_H H ON H.STT_REC = D.STT_REC
-        WHERE H.TAM_UNG = 1 AND H.NGAY_HT BETWEEN :D1 AND :D2 AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')
-          AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
-          AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV)
-          AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV) AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE)
-          AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1) AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2)
-          AND (:PMA_SO3 IS NULL OR D.MA_NO3 = :PMA_SO3)) X
-    ORDER BY X.CLK, X.TM
-    INTO :STT_REC, :SO_CT, :NGAY_CT, :NGAY_HT, :SO_CTGS, :LOAI_SL, :MA_NV, :CLK, :TIEU_MUC, :NOI_DUNG, :T
+  FOR SELECT L.CO, L.STT_REC, L.SO_CT, L.NGAY_CT, L.NGAY_HT, L.SO_CTGS, L.NOI_DUNG, L.MA_NV, L.MA_CLK, L.TM,
+             L.TIEN, L.TT_TU, L.NGAY_TT
+      FROM PDONGTUKB(:PNAM, :D2, :PTK, :G, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PMA_SO1, :PMA_SO2, :PMA_SO3,
+                     :PMA_TTE, :PMA_DV2) L
+      WHERE L.TU = 1 AND (L.NGAY_HT >= :D1 OR (L.CO = 1 AND L.TT_TU = 'C' AND L.NGAY_TT BETWEEN :D1 AND :D2))
+      ORDER BY L.MA_CLK, L.TM
+      INTO :CO, :STT_REC, :SO_CT, :NGAY_CT, :NGAY_HT, :SO_CTGS, :NOI_DUNG, :MA_NV, :CLK, :TIEU_MUC, :T, :TT, :NTT
   DO
   BEGIN
     IF (FIRST_ROW = 1 OR CLK IS DISTINCT FROM LAST_CLK OR TIEU_MUC IS DISTINCT FROM LAST_TM) THEN
@@ -84,11 +52,23 @@ BEGIN
       SELECT CHUONG, LOAI, KHOAN, MUC FROM PMUCLUC(:PNAM, :G, :CLK, :TIEU_MUC) INTO :CHUONG, :LOAI, :KHOAN, :MUC;
       LAST_CLK = CLK; LAST_TM = TIEU_MUC; FIRST_ROW = 0;
     END
-    PS_RUTTU = IIF(LOAI_SL = 1, T, 0);
-    PS_TTTU = IIF(LOAI_SL = 2, T, 0);
-    PS_TUNT = IIF(LOAI_SL = 3, T, 0);
-    NGAY_THANG = LPAD(EXTRACT(DAY FROM NGAY_CT), 2, '0') || '/' || LPAD(EXTRACT(MONTH FROM NGAY_CT), 2, '0');
-    SUSPEND;
+    -- Drawn or returned in the period.
+    IF (NGAY_HT >= D1) THEN
+    BEGIN
+      LOAI_SL = IIF(CO = 1, 1, 3);
+      PS_RUTTU = IIF(CO = 1, T, 0); PS_TTTU = 0; PS_TUNT = IIF(CO = 1, 0, T);
+      NGAY_THANG = LPAD(EXTRACT(DAY FROM NGAY_CT), 2, '0') || '/' || LPAD(EXTRACT(MONTH FROM NGAY_CT), 2, '0');
+      SUSPEND;
+    END
+    -- Settled in the period: a row of its own, dated by the settlement.
+    IF (CO = 1 AND TT = 'C' AND NTT BETWEEN D1 AND D2) THEN
+    BEGIN
+      LOAI_SL = 2;
+      NGAY_CT = NTT; NGAY_HT = NTT;
+      PS_RUTTU = 0; PS_TTTU = T; PS_TUNT = 0;
+      NGAY_THANG = LPAD(EXTRACT(DAY FROM NGAY_CT), 2, '0') || '/' || LPAD(EXTRACT(MONTH FROM NGAY_CT), 2, '0');
+      SUSPEND;
+    END
   END
 END^
 SET TERM ;^
