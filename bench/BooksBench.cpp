@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "BookYear.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Statement.h"
 
@@ -70,35 +71,7 @@ struct Year {
         db.execute("EXECUTE PROCEDURE PNAMMOI(:NAM)", {{"NAM", kYear}});
         lines = qEnvironmentVariableIntValue("VUK_BENCH_LINES");
         if (lines <= 0) lines = 1'000'000;
-        // Three lines a voucher; cash (1111) on a third of them, the rest over spending, funds,
-        // payables, deposits, stock and revenue accounts; dates spread over the year.
-        db.execute(R"(EXECUTE BLOCK (N BIGINT = :N, NAM INTEGER = :NAM) AS
-            DECLARE I BIGINT = 0; DECLARE H BIGINT = 0; DECLARE K INTEGER;
-            DECLARE TKN VARCHAR(8); DECLARE TKC VARCHAR(8); DECLARE D DATE;
-            BEGIN
-              WHILE (I < N) DO BEGIN
-                IF (MOD(I, 3) = 0) THEN BEGIN
-                  H = H + 1;
-                  D = DATEADD(DAY, MOD(H * 7, 365), CAST(NAM || '-01-01' AS DATE));
-                  INSERT INTO CTKT_H (STT_REC, NAM, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI)
-                    VALUES (:H, :NAM, MOD(:H, 100000), :D, :D, 'Chứng từ ' || :H);
-                END
-                K = MOD(I * 37 + H, 12);
-                TKN = DECODE(K, 0, '1111', 1, '661211', 2, '661212', 3, '1121', 4, '152', 5, '3311',
-                                6, '1111', 7, '661221', 8, '3318', 9, '2411', 10, '1111', '6612');
-                TKC = DECODE(MOD(K + 5, 12), 0, '461211', 1, '1111', 2, '1121', 3, '3311', 4, '5111',
-                                6, '1111', 7, '461212', 8, '152', 9, '3341', 10, '461221', '4612');
-                IF (TKN = '6612') THEN TKN = '661211';
-                IF (TKC = '4612') THEN TKC = '461211';
-                IF (TKN = TKC) THEN TKC = '461211';
-                INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, TK_CO, TIEN, SL)
-                  VALUES (:NAM, :H, :I + 1, :TKN, :TKC, 1000 + MOD(:I * 7919, 5000000), 0);
-                I = I + 1;
-              END
-            END)",
-                   {{"N", fb::Value(lines)}, {"NAM", kYear}});
-        for (const char* ix : {"FK_CTKT_D_TK_NO", "FK_CTKT_D_TK_CO", "FK_CTKT_D_H", "IX_CTKT_H_NAM_NGAY_HT"})
-            db.execute(QStringLiteral("SET STATISTICS INDEX ") + QLatin1String(ix));
+        generateBookYear(db, kYear, lines);
     }
 };
 

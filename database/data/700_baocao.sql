@@ -46,3 +46,11 @@ INSERT INTO BAOCAO (ID, RID, PID, RNAME, RTITLE, REPORTTMP, REPORTTMP2, USED, DV
 -- The budget books: the kind of funding is chosen on the form (DMMAUBC).
 INSERT INTO BAOCAO (ID, RID, PID, RNAME, RTITLE, REPORTTMP, USED, DV) VALUES (10340, 10340, 10, 'Sổ theo dõi dự toán ngân sách', 'SỔ THEO DÕI DỰ TOÁN NGÂN SÁCH', 'S41.FR3', 1, 3);
 INSERT INTO BAOCAO (ID, RID, PID, RNAME, RTITLE, REPORTTMP, USED, DV) VALUES (10350, 10350, 10, 'Sổ theo dõi nguồn kinh phí', 'SỔ THEO DÕI NGUỒN KINH PHÍ', 'SOTDNGUON.FR3', 1, 3);
+-- The treasury advance book, the further cost books and the level-I unit books in foreign currency
+-- on the portrait sheet (ID = RID, so rows added side by side never share a key).
+INSERT INTO BAOCAO (ID, RID, PID, RNAME, RTITLE, REPORTTMP, REPORTTMP2, USED, DV) VALUES (10360, 10360, 10, 'Sổ theo dõi tạm ứng kinh phí của kho bạc', 'SỔ THEO DÕI TẠM ỨNG KINH PHÍ CỦA KHO BẠC', 'S72.FR3', NULL, 1, 3);
+INSERT INTO BAOCAO (ID, RID, PID, RNAME, RTITLE, REPORTTMP, REPORTTMP2, USED, DV) VALUES (10470, 10470, 10, 'Sổ chi phí đầu tư xây dựng cơ bản', 'SỔ CHI PHÍ ĐẦU TƯ XÂY DỰNG CƠ BẢN', 'SOCP.FR3', 'SOCP2.FR3', 1, 3);
+INSERT INTO BAOCAO (ID, RID, PID, RNAME, RTITLE, REPORTTMP, REPORTTMP2, USED, DV) VALUES (10480, 10480, 10, 'Sổ chi phí trả trước', 'SỔ CHI PHÍ TRẢ TRƯỚC', 'SOCP.FR3', 'SOCP2.FR3', 1, 3);
+INSERT INTO BAOCAO (ID, RID, PID, RNAME, RTITLE, REPORTTMP, REPORTTMP2, USED, DV) VALUES (10490, 10490, 10, 'Sổ chi theo đơn đặt hàng của Nhà nước', 'SỔ CHI THEO ĐƠN ĐẶT HÀNG CỦA NHÀ NƯỚC', 'SOCP.FR3', 'SOCP2.FR3', 1, 3);
+INSERT INTO BAOCAO (ID, RID, PID, RNAME, RTITLE, REPORTTMP, REPORTTMP2, USED, DV) VALUES (200110, 200110, 200, 'Sổ tổng hợp ghi Nợ tài khoản ngoại tệ (khổ dọc)', 'SỔ TỔNG HỢP GHI NỢ TÀI KHOẢN', 'SOTGXD.FR3', 'SOTGXD2.FR3', 1, 3);
+INSERT INTO BAOCAO (ID, RID, PID, RNAME, RTITLE, REPORTTMP, REPORTTMP2, USED, DV) VALUES (200120, 200120, 200, 'Sổ tổng hợp ghi Có tài khoản ngoại tệ (khổ dọc)', 'SỔ TỔNG HỢP GHI CÓ TÀI KHOẢN', 'SOTGXD.FR3', 'SOTGXD2.FR3', 1, 3);

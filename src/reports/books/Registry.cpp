@@ -2,6 +2,7 @@
 
 #include "reports/books/CROSSFORMS.h"
 #include "reports/books/S41FORM.h"
+#include "reports/books/S72FORM.h"
 #include "reports/books/SOCAIFORM.h"
 #include "reports/books/SOCTFORM.h"
 #include "reports/framework/BAOCAO.h"
@@ -30,6 +31,7 @@ void registerForms()
     add<TSONGANG1FORM>("TSONGANG1FORM");
     add<TS41FORM>("TS41FORM");
     add<TSOTDNGUONFORM>("TSOTDNGUONFORM");
+    add<TS72FORM>("TS72FORM");
 }
 
 }  // namespace books

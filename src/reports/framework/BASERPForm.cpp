@@ -167,10 +167,10 @@ bool TBASERPForm::openReportData(std::initializer_list<ds::Query*> queries)
         for (ds::Query* q : queries) q->setTransaction(nullptr);
         return false;
     } catch (const std::exception& e) {
-        // Not the database's: shown here once; the transaction goes with tr, and no query may keep it.
+        // Not the database's, so shown here, once, after the rollback.
         for (ds::Query* q : queries) q->setTransaction(nullptr);
-        QzMessageBox(mbOK, QStringLiteral("ERROR: ") + QString::fromUtf8(e.what()), mtError, {mbOK},
-                     QStringLiteral("Chú ý"));
+        tr.abandon();
+        QzMessageBox(mbOK, QString::fromUtf8(e.what()), mtError, {mbOK}, QStringLiteral("Chú ý"));
         return false;
     }
     for (ds::Query* q : queries) q->setTransaction(nullptr);

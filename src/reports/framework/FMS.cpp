@@ -177,7 +177,7 @@ TFMS::TFMS(QWidget* parent, int variant) : QWidget(parent), qLuTk(VukDMDFORM->Cn
     LuDmTte->KeyField = QStringLiteral("MA_HIEU");
 
     checks_ = new ui::FieldChecks(this, vuk::forms::checkMessenger());
-    checks_->add(txtTk, [this] { return txtTkExit(); });
+    checks_->add(txtTk, [this] { return txtTkOnExit ? txtTkOnExit() : txtTkExit(); });
     checks_->add(txtMa_Clk, [this] { return txtMa_ClkExit(); });
     checks_->add(txtMa_Ctmt, [this] { return txtMa_CtmtExit(); });
     checks_->add(txtMa_Nv, [this] { return txtMa_NvExit(); });

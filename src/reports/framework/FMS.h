@@ -38,6 +38,8 @@ public:
     ds::Query qLuTk;
     TQzLookup *LuTk, *LuDm, *LuDmTte;
     bool F5Press = false;
+    // The form's own handler for leaving the account box, run in place of txtTkExit when set.
+    std::function<bool()> txtTkOnExit;
 
     virtual void refreshObject();
     virtual bool txtTkExit();

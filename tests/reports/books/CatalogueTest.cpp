@@ -12,6 +12,7 @@
 
 #include "reports/books/BookForms.h"
 #include "reports/books/Registry.h"
+#include "reports/books/S72FORM.h"
 #include "reports/books/SOCTFORM.h"
 #include "reports/framework/BAOCAO.h"
 
@@ -45,6 +46,9 @@ TEST(ReportDispatch, NumbersSelectTheFormAndItsPresets)
         {150170, 2, "TF0231FORM", "", "TFMS21", "N0081", true, false, false, false},
         {150221, 2, "TDCTGFORM", "lLoai_Bc=2", "TFMS21", "1121", true, true, false, true},
         {150080, 2, "TB03FORM", "lMA_Bc=@MAU_BC", "", "", false, false, true, false},
+        {10360, 2, "TS72FORM", "", "TFMS21", "4612", true, false, false, false},
+        {10480, 2, "TSOCPFORM", "", "", "", false, true, true, false},
+        {200120, 2, "TSOTGXFORM", "lNoCo=2;lLoaiTien=2", "", "", false, true, true, false},
         {99999, 2, "", "", "", "", false, false, false, false},
     };
     for (const Case& c : cases) {
@@ -130,6 +134,62 @@ TEST_F(Catalogue, AcceptedReportOpensItsFormPreset)
     onRun = [&](TBASERPForm& f) { EXPECT_TRUE(f.findChild<QCheckBox*>("chkLoai_Dg")->isVisibleTo(&f)); };
     c.cxButton1Click();
     EXPECT_EQ(ran.size(), 2u);
+}
+
+// A stand-in for the statement form B03, which another module brings: what the dispatcher gives it.
+class TB03FORM : public TBASERPForm {
+public:
+    TB03FORM()
+    {
+        for (auto [box, name] : {std::pair{&txtTitle1, "txtTitle1"}, std::pair{&txtTitle2, "txtTitle2"}}) {
+            *box = new QLineEdit(clientArea());
+            (*box)->setObjectName(QLatin1String(name));
+        }
+    }
+    QLineEdit *txtTitle1, *txtTitle2;
+};
+
+TEST_F(Catalogue, PresetsReachTheFormsOfTheAdvanceBookAndTheCrossTabStatement)
+{
+    TBAOCAOFORM c;
+    ASSERT_TRUE(c.openGroup(10, "x"));
+    c.TreeBaocao->setCurrentRow(rowOf(c, QStringLiteral("Sổ theo dõi tạm ứng kinh phí của kho bạc")));
+    bool checked = false;
+    onRun = [&](TBASERPForm& f) {
+        auto* s = qobject_cast<TS72FORM*>(&f);
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->rId, 10360);
+        EXPECT_EQ(s->ReportTmp, "S72.FR3");
+        EXPECT_EQ(s->txtTitle1->text(), "SỔ THEO DÕI TẠM ỨNG KINH PHÍ CỦA KHO BẠC");
+        EXPECT_EQ(s->TFMS21->txtTk->text(), "4612");
+        EXPECT_FALSE(s->TFMS21->txtTen_Tk->text().isEmpty());
+        checked = true;
+    };
+    c.cxButton1Click();
+    EXPECT_TRUE(checked);
+
+    // B03 is a cross-tab: its continuation template comes with it.
+    reports::registerForm("TB03FORM", [](QWidget*) -> TBASERPForm* { return new TB03FORM; });
+    dm->Cnn.execute("INSERT INTO BAOCAO (ID, RID, PID, RNAME, RTITLE, RTITLE2, REPORTTMP, REPORTTMP2, MAU_BC, USED, DV) "
+                    "VALUES (904, 150080, 150, 'Báo cáo B03', 'KẾT QUẢ HOẠT ĐỘNG', 'Quý', 'B03.FR3', 'B032.FR3', "
+                    "'B03H', 1, 3)");
+    ASSERT_TRUE(c.openGroup(150, "y"));
+    c.TreeBaocao->setCurrentRow(rowOf(c, QStringLiteral("Báo cáo B03")));
+    checked = false;
+    onRun = [&](TBASERPForm& f) {
+        auto* b = dynamic_cast<TB03FORM*>(&f);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->windowTitle(), "Báo cáo B03");
+        EXPECT_EQ(b->rId, 150080);
+        EXPECT_EQ(b->ReportTmp, "B03.FR3");
+        EXPECT_EQ(b->ReportTmp2, "B032.FR3");
+        EXPECT_EQ(b->txtTitle1->text(), "KẾT QUẢ HOẠT ĐỘNG");
+        EXPECT_EQ(b->txtTitle2->text(), "Quý");
+        EXPECT_EQ(b->property("lMA_Bc").toString(), "B03H");
+        checked = true;
+    };
+    c.cxButton1Click();
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(Catalogue, ListsTheOfferedRowsOfTheUnitKindAndSkipsSeparators)
