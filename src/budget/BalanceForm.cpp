@@ -880,7 +880,7 @@ void TBalanceForm::DBQZNavigator1BtnSearch()
 void TBalanceForm::ShowBalanceList()
 {
     static const char* const hidden[] = {
-        "ID", "MA_DV2", "THANG", "TAM_UNG", "CHUA_GTGC", "NHOM_DV", "NHOM_CLK", "NHOM_CTMT", "NHOM_NV", "NHOM_SO1",
+        "ID", "NAM", "NAM_KC", "MA_DV2", "THANG", "TAM_UNG", "CHUA_GTGC", "NHOM_DV", "NHOM_CLK", "NHOM_CTMT", "NHOM_NV", "NHOM_SO1",
         "NHOM_SO2", "NHOM_SO3", "NHOM_SO11", "NHOM_SO21", "NHOM_SO31", "TDDT", "TDKM", "TDCTK", "TK_NT", "TDSL",
         "DANG_DU", "LK_DAU", "TEN_RG1", "TEN_RG2", "TEN_RG3", "STT_ME1", "STT_ME2", "STT_ME3", "LOAI_NH1", "LOAI_NH2",
         "LOAI_NH3", "TEN_DV", "TEN_CTMT", "PS_NO", "PS_CO", "PS_NO_L", "PS_CO_L", "PS_NO_NT", "PS_CO_NT", "LK_NO",

@@ -25,6 +25,7 @@ TDtkp2Form::TDtkp2Form(const vuk::budget::EstimateLayout& layout, const QStringL
     NHOM_MUC = groupOf(QStringLiteral("NHOM_MUCC"));
     lbMA_CLK->setText(QStringLiteral("Chương, loại, khoản"));
     lbNGAY_HT->setText(QStringLiteral("Ngày H.toán"));
+    listNumberCaption = QStringLiteral("Số CT");
     setupLineGrid(columns);
     DBQZNavigator1->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbNewItem, nbEdit, nbDelete,
                                        nbPost, nbList, nbPrint, nbClose});

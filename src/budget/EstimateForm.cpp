@@ -898,8 +898,35 @@ void TEstimateForm::DBQZNavigator1DataCancel()
     refreshObject();
 }
 
+void TEstimateForm::labelHeaderColumns()
+{
+    // each column takes the caption of its box in the header panel and shows when the box does
+    const std::pair<const char*, QLabel*> boxes[] = {
+        {"SO_CT", lbSO_CT},     {"SO_CTGS", lbSO_CTGS}, {"NGAY_QD", lbNGAY_CT}, {"NGAY_HT", lbNGAY_HT},
+        {"TK", lbTK},           {"MA_CLK", lbMA_CLK},   {"MA_NV", lbMA_NV},     {"MA_DV", lbMA_DV},
+        {"MA_CTMT", lbMA_CTMT}, {"DIEN_GIAI", lbDIEN_GIAI}};
+    const std::pair<const char*, const char*> named[] = {
+        {"TEN_TK", "Tên tài khoản"}, {"TEN_DV", "Tên đơn vị"},     {"TEN_CTMT", "Tên CTMT"},
+        {"MA_SO1", "Chi tiết 1"},    {"TEN_SO1", "Tên chi tiết 1"}, {"MA_SO2", "Chi tiết 2"},
+        {"TEN_SO2", "Tên chi tiết 2"}, {"QUI1", "Quí 1"},          {"QUI2", "Quí 2"},
+        {"QUI3", "Quí 3"},           {"QUI4", "Quí 4"},            {"TONG", "Tổng số"}};
+    for (const auto& f : qHeader.fields()) f->setVisible(false);
+    for (const auto& [name, label] : boxes)
+        if (ds::Field* f = qHeader.findField(QString::fromLatin1(name)); f && label && !label->isHidden()) {
+            f->setLabel(label->text());
+            f->setVisible(true);
+        }
+    if (!listNumberCaption.isEmpty()) qHeader.field(QStringLiteral("SO_CT")).setLabel(listNumberCaption);
+    for (const auto& [name, label] : named)
+        if (ds::Field* f = qHeader.findField(QString::fromLatin1(name))) {
+            f->setLabel(QString::fromUtf8(label));
+            f->setVisible(true);
+        }
+}
+
 void TEstimateForm::DBQZNavigator1BtnList()
 {
+    labelHeaderColumns();
     TViewTimForm f(this);
     f.setWindowTitle(windowTitle());
     f.setDsSrc1(&qHeader);

@@ -79,6 +79,8 @@ public:
     void refreshObject();
 
     bool FormKeyDown(QKeyEvent* key) override;
+    // The list's caption of the number column when it is not that of the number's box.
+    QString listNumberCaption;
 
 protected:
     // The window's own part of the layout (amount boxes, line columns), after the header panel.
@@ -101,6 +103,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
     bool hasLines() const { return !layout_.lineTable.isEmpty(); }
+    // Captions and shown columns of the header in the list.
+    void labelHeaderColumns();
     const EstimateLayout& estimateLayout() const { return layout_; }
     TVukDMDFORM& dm() const;
     // Shows the message (OK, "Chú ý") and gives the box the focus (when it can take it).

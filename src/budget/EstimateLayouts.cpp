@@ -77,6 +77,7 @@ EstimateLayout itemAmountLayout(const QString& headerTable, const QString& lineT
 void itemAmountLabels(TEstimateForm& f)
 {
     f.lbSO_CT->setText(QStringLiteral("Số CKC"));
+    f.listNumberCaption.clear();
     f.lbNGAY_CT->setText(QStringLiteral("Ngày CKC"));
     f.lbNGAY_HT->setText(QStringLiteral("Ngày H.toán"));
     f.lbMA_CLK->setText(QStringLiteral("Chương, loại, khoản"));

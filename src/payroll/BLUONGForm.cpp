@@ -100,7 +100,36 @@ const std::pair<const char*, const char*> kLabels[] = {
     {"TONG_TNKHAC", "Tổng thu nhập khác"},
     {"TT_LDTG", "Tiền làm đêm, thêm giờ"},
     {"CON_LINH", "Còn lĩnh"},
+    {"MA_NO1", "Chi tiết nợ 1"},
+    {"MA_NO2", "Chi tiết nợ 2"},
+    {"MA_NO3", "Chi tiết nợ 3"},
+    {"MA_CO1", "Chi tiết có 1"},
+    {"MA_CO2", "Chi tiết có 2"},
+    {"MA_CO3", "Chi tiết có 3"},
+    {"TBHXH_CQ", "BHXH cơ quan đóng"},
+    {"TBHYT_CQ", "BHYT cơ quan đóng"},
+    {"TKPCD_CQ", "KPCĐ cơ quan đóng"},
+    {"TBHTN_CQ", "BHTN cơ quan đóng"},
+    {"TBHXH_CB", "BHXH cán bộ đóng"},
+    {"TBHYT_CB", "BHYT cán bộ đóng"},
+    {"TKPCD_CB", "KPCĐ cán bộ đóng"},
+    {"TBHTN_CB", "BHTN cán bộ đóng"},
+    {"TLUONGTC", "Lương theo hệ số, số tiền"},
+    {"TLHUONG", "Lương được hưởng"},
+    {"TLUONGNN", "Trừ lương ngày nghỉ"},
+    {"TIEN_TTHUE", "Thuế TNCN"},
+    {"HTBHKPCD", "Có đóng BH, KPCĐ không (C/K)"},
+    {"TDBH_KPCD", "Tiền lương đóng BH, KPCĐ"},
+    {"HSLPTTH", "HS đã tính PCT.hút"},
+    {"THANG_TL", "Tháng truy lĩnh"},
+    {"NAM_TL", "Năm truy lĩnh"},
+    {"MLTT_TL", "Mức lương tối thiểu truy lĩnh"},
 };
+// Keys, the month and the catalog groups the codes carry: the list leaves them out.
+const char* const kListHidden[] = {"ID",        "NAM",        "THANG",      "NHOM_PB",    "NHOM_NH",  "NHOM_MBHXH",
+                                   "NHOM_MBHYT", "NHOM_MKPCD", "NHOM_MBHTN", "NHOM_NO1",   "NHOM_NO2", "NHOM_NO3",
+                                   "NHOM_CO1",  "NHOM_CO2",   "NHOM_CO3",   "NHOM_CLK",   "NHOM_DV",  "NHOM_CTMT",
+                                   "NHOM_NV"};
 
 const char* const kCoefficients[] = {"HSLUONG", "HSLUONG0", "HSLPCTH", "HSLUONGBH", "HSLPTTH"};
 const char* const kRates[] = {"TLBHXHCQ", "TLBHYTCQ", "TLKPCDCQ", "TLBHTNCQ", "TLBHXHCB", "TLBHYTCB",
@@ -436,6 +465,8 @@ void TBLUONGForm::setupFields()
 {
     for (const auto& [name, label] : kLabels)
         if (ds::Field* f = mBLUONG.findField(QString::fromLatin1(name))) f->setLabel(QString::fromUtf8(label));
+    for (const char* n : kListHidden)
+        if (ds::Field* f = mBLUONG.findField(QString::fromLatin1(n))) f->setVisible(false);
     for (const auto& f : mBLUONG.fields()) {
         if (f->type() != fb::FieldType::Decimal) continue;
         f->setDisplayFormat(ui::kMoneyFormat);

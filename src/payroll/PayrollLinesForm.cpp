@@ -70,6 +70,8 @@ void TPayrollLinesForm::setupFields()
         first = false;
         if (c.flag) {
             f->setDisplayWidth(12);  // room for the caption
+            GrdBaseDm->setValueMeanings(f->name(), {{QStringLiteral("C"), QStringLiteral("Có")},
+                                                    {QStringLiteral("K"), QStringLiteral("Không")}});
             f->onValidate = [](ds::Field& fl) {
                 const QString v = fl.asString().trimmed().toUpper();
                 if (!v.isEmpty() && v != QLatin1String("C") && v != QLatin1String("K"))

@@ -54,7 +54,7 @@ TPhanBoLuongForm::TPhanBoLuongForm(QWidget* parent)
     qSUM661.setReadOnly(true);
 
     qNGUONLUONG.afterOpen = [this](ds::Dataset& q) {
-        const std::pair<const char*, const char*> labels[] = {{"STT", "STT"},           {"MA_CLK", "Mã CLK"},
+        const std::pair<const char*, const char*> labels[] = {{"STT", "Số TT"},           {"MA_CLK", "Mã CLK"},
                                                               {"MA_CTMT", "Mã CTMT"},   {"MA_NV", "Mã nguồn NS"},
                                                               {"MA_SO2", "Mã nguồn KP"}, {"TEN_SO2", "Tên nguồn KP"},
                                                               {"TIEN", "Số tiền"}};
@@ -85,6 +85,7 @@ TPhanBoLuongForm::TPhanBoLuongForm(QWidget* parent)
     qNGUONLUONGMUC.afterOpen = [](ds::Dataset& q) {
         for (const auto& f : q.fields()) f->setVisible(false);
         q.field(QStringLiteral("STT")).setVisible(true);
+        q.field(QStringLiteral("STT")).setLabel(QStringLiteral("Số TT"));
         q.field(QStringLiteral("MA_MUC")).setVisible(true);
         q.field(QStringLiteral("MA_MUC")).setLabel(QStringLiteral("Mục"));
     };

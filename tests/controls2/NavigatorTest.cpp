@@ -294,6 +294,27 @@ TEST(DBQZNavigator, MovingTheHeaderWithUnsavedLinesAsksAndEachAnswerDoesWhatItSa
     EXPECT_FALSE(lines.updatesPending());
     EXPECT_EQ(m.log.calls.size(), 4u);
 
+    // A line still being typed (not posted) asks the same; each answer does what it says.
+    const struct {
+        int answer;
+        int recNo;           // where the header is afterwards
+        const char* stored;  // the line in the database
+        bool stillTyping;
+    } typing[] = {{mrCancel, 1, "Sửa 2", true}, {mrNo, 2, "Sửa 2", false}, {mrYes, 2, "Gõ dở", false}};
+    for (const auto& c : typing) {
+        head->first();
+        lines.edit();
+        lines.field("TEN").setString("Gõ dở");
+        m.log.answers = {c.answer};
+        h.press(nbNext);
+        EXPECT_EQ(head->recNo(), c.recNo) << c.answer;
+        EXPECT_EQ(stored(), c.stored) << c.answer;
+        EXPECT_EQ(lines.isEditing(), c.stillTyping) << c.answer;
+        if (!c.stillTyping) EXPECT_FALSE(lines.updatesPending()) << c.answer;
+        if (lines.isEditing()) lines.cancel();
+        lines.cancelUpdates();
+    }
+
     // Without a form to ask, a move that would drop lines is refused.
     head->first();
     h.nav->setDetailSources({});

@@ -92,6 +92,36 @@ TEST_F(DataModuleTest, DatabaseErrorsShowTheirTextOnce)
     EXPECT_TRUE(messages()[0].startsWith("Lỗi:335544"));
 }
 
+TEST_F(DataModuleTest, OurOwnExceptionsShowTheirOwnTextAlone)
+{
+    TVukDMDFORM dm(dir.path() + "/");
+    ASSERT_TRUE(dm.DataModuleCreate());
+    const struct {
+        const char* sql;
+        const char* text;
+    } cases[] = {
+        // the exception's own text, raised by a stored procedure
+        {"EXECUTE PROCEDURE PBTKC2XOALE(2026, 13)", "Tháng không hợp lệ"},
+        {"EXECUTE BLOCK AS DECLARE M BIGINT; BEGIN SELECT MAXSO_CT FROM GETMAXCT(2026, 'DMTK', NULL) INTO :M; END",
+         "Tên bảng chứng từ không hợp lệ"},
+        // a text made at the raise, from a procedure called by another block
+        {"EXECUTE BLOCK AS BEGIN EXCEPTION E_KHOA_SO 'Đã khóa sổ đến ngày ' || '30/06/2026'; END",
+         "Đã khóa sổ đến ngày 30/06/2026"},
+        {"EXECUTE BLOCK AS BEGIN EXECUTE PROCEDURE PBTKC2XOALE(2026, 0); END", "Tháng không hợp lệ"},
+    };
+    for (const auto& c : cases) {
+        QzMessageLog::instance().clear();
+        try {
+            dm.Cnn.execute(QString::fromUtf8(c.sql));
+            ADD_FAILURE() << "no error: " << c.sql;
+        } catch (const fb::Error& e) {
+            EXPECT_EQ(connectionErrorText(e), QString::fromUtf8(c.text)) << e.message().toStdString();
+        }
+        // the connection's hook shows it once, with nothing of the engine's
+        EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.text)}) << c.sql;
+    }
+}
+
 TEST_F(DataModuleTest, SystemParameterReads)
 {
     TVukDMDFORM dm(dir.path() + "/");

@@ -3,6 +3,8 @@
 #include <QTest>
 
 #include "VoucherFixture.h"
+#include "lookup/DmDtttEditOneForm.h"
+#include "lookup/QzDbLookupForm.h"
 #include "lookup/QzLookup.h"
 #include "platform/data/Query.h"
 
@@ -208,6 +210,43 @@ TEST_F(VoucherChecks, AFailedSaveKeepsEveryValueAndTheNextSaveWritesOnce)
     EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_H"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_D"), 2);
     EXPECT_EQ(count("SELECT SUM(TIEN) FROM CTKT_D"), 350);
+}
+
+TEST_F(VoucherChecks, APayeeAddedThroughThePickerStaysWhenTheVoucherSaveFails)
+{
+    sql("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:Y, '13', 'NCC2', 'Công ty B', 'C')",
+        {{"Y", fb::Value(year)}});
+    auto f = validVoucher();
+    f->DBQZNavigator1BtnNewItem();
+    set(f->qCtkt_d, {{"TK_NO", "3311"}, {"MA_NO1", "NCC2"}, {"TIEN", "250"}});
+    // an unknown payee code opens the picker; F4 there adds the payee through its editor
+    QzLookupLog& log = QzLookupLog::instance();
+    log.answers.push_back([](QDialog& d) {
+        QTest::keyClick(static_cast<TQzDbLookupForm&>(d).EdtSearch, Qt::Key_F4);
+        return int(QDialog::Rejected);
+    });
+    log.answers.push_back([](QDialog& d) {
+        auto& e = static_cast<TDmDtttEditOneForm&>(d);
+        QTest::keyClicks(e.txtMA_HIEU, "KH9");
+        QTest::keyClicks(e.txtTEN_HIEU, "Le Van Chin");
+        return QzLookupAnswer::accept()(d);
+    });
+    f->txtMA_DTTT->setFocus();
+    settle();
+    enter(f->txtMA_DTTT, "KH9");
+    ASSERT_EQ(count("SELECT COUNT(*) FROM DMDTTT WHERE MA_HIEU = 'KH9'"), 1) << messages().join("\n").toStdString();
+    // the supplier of the second line is gone: the database refuses the voucher
+    sql("DELETE FROM DM WHERE NAM = :Y AND STT_NH = '13' AND MA_HIEU = 'NCC2'", {{"Y", fb::Value(year)}});
+    EXPECT_EQ(save(*f), "Không thể xóa được");
+    EXPECT_FALSE(f->lastSaveOk());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_H"), 0);
+    // the payee was committed on its own and is still in the list and on the voucher
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DMDTTT WHERE MA_HIEU = 'KH9'"), 1);
+    EXPECT_TRUE(dm->qDmdttt.locate("MA_HIEU", {fb::Value(QString("KH9"))}));
+    EXPECT_EQ(f->txtMA_DTTT->text(), "KH9");
+    set(f->qCtkt_d, {{"MA_NO1", "NCC1"}});
+    EXPECT_EQ(save(*f), "");
+    EXPECT_EQ(value("SELECT MA_DTTT FROM CTKT_H"), "KH9");
 }
 
 TEST_F(VoucherChecks, ThePayeeFillsTheHeaderAndLeavesNoBankOfThePreviousOne)

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -44,8 +45,37 @@ TBaseDmForm::TBaseDmForm(QWidget* parent) : QDialog(parent)
     p1->addWidget(Panel2);
     lay->addWidget(Panel1);
     DBQZNavigator1->OnBtnClose = [this](TDBQZNavigator&) { DBQZNavigator1BtnClose(); };
+    // the grid's new-row line adds through the navigator, so the form's own insert rules apply
+    GrdBaseDm->setNewRowLine(QStringLiteral("Kích chuột vào đây để nhập mới"),
+                             [this] { clickIfAvailable(DBQZNavigator1, nbInsert); });
+    DBQZNavigator1->GetButtons(nbInsert)->installEventFilter(this);
+    syncNewRowLine();
     new KeyPreview(this, [this](QKeyEvent* k) { return FormKeyDown(k); });
     FormCreate();
+}
+
+bool TBaseDmForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBQZNavigator1->GetButtons(nbInsert)) switch (event->type()) {
+            case QEvent::EnabledChange:
+            case QEvent::ShowToParent:
+            case QEvent::HideToParent:
+                syncNewRowLine();
+                break;
+            default:
+                break;
+        }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TBaseDmForm::syncNewRowLine()
+{
+    QPushButton* line = GrdBaseDm->newRowLine();
+    if (!line) return;
+    const TQZNavButton* insert = DBQZNavigator1->GetButtons(nbInsert);
+    // a grid over another dataset than the navigator's (the lines under a header) adds nothing here
+    line->setVisible(!insert->isHidden() && GrdBaseDm->dataset() == src_);
+    line->setEnabled(insert->isEnabled());
 }
 
 void TBaseDmForm::FormCreate()
@@ -58,6 +88,7 @@ void TBaseDmForm::setSrcDm(ds::Dataset* dataset)
     src_ = dataset;
     GrdBaseDm->setDataset(dataset);
     DBQZNavigator1->setDataSource(dataset);
+    syncNewRowLine();
 }
 
 void TBaseDmForm::FormShow()
@@ -68,6 +99,7 @@ void TBaseDmForm::FormShow()
 void TBaseDmForm::showEvent(QShowEvent* e)
 {
     if (!e->spontaneous()) {
+        syncNewRowLine();
         widenToContent(this);
         guardWorkingYear(this);
     }

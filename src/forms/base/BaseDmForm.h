@@ -1,7 +1,7 @@
 #pragma once
 // TBaseDmForm: catalogs and lists shown as a grid with a record navigator, both over SrcDm (the
 // descendant binds its dataset with setSrcDm). Function keys press navigator buttons wherever the
-// focus is.
+// focus is. The grid's new-row line presses the insert button.
 #include <QDialog>
 
 class QKeyEvent;
@@ -35,8 +35,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The grid's new-row line is there and usable exactly when the navigator's insert button is.
+    void syncNewRowLine();
     ds::Dataset* src_ = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStyle>
@@ -383,6 +384,31 @@ void DataGrid::applyFilters()
         f->texts[c] = filters_[c]->text();
     f->changed();
     updateFooter();
+}
+
+void DataGrid::setNewRowLine(const QString& text, std::function<void()> onClick)
+{
+    onNewRow_ = std::move(onClick);
+    if (text.isEmpty()) {
+        delete newRow_;
+        newRow_ = nullptr;
+        return;
+    }
+    if (!newRow_) {
+        newRow_ = new QPushButton(this);
+        newRow_->setObjectName(QStringLiteral("newRow"));
+        newRow_->setFlat(true);
+        newRow_->setFocusPolicy(Qt::NoFocus);
+        newRow_->setCursor(Qt::PointingHandCursor);
+        newRow_->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 2px 6px; color: gray; }"));
+        connect(newRow_, &QPushButton::clicked, this, [this] {
+            if (onNewRow_) onNewRow_();
+        });
+        // under the rows, above the footer
+        auto* lay = static_cast<QVBoxLayout*>(layout());
+        lay->insertWidget(lay->indexOf(footer_), newRow_);
+    }
+    newRow_->setText(text);
 }
 
 void DataGrid::setEmptyText(const QString& text)

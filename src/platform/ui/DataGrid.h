@@ -5,10 +5,11 @@
 // selected row follows the dataset's cursor and moves it. A column of one-letter codes can carry the
 // meaning of each letter: its header's tooltip lists them, a cell's tooltip names its own. Optional parts: a footer row with exact sums of chosen columns, a filter row
 // above the columns that narrows the rows shown without touching the dataset, and the text shown
-// when there are no rows; band headers (one caption over a run of columns) above the column headers;
+// when there are no rows; the new-row line under the rows that adds a row when clicked; band headers (one caption over a run of columns) above the column headers;
 // and frozen columns at the left that stay in place while the grid scrolls sideways.
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -18,6 +19,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
 class QTableWidget;
@@ -50,6 +52,9 @@ public:
     // Narrows the rows shown to those whose text in the field's column contains text (any case).
     void setColumnFilter(const QString& fieldName, const QString& text);
     void setEmptyText(const QString& text);
+    // The new-row line under the rows: clicking it runs onClick. An empty text removes the line.
+    void setNewRowLine(const QString& text, std::function<void()> onClick);
+    QPushButton* newRowLine() const { return newRow_; }
     // The rows shown (after the filter row).
     int visibleRowCount() const;
 
@@ -98,6 +103,8 @@ private:
     QWidget* filterRow_;
     QTableWidget* footer_;
     QLabel* empty_;
+    QPushButton* newRow_ = nullptr;
+    std::function<void()> onNewRow_;
     QStringList sums_;
     std::vector<QLineEdit*> filters_;
     bool readOnly_ = false;

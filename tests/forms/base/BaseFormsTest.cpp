@@ -266,4 +266,35 @@ TEST(BaseDmForm, KeysWorkWhereverTheFocusIsAndEscCloses)
     EXPECT_TRUE(m.log.calls.empty());
 }
 
+TEST(BaseDmForm, TheNewRowLineAddsThroughTheNavigatorAndFollowsItsInsertButton)
+{
+    Db db;
+    MessageLog m;
+    DmForm f(db.q.get());
+    showActive(&f);
+    QPushButton* line = f.GrdBaseDm->newRowLine();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text(), "Kích chuột vào đây để nhập mới");
+    EXPECT_TRUE(line->isVisible());
+    // the form's insert handler runs, as for the button
+    int inserts = 0;
+    f.DBQZNavigator1->OnBtnInsert = [&](TDBQZNavigator& n) {
+        ++inserts;
+        n.DataSource()->append();
+    };
+    QTest::mouseClick(line, Qt::LeftButton);
+    EXPECT_EQ(inserts, 1);
+    EXPECT_EQ(db.q->state(), ds::DatasetState::Insert);
+    db.q->field("MA").setString("D");
+    QTest::keyClick(f.GrdBaseDm->view(), Qt::Key_F2);
+    EXPECT_EQ(db.count(), 4);
+    // an insert that is disabled or not offered leaves the line inert or gone
+    f.DBQZNavigator1->setInsertDisabled(true);
+    EXPECT_FALSE(line->isEnabled());
+    QTest::mouseClick(line, Qt::LeftButton);
+    EXPECT_EQ(inserts, 1);
+    f.DBQZNavigator1->setVisibleButtons({nbPost, nbClose});
+    EXPECT_FALSE(line->isVisible());
+}
+
 }  // namespace
