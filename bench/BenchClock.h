@@ -1,6 +1,6 @@
 // Wall and CPU time of a piece of work, and the machine's load, for the benches that time whole jobs
-// by hand: on a shared machine the wall time alone says little. CPU counts this process and the
-// child programs it waited for (a stock gbak), in seconds.
+// by hand: on a shared machine the wall time alone says little. CPU counts this process (the
+// engine's threads included) and the child programs it waited for (a stock gbak), in seconds.
 #pragma once
 
 #include <sys/resource.h>
@@ -31,6 +31,16 @@ inline Took measure(const std::function<void()>& f)
     t.start();
     f();
     return {t.nsecsElapsed() / 1e9, cpuSeconds() - cpu0};
+}
+
+inline double lastCpuMs = 0;  // CPU time of the last timed() call
+
+// Runs f; its wall time in ms (its CPU time goes to lastCpuMs).
+inline double timed(const std::function<void()>& f)
+{
+    const Took t = measure(f);
+    lastCpuMs = 1000.0 * t.cpu;
+    return 1000.0 * t.wall;
 }
 
 // The 1-minute load average.

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 
+#include "BenchClock.h"
 #include "BenchUnit.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
@@ -24,8 +25,8 @@ constexpr int kYear = 2025;
 void report(const char* what, double ms, double floorMs, double limitMs = 0)
 {
     const bool ok = ms <= 2 * floorMs + 50 && (limitMs <= 0 || ms <= limitMs);
-    std::printf("%-34s %9.0f ms   floor %9.0f ms   x%5.2f   %s\n", what, ms, floorMs, floorMs > 0 ? ms / floorMs : 0.0,
-                ok ? "ok" : "OVER");
+    std::printf("%-34s %9.0f ms (cpu %7.0f)   floor %9.0f ms   x%5.2f   %s   load %.1f\n", what, ms, lastCpuMs, floorMs,
+                floorMs > 0 ? ms / floorMs : 0.0, ok ? "ok" : "OVER", loadAverage());
 }
 
 // Fetches every row and reads every column; the time in ms.
@@ -42,13 +43,7 @@ double fetchAll(fb::Connection& c, const QString& sql, const fb::Params& p)
     return t.elapsed();
 }
 
-double timed(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.elapsed();
-}
+
 
 }  // namespace
 
@@ -160,8 +155,8 @@ int main(int argc, char** argv)
         t.rollback();
     });
     const double lock = timed([&] { c.execute("EXECUTE PROCEDURE PKHOACT(:Y, :A, :B, 1)", lockParams); });
-    const double unlock = timed([&] { c.execute("EXECUTE PROCEDURE PKHOACT(:Y, :A, :B, 0)", lockParams); });
     report("lock of the year (PKHOACT 1)", lock, lockFloor);
+    const double unlock = timed([&] { c.execute("EXECUTE PROCEDURE PKHOACT(:Y, :A, :B, 0)", lockParams); });
     report("unlock of the year (PKHOACT 0)", unlock, lockFloor);
 
     // --- the closing runs of December ---

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchClock.h"
 #include "BenchUnit.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
@@ -24,19 +25,14 @@ void report(const char* what, double ms, double limitMs, double floorMs = 0)
 {
     const bool ok = ms <= limitMs && (floorMs <= 0 || ms <= 2 * floorMs + 50);
     if (floorMs > 0)
-        std::printf("%-40s %9.0f ms   floor %9.0f ms   x%5.2f   %s\n", what, ms, floorMs, ms / floorMs,
-                    ok ? "ok" : "OVER");
+        std::printf("%-40s %9.0f ms (cpu %7.0f)   floor %9.0f ms   x%5.2f   %s   load %.1f\n", what, ms, lastCpuMs,
+                    floorMs, ms / floorMs, ok ? "ok" : "OVER", loadAverage());
     else
-        std::printf("%-40s %9.0f ms   limit %9.0f ms            %s\n", what, ms, limitMs, ok ? "ok" : "OVER");
+        std::printf("%-40s %9.0f ms (cpu %7.0f)   limit %9.0f ms            %s   load %.1f\n", what, ms, lastCpuMs,
+                    limitMs, ok ? "ok" : "OVER", loadAverage());
 }
 
-double timed(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.elapsed();
-}
+
 
 }  // namespace
 
@@ -105,6 +101,16 @@ int main(int argc, char** argv)
         st.execute();
         while (st.fetch()) keys.push_back(st.value(0).toInt64());
     }
+    // floor: the same lines, each a one-row update committed on its own
+    const double tttuFloor = timed([&] {
+        for (qint64 k : keys) {
+            fb::Transaction t(c);
+            t.start();
+            c.execute("UPDATE CTKT_D SET NOI_DUNG = NOI_DUNG WHERE STT_REC0 = :K",
+                      {{"K", fb::Value(static_cast<long long>(k))}}, &t);
+            t.commit();
+        }
+    });
     int failed = 0;
     const double tttu = timed([&] {
         for (qint64 k : keys) {
@@ -122,7 +128,7 @@ int main(int argc, char** argv)
         }
     });
     std::printf("PTTTU: %zu lines, %d refused\n", keys.size(), failed);
-    report("PTTTU over 10,000 lines", tttu, 20000);
+    report("PTTTU over 10,000 lines", tttu, 20000, tttuFloor);
 
     // --- carry-over of every balance ---
     const double sdFloor = timed([&] {

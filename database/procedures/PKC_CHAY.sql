@@ -5,9 +5,10 @@
 -- the templates in their closing order STT (numbers in numeric order), each into one voucher dated D
 -- whose description is the template's name.
 -- A template closes the balance of TK_CHINH at D, per account under it and combination of codes
--- (the account's three details, MA_DV, MA_CLK, MA_CTMT, MA_NV), from the balance engine PSODUTK, so
--- the entries of the earlier templates count; the base of a template is that balance before this
--- run's entries of the same account, so the templates of one account share it. TC_KC 'C' closes a
+-- (the account's three details, MA_DV, MA_CLK, MA_CTMT, MA_NV), so the entries of the earlier
+-- templates count; the base of a template is that balance before this run's entries of the same
+-- account, so the templates of one account share it. The balance engine PSODUTK is read once per
+-- account closed; the run's own entries are added to what it gave (TMPKC). TC_KC 'C' closes a
 -- credit balance (debit TK_CHINH, credit TK_DKC), 'N' a debit one (debit TK_DKC, credit TK_CHINH);
 -- TINH_LAI 'C' closes either. The amount is base x TY_LE / 100 rounded to whole units (an empty
 -- ratio is 0); once the shares of an account reach 100 the template takes what is left. The target
@@ -44,8 +45,6 @@ DECLARE VARIABLE DV VARCHAR(20);
 DECLARE VARIABLE CLK VARCHAR(20);
 DECLARE VARIABLE CTMT VARCHAR(20);
 DECLARE VARIABLE NV VARCHAR(20);
-DECLARE VARIABLE DU_NO NUMERIC(18,2);
-DECLARE VARIABLE DU_CO NUMERIC(18,2);
 DECLARE VARIABLE NET NUMERIC(18,2);
 DECLARE VARIABLE DONE NUMERIC(18,2);
 DECLARE VARIABLE BASE NUMERIC(18,2);
@@ -63,6 +62,12 @@ DECLARE VARIABLE G_DV VARCHAR(2);
 DECLARE VARIABLE G_CLK VARCHAR(2);
 DECLARE VARIABLE G_CTMT VARCHAR(2);
 DECLARE VARIABLE G_NV VARCHAR(2);
+DECLARE VARIABLE T_BG1 VARCHAR(2);
+DECLARE VARIABLE T_BG2 VARCHAR(2);
+DECLARE VARIABLE T_BG3 VARCHAR(2);
+DECLARE VARIABLE LOADED SMALLINT;
+DECLARE VARIABLE B_LOADED SMALLINT;
+DECLARE VARIABLE ROW_KEY CHAR(8) CHARACTER SET OCTETS;
 BEGIN
   IF (PTHANG IS NULL OR PTHANG < 1 OR PTHANG > 12) THEN EXCEPTION E_THANG;
   MARK = TRIM(IIF(PLOAI = 2, 'PBTKC2', 'PBTKC'));
@@ -100,27 +105,40 @@ BEGIN
     SELECT SUM(TY_LE) FROM TMPKCTY WHERE TK = :T_A INTO :CUM;
     CUM = COALESCE(CUM, 0);
     LAST_SHARE = IIF(CUM + T_TY >= 100, 1, 0);
+    -- TMPKC holds the current balances of every account under a TK_CHINH taken so far (TMPKCTY);
+    -- an account not yet there is read from the engine now, which counts this run's entries
+    LOADED = IIF(EXISTS (SELECT 1 FROM TMPKCTY WHERE :T_A STARTING WITH TK), 1, 0);
     INSERT INTO TMPKCTY (TK, TY_LE) VALUES (:T_A, :T_TY);
-    BG1 = NULL; BG2 = NULL; BG3 = NULL;
+    IF (LOADED = 0) THEN
+      MERGE INTO TMPKC C
+        USING (SELECT TK, MA_SO1, MA_SO2, MA_SO3, MA_DV, MA_CLK, MA_CTMT, MA_NV,
+                      COALESCE(DU_NO2, 0) - COALESCE(DU_CO2, 0) AS DU
+                 FROM PSODUTK(:PNAM, NULL, :D, :T_A, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+                              'TK,MA_SO1,MA_SO2,MA_SO3,MA_DV,MA_CLK,MA_CTMT,MA_NV')) P
+        ON C.TK = P.TK AND C.MA_SO1 IS NOT DISTINCT FROM P.MA_SO1 AND C.MA_SO2 IS NOT DISTINCT FROM P.MA_SO2
+          AND C.MA_SO3 IS NOT DISTINCT FROM P.MA_SO3 AND C.MA_DV IS NOT DISTINCT FROM P.MA_DV
+          AND C.MA_CLK IS NOT DISTINCT FROM P.MA_CLK AND C.MA_CTMT IS NOT DISTINCT FROM P.MA_CTMT
+          AND C.MA_NV IS NOT DISTINCT FROM P.MA_NV
+        WHEN NOT MATCHED THEN
+          INSERT (TK, MA_SO1, MA_SO2, MA_SO3, MA_DV, MA_CLK, MA_CTMT, MA_NV, DU, TIEN)
+          VALUES (P.TK, P.MA_SO1, P.MA_SO2, P.MA_SO3, P.MA_DV, P.MA_CLK, P.MA_CTMT, P.MA_NV, P.DU, 0);
+    -- the target's balances are kept only once they are there
+    B_LOADED = IIF(EXISTS (SELECT 1 FROM TMPKCTY WHERE :T_B STARTING WITH TK), 1, 0);
+    T_BG1 = NULL; T_BG2 = NULL; T_BG3 = NULL;
     SELECT NULLIF(TRIM(NH_DT), ''), NULLIF(TRIM(NH_KM), ''), NULLIF(TRIM(NH_CTK), '') FROM DMTK
-      WHERE NAM = :PNAM AND MA_HIEU = :T_B INTO :BG1, :BG2, :BG3;
+      WHERE NAM = :PNAM AND MA_HIEU = :T_B INTO :T_BG1, :T_BG2, :T_BG3;
     K = NULL;
 
-    FOR SELECT TK, MA_SO1, MA_SO2, MA_SO3, MA_DV, MA_CLK, MA_CTMT, MA_NV, DU_NO2, DU_CO2
-        FROM PSODUTK(:PNAM, NULL, :D, :T_A, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
-                     'TK,MA_SO1,MA_SO2,MA_SO3,MA_DV,MA_CLK,MA_CTMT,MA_NV')
-        INTO :TK, :S1, :S2, :S3, :DV, :CLK, :CTMT, :NV, :DU_NO, :DU_CO
+    -- sorted, so the cursor reads the balances as they were when the template began
+    FOR SELECT C.RDB$DB_KEY, C.TK, C.MA_SO1, C.MA_SO2, C.MA_SO3, C.MA_DV, C.MA_CLK, C.MA_CTMT, C.MA_NV, C.DU,
+               C.TIEN, NULLIF(TRIM(A.NH_DT), ''), NULLIF(TRIM(A.NH_KM), ''), NULLIF(TRIM(A.NH_CTK), '')
+        FROM TMPKC C LEFT JOIN DMTK A ON A.NAM = :PNAM AND A.MA_HIEU = C.TK
+        WHERE C.TK STARTING WITH :T_A
+        ORDER BY C.TK, C.MA_SO1, C.MA_SO2, C.MA_SO3, C.MA_DV, C.MA_CLK, C.MA_CTMT, C.MA_NV
+        INTO :ROW_KEY, :TK, :S1, :S2, :S3, :DV, :CLK, :CTMT, :NV, :NET, :DONE, :AG1, :AG2, :AG3
     DO
     BEGIN
-      NET = COALESCE(DU_NO, 0) - COALESCE(DU_CO, 0);
-      DONE = NULL;
-      SELECT SUM(TIEN) FROM TMPKC
-        WHERE TK = :TK AND MA_SO1 IS NOT DISTINCT FROM :S1 AND MA_SO2 IS NOT DISTINCT FROM :S2
-          AND MA_SO3 IS NOT DISTINCT FROM :S3 AND MA_DV IS NOT DISTINCT FROM :DV
-          AND MA_CLK IS NOT DISTINCT FROM :CLK AND MA_CTMT IS NOT DISTINCT FROM :CTMT
-          AND MA_NV IS NOT DISTINCT FROM :NV
-        INTO :DONE;
-      BASE = NET + COALESCE(DONE, 0);
+      BASE = NET + DONE;
       AMT = 0;
       IF ((T_LAI = 'C') OR (T_TC = 'C' AND BASE < 0) OR (T_TC = 'N' AND BASE > 0)) THEN
       BEGIN
@@ -131,9 +149,7 @@ BEGIN
       BEGIN
         IF (K IS NULL) THEN
           SELECT STT_REC, SO_CT FROM PCTKT_HMOI(:PNAM, :MACT, :D, :T_TEN, NULL, :MARK, NULL) INTO :K, :SOCT;
-        AG1 = NULL; AG2 = NULL; AG3 = NULL;
-        SELECT NULLIF(TRIM(NH_DT), ''), NULLIF(TRIM(NH_KM), ''), NULLIF(TRIM(NH_CTK), '') FROM DMTK
-          WHERE NAM = :PNAM AND MA_HIEU = :TK INTO :AG1, :AG2, :AG3;
+        BG1 = T_BG1; BG2 = T_BG2; BG3 = T_BG3;
         IF (PLOAI = 2) THEN
         BEGIN
           B1 = IIF(BG1 IS NULL, NULL, T_M1); B2 = IIF(BG2 IS NULL, NULL, T_M2); B3 = IIF(BG3 IS NULL, NULL, T_M3);
@@ -162,11 +178,19 @@ BEGIN
                  IIF(:DV IS NULL, NULL, :G_DV), :DV, IIF(:CLK IS NULL, NULL, :G_CLK), :CLK,
                  IIF(:CTMT IS NULL, NULL, :G_CTMT), :CTMT, IIF(:NV IS NULL, NULL, :G_NV), :NV, :T_TEN
             FROM (SELECT (CAST(:AMT AS NUMERIC(18,2)) < 0) AS CR FROM RDB$DATABASE) X;
-        INSERT INTO TMPKC (TK, MA_SO1, MA_SO2, MA_SO3, MA_DV, MA_CLK, MA_CTMT, MA_NV, TIEN)
-          VALUES (:TK, :S1, :S2, :S3, :DV, :CLK, :CTMT, :NV, :AMT);
-        -- the target's groups again for the next combination
-        SELECT NULLIF(TRIM(NH_DT), ''), NULLIF(TRIM(NH_KM), ''), NULLIF(TRIM(NH_CTK), '') FROM DMTK
-          WHERE NAM = :PNAM AND MA_HIEU = :T_B INTO :BG1, :BG2, :BG3;
+        -- the entry moves AMT (debit minus credit) from the account closed to the target
+        UPDATE TMPKC SET DU = DU - :AMT, TIEN = TIEN + :AMT WHERE RDB$DB_KEY = :ROW_KEY;
+        IF (B_LOADED = 1) THEN
+        BEGIN
+          UPDATE TMPKC SET DU = DU + :AMT
+            WHERE TK = :T_B AND MA_SO1 IS NOT DISTINCT FROM :B1 AND MA_SO2 IS NOT DISTINCT FROM :B2
+              AND MA_SO3 IS NOT DISTINCT FROM :B3 AND MA_DV IS NOT DISTINCT FROM :DV
+              AND MA_CLK IS NOT DISTINCT FROM :CLK AND MA_CTMT IS NOT DISTINCT FROM :CTMT
+              AND MA_NV IS NOT DISTINCT FROM :NV;
+          IF (ROW_COUNT = 0) THEN
+            INSERT INTO TMPKC (TK, MA_SO1, MA_SO2, MA_SO3, MA_DV, MA_CLK, MA_CTMT, MA_NV, DU, TIEN)
+              VALUES (:T_B, :B1, :B2, :B3, :DV, :CLK, :CTMT, :NV, :AMT, 0);
+        END
       END
     END
   END

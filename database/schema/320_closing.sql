@@ -24,8 +24,10 @@ CREATE DESCENDING INDEX IX_CTKT_H_KHOA ON CTKT_H (NAM, KHOACT, NGAY_HT);
 -- The vouchers a run generated, by marker (the closing runs replace their own).
 CREATE INDEX IX_CTKT_H_RECOLD ON CTKT_H (NAM, RECOLD, NGAY_HT);
 
--- Closing runs: what one run has closed from an account so far, per combination of codes, so the
--- later templates of that account share the same base. Private to the transaction.
+-- Closing runs: the balance DU (debit minus credit) of every account the templates close, per
+-- combination of codes, read once from the balance engine and kept up to date with the run's own
+-- entries, and TIEN what the run has closed from it so far, so the later templates of that account
+-- share the same base. Private to the transaction.
 CREATE GLOBAL TEMPORARY TABLE TMPKC (
   TK         VARCHAR(8),
   MA_SO1     VARCHAR(20),
@@ -35,8 +37,10 @@ CREATE GLOBAL TEMPORARY TABLE TMPKC (
   MA_CLK     VARCHAR(20),
   MA_CTMT    VARCHAR(20),
   MA_NV      VARCHAR(20),
+  DU         NUMERIC(18,2),
   TIEN       NUMERIC(18,2)
 ) ON COMMIT DELETE ROWS;
+CREATE INDEX IX_TMPKC_TK ON TMPKC (TK);
 
 CREATE EXCEPTION E_THANG 'Tháng không hợp lệ';
 
