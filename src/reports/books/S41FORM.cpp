@@ -1,4 +1,5 @@
 #include "reports/books/S41FORM.h"
+#include "platform/report/DatasetSource.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -246,12 +247,12 @@ bool TS41FORM::cmdChap_NhanClick()
     qS41P2.setParam(QStringLiteral("pngay1"), fb::Value(TFTG21->lNgay1.date()));
     if (!openReportData({&pKetQua, &qTongLDTP1, &qTONGLKP1, &qTongLkP2, &qTONGMUCP2, &qS41P1, &qS41P2}))
         return false;
-    rp.setDataSource(QStringLiteral("TONGLDTP1"), reportSource(qTongLDTP1));
-    rp.setDataSource(QStringLiteral("TONGLKP1"), reportSource(qTONGLKP1));
-    rp.setDataSource(QStringLiteral("S41P1"), reportSource(qS41P1));
-    rp.setDataSource(QStringLiteral("TONGLKP2"), reportSource(qTongLkP2));
-    rp.setDataSource(QStringLiteral("TONGMUCP2"), reportSource(qTONGMUCP2));
-    rp.setDataSource(QStringLiteral("S41P2"), reportSource(qS41P2));
+    rp.setDataSource(QStringLiteral("TONGLDTP1"), rpt::datasetSource(qTongLDTP1));
+    rp.setDataSource(QStringLiteral("TONGLKP1"), rpt::datasetSource(qTONGLKP1));
+    rp.setDataSource(QStringLiteral("S41P1"), rpt::datasetSource(qS41P1));
+    rp.setDataSource(QStringLiteral("TONGLKP2"), rpt::datasetSource(qTongLkP2));
+    rp.setDataSource(QStringLiteral("TONGMUCP2"), rpt::datasetSource(qTONGMUCP2));
+    rp.setDataSource(QStringLiteral("S41P2"), rpt::datasetSource(qS41P2));
     return showReport();
 }
 
@@ -273,8 +274,8 @@ bool TSOTDNGUONFORM::cmdChap_NhanClick()
     qKetQua.setSql(QString::fromLatin1(kKetQua));
     const bool ok = openReportData({&pKetQua, &qSoDu, &qKetQua});
     if (ok) {
-        rp.setDataSource(QStringLiteral("SODU"), reportSource(qSoDu));
-        rp.setDataSource(QStringLiteral("rDS"), reportSource(qKetQua));
+        rp.setDataSource(QStringLiteral("SODU"), rpt::datasetSource(qSoDu));
+        rp.setDataSource(QStringLiteral("rDS"), rpt::datasetSource(qKetQua));
     }
     return ok && showReport();
 }

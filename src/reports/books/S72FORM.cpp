@@ -1,4 +1,5 @@
 #include "reports/books/S72FORM.h"
+#include "platform/report/DatasetSource.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -148,9 +149,9 @@ bool TS72FORM::cmdChap_NhanClick()
                     QStringLiteral(" GROUP BY KHOAN, MUC") + QLatin1String(kKept) + QStringLiteral(" ORDER BY KHOAN, MUC"));
     // In this order: PTONGTUKB has filled its work table once qSoDu is read.
     if (!openReportData({&qSoDu, &qKetQua, &qTongLK, &qTongMuc})) return false;
-    rp.setDataSource(QStringLiteral("TONGLK"), reportSource(qTongLK));
-    rp.setDataSource(QStringLiteral("TONGMUC"), reportSource(qTongMuc));
-    rp.setDataSource(QStringLiteral("SODU"), reportSource(qSoDu));
-    rp.setDataSource(QStringLiteral("rDS"), reportSource(qKetQua));
+    rp.setDataSource(QStringLiteral("TONGLK"), rpt::datasetSource(qTongLK));
+    rp.setDataSource(QStringLiteral("TONGMUC"), rpt::datasetSource(qTongMuc));
+    rp.setDataSource(QStringLiteral("SODU"), rpt::datasetSource(qSoDu));
+    rp.setDataSource(QStringLiteral("rDS"), rpt::datasetSource(qKetQua));
     return showReport();
 }
