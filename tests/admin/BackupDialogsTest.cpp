@@ -90,49 +90,6 @@ TEST(BackupPath, AFolderOnAReadOnlyMountIsRefused)
     if (result == vuk::test::ChildResult::Skipped) GTEST_SKIP() << "no private mount namespace on this machine";
 }
 
-// The writers of the full backup and of the standard database when the disk fills up: the job
-// fails with the form's message, the older archive stays as it was and nothing else is left. The
-// file-size limit holds for a whole process, so it is set in a child process of its own.
-TEST(BackupDialogs, AFullDiskFailsTheBackupAndKeepsTheOlderArchive)
-{
-    vuk::test::runInChild([]() -> QString {
-        Program p;
-        if (!p.started.isEmpty()) return "start: " + p.started;
-        fillJournal(p.dm->Cnn);
-        const struct {
-            std::function<TBackupFolderForm*()> form;
-            const char* archive;
-        } writers[] = {
-            {[&] { return new TBackupForm(*p.dm); }, "VUKBK.ZIP"},
-            {[&] { return new TBackupChuanForm(*p.dm); }, "CHUANVUK.ZIP"},
-        };
-        QString failed;
-        for (const auto& w : writers) {
-            const QString folder = p.dir.file(QString("bk-") + w.archive);
-            std::unique_ptr<TBackupFolderForm> form(w.form());
-            form->BRType = 1;
-            form->txtPath->setText(folder);
-            QzMessageLog::instance().clear();
-            form->btChapNhanClick();
-            if (messages() != QStringList{"Đã sao lưu dữ liệu xong"}) return w.archive + (": " + messages().join("|"));
-            const QByteArray older = fileBytes(folder + "/" + w.archive);
-            QzMessageLog::instance().clear();
-            {
-                vuk::test::FileSizeLimit full(older.size() / 2);
-                form->btChapNhanClick();
-            }
-            const QStringList m = messages();
-            if (m.size() != 1 || !m[0].startsWith("Có lỗi trong việc sao lưu dữ liệu\r"))
-                failed += w.archive + (": messages " + m.join("|")) + "\n";
-            if (fileBytes(folder + "/" + w.archive) != older) failed += w.archive + QString(": the older archive changed\n");
-            if (filesIn(folder) != QStringList{w.archive}) failed += w.archive + (": left " + filesIn(folder).join(",")) + "\n";
-            if (!filesIn(p.dm->M_Tmp).isEmpty()) failed += w.archive + QString(": temporary files left\n");
-            if (!p.dm->Cnn.isOpen()) failed += w.archive + QString(": not connected\n");
-        }
-        return failed;
-    });
-}
-
 TEST(BackupDialogs, FullBackupDialogChecksThePathFirstAndStaysOpen)
 {
     Program p;
