@@ -236,8 +236,15 @@ void Dataset::defineLayout()
 Dataset::Record& Dataset::addFetchedRow()
 {
     if (layout_.count() != fieldCount()) defineLayout();
+    detail::RowBuffer values;
+    values.reset(layout_);
+    return pushRow(std::move(values));
+}
+
+Dataset::Record& Dataset::pushRow(detail::RowBuffer values)
+{
     auto r = std::make_unique<Record>();
-    r->values.reset(layout_);
+    r->values = std::move(values);
     r->id = nextId_++;
     r->basePos = static_cast<int>(rows_.size());
     if (byBookmarkBuilt_) byBookmark_.emplace(r->id, r.get());
@@ -296,14 +303,7 @@ Dataset::Record& Dataset::addFetchedRow(const fb::Statement& st)
                 break;
         }
     }
-    auto r = std::make_unique<Record>();
-    r->values = builder_.finish();
-    r->id = nextId_++;
-    r->basePos = static_cast<int>(rows_.size());
-    if (byBookmarkBuilt_) byBookmark_.emplace(r->id, r.get());
-    rows_.push_back(std::move(r));
-    ++version_;
-    return *rows_.back();
+    return pushRow(builder_.finish());
 }
 
 // --- values ---

@@ -14,7 +14,8 @@
 // with what was typed.
 //
 // Rows are fetched completely when a dataset opens, so committing or rolling back a transaction never
-// closes or moves an open dataset. With cached updates, post() and remove() only mark the row
+// closes or moves an open dataset. They are kept packed after the fields' types (RowBuffer.h), so a
+// year's journal fits in memory; a value reads back exactly as it was stored. With cached updates, post() and remove() only mark the row
 // (modified, inserted, deleted); applyUpdates() writes the marked rows in the order they were first
 // changed, commitUpdates() makes the applied rows clean, restoreUpdates() makes them pending again after
 // the transaction was rolled back. Without cached updates each post() and remove() writes at once.
@@ -375,6 +376,7 @@ private:
         rowsReset();
     }
     void defineLayout();
+    Record& pushRow(detail::RowBuffer values);  // a fetched row at the end
 
     fb::Value slot(int index) const;
     void fieldChanged(Field& f);

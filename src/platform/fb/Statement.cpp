@@ -769,6 +769,17 @@ Statement::RawValue Statement::raw(int column) const
     const std::vector<unsigned char>& buf = d_->outBuf;
     if (get<short>(buf, f.nullOffset) != 0) return r;
     const unsigned o = f.offset;
+    const auto number = [&](std::int64_t v) {
+        r.kind = K::Integer;
+        r.integer = v;
+        return r;
+    };
+    const auto day = [&](K kind, ISC_DATE d, ISC_TIME t) {
+        r.kind = kind;
+        r.integer = static_cast<std::int64_t>(d) + 2400001;
+        r.msecs = static_cast<int>(t / 10);
+        return r;
+    };
     switch (f.type) {
         case SQL_TEXT: {
             if (f.charset == kOctets) break;
@@ -787,17 +798,11 @@ Statement::RawValue Statement::raw(int column) const
             r.text = reinterpret_cast<const char*>(buf.data() + o + 2);
             return r;
         case SQL_SHORT:
-            r.kind = K::Integer;
-            r.integer = get<short>(buf, o);
-            return r;
+            return number(get<short>(buf, o));
         case SQL_LONG:
-            r.kind = K::Integer;
-            r.integer = get<ISC_LONG>(buf, o);
-            return r;
+            return number(get<ISC_LONG>(buf, o));
         case SQL_INT64:
-            r.kind = K::Integer;
-            r.integer = get<ISC_INT64>(buf, o);
-            return r;
+            return number(get<ISC_INT64>(buf, o));
         case SQL_FLOAT:
             r.kind = K::Double;
             r.real = static_cast<double>(get<float>(buf, o));
@@ -807,18 +812,11 @@ Statement::RawValue Statement::raw(int column) const
             r.real = get<double>(buf, o);
             return r;
         case SQL_TYPE_DATE:
-            r.kind = K::Date;
-            r.integer = static_cast<std::int64_t>(get<ISC_DATE>(buf, o)) + 2400001;
-            return r;
+            return day(K::Date, get<ISC_DATE>(buf, o), 0);
         case SQL_TYPE_TIME:
-            r.kind = K::Time;
-            r.msecs = static_cast<int>(get<ISC_TIME>(buf, o) / 10);
-            return r;
+            return day(K::Time, 0, get<ISC_TIME>(buf, o));
         case SQL_TIMESTAMP:
-            r.kind = K::Timestamp;
-            r.integer = static_cast<std::int64_t>(get<ISC_DATE>(buf, o)) + 2400001;
-            r.msecs = static_cast<int>(get<ISC_TIME>(buf, o + 4) / 10);
-            return r;
+            return day(K::Timestamp, get<ISC_DATE>(buf, o), get<ISC_TIME>(buf, o + 4));
         case SQL_BOOLEAN:
             r.kind = K::Boolean;
             r.boolean = get<FB_BOOLEAN>(buf, o) != FB_FALSE;

@@ -61,6 +61,7 @@ public:
     int columnIndex(const QString& name) const;  // by alias, case-insensitive; -1 when missing
     // Moves to the next row; false at the end (the cursor is then closed).
     bool fetch();
+    // Decoded when first asked for on each row.
     Value value(int column) const;
     Value value(const QString& name) const;  // unknown name throws fb::Error
     // A column of the current row as the database sent it, for readers that keep rows in a form of
