@@ -31,11 +31,9 @@ void TQZMemTableEh::readRows(bool bindStructure)
         loaded_.push_back(values);
     }
     std::unique_ptr<fb::Statement> cursor = driver_->OpenCursor(keys);
-    const int n = static_cast<int>(cursor->columns().size());
     if (bindStructure) bindStructureFrom(cursor->columns());
     while (cursor->fetch()) {
-        Record& r = addFetchedRow();
-        for (int i = 0; i < n; ++i) r.values[i] = cursor->value(i);
+        Record& r = addFetchedRow(*cursor);
         computeLookups(r, nullptr);
         recalcRow(r);
     }
@@ -121,8 +119,8 @@ void TQZMemTableEh::doApply(Record& row, ds::UpdateKind kind)
     driver_->WriteRecord(*this, row, kind, *applyTr_);
     // A key drawn from the generator stays with the row when the save is rolled back.
     const ds::Field* g = findField(driver_->SpecParam(QStringLiteral("GENERATOR_FIELD")));
-    if (g && !row.beforeApply.empty() && row.beforeApply[g->index()].isNull())
-        row.beforeApply[g->index()] = row.values[g->index()];
+    if (g && !row.beforeApply.empty() && row.beforeApply.isNull(rowLayout(), g->index()))
+        row.beforeApply.set(rowLayout(), g->index(), cellOf(row, g->index()));
 }
 
 fb::Transaction* TQZMemTableEh::writeTransaction() const

@@ -4,12 +4,11 @@
 #include <stdexcept>
 
 #include "platform/fb/Error.h"
+#include "platform/fb/Statement.h"
 
 namespace ds {
 
 namespace {
-
-const fb::Value kNull;
 
 bool isText(fb::FieldType t)
 {
@@ -222,18 +221,89 @@ void Dataset::endBinding()
         fields_.push_back(std::move(o));
     }
     rebuildFieldIndexes();
+    defineLayout();
+}
+
+void Dataset::defineLayout()
+{
+    std::vector<detail::CellSpec> cells;
+    cells.reserve(fields_.size());
+    for (const auto& f : fields_) cells.push_back(detail::cellSpecOf(f->type_, f->scale_));
+    layout_.define(std::move(cells));
+    directColumns_.clear();
 }
 
 Dataset::Record& Dataset::addFetchedRow()
 {
+    if (layout_.count() != fieldCount()) defineLayout();
+    detail::RowBuffer values;
+    values.reset(layout_);
+    return pushRow(std::move(values));
+}
+
+Dataset::Record& Dataset::pushRow(detail::RowBuffer values)
+{
     auto r = std::make_unique<Record>();
-    r->values.resize(fields_.size());
+    r->values = std::move(values);
     r->id = nextId_++;
     r->basePos = static_cast<int>(rows_.size());
     if (byBookmarkBuilt_) byBookmark_.emplace(r->id, r.get());
     rows_.push_back(std::move(r));
     ++version_;
     return *rows_.back();
+}
+
+Dataset::Record& Dataset::addFetchedRow(const fb::Statement& st)
+{
+    if (layout_.count() != fieldCount()) defineLayout();
+    const auto& cols = st.columns();
+    const int n = std::min(static_cast<int>(cols.size()), layout_.count());
+    if (static_cast<int>(directColumns_.size()) != n) {
+        // A column packs straight from the fetch buffer when its cell is what the column holds.
+        directColumns_.assign(n, 0);
+        for (int c = 0; c < n; ++c) {
+            const detail::CellSpec want = detail::cellSpecOf(cols[c].type, cols[c].scale);
+            const detail::CellSpec& have = layout_.cell(c);
+            directColumns_[c] = want.type == have.type && want.scale == have.scale && want.type != detail::CellType::Boxed;
+        }
+    }
+    using K = fb::Statement::RawValue::Kind;
+    builder_.begin(layout_);
+    for (int c = 0; c < n; ++c) {
+        const fb::Statement::RawValue v = st.raw(c);
+        if (v.kind == K::Null) continue;
+        if (!directColumns_[c] || v.kind == K::Other) {
+            builder_.putValue(c, st.value(c));
+            continue;
+        }
+        switch (v.kind) {
+            case K::Integer:
+                builder_.putInt(c, v.integer);
+                break;
+            case K::Double:
+                builder_.putDouble(c, v.real);
+                break;
+            case K::Text:
+                builder_.putText(c, v.text, v.size);
+                break;
+            case K::Date:
+                builder_.putDate(c, v.integer);
+                break;
+            case K::Time:
+                builder_.putTime(c, v.msecs);
+                break;
+            case K::Timestamp:
+                builder_.putTimestamp(c, v.integer, v.msecs);
+                break;
+            case K::Boolean:
+                builder_.putBool(c, v.boolean);
+                break;
+            default:
+                builder_.putValue(c, st.value(c));
+                break;
+        }
+    }
+    return pushRow(builder_.finish());
 }
 
 // --- values ---
@@ -243,18 +313,18 @@ Dataset::Record* Dataset::currentRecord() const
     return cur_ >= 0 && cur_ < static_cast<int>(view_.size()) ? view_[cur_] : nullptr;
 }
 
-const fb::Value& Dataset::slot(int index) const
+fb::Value Dataset::slot(int index) const
 {
     const Record* r = override_ ? override_ : currentRecord();
-    if (!r || index < 0 || index >= static_cast<int>(r->values.size())) return kNull;
-    return r->values[index];
+    if (!r) return {};
+    return r->values.get(layout_, index);
 }
 
 void Dataset::setSlot(Field& f, fb::Value v)
 {
     Record* r = override_ ? override_ : currentRecord();
     if (!r) fail(QStringLiteral("Không có bản ghi hiện thời"));
-    r->values[f.index_] = std::move(v);
+    r->values.set(layout_, f.index_, v);
     ++version_;
 }
 
@@ -269,18 +339,18 @@ void Dataset::fieldChanged(Field& f)
     notifyData(cur_, &f);
 }
 
-const std::vector<fb::Value>& Dataset::dbValues(const Record& row) const
+const detail::RowBuffer& Dataset::dbValues(const Record& row) const
 {
     if (!row.original.empty()) return row.original;
     if (&row == currentRecord() && state_ == DatasetState::Edit && !editBackup_.empty()) return editBackup_;
     return row.values;
 }
 
-const fb::Value& Dataset::valueAt(int row, int fieldIndex) const
+fb::Value Dataset::valueAt(int row, int fieldIndex) const
 {
     if (row < 0 || row >= static_cast<int>(view_.size()) || fieldIndex < 0 || fieldIndex >= fieldCount())
-        return kNull;
-    return view_[row]->values[fieldIndex];
+        return {};
+    return view_[row]->values.get(layout_, fieldIndex);
 }
 
 void Dataset::computeLookups(Record& row, const Field* changedKey)
@@ -292,13 +362,14 @@ void Dataset::computeLookups(Record& row, const Field* changedKey)
         bool anyNull = false;
         for (const QString& k : f->keyFields_) {
             const Field* kf = findField(k);
-            keys.push_back(kf ? row.values[kf->index_] : fb::Value());
+            keys.push_back(kf ? cellOf(row, kf->index_) : fb::Value());
             anyNull = anyNull || keys.back().isNull();
         }
         ++version_;
-        row.values[f->index_] = anyNull || !f->lookupDataset_->isActive()
-                                    ? fb::Value()
-                                    : f->lookupDataset_->lookup(f->lookupKeys_, keys, f->resultField_);
+        putCell(row, f->index_,
+                anyNull || !f->lookupDataset_->isActive()
+                    ? fb::Value()
+                    : f->lookupDataset_->lookup(f->lookupKeys_, keys, f->resultField_));
     }
 }
 
@@ -308,7 +379,7 @@ void Dataset::recalcRow(Record& row)
     if (!onCalcFields) return;
     RowScope scope(*this, &row);
     for (const auto& f : fields_)
-        if (f->kind_ == FieldKind::Calculated) row.values[f->index_] = fb::Value();
+        if (f->kind_ == FieldKind::Calculated) putCell(row, f->index_, fb::Value());
     calculating_ = true;
     try {
         onCalcFields(*this);
@@ -589,7 +660,7 @@ bool Dataset::matches(const Record& row, const std::vector<const Field*>& fs,
                       const std::vector<fb::Value>& values, LocateOptions options) const
 {
     for (size_t i = 0; i < fs.size(); ++i) {
-        const fb::Value& rv = row.values[fs[i]->index_];
+        const fb::Value rv = cellOf(row, fs[i]->index_);
         const fb::Value& sv = values[i];
         if (sv.isNull() || rv.isNull()) {
             if (sv.isNull() != rv.isNull()) return false;
@@ -666,7 +737,7 @@ int Dataset::findExact(const std::vector<const Field*>& fs, const std::vector<fb
         kh->rows.reserve(view_.size());
         for (int i = 0; i < recordCount(); ++i) {
             std::size_t h = 0;
-            for (int f : idx) h = combine(h, valueHash(view_[i]->values[f]));
+            for (int f : idx) h = combine(h, valueHash(cellOf(*view_[i], f)));
             kh->rows.emplace(h, i);
         }
         kh->version = version_;
@@ -709,7 +780,7 @@ fb::Value Dataset::lookup(const QStringList& fieldNames, const std::vector<fb::V
     const Field& result = field(resultField);
     const auto search = prepareSearch(fs, values, {});
     const int i = findExact(fs, search);
-    return i < 0 ? fb::Value() : view_[i]->values[result.index_];
+    return i < 0 ? fb::Value() : cellOf(*view_[i], result.index_);
 }
 
 // --- editing ---
@@ -763,8 +834,9 @@ void Dataset::beginNewRecord(int position)
     const int pos = position == -2 ? recordCount() : std::max(cur_, 0);
     // Stored before the row it is shown before, so it keeps its place when the view is rebuilt.
     Record* anchor = pos < recordCount() ? view_[pos] : nullptr;
+    if (layout_.count() != fieldCount()) defineLayout();
     auto fresh = std::make_unique<Record>();
-    fresh->values.resize(fields_.size());
+    fresh->values.reset(layout_);
     fresh->id = nextId_++;
     Record& r = *fresh;
     if (byBookmarkBuilt_) byBookmark_.emplace(r.id, &r);
@@ -839,7 +911,7 @@ void Dataset::post()
     if (cachedUpdates_) {
         if (inserting)
             markChanged(r, UpdateStatus::Inserted);
-        else if (modified_ || r.values != editBackup_)
+        else if (modified_ || !r.values.sameAs(layout_, editBackup_))
             markChanged(r, UpdateStatus::Modified);
     } else {
         for (;;) {
@@ -1100,7 +1172,7 @@ void Dataset::restoreUpdates()
     for (auto& r : rows_) {
         r->applied = false;
         if (r->beforeApply.empty()) continue;
-        if (r->values != r->beforeApply) {
+        if (!r->values.sameAs(layout_, r->beforeApply)) {
             r->values = std::move(r->beforeApply);
             computeLookups(*r, nullptr);
             recalcRow(*r);

@@ -14,7 +14,8 @@
 // with what was typed.
 //
 // Rows are fetched completely when a dataset opens, so committing or rolling back a transaction never
-// closes or moves an open dataset. With cached updates, post() and remove() only mark the row
+// closes or moves an open dataset. They are kept packed after the fields' types (RowBuffer.h), so a
+// year's journal fits in memory; a value reads back exactly as it was stored. With cached updates, post() and remove() only mark the row
 // (modified, inserted, deleted); applyUpdates() writes the marked rows in the order they were first
 // changed, commitUpdates() makes the applied rows clean, restoreUpdates() makes them pending again after
 // the transaction was rolled back. Without cached updates each post() and remove() writes at once.
@@ -33,10 +34,12 @@
 #include <vector>
 
 #include "platform/data/Field.h"
+#include "platform/data/RowBuffer.h"
 #include "platform/fb/Value.h"
 
 namespace fb {
 class Error;
+class Statement;
 class Transaction;
 }  // namespace fb
 
@@ -128,16 +131,17 @@ public:
 };
 
 namespace detail {
+// One row; its cells are packed after the dataset's RowLayout (one cell per field).
 struct Record {
-    std::vector<fb::Value> values;    // one slot per field
-    std::vector<fb::Value> original;  // the database's values while status is Modified or Deleted
-    UpdateStatus status = UpdateStatus::Unmodified;
+    RowBuffer values;
+    RowBuffer original;  // the database's values while status is Modified or Deleted
+    RowBuffer beforeApply;  // the row as typed, put back when the save is rolled back
     Bookmark id = 0;
     std::uint64_t changeSeq = 0;  // order of the first change, for applying
-    bool applied = false;         // written by applyUpdates, waiting for commitUpdates
-    std::vector<fb::Value> beforeApply;  // the row as typed, put back when the save is rolled back
-    int viewPos = -1;                    // place in the view while the dataset's positions are valid
-    int basePos = -1;                    // place in the dataset's rows, likewise
+    int viewPos = -1;             // place in the view while the dataset's positions are valid
+    int basePos = -1;             // place in the dataset's rows, likewise
+    UpdateStatus status = UpdateStatus::Unmodified;
+    bool applied = false;  // written by applyUpdates, waiting for commitUpdates
 };
 }  // namespace detail
 
@@ -213,7 +217,7 @@ public:
     fb::Value lookup(const QStringList& fieldNames, const std::vector<fb::Value>& values,
                      const QString& resultField) const;
     // Value of a field on any visible row, without moving the cursor (for grids).
-    const fb::Value& valueAt(int row, int fieldIndex) const;
+    fb::Value valueAt(int row, int fieldIndex) const;
 
     // --- editing ---
     void edit();
@@ -308,6 +312,8 @@ protected:
     void endBinding();
     // For doOpen, after endBinding: a new row with every slot NULL, added at the end.
     Record& addFetchedRow();
+    // The same, holding the current row of st, whose columns are the data fields in order.
+    Record& addFetchedRow(const fb::Statement& st);
     // Defined data fields (memory tables).
     Field& addDataField(const QString& name, fb::FieldType type, int size, int scale);
     // Key fields used to find the current row again after refresh (a query's update key).
@@ -322,7 +328,13 @@ protected:
     const std::vector<std::unique_ptr<Record>>& allRows() const { return rows_; }
     // The values the database holds for a row: its original values once changed, the values from
     // before the edit while it is being edited, else its values.
-    const std::vector<fb::Value>& dbValues(const Record& row) const;
+    const detail::RowBuffer& dbValues(const Record& row) const;
+    const detail::RowLayout& rowLayout() const { return layout_; }
+    // One value of a row, and the value the database holds for it (see dbValues).
+    fb::Value cellOf(const Record& row, int field) const { return row.values.get(layout_, field); }
+    fb::Value dbCellOf(const Record& row, int field) const { return dbValues(row).get(layout_, field); }
+    // Stores a value in a row as it is (no conversion, no notification).
+    void putCell(Record& row, int field, const fb::Value& v) { row.values.set(layout_, field, v); }
     Record* currentRecord() const;
     // Makes the fields read `row` until the guard ends (applying, filtering, calculating).
     class RowScope {
@@ -357,16 +369,16 @@ private:
     friend class Field;
     friend class RowWriter;
 
-    // One value of a row, and the value the database holds for it (see dbValues).
-    fb::Value cellOf(const Record& row, int field) const { return row.values[field]; }
-    fb::Value dbCellOf(const Record& row, int field) const { return dbValues(row)[field]; }
+    // A value read back or restored: the rows' hashes are worked out again.
     void setCell(Record& row, int field, const fb::Value& v)
     {
-        row.values[field] = v;
+        putCell(row, field, v);
         rowsReset();
     }
+    void defineLayout();
+    Record& pushRow(detail::RowBuffer values);  // a fetched row at the end
 
-    const fb::Value& slot(int index) const;
+    fb::Value slot(int index) const;
     void fieldChanged(Field& f);
     void setSlot(Field& f, fb::Value v);
     int indexOfBookmark(Bookmark b) const;
@@ -418,7 +430,10 @@ private:
     bool readOnly_ = false;
     bool cachedUpdates_ = false;
     bool filtered_ = false;
-    std::vector<fb::Value> editBackup_;
+    detail::RowLayout layout_;
+    detail::RowBuilder builder_;
+    std::vector<int> directColumns_;  // per column of the last fetch: 1 when its raw value packs as it is
+    detail::RowBuffer editBackup_;
     mutable Record* override_ = nullptr;
     bool calculating_ = false;
     Bookmark nextId_ = 1;

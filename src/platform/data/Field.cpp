@@ -80,7 +80,7 @@ int Field::displayWidth() const
     }
 }
 
-const fb::Value& Field::value() const
+fb::Value Field::value() const
 {
     return dataset_->slot(index_);
 }
@@ -90,7 +90,7 @@ fb::Value Field::oldValue() const
     const detail::Record* row = dataset_->override_ ? dataset_->override_ : dataset_->currentRecord();
     if (!row || row->status == UpdateStatus::Inserted) return {};
     if (row == dataset_->currentRecord() && dataset_->state() == DatasetState::Insert) return {};
-    return dataset_->dbValues(*row)[index_];
+    return dataset_->dbCellOf(*row, index_);
 }
 
 int Field::asInt() const
@@ -103,7 +103,7 @@ int Field::asInt() const
 
 fb::Decimal Field::asDecimal() const
 {
-    const fb::Value& v = value();
+    const fb::Value v = value();
     if (v.isNull()) return fb::Decimal(0, type_ == fb::FieldType::Decimal ? scale_ : 0);
     return v.toDecimal();
 }

@@ -96,7 +96,7 @@ public:
 
     // Reading, on the current row. NULL gives the empty value of the type (see fb::Value).
     bool isNull() const { return value().isNull(); }
-    const fb::Value& value() const;
+    fb::Value value() const;
     // The value the database holds for this row (before the edit and any cached change); NULL on a
     // new row.
     fb::Value oldValue() const;

@@ -91,7 +91,7 @@ void MemTable::loadFrom(const Dataset& source, bool append)
     }
     for (int r = 0; r < source.recordCount(); ++r) {
         Record& row = addFetchedRow();
-        for (const auto& [from, to] : map) row.values[to] = source.valueAt(r, from);
+        for (const auto& [from, to] : map) putCell(row, to, source.valueAt(r, from));
         computeLookups(row, nullptr);
         recalcRow(row);
     }
@@ -125,16 +125,18 @@ void MemTable::initNewRecord(Record& row)
         if (topAt_ != resetCount()) {
             top_ = 0;
             for (const auto& r : allRows())
-                if (r.get() != &row && !r->values[f.index()].isNull())
-                    top_ = std::max<qint64>(top_, r->values[f.index()].toInt64());
+                if (r.get() != &row) {
+                    const fb::Value v = cellOf(*r, f.index());
+                    if (!v.isNull()) top_ = std::max<qint64>(top_, v.toInt64());
+                }
             topAt_ = resetCount();
         }
-        row.values[f.index()] = fb::Value(static_cast<long long>(++top_));
+        putCell(row, f.index(), fb::Value(static_cast<long long>(++top_)));
     }
     if (link_.master()) {
         const auto keys = link_.currentValues();
         for (int i = 0; i < detailFields_.size() && i < static_cast<int>(keys.size()); ++i)
-            row.values[field(detailFields_[i]).index()] = keys[i];
+            putCell(row, field(detailFields_[i]).index(), keys[i]);
     }
 }
 
@@ -163,7 +165,7 @@ bool MemTable::rowAccepted(const Record& row) const
     if (!link_.master()) return true;
     const auto keys = link_.currentValues();
     for (int i = 0; i < detailFields_.size(); ++i) {
-        const fb::Value& v = row.values[field(detailFields_[i]).index()];
+        const fb::Value v = cellOf(row, field(detailFields_[i]).index());
         if (keys[i].isNull() || compareValues(v, keys[i]) != 0) return false;
     }
     return true;
@@ -182,20 +184,32 @@ void MemTable::orderView(std::vector<Record*>& view) const
     if (sort_.isEmpty()) return;
     std::vector<int> idx;
     for (const QString& n : sort_) idx.push_back(field(n).index());
-    std::stable_sort(view.begin(), view.end(), [&](const Record* a, const Record* b) {
-        for (int i : idx) {
-            const int c = compareValues(a->values[i], b->values[i]);
+    // each row's sort values are read out of its packed cells once, not at every comparison
+    const size_t k = idx.size();
+    std::vector<fb::Value> keys;
+    keys.reserve(view.size() * k);
+    for (const Record* r : view)
+        for (int i : idx) keys.push_back(cellOf(*r, i));
+    std::vector<int> order(view.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (size_t i = 0; i < k; ++i) {
+            const int c = compareValues(keys[a * k + i], keys[b * k + i]);
             if (c != 0) return descending_ ? c > 0 : c < 0;
         }
         return false;
     });
+    std::vector<Record*> sorted;
+    sorted.reserve(view.size());
+    for (int i : order) sorted.push_back(view[i]);
+    view = std::move(sorted);
 }
 
 void MemTable::rowPosted(Record& row)
 {
     if (!autoInc_.isEmpty()) {
         // A smaller number may have replaced the largest one: count again when next needed.
-        const fb::Value& v = row.values[field(autoInc_).index()];
+        const fb::Value v = cellOf(row, field(autoInc_).index());
         if (!v.isNull() && v.toInt64() > top_)
             top_ = v.toInt64();
         else if (v.isNull() || v.toInt64() < top_)

@@ -413,10 +413,7 @@ void Query::doOpen()
     const int n = static_cast<int>(cols.size());
     for (int i = 0; i < n; ++i) bindDataField(cols[i], i);
     endBinding();
-    while (st.fetch()) {
-        Record& r = addFetchedRow();
-        for (int i = 0; i < n; ++i) r.values[i] = st.value(i);
-    }
+    while (st.fetch()) addFetchedRow(st);
     link_.remember();
 }
 

@@ -35,6 +35,7 @@ Connection::~Connection()
     }
     default_.reset();
     procedures_.clear();
+    generators_.clear();
     // Objects that outlive their connection become inert instead of dangling.
     for (Statement* s : statements_) s->connection_ = nullptr;
     for (Transaction* t : transactions_) t->connection_ = nullptr;
@@ -286,6 +287,7 @@ void Connection::ddlStarting()
 {
     // A prepared call would keep the old procedure in use (and block DROP).
     procedures_.clear();
+    generators_.clear();
     ++ddls_;
     for (ConnectionClient* c : std::vector<ConnectionClient*>(clients_)) c->ddlStarting(*this);
 }
@@ -298,7 +300,21 @@ long long Connection::nextValue(const QString& generator, long long step, Transa
     } catch (const Error& e) {
         raise(e);
     }
-    Statement st(*this, QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE").arg(gen).arg(step), tr);
+    // Kept prepared per generator and step: a voucher's lines each draw a key.
+    const QString sql = QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE").arg(gen).arg(step);
+    ProcedureCall* call = nullptr;
+    for (const auto& c : generators_)
+        if (c->name == sql) call = c.get();
+    if (!call || !call->statement->isPrepared()) {
+        auto fresh = std::make_unique<ProcedureCall>();
+        fresh->name = sql;
+        fresh->statement = std::make_unique<Statement>(*this, sql, tr);
+        std::erase_if(generators_, [&](const auto& c) { return c->name == sql; });
+        generators_.push_back(std::move(fresh));
+        call = generators_.back().get();
+    }
+    Statement& st = *call->statement;
+    st.setTransaction(tr);
     st.execute();
     st.fetch();
     const long long v = st.value(0).toInt64();

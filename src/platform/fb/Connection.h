@@ -133,6 +133,7 @@ public:
     // seen at once.
     Row executeProcedure(const QString& name, const Params& inputs = {}, Transaction* tr = nullptr);
     // NEXT VALUE of a generator (step 1) or GEN_ID(name, step); the name must be an SQL identifier.
+    // Prepared once per generator and step and reused, like the procedure calls.
     long long nextValue(const QString& generator, long long step = 1, Transaction* tr = nullptr);
     // Whether a table, view, procedure or generator of this name exists (names are stored upper case
     // unless they were created quoted).
@@ -181,6 +182,7 @@ private:
     long long ddls_ = 0;
     // After statements_: a cached call unregisters itself when it goes.
     std::vector<std::unique_ptr<ProcedureCall>> procedures_;
+    std::vector<std::unique_ptr<ProcedureCall>> generators_;  // name: the statement's text
 };
 
 }  // namespace fb

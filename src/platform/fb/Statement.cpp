@@ -249,7 +249,9 @@ struct Statement::Impl {
     MetaRef outMeta;
     std::vector<Field> out;
     std::vector<unsigned char> outBuf;
-    std::vector<Value> row;
+    // The current row, decoded column by column when first asked for.
+    mutable std::vector<Value> row;
+    mutable std::vector<char> decoded;
     bool hasRow = false;
     bool singletonPending = false;
     // The running execution.
@@ -649,7 +651,7 @@ void Statement::execute()
             // when a row was written (otherwise Firebird hands back NULLs).
             if (!d_->out.empty() && (d_->isProcedure || rowsAffected_ > 0)) {
                 // Read the row now, while its blobs are reachable.
-                readRow();
+                readRow(true);
                 d_->hasRow = false;
                 d_->singletonPending = true;
             }
@@ -692,7 +694,7 @@ bool Statement::fetch()
             close();
             return false;
         }
-        readRow();
+        readRow(false);
     } catch (const Error& e) {
         releaseExecution();
         Error err = e;
@@ -702,13 +704,17 @@ bool Statement::fetch()
     return true;
 }
 
-void Statement::readRow()
+void Statement::readRow(bool now)
 {
-    d_->row.clear();
-    d_->row.reserve(d_->out.size());
-    for (const Field& f : d_->out)
-        d_->row.push_back(decode(f, d_->outBuf, connection_->attachment(), d_->execTra));
+    const size_t n = d_->out.size();
+    d_->row.resize(n);
+    d_->decoded.assign(n, 0);
     d_->hasRow = true;
+    if (!now) return;
+    for (size_t i = 0; i < n; ++i) {
+        d_->row[i] = decode(d_->out[i], d_->outBuf, connection_->attachment(), d_->execTra);
+        d_->decoded[i] = 1;
+    }
 }
 
 void Statement::releaseExecution()
@@ -734,7 +740,92 @@ Value Statement::value(int column) const
     if (!d_->hasRow) fail(QStringLiteral("Không có dòng dữ liệu hiện tại"));
     if (column < 0 || column >= static_cast<int>(d_->row.size()))
         fail(QStringLiteral("Không có cột số %1").arg(column));
+    if (!d_->decoded[column]) {
+        try {
+            d_->row[column] = decode(d_->out[column], d_->outBuf, connection_->attachment(), d_->execTra);
+        } catch (const Error& e) {
+            Error err = e;
+            err.setContext(sql_);
+            if (!connection_) throw err;
+            connection_->raise(err);
+        }
+        d_->decoded[column] = 1;
+    }
     return d_->row[column];
+}
+
+Statement::RawValue Statement::raw(int column) const
+{
+    if (!d_->hasRow) fail(QStringLiteral("Không có dòng dữ liệu hiện tại"));
+    if (column < 0 || column >= static_cast<int>(d_->out.size()))
+        fail(QStringLiteral("Không có cột số %1").arg(column));
+    using K = RawValue::Kind;
+    RawValue r;
+    if (d_->decoded[column]) {
+        r.kind = K::Other;  // a singleton row, read at execute
+        return r;
+    }
+    const Field& f = d_->out[column];
+    const std::vector<unsigned char>& buf = d_->outBuf;
+    if (get<short>(buf, f.nullOffset) != 0) return r;
+    const unsigned o = f.offset;
+    const auto number = [&](std::int64_t v) {
+        r.kind = K::Integer;
+        r.integer = v;
+        return r;
+    };
+    const auto day = [&](K kind, ISC_DATE d, ISC_TIME t) {
+        r.kind = kind;
+        r.integer = static_cast<std::int64_t>(d) + 2400001;
+        r.msecs = static_cast<int>(t / 10);
+        return r;
+    };
+    switch (f.type) {
+        case SQL_TEXT: {
+            if (f.charset == kOctets) break;
+            const char* p = reinterpret_cast<const char*>(buf.data() + o);
+            unsigned n = f.length;
+            while (n > 0 && p[n - 1] == ' ') --n;
+            r.kind = K::Text;
+            r.text = p;
+            r.size = n;
+            return r;
+        }
+        case SQL_VARYING:
+            if (f.charset == kOctets) break;
+            r.kind = K::Text;
+            r.size = static_cast<unsigned short>(get<short>(buf, o));
+            r.text = reinterpret_cast<const char*>(buf.data() + o + 2);
+            return r;
+        case SQL_SHORT:
+            return number(get<short>(buf, o));
+        case SQL_LONG:
+            return number(get<ISC_LONG>(buf, o));
+        case SQL_INT64:
+            return number(get<ISC_INT64>(buf, o));
+        case SQL_FLOAT:
+            r.kind = K::Double;
+            r.real = static_cast<double>(get<float>(buf, o));
+            return r;
+        case SQL_DOUBLE:
+            r.kind = K::Double;
+            r.real = get<double>(buf, o);
+            return r;
+        case SQL_TYPE_DATE:
+            return day(K::Date, get<ISC_DATE>(buf, o), 0);
+        case SQL_TYPE_TIME:
+            return day(K::Time, 0, get<ISC_TIME>(buf, o));
+        case SQL_TIMESTAMP:
+            return day(K::Timestamp, get<ISC_DATE>(buf, o), get<ISC_TIME>(buf, o + 4));
+        case SQL_BOOLEAN:
+            r.kind = K::Boolean;
+            r.boolean = get<FB_BOOLEAN>(buf, o) != FB_FALSE;
+            return r;
+        default:
+            break;
+    }
+    r.kind = K::Other;
+    return r;
 }
 
 Value Statement::value(const QString& name) const
@@ -748,7 +839,7 @@ Row Statement::row() const
 {
     if (!d_->hasRow) fail(QStringLiteral("Không có dòng dữ liệu hiện tại"));
     Row r;
-    for (size_t i = 0; i < columns_.size(); ++i) r.set(columns_[i].name, d_->row[i]);
+    for (size_t i = 0; i < columns_.size(); ++i) r.set(columns_[i].name, value(static_cast<int>(i)));
     return r;
 }
 

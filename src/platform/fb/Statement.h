@@ -61,8 +61,22 @@ public:
     int columnIndex(const QString& name) const;  // by alias, case-insensitive; -1 when missing
     // Moves to the next row; false at the end (the cursor is then closed).
     bool fetch();
+    // Decoded when first asked for on each row.
     Value value(int column) const;
     Value value(const QString& name) const;  // unknown name throws fb::Error
+    // A column of the current row as the database sent it, for readers that keep rows in a form of
+    // their own (datasets), so nothing is converted twice. Other: read it through value().
+    struct RawValue {
+        enum class Kind { Null, Integer, Double, Text, Date, Time, Timestamp, Boolean, Other };
+        Kind kind = Kind::Null;
+        std::int64_t integer = 0;  // Integer: as stored (the column's scale applies); Date, Timestamp: Julian day
+        int msecs = 0;             // Time, Timestamp: milliseconds of the day
+        double real = 0;           // Double
+        bool boolean = false;      // Boolean
+        const char* text = nullptr;  // Text: UTF-8 (CHAR without its trailing blanks), valid until the next fetch
+        std::size_t size = 0;
+    };
+    RawValue raw(int column) const;
     Row row() const;                         // the current row as name -> value
     // Rows inserted, updated or deleted by the last execute().
     long long rowsAffected() const { return rowsAffected_; }
@@ -76,7 +90,7 @@ private:
     struct Impl;
     [[noreturn]] void fail(const QString& message) const;
     void assignSlot(size_t slot, const Value& value);
-    void readRow();
+    void readRow(bool now);
     void releaseExecution();  // drops cursor and own transaction without reporting
 
     Connection* connection_;

@@ -201,6 +201,19 @@ TEST_F(FbTest, GeneratorsAndObjects)
          "CREATE PROCEDURE P AS BEGIN END"});
     EXPECT_EQ(db.nextValue("G_ID"), 1);
     EXPECT_EQ(db.nextValue("g_id", 10), 11);
+    // Each generator and step is prepared once; DDL drops the kept statement, so a sequence made
+    // anew is drawn from, not the old one.
+    const long long prepared = db.prepareCount();
+    EXPECT_EQ(db.nextValue("G_ID"), 12);
+    EXPECT_EQ(db.nextValue("G_ID", 10), 22);
+    EXPECT_EQ(db.prepareCount(), prepared);
+    db.execute("DROP SEQUENCE G_ID");
+    db.execute("CREATE SEQUENCE G_ID START WITH 100");
+    EXPECT_EQ(db.nextValue("G_ID"), 101);
+    db.startTransaction();
+    EXPECT_EQ(db.nextValue("G_ID", 1, &db.defaultTransaction()), 102);
+    db.rollback();  // generators are outside transactions
+    EXPECT_EQ(db.nextValue("G_ID"), 103);
     for (const char* name : {"G_ID", "t", "V", "P"}) EXPECT_TRUE(db.objectExists(name)) << name;
     EXPECT_FALSE(db.objectExists("NOPE"));
     EXPECT_FALSE(db.objectExists("T' OR ''='"));
