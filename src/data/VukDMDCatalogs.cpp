@@ -310,8 +310,8 @@ void TVukDMDCatalogs::qDmnhDeleteError(ds::Dataset&, const std::exception& E, ds
 {
     const auto* e = dynamic_cast<const fb::Error*>(&E);
     if (!e) return;
-    const bool inUse = e->iscCode() == 335544466 || e->iscCode() == 335544530;
-    const QString text = inUse ? QStringLiteral("Không thể xóa được vì đã có chi tiết") : connectionErrorText(*e);
+    const QString text =
+        isReferenceError(*e) ? QStringLiteral("Không thể xóa được vì đã có chi tiết") : connectionErrorText(*e);
     QzMessageBox(mbOK, text, mtError, {mbOK}, kCaption);
     Action = ds::ErrorAction::Abort;
 }

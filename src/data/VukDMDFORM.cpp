@@ -366,17 +366,19 @@ void setDuplicateKeyText(const QString& index, std::function<QString(const QStri
     duplicateKeyTexts()[index] = std::move(text);
 }
 
+bool isReferenceError(const fb::Error& error)
+{
+    return error.iscCode() == 335544466 || error.iscCode() == 335544530;
+}
+
 QString connectionErrorText(const fb::Error& error)
 {
     if (const QString own = userExceptionText(error); !own.isEmpty()) return own;
     if (error.hasCode(335544349) || error.hasCode(335544665))
         if (const QString dup = duplicateKeyText(error); !dup.isEmpty()) return dup;
-    switch (error.iscCode()) {
-    case 335544466:
-    case 335544530: return QStringLiteral("Không thể xóa được");
-    case 335544665: return QStringLiteral("Mã đã có");
-    default: return QStringLiteral("Lỗi:") + QString::number(error.iscCode()) + error.message();
-    }
+    if (isReferenceError(error)) return QStringLiteral("Không thể xóa được");
+    if (error.iscCode() == 335544665) return QStringLiteral("Mã đã có");
+    return QStringLiteral("Lỗi:") + QString::number(error.iscCode()) + error.message();
 }
 
 void TVukDMDFORM::CnnError(const fb::Error& error)

@@ -128,6 +128,8 @@ private:
 // procedures its Vietnamese text alone; a foreign key in the way "Không thể xóa được"; a duplicate
 // key "Mã đã có"; anything else "Lỗi:" with the code and the engine's text.
 QString connectionErrorText(const fb::Error& error);
+// A foreign key in the way: the errors connectionErrorText shows as "Không thể xóa được".
+bool isReferenceError(const fb::Error& error);
 // A duplicate in one of the given unique indices shows the text made from the key value the engine
 // names (the index's expression as text) instead of "Mã đã có"; for a row whose identity is several
 // codes, so the message can say which.

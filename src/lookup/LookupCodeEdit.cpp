@@ -14,13 +14,15 @@ bool LookupCodeEdit(TQzLookup& Lookup, bool ReadOnly, const QString& KeyField, Q
 {
     Lookup.DataReadOnly = ReadOnly;
     bool needed = Force || (Code.trimmed().isEmpty() && Required);
-    if (!needed && !Code.trimmed().isEmpty()) {
+    bool unknown = false;  // typed, and not in the catalog
+    auto found = [&] {
         ds::Dataset* d = Lookup.LookupDataSet();
         if (!d) throw EInvalidDataset(QStringLiteral("Chưa gán Dataset"));
         if (!d->isActive()) d->open();
         // a code found stays the current row: callers read its other columns
-        needed = !d->locate(QStringList{KeyField}, {fb::Value(Code)});
-    }
+        return d->locate(QStringList{KeyField}, {fb::Value(Code)});
+    };
+    if (!needed && !Code.trimmed().isEmpty()) needed = unknown = !found();
     if (!needed) return true;
     Lookup.SearchValue = Code;
     Lookup.FormCapTion = Caption;
@@ -31,7 +33,8 @@ bool LookupCodeEdit(TQzLookup& Lookup, bool ReadOnly, const QString& KeyField, Q
         return true;
     }
     Force = false;
-    return false;
+    // the list was closed after the typed code was added through it: the code is taken as found
+    return unknown && found();
 }
 
 TLookupCodeBox::TLookupCodeBox(QLineEdit* box, TQzLookup* lookup, const Options& o)

@@ -24,7 +24,8 @@ class FieldChecks;
 
 // Lookup: bound to its catalog, which stands on the code on success (typed and found, or picked);
 // Code: typed (the picked code on return); Force: set when F5 was
-// pressed (cleared by a cancel). False when the picker was cancelled.
+// pressed (cleared by a cancel). False when the picker was cancelled, unless the code typed was added
+// through it before it closed.
 bool LookupCodeEdit(TQzLookup& Lookup, bool ReadOnly, const QString& KeyField, QString& Code,
                     const QString& Caption, bool& Force, bool Required);
 

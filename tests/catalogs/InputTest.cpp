@@ -134,13 +134,13 @@ TEST_F(Input, DateBoxTypedFromTheKeyboard)
               QDate(2020, 1, 29));
 }
 
-// Bad input in each kind of bound box: its message, the focus kept, Tab, Enter and a click on the
-// navigator's save stopped there, and nothing saved.
+// Bad input in each kind of bound box: nothing said while typing, then its message, the focus kept,
+// Tab, Enter and a click on the navigator's save stopped there, and nothing saved.
 TEST_F(Input, BadInputIsRefusedAtEveryKindOfBox)
 {
     dm->Cnn.execute(
         "CREATE TABLE T_INPUT (ID INTEGER NOT NULL PRIMARY KEY, TIEN DECIMAL(18,2), "
-        "SO INTEGER, LOAI SMALLINT, NGAY DATE, MA VARCHAR(5))");
+        "SO INTEGER, LOAI SMALLINT, NGAY DATE, MA VARCHAR(5), TEN VARCHAR(20))");
     ds::Query q(dm->Cnn);
     q.setSql("SELECT * FROM T_INPUT");
     q.setUpdateTable("T_INPUT");
@@ -150,6 +150,11 @@ TEST_F(Input, BadInputIsRefusedAtEveryKindOfBox)
     q.field("TIEN").setLabel("Số tiền");
     q.field("SO").setLabel("Số lượng");
     q.field("LOAI").setLabel("Loại");
+    // a rule that the text on its way ("KE " of "KE TOAN") breaks
+    q.field("TEN").onValidate = [](ds::Field& f) {
+        if (f.asString().endsWith(' '))
+            throw ds::FieldError("Tên không được kết thúc bằng dấu cách", f.name());
+    };
 
     QWidget w;
     auto* lay = new QVBoxLayout(&w);
@@ -160,16 +165,18 @@ TEST_F(Input, BadInputIsRefusedAtEveryKindOfBox)
     auto* ngay = new ui::DateBox(&w);
     auto* ma = new QLineEdit(&w);
     ma->setValidator(new QRegularExpressionValidator(QRegularExpression("[A-Z]{2,5}"), ma));
+    auto* ten = new QLineEdit(&w);
     auto* other = new QLineEdit(&w);
     auto* nav = new TDBQZNavigator(&w);
     nav->setDataSource(&q);
-    for (QWidget* b : std::initializer_list<QWidget*>{tien, so, loai, ngay, ma, other, nav})
+    for (QWidget* b : std::initializer_list<QWidget*>{tien, so, loai, ngay, ma, ten, other, nav})
         lay->addWidget(b);
     ui::bindField(tien, q, "TIEN");
     ui::bindField(so, q, "SO");
     ui::bindField(loai, q, "LOAI");
     ui::bindField(ngay, q, "NGAY");
     ui::bindField(ma, q, "MA");
+    ui::bindField(ten, q, "TEN");
     show(&w);
 
     const struct {
@@ -183,6 +190,7 @@ TEST_F(Input, BadInputIsRefusedAtEveryKindOfBox)
         {loai, "3", "'3' không phải là giá trị hợp lệ của Loại"},
         {ngay, "30/02/2021", "Ngày không hợp lệ"},
         {ma, "A", "'A' không phải là giá trị hợp lệ của MA"},
+        {ten, "KE ", "Tên không được kết thúc bằng dấu cách"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -190,6 +198,7 @@ TEST_F(Input, BadInputIsRefusedAtEveryKindOfBox)
         q.field("ID").setInt(1);
         QzMessageLog::instance().clear();
         typeOver(c.box, QString::fromUtf8(c.typed));
+        EXPECT_TRUE(messages().isEmpty());  // nothing is judged while typing
         tab(c.box);
         EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_TRUE(c.box->hasFocus());
@@ -210,4 +219,14 @@ TEST_F(Input, BadInputIsRefusedAtEveryKindOfBox)
         nav->BtnClick(nbCancel);
         EXPECT_TRUE(c.box->text().isEmpty());
     }
+
+    // the whole text passes the rule its first words broke, and is written
+    q.append();
+    q.field("ID").setInt(1);
+    QzMessageLog::instance().clear();
+    typeOver(ten, "KE TOAN");
+    tab(ten);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+    EXPECT_FALSE(ten->hasFocus());
+    EXPECT_EQ(q.field("TEN").asString(), "KE TOAN");
 }

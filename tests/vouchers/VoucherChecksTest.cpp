@@ -219,22 +219,31 @@ TEST_F(VoucherChecks, APayeeAddedThroughThePickerStaysWhenTheVoucherSaveFails)
     auto f = validVoucher();
     f->DBQZNavigator1BtnNewItem();
     set(f->qCtkt_d, {{"TK_NO", "3311"}, {"MA_NO1", "NCC2"}, {"TIEN", "250"}});
-    // an unknown payee code opens the picker; F4 there adds the payee through its editor
+    // an unknown payee code opens the picker; F4 there adds the payee through its editor, and the
+    // list is closed: the code typed is now the new payee's
     QzLookupLog& log = QzLookupLog::instance();
     log.answers.push_back([](QDialog& d) {
         QTest::keyClick(static_cast<TQzDbLookupForm&>(d).EdtSearch, Qt::Key_F4);
-        return int(QDialog::Rejected);
+        return QzLookupAnswer::cancel()(d);
     });
     log.answers.push_back([](QDialog& d) {
         auto& e = static_cast<TDmDtttEditOneForm&>(d);
         QTest::keyClicks(e.txtMA_HIEU, "KH9");
         QTest::keyClicks(e.txtTEN_HIEU, "Le Van Chin");
+        QTest::keyClicks(e.txtDIA_CHI, "Hue");
+        QTest::keyClicks(e.txtSO_TK, "0099");
+        QTest::keyClicks(e.txtTAI_NH, "Kho bac Hue");
         return QzLookupAnswer::accept()(d);
     });
     f->txtMA_DTTT->setFocus();
     settle();
     enter(f->txtMA_DTTT, "KH9");
     ASSERT_EQ(count("SELECT COUNT(*) FROM DMDTTT WHERE MA_HIEU = 'KH9'"), 1) << messages().join("\n").toStdString();
+    // the new payee fills the header as a payee picked from the list does
+    EXPECT_EQ(f->txtOng_ba->text() + "|" + f->txtDia_Chi->text() + "|" + f->txtSo_TK->text() + "|" +
+                  f->txtTAI_NH->text(),
+              "Le Van Chin|Hue|0099|Kho bac Hue");
+    EXPECT_EQ(f->qCtkt_h.field("ONG_BA").asString(), "Le Van Chin");
     // the supplier of the second line is gone: the database refuses the voucher
     sql("DELETE FROM DM WHERE NAM = :Y AND STT_NH = '13' AND MA_HIEU = 'NCC2'", {{"Y", fb::Value(year)}});
     EXPECT_EQ(save(*f), "Không thể xóa được");

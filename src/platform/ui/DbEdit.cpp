@@ -223,8 +223,10 @@ void FieldBinding::userChanged()
 {
     if (updating_ || !ds_ || !ds_->isActive()) return;
     auto* e = qobject_cast<QLineEdit*>(box_);
-    if (e && (numeric(field()) || isDate(field()))) {
-        // written when the box is left or a save asks for it: partial numbers are not numbers yet
+    const ds::Field* f = field();
+    if (e && (numeric(f) || isDate(f) || (f && f->onValidate))) {
+        // written when the box is left or a save asks for it: partial numbers are not numbers yet, and
+        // a field's rule judges the whole text, not each keystroke
         dirty_ = true;
         if (!ds_->isEditing()) {
             updating_ = true;

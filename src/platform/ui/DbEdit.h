@@ -10,9 +10,11 @@
 //
 // A number box shows the field through its display format (Format.h) and takes typed amounts such as
 // "1.234.567,5"; a date box takes what DateBox.h describes. Their text is written when the box is
-// left or a save asks for it (commit). Text that cannot be converted (a letter in an amount, a value
-// its validator does not accept, a date that does not exist) is refused with a message, stays in the
-// box, and the box keeps the focus: Tab, Enter moving on and a click elsewhere all stop there.
+// left or a save asks for it (commit), as is the text of a field with a rule (Field::onValidate), so
+// the rule judges what was typed, not a word half typed. Text that cannot be converted (a letter in
+// an amount, a value its validator does not accept, a date that does not exist) is refused with a
+// message, stays in the box, and the box keeps the focus: Tab, Enter moving on and a click elsewhere
+// all stop there.
 // Refused values (also too long, or an edit the dataset refused) go to the binding's onError, or,
 // when it has none, to the program's input-error presenter. A silent abort (fb::Abort) shows nothing.
 #include <QEvent>
@@ -80,7 +82,7 @@ private:
     QString fieldName_;
     bool disabledByBinding_ = false;
     bool updating_ = false;
-    bool dirty_ = false;      // a number or a date typed but not yet written
+    bool dirty_ = false;      // typed but not yet written (a number, a date, text under a rule)
     bool reporting_ = false;  // a message about this box is up
 };
 

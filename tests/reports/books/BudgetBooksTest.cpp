@@ -31,6 +31,7 @@
 #include "reports/books/BookForms.h"
 #include "reports/books/S41FORM.h"
 #include "reports/framework/BookRun.h"
+#include "support/Rows.h"
 
 using namespace vuk::test;
 
@@ -39,7 +40,7 @@ namespace {
 const QString kA = QStringLiteral("422070071");
 const QString kB = QStringLiteral("422070072");
 
-std::string rowsOf(fb::Connection& db, const QString& sql, const fb::Params& p = {})
+std::string queryRows(fb::Connection& db, const QString& sql, const fb::Params& p = {})
 {
     fb::Statement st(db, sql);
     for (const auto& [name, value] : p)
@@ -52,11 +53,6 @@ std::string rowsOf(fb::Connection& db, const QString& sql, const fb::Params& p =
         out << cells.join('|');
     }
     return out.join('\n').toStdString();
-}
-
-std::string lines(const QStringList& l)
-{
-    return l.join('\n').toStdString();
 }
 
 class BudgetBooks : public Books {
@@ -196,7 +192,7 @@ protected:
                                 : "SELECT RCOUNT FROM PSOTDNGUONKP(:NAM, :D1, :D2, 2, :BC, NULL, NULL, NULL, NULL, "
                                   "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)";
         rcount = db.selectOne(sql, quarter(q, book))->value("RCOUNT").toInt64();
-        const std::string out = rowsOf(db, read, {{"D1", fb::Value(QDate(kBookYear, 3 * q - 2, 1))}});
+        const std::string out = queryRows(db, read, {{"D1", fb::Value(QDate(kBookYear, 3 * q - 2, 1))}});
         db.commit();
         return out;
     }
@@ -217,17 +213,6 @@ protected:
         return f;
     }
 };
-
-std::string rowsOf(const ds::Dataset& d, const QStringList& fields)
-{
-    QStringList out;
-    for (int r = 0; r < d.recordCount(); ++r) {
-        QStringList cells;
-        for (const QString& f : fields) cells << d.valueAt(r, d.field(f).index()).toString();
-        out << cells.join('|');
-    }
-    return out.join('\n').toStdString();
-}
 
 TEST_F(BudgetBooks, EstimatesOfTheYearByKindItemAndQuarter)
 {

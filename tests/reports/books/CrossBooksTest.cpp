@@ -18,27 +18,11 @@
 #include "reports/books/BookForms.h"
 #include "reports/books/CROSSFORMS.h"
 #include "reports/framework/FTG.h"
+#include "support/Rows.h"
 
 using namespace vuk::test;
 
 namespace {
-
-// Rows of a dataset, one line each, the fields asked separated by "|".
-std::string rowsOf(const ds::Dataset& d, const QStringList& fields)
-{
-    QStringList out;
-    for (int r = 0; r < d.recordCount(); ++r) {
-        QStringList cells;
-        for (const QString& f : fields) cells << d.valueAt(r, d.field(f).index()).toString();
-        out << cells.join('|');
-    }
-    return out.join('\n').toStdString();
-}
-
-std::string lines(const QStringList& l)
-{
-    return l.join('\n').toStdString();
-}
 
 QStringList labels(const ds::MemTable& t, int from)
 {

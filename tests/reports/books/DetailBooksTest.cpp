@@ -9,27 +9,11 @@
 #include "reports/books/SOCTFORM.h"
 #include "reports/framework/BookRun.h"
 #include "platform/fb/Statement.h"
+#include "support/Rows.h"
 
 using namespace vuk::test;
 
 namespace {
-
-// Rows of a dataset, one line each, the fields asked separated by "|".
-std::string rowsOf(ds::Query& q, const QStringList& fields)
-{
-    QStringList out;
-    for (int r = 0; r < q.recordCount(); ++r) {
-        QStringList cells;
-        for (const QString& f : fields) cells << q.valueAt(r, q.findField(f)->index()).toString();
-        out << cells.join('|');
-    }
-    return out.join('\n').toStdString();
-}
-
-std::string lines(const QStringList& l)
-{
-    return l.join('\n').toStdString();
-}
 
 class DetailBooks : public Books {
 protected:

@@ -17,26 +17,11 @@
 #include "reports/books/BookForms.h"
 #include "reports/books/S72FORM.h"
 #include "reports/framework/BookRun.h"
+#include "support/Rows.h"
 
 using namespace vuk::test;
 
 namespace {
-
-std::string rowsOf(const ds::Dataset& d, const QStringList& fields)
-{
-    QStringList out;
-    for (int r = 0; r < d.recordCount(); ++r) {
-        QStringList cells;
-        for (const QString& f : fields) cells << d.valueAt(r, d.field(f).index()).toString();
-        out << cells.join('|');
-    }
-    return out.join('\n').toStdString();
-}
-
-std::string lines(const QStringList& l)
-{
-    return l.join('\n').toStdString();
-}
 
 const QStringList kNine{"DU_TU0", "DU_TU1", "PS_RUTTU", "LK_RUTTU", "PS_TTTU", "LK_TTTU", "PS_TUNT", "LK_TUNT",
                         "DU_TU2"};
