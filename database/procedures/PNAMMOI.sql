@@ -46,5 +46,7 @@ BEGIN
           FROM KBNKP WHERE NAM = :TU ORDER BY ID;
     END
   END
+  -- The new year's rows came in bulk: the plans of its books must see them.
+  EXECUTE PROCEDURE PTHONGKE;
 END^
 SET TERM ;^

@@ -35,7 +35,6 @@ DECLARE VARIABLE SORD SMALLINT;
 DECLARE VARIABLE RUN NUMERIC(18,2);
 DECLARE VARIABLE RUN_L NUMERIC(18,4);
 DECLARE VARIABLE RUN_NT NUMERIC(18,2);
-DECLARE VARIABLE LAST_REC BIGINT;
 DECLARE VARIABLE LAST_C VARCHAR(20);
 BEGIN
   IF (PTK IS NULL) THEN EXIT;
@@ -50,10 +49,10 @@ BEGIN
     ORDER BY MA_HIEU INTO :SIDE;
 
   -- Each code's opening (K 0) followed by its entries (K 1), in one sorted pass: the running
-  -- balance restarts at every opening. Only narrow keys and figures are sorted; the texts are
-  -- read by key for each entry.
+  -- balance restarts at every opening. The texts travel with the lines: no look-up per entry.
   FOR SELECT X.K, X.C, X.STT_REC, X.SO_CT, X.SO_CTN, X.NGAY_CT, X.NGAY_HT, X.TK, X.TK_DU,
-             X.SL, X.GIA, X.TIEN, X.GIA_NT, X.MA_TTE, X.TY_GIA, X.TIEN_NT, X.LOAI_PS, X.SORD, X.K0
+             X.SL, X.GIA, X.TIEN, X.GIA_NT, X.MA_TTE, X.TY_GIA, X.TIEN_NT, X.LOAI_PS, X.SORD, X.K0,
+             X.SO_CTGS, X.DIEN_GIAI, X.ONG_BA, X.NOI_DUNG
       FROM (
         SELECT 0 AS K, COALESCE(DECODE(:PLOAI, 1, O.MA_CLK, 2, O.MA_DV, 3, O.MA_CTMT, 4, O.MA_NV,
                                        5, O.MA_SO1, 6, O.MA_SO2, 7, O.MA_SO3), '') AS C,
@@ -65,18 +64,21 @@ BEGIN
                O.DU_NO1 - O.DU_CO1 AS TIEN, CAST(NULL AS NUMERIC(18,4)) AS GIA_NT,
                CAST(NULL AS VARCHAR(3)) AS MA_TTE, CAST(NULL AS NUMERIC(18,4)) AS TY_GIA,
                O.DU_NO1_NT - O.DU_CO1_NT AS TIEN_NT, CAST(0 AS SMALLINT) AS LOAI_PS,
-               CAST(0 AS SMALLINT) AS SORD, CAST(NULL AS BIGINT) AS K0
+               CAST(0 AS SMALLINT) AS SORD, CAST(NULL AS BIGINT) AS K0,
+               CAST(NULL AS VARCHAR(10)) AS SO_CTGS, CAST(NULL AS VARCHAR(360)) AS DIEN_GIAI,
+               CAST(NULL AS VARCHAR(100)) AS ONG_BA, CAST(NULL AS VARCHAR(360)) AS NOI_DUNG
         FROM PSODUTK(:PNAM, :D1, :D2, :PTK, :PMA_DV2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV,
                      :PMA_SO1, :PMA_SO2, :PMA_SO3, :PMA_TTE, :NHOM) O
         UNION ALL
         SELECT 1, L.C, H.STT_REC, H.SO_CT,
                CASE WHEN TRIM(H.SO_CT) SIMILAR TO '[0-9]{1,18}' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END,
                H.NGAY_CT, H.NGAY_HT, L.TK, L.TK_DU, L.SL, L.GIA, L.TIEN, L.GIA_NT, L.MA_TTE, L.TY_GIA,
-               L.TIEN_NT, L.LOAI_PS, IIF(:PORDERBY = 2, 3 - L.LOAI_PS, L.LOAI_PS), L.STT_REC0
+               L.TIEN_NT, L.LOAI_PS, IIF(:PORDERBY = 2, 3 - L.LOAI_PS, L.LOAI_PS), L.STT_REC0,
+               H.SO_CTGS, H.DIEN_GIAI, H.ONG_BA, COALESCE(L.NOI_DUNG, H.DIEN_GIAI)
         FROM (SELECT D.STT_REC, D.STT_REC0, 1 AS LOAI_PS, D.TK_NO AS TK, D.TK_CO AS TK_DU,
                      COALESCE(DECODE(:PLOAI, 1, D.MA_CLK, 2, D.MA_DV, 3, D.MA_CTMT, 4, D.MA_NV,
                                      5, D.MA_NO1, 6, D.MA_NO2, 7, D.MA_NO3), '') AS C,
-                     D.SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT
+                     D.SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT, D.NOI_DUNG
               FROM CTKT_D D
               WHERE :CHECKNO = 1 AND D.NAM = :PNAM AND D.TK_NO STARTING WITH :PTK
                 AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
@@ -87,7 +89,7 @@ BEGIN
               SELECT D.STT_REC, D.STT_REC0, 2, D.TK_CO, D.TK_NO,
                      COALESCE(DECODE(:PLOAI, 1, D.MA_CLK, 2, D.MA_DV, 3, D.MA_CTMT, 4, D.MA_NV,
                                      5, D.MA_CO1, 6, D.MA_CO2, 7, D.MA_CO3), ''),
-                     D.SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT
+                     D.SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT, D.NOI_DUNG
               FROM CTKT_D D
               WHERE :CHECKCO = 1 AND D.NAM = :PNAM AND D.TK_CO STARTING WITH :PTK
                 AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
@@ -101,7 +103,8 @@ BEGIN
       WHERE :MA_DT IS NULL OR X.C = :MA_DT
       ORDER BY 2, 1, 7, 18, 6, 5, 4, 3, 19
       INTO :K, :MA_DT0, :STT_REC, :SO_CT, :SO_CTN, :NGAY_CT, :NGAY_HT, :TK, :TK_DU,
-           :SL, :GIA, :TIEN, :GIA_NT, :MA_TTE, :TY_GIA, :TIEN_NT, :LOAI_PS, :SORD, :K0
+           :SL, :GIA, :TIEN, :GIA_NT, :MA_TTE, :TY_GIA, :TIEN_NT, :LOAI_PS, :SORD, :K0,
+           :SO_CTGS, :DIEN_GIAI, :ONG_BA, :NOI_DUNG
   DO
   BEGIN
     IF (K = 0) THEN
@@ -128,15 +131,6 @@ BEGIN
       DU_CO2_L = DU_NO2_L - RUN_L;
       DU_NO2_NT = IIF(SIDE = 'N' OR (SIDE IS DISTINCT FROM 'C' AND RUN_NT >= 0), RUN_NT, 0);
       DU_CO2_NT = DU_NO2_NT - RUN_NT;
-      IF (LAST_REC IS DISTINCT FROM STT_REC) THEN
-      BEGIN
-        SELECT SO_CTGS, DIEN_GIAI, ONG_BA FROM CTKT_H WHERE STT_REC = :STT_REC
-          INTO :SO_CTGS, :DIEN_GIAI, :ONG_BA;
-        LAST_REC = STT_REC;
-      END
-      NOI_DUNG = NULL;
-      SELECT NOI_DUNG FROM CTKT_D WHERE STT_REC0 = :K0 INTO :NOI_DUNG;
-      NOI_DUNG = COALESCE(NOI_DUNG, DIEN_GIAI);
       SUSPEND;
     END
   END

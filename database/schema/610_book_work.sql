@@ -52,6 +52,9 @@ CREATE GLOBAL TEMPORARY TABLE TMPSOCHIHD (
   LK_NO      NUMERIC(18,4),
   LK_CO      NUMERIC(18,4)
 ) ON COMMIT DELETE ROWS;
+-- The forms read the lines in voucher order and add them up per voucher and content: an index keeps
+-- the wide content out of a sort (a sort holds the whole declared width, the index only the text).
+CREATE INDEX IX_TMPSOCHIHD_CT ON TMPSOCHIHD (STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, MA_DT);
 
 -- Debits of the period per object (the horizontal cost book).
 CREATE GLOBAL TEMPORARY TABLE TMPSOCHIPHI (
@@ -64,6 +67,7 @@ CREATE GLOBAL TEMPORARY TABLE TMPSOCHIPHI (
   MA_DT      VARCHAR(20),
   TIEN       NUMERIC(18,4)
 ) ON COMMIT DELETE ROWS;
+CREATE INDEX IX_TMPSOCHIPHI_CT ON TMPSOCHIPHI (STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, MA_DT);
 
 -- One side of an account from 01/01 per object (the books of the level-I unit group).
 CREATE GLOBAL TEMPORARY TABLE TMPSOTGX (
@@ -79,6 +83,7 @@ CREATE GLOBAL TEMPORARY TABLE TMPSOTGX (
   SAP_XEP    BIGINT,
   TIEN       NUMERIC(18,4)
 ) ON COMMIT DELETE ROWS;
+CREATE INDEX IX_TMPSOTGX_CT ON TMPSOTGX (STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, TK_DU);
 
 -- One figure per pair of codes of two dimensions.
 CREATE GLOBAL TEMPORARY TABLE TMPSONGANG (

@@ -380,6 +380,8 @@ bool OldDataImport::run(const QString& folder, int year)
             pump();
             for (const char* p : s.procedures) db.executeProcedure(QString::fromLatin1(p), {{QStringLiteral("PNAM"), year}}, &tr);
         }
+        // A year of vouchers came in at once: the books' plans must see it.
+        db.executeProcedure(QStringLiteral("PTHONGKE"), {}, &tr);
         log_.progress(QStringLiteral("Đang Alter constraint..."));
         for (const char* t : kCountedTables) {
             const auto r = db.selectOne(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(t) + QStringLiteral(" WHERE NAM = :Y"),

@@ -213,6 +213,29 @@ TEST_F(Journal, DeletingACodeStillUsedFailsWithTheForeignKeyError)
     EXPECT_EQ(failCode("UPDATE CTKT_D SET MA_NO3 = '6003' WHERE STT_REC0 = 2"), kForeignKey);
 }
 
+// The optimizer plans the books on the indices' selectivity, which the engine never recomputes by
+// itself: the run after a bulk load brings it to what the lines hold.
+TEST_F(Journal, StatisticsRunBringsTheJournalIndicesToTheirLines)
+{
+    const auto selectivity = [&](const char* index) {
+        return db.selectOne("SELECT RDB$STATISTICS FROM RDB$INDICES WHERE RDB$INDEX_NAME = :I", {{"I", index}})
+            ->value(0)
+            .toDouble();
+    };
+    db.execute(R"(EXECUTE BLOCK AS DECLARE I INTEGER = 2; BEGIN
+        WHILE (I <= 10) DO BEGIN
+          INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT) VALUES (:I * 10, 0, 'PC', :I);
+          INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, TK_CO, TIEN)
+            VALUES (0, :I * 10, :I * 10 + 1, IIF(MOD(:I, 2) = 0, '1111', '1121'), '3311', 1);
+          I = I + 1; END END)");
+    db.executeProcedure("PTHONGKE");
+    // Ten vouchers of one line each; the debit side holds three accounts (661211, 1111, 1121) of one year.
+    EXPECT_NEAR(selectivity("PK_CTKT_H"), 0.1, 1e-6);
+    EXPECT_NEAR(selectivity("FK_CTKT_D_H"), 0.1, 1e-6);
+    EXPECT_NEAR(selectivity("FK_CTKT_D_TK_NO"), 1.0 / 3, 1e-6);
+    EXPECT_NEAR(selectivity("FK_CTKT_D_TK_CO"), 0.5, 1e-6);
+}
+
 TEST_F(Journal, DeletingAVoucherDeletesItsLines)
 {
     db.execute("DELETE FROM CTKT_H WHERE STT_REC = 1");
@@ -349,6 +372,8 @@ TEST_F(StandardDb, PerUserLoginWorksThroughTheRole)
     const long long key = user.nextValue("G_ID");
     user.execute("INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT) VALUES (:K, 0, 'PC', '5')", {{"K", key}});
     EXPECT_EQ(user.selectOne("SELECT MAXSO_CT FROM GETMAXCT(0, 'ctkt_h', 'PC')")->value(0).toInt64(), 5);
+    // The statistics run after an import by this login keeps the figures it may not change.
+    EXPECT_NO_THROW(user.executeProcedure("PTHONGKE"));
     user.close();
 
     user.setRole({});

@@ -1,0 +1,22 @@
+-- PTHONGKE: returns nothing; recomputes the selectivity of every index of the journal (CTKT_H,
+-- CTKT_D) and of the opening balances (CDTK). The database never does it by itself: after a bulk
+-- load (old-data import, year creation, carry-over of balances) the optimizer would still plan the
+-- books on the figures of an empty year and pick the wrong index. A login that may not alter the
+-- indices keeps the old figures: they only steer the plans, never a result.
+SET TERM ^;
+CREATE OR ALTER PROCEDURE PTHONGKE
+AS
+DECLARE IX VARCHAR(63);
+BEGIN
+  FOR SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES
+      WHERE RDB$RELATION_NAME IN ('CTKT_H', 'CTKT_D', 'CDTK') AND COALESCE(RDB$INDEX_INACTIVE, 0) = 0
+      INTO :IX
+  DO
+  BEGIN
+    EXECUTE STATEMENT 'SET STATISTICS INDEX "' || REPLACE(IX, '"', '""') || '"';
+    WHEN ANY DO
+    BEGIN
+    END
+  END
+END^
+SET TERM ;^

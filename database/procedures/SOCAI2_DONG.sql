@@ -1,0 +1,110 @@
+-- SOCAI2_DONG: the entries of SOCAI2 (same filters; period PNGAY1..PNGAY2, both given) in book order,
+-- before the running balance: with PGOP 0 one entry per line and side, with PGOP 1 the lines of one
+-- voucher, side, counter-account and unit added into one entry (PTHEO_ND 1: lines of different
+-- content kept apart). NOI_DUNG is the line's text, else the voucher's DIEN_GIAI; SL, TIEN and
+-- TIEN_NT keep the lines' four decimals.
+SET TERM ^;
+CREATE OR ALTER PROCEDURE SOCAI2_DONG (
+  PMA_DV2 VARCHAR(20), CHECKNO SMALLINT, CHECKCO SMALLINT, PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE,
+  PMA_CLK VARCHAR(20), PMA_CTMT VARCHAR(20), PMA_DV VARCHAR(20), PMA_NV VARCHAR(20), PTK VARCHAR(8),
+  PMA_SO1 VARCHAR(20), PMA_SO2 VARCHAR(20), PMA_SO3 VARCHAR(20), PMA_TTE VARCHAR(3),
+  PORDERBY SMALLINT, PGOP SMALLINT, PTHEO_ND SMALLINT)
+RETURNS (
+  STT_REC BIGINT, SO_CT VARCHAR(10), SO_CTN BIGINT, NGAY_CT DATE, NGAY_HT DATE, SO_CTGS VARCHAR(10),
+  DIEN_GIAI VARCHAR(360), ONG_BA VARCHAR(100), TK VARCHAR(8), TK_DU VARCHAR(8), MA_DV VARCHAR(20),
+  NHOM_DV VARCHAR(2), SL NUMERIC(18,4), GIA NUMERIC(18,4), TIEN NUMERIC(18,4), GIA_NT NUMERIC(18,4),
+  MA_TTE VARCHAR(3), TY_GIA NUMERIC(18,4), TIEN_NT NUMERIC(18,4), NOI_DUNG VARCHAR(360), LOAI_PS SMALLINT)
+AS
+DECLARE VARIABLE K0 BIGINT;
+DECLARE VARIABLE SORD SMALLINT;
+DECLARE VARIABLE LAST_REC BIGINT;
+BEGIN
+  IF (PGOP = 0) THEN
+    -- One entry per line and side: the texts travel with the line, no look-up per entry.
+    FOR SELECT H.STT_REC, H.SO_CT,
+               CASE WHEN TRIM(H.SO_CT) SIMILAR TO '[0-9]{1,18}' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END,
+               H.NGAY_CT, H.NGAY_HT, X.TK, X.TK_DU, X.MA_DV, X.NHOM_DV,
+               X.SL, X.GIA, X.TIEN, X.GIA_NT, X.MA_TTE, X.TY_GIA, X.TIEN_NT, X.LOAI_PS,
+               IIF(:PORDERBY = 2, 3 - X.LOAI_PS, X.LOAI_PS) AS SORD, X.STT_REC0,
+               H.SO_CTGS, H.DIEN_GIAI, H.ONG_BA, COALESCE(X.NOI_DUNG, H.DIEN_GIAI)
+        FROM (SELECT D.STT_REC, D.STT_REC0, 1 AS LOAI_PS, D.TK_NO AS TK, D.TK_CO AS TK_DU, D.MA_DV, D.NHOM_DV,
+                     D.SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT, D.NOI_DUNG
+              FROM CTKT_D D
+              WHERE :CHECKNO = 1 AND D.NAM = :PNAM AND D.TK_NO STARTING WITH :PTK
+                AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
+                AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
+                AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1)
+                AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_NO3 = :PMA_SO3)
+              UNION ALL
+              SELECT D.STT_REC, D.STT_REC0, 2, D.TK_CO, D.TK_NO, D.MA_DV, D.NHOM_DV,
+                     D.SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT, D.NOI_DUNG
+              FROM CTKT_D D
+              WHERE :CHECKCO = 1 AND D.NAM = :PNAM AND D.TK_CO STARTING WITH :PTK
+                AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
+                AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
+                AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
+                AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3)
+             ) X
+        JOIN CTKT_H H ON H.STT_REC = X.STT_REC
+        WHERE H.NGAY_HT BETWEEN :PNGAY1 AND :PNGAY2 AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2)
+        ORDER BY 5, 18, 4, 3, 2, 1, 19
+        INTO :STT_REC, :SO_CT, :SO_CTN, :NGAY_CT, :NGAY_HT, :TK, :TK_DU,
+             :MA_DV, :NHOM_DV, :SL, :GIA, :TIEN, :GIA_NT, :MA_TTE, :TY_GIA, :TIEN_NT, :LOAI_PS,
+             :SORD, :K0, :SO_CTGS, :DIEN_GIAI, :ONG_BA, :NOI_DUNG
+    DO
+      SUSPEND;
+  ELSE
+    -- Lines added into entries: only narrow keys and figures are sorted; the texts are read by key
+    -- for each entry.
+    FOR SELECT H.STT_REC, H.SO_CT,
+               CASE WHEN TRIM(H.SO_CT) SIMILAR TO '[0-9]{1,18}' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END,
+               H.NGAY_CT, H.NGAY_HT, X.TK, X.TK_DU, X.MA_DV, X.NHOM_DV,
+               SUM(X.SL), MAX(X.GIA), SUM(X.TIEN), MAX(X.GIA_NT), MAX(X.MA_TTE), MAX(X.TY_GIA), SUM(X.TIEN_NT),
+               X.LOAI_PS, IIF(:PORDERBY = 2, 3 - X.LOAI_PS, X.LOAI_PS), MIN(X.STT_REC0)
+        FROM (SELECT D.STT_REC, D.STT_REC0, 1 AS LOAI_PS, D.TK_NO AS TK, D.TK_CO AS TK_DU, D.MA_DV, D.NHOM_DV,
+                     D.SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT,
+                     IIF(:PGOP = 1, 0, D.STT_REC0) AS K0,
+                     IIF(:PGOP = 1 AND :PTHEO_ND = 1, HASH(D.NOI_DUNG), 0) AS NDH,
+                     IIF(:PGOP = 1 AND :PTHEO_ND = 1, CHAR_LENGTH(D.NOI_DUNG), 0) AS NDL
+              FROM CTKT_D D
+              WHERE :CHECKNO = 1 AND D.NAM = :PNAM AND D.TK_NO STARTING WITH :PTK
+                AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
+                AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
+                AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1)
+                AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_NO3 = :PMA_SO3)
+              UNION ALL
+              SELECT D.STT_REC, D.STT_REC0, 2, D.TK_CO, D.TK_NO, D.MA_DV, D.NHOM_DV,
+                     D.SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT,
+                     IIF(:PGOP = 1, 0, D.STT_REC0),
+                     IIF(:PGOP = 1 AND :PTHEO_ND = 1, HASH(D.NOI_DUNG), 0),
+                     IIF(:PGOP = 1 AND :PTHEO_ND = 1, CHAR_LENGTH(D.NOI_DUNG), 0)
+              FROM CTKT_D D
+              WHERE :CHECKCO = 1 AND D.NAM = :PNAM AND D.TK_CO STARTING WITH :PTK
+                AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
+                AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
+                AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
+                AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3)
+             ) X
+        JOIN CTKT_H H ON H.STT_REC = X.STT_REC
+        WHERE H.NGAY_HT BETWEEN :PNGAY1 AND :PNGAY2 AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2)
+        GROUP BY H.STT_REC, H.SO_CT, H.NGAY_CT, H.NGAY_HT, X.TK, X.TK_DU, X.MA_DV, X.NHOM_DV, X.LOAI_PS, X.K0,
+                 X.NDH, X.NDL
+        ORDER BY 5, 18, 4, 3, 2, 1, 19
+        INTO :STT_REC, :SO_CT, :SO_CTN, :NGAY_CT, :NGAY_HT, :TK, :TK_DU,
+             :MA_DV, :NHOM_DV, :SL, :GIA, :TIEN, :GIA_NT, :MA_TTE, :TY_GIA, :TIEN_NT, :LOAI_PS,
+             :SORD, :K0
+    DO
+    BEGIN
+      IF (LAST_REC IS DISTINCT FROM STT_REC) THEN
+      BEGIN
+        SELECT SO_CTGS, DIEN_GIAI, ONG_BA FROM CTKT_H WHERE STT_REC = :STT_REC INTO :SO_CTGS, :DIEN_GIAI, :ONG_BA;
+        LAST_REC = STT_REC;
+      END
+      NOI_DUNG = NULL;
+      IF (PTHEO_ND = 1) THEN
+        SELECT NOI_DUNG FROM CTKT_D WHERE STT_REC0 = :K0 INTO :NOI_DUNG;
+      NOI_DUNG = COALESCE(NOI_DUNG, DIEN_GIAI);
+      SUSPEND;
+    END
+END^
+SET TERM ;^
