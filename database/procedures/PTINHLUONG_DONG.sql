@@ -140,7 +140,9 @@ BEGIN
     X = COALESCE(LBASE, 0);
     IF (TRU_NN = 'C' AND OFF_DAYS > 0) THEN
       X = TRUNC(X * (DOD - OFF_DAYS) / DOD, 6);
-    UPDATE TNKHAC SET TIEN = R_LAMTRON(:X, :PLAMTRON) WHERE ID = :LID;
+    X = R_LAMTRON(X, PLAMTRON);
+    -- a line already holding its amount is not rewritten (a new record version per run otherwise)
+    UPDATE TNKHAC SET TIEN = :X WHERE ID = :LID AND TIEN IS DISTINCT FROM :X;
   END
   SELECT COALESCE(SUM(TIEN), 0) FROM TNKHAC WHERE IDLUONG = :PID AND COALESCE(CQ_TRA, 'C') <> 'K'
     INTO :TONG_TNKHAC;

@@ -16,6 +16,7 @@
 #include "platform/fb/Catalog.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Error.h"
+#include "platform/fb/Services.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/TableCopier.h"
 #include "platform/fb/Transaction.h"
@@ -167,6 +168,12 @@ bool OneYearBackup::backup(const QString& archiveFolder, int year)
         log_.progress(QStringLiteral("Đang tạo database kết quả..."));
         dst.setUser(t_.user);
         dst.createDatabase(extract, 16384);
+        // The extract is scratch until it is packed: the copy's commits every 500 rows need not
+        // wait for the disk (a crash leaves no archive, the older one stays).
+        dst.close();
+        fb::Services(QString(), t_.user, QString()).setForcedWrites(extract, false);
+        dst.setDatabase(extract);
+        dst.open();
         fb::Transaction srcTr(src, snapshotReadOnly()), dstTr(dst);
         srcTr.start();
         fb::TableCopier copier(src, srcTr, dst, dstTr, [this](const QString& line) {
@@ -174,9 +181,9 @@ bool OneYearBackup::backup(const QString& archiveFolder, int year)
             pump();
         });
         for (const QString& table : yearTables(src, srcTr, kBackupSkip)) {
-            const auto n = src.selectOne("SELECT COUNT(*) AS BANGHI FROM " + quotedName(table) + " WHERE \"NAM\" = :Y",
-                                         {{QStringLiteral("Y"), year}}, &srcTr);
-            if (n && n->value(0).toInt64() != 0) {
+            // a table with no row of the year is left out (existence only: counting reads them all)
+            if (src.selectOne("SELECT FIRST 1 1 FROM " + quotedName(table) + " WHERE \"NAM\" = :Y",
+                              {{QStringLiteral("Y"), year}}, &srcTr)) {
                 log_.progress(QStringLiteral("Đang kết xuất dữ liệu bảng:") + table + QStringLiteral("..."));
                 copier.copy(table, table, year);
                 tables_ << table;

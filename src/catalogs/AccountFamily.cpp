@@ -1,5 +1,7 @@
 #include "catalogs/AccountFamily.h"
 
+#include <QStringTokenizer>
+
 namespace vuk::accountfamily {
 
 QStringList prefixes(const QString& family)
@@ -14,10 +16,15 @@ QStringList prefixes(const QString& family)
 
 bool contains(const QString& family, const QString& account)
 {
-    const QString tk = account.trimmed();
+    const QStringView tk = QStringView(account).trimmed();
     if (tk.isEmpty()) return false;
-    const QStringList list = prefixes(family);
-    return list.contains(tk.left(3)) || (tk.size() >= 4 && list.contains(tk.left(4)));
+    const QStringView three = tk.left(3), four = tk.size() >= 4 ? tk.left(4) : QStringView();
+    // read in place: the entry forms ask for every line and box they show
+    for (QStringView p : QStringView(family).tokenize(QLatin1Char(','))) {
+        p = p.trimmed();
+        if (!p.isEmpty() && (p == three || (!four.isEmpty() && p == four))) return true;
+    }
+    return false;
 }
 
 }  // namespace vuk::accountfamily

@@ -368,6 +368,8 @@ void TCtktForm2::setupQueries()
     qCtkt_d.setUpdateTable(QStringLiteral("CTKT_D"));
     qCtkt_d.setKeyFields(QStringLiteral("STT_REC0"));
     qCtkt_d.setCachedUpdates(true);
+    // a line holds no default, trigger or computed column: what was typed is what was stored
+    qCtkt_d.setRefreshAfterPost(false);
     qCtkt_d.setMasterSource(&qCtkt_h, QStringLiteral("STT_REC"));
     qCtkt_d.addCalculatedField(QStringLiteral("MUCNO"), fb::FieldType::String, 20).setLabel(S("Mục Nợ"));
     qCtkt_d.addCalculatedField(QStringLiteral("MUCCO"), fb::FieldType::String, 20).setLabel(S("Mục Có"));

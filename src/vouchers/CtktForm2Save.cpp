@@ -38,6 +38,21 @@ bool inCatalog(ds::Query& q, const QString& key, const QString& value)
     return !q.lookup(QStringList{key}, {fb::Value(value)}, key).isNull();
 }
 
+// The year's settings named, as GetSysvarString reads each, from one read of them.
+QStringList sysvarStrings(const QStringList& names)
+{
+    ds::Query& q = dm().qSysvar;
+    q.close();
+    q.open();
+    QStringList out;
+    for (const QString& name : names) {
+        q.first();
+        out << (q.locate(QStringList{QStringLiteral("NAME")}, {fb::Value(name)}) ? q.field(QStringLiteral("VARVALUE")).asString()
+                                                                                 : QString());
+    }
+    return out;
+}
+
 }  // namespace
 
 // (group, code) is a code of the year; with leafOnly a posting code (CHITIET 'C').
@@ -226,30 +241,38 @@ bool TCtktForm2::CheckLine(const SaveGroups& g)
 bool TCtktForm2::CheckVoucher()
 {
     SaveGroups g;
-    g.nv = dm().GetSysvarString(QStringLiteral("NHOM_NV")).trimmed();
-    g.dv = dm().GetSysvarString(QStringLiteral("NHOM_DV")).trimmed();
-    g.clk = dm().GetSysvarString(QStringLiteral("NHOM_CLK")).trimmed();
-    g.ctmt = dm().GetSysvarString(QStringLiteral("NHOM_CTMT")).trimmed();
+    const QStringList groups =
+        sysvarStrings({QStringLiteral("NHOM_NV"), QStringLiteral("NHOM_DV"), QStringLiteral("NHOM_CLK"), QStringLiteral("NHOM_CTMT")});
+    g.nv = groups[0].trimmed();
+    g.dv = groups[1].trimmed();
+    g.clk = groups[2].trimmed();
+    g.ctmt = groups[3].trimmed();
     if (!qCtkt_h.isEditing()) qCtkt_h.edit();
     if (!CheckHeader()) return false;
     if (qCtkt_d.isEmpty()) return fails(txtTk_No, S("Chưa vào định khoản nợ có"));
     // every line typed or changed, the current one first
     const ds::Bookmark current = qCtkt_d.bookmark();
     std::vector<ds::Bookmark> toCheck{current};
+    // The bound boxes follow the cursor once, at the end (or on the line that failed); the panel's
+    // boxes are set for each line before its check, which focuses them.
     qCtkt_d.disableControls();
     for (qCtkt_d.first(); !qCtkt_d.eof(); qCtkt_d.next())
         if (qCtkt_d.updateStatus() != ds::UpdateStatus::Unmodified && qCtkt_d.bookmark() != current)
             toCheck.push_back(qCtkt_d.bookmark());
     qCtkt_d.gotoBookmark(current);
-    qCtkt_d.enableControls();
+    bool ok = true;
     for (ds::Bookmark b : toCheck) {
         if (b != qCtkt_d.bookmark()) qCtkt_d.gotoBookmark(b);
         RefreshLinePanel();
-        if (!CheckLine(g)) return false;
-        RefreshLinePanel();
+        if (!CheckLine(g)) {
+            ok = false;
+            break;
+        }
     }
-    if (qCtkt_d.bookmark() != current) qCtkt_d.gotoBookmark(current);
-    return true;
+    if (ok && qCtkt_d.bookmark() != current) qCtkt_d.gotoBookmark(current);
+    qCtkt_d.enableControls();
+    RefreshLinePanel();
+    return ok;
 }
 
 // A new voucher whose proposed number another user's save took meanwhile gets the next free number.

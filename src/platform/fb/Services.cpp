@@ -109,6 +109,16 @@ void Services::restoreFromLocal(const QString& localFile, const QString& databas
                QStringLiteral("Phục hồi %1").arg(database), Stream{nullptr, &in});
 }
 
+void Services::setForcedWrites(const QString& database, bool on)
+{
+    Xpb spb(Firebird::IXpbBuilder::SPB_START);
+    spb.tag(isc_action_svc_properties);
+    spb.str(isc_spb_dbname, database);
+    spb.bytes(isc_spb_prp_write_mode, QByteArray(1, char(on ? isc_spb_prp_wm_sync : isc_spb_prp_wm_async)));
+    runService(QByteArray(reinterpret_cast<const char*>(spb.data()), spb.length()), {},
+               QStringLiteral("Đặt chế độ ghi %1").arg(database));
+}
+
 void Services::dropDatabase(const QString& database)
 {
     try {

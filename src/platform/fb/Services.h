@@ -45,6 +45,9 @@ public:
     // Deletes the database file (a path as the server sees it); it must not be in use.
     void dropDatabase(const QString& database);
 
+    // Turns synchronous page writes of database on or off (no other attachment may be open).
+    void setForcedWrites(const QString& database, bool on);
+
 private:
     // What runService does with the service's data channel besides its output lines.
     struct Stream {
