@@ -47,13 +47,24 @@ for phase in schema procedures data; do
       fi
       continue
     fi
-    # Procedures: all at once first; on failure, one at a time in rounds until none is left.
-    run_isql "$db" "${files[@]}" && continue
+    # Procedures may call ones defined in later files. Run the rest of the list in one isql; when a
+    # file fails, the files before it are in (each is committed), the failing one waits for the
+    # next round and the run goes on after it. A round that brings none in stops the build.
     pending=("${files[@]}")
     while [ ${#pending[@]} -gt 0 ]; do
       next=()
-      for f in "${pending[@]}"; do
-        run_isql "$db" "$f" || { next+=("$f"); cp "$stage/isql.out" "$stage/last.out"; }
+      i=0
+      while [ $i -lt ${#pending[@]} ]; do
+        run_isql "$db" "${pending[@]:$i}" && break
+        failed=$(sed -n 's/^After line [0-9]* in file //p' "$stage/isql.out" | tail -1)
+        j=$i
+        while [ $j -lt ${#pending[@]} ] && [ "${pending[$j]}" != "$failed" ]; do j=$((j + 1)); done
+        if [ $j -ge ${#pending[@]} ]; then  # no file named: keep the old one-by-one way
+          for f in "${pending[@]:$i}"; do run_isql "$db" "$f" || next+=("$f"); done
+          break
+        fi
+        next+=("$failed")
+        i=$((j + 1))
       done
       if [ ${#next[@]} -eq ${#pending[@]} ]; then
         echo "build-db: these procedure scripts for $db.FDB fail:" >&2
