@@ -21,7 +21,9 @@ inline void checkGrid(ui::DataGrid* g, const QString& where)
     ASSERT_TRUE(g->model()) << where.toStdString();
     QTableView* v = g->view();
     QHeaderView* h = v->horizontalHeader();
-    const QFontMetrics head(h->font());
+    QFont bold = h->font();  // as a column holding the selection draws it
+    bold.setBold(true);
+    const QFontMetrics head(bold);
     const QFontMetrics cell(v->font());
     int shown = 0, lastShown = -1;
     for (int c = 0; c < g->model()->columnCount(); ++c)

@@ -252,7 +252,10 @@ void DataGrid::fitColumns()
 {
     QHeaderView* header = view_->horizontalHeader();
     const QFontMetrics cellFont(view_->font());
-    const QFontMetrics headFont(header->font());
+    // the header of a column holding the selection is drawn bold: measured as it is then
+    QFont boldHead = header->font();
+    boldHead.setBold(true);
+    const QFontMetrics headFont(boldHead);
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     const int headPad = 2 * margin + 6;
     const int cellPad = 2 * view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 10;
