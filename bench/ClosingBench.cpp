@@ -13,6 +13,7 @@
 
 #include "BenchClock.h"
 #include "BenchUnit.h"
+#include "JournalStats.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
 #include "vouchers/CtktForm2.h"
@@ -93,7 +94,7 @@ int main(int argc, char** argv)
           END
         END)",
               {{"N", fb::Value(lines)}, {"Y", kYear}});
-    c.execute("SET STATISTICS INDEX IX_CTKT_H_KHOA");
+    refreshJournalStatistics(c);
     c.execute("ALTER SEQUENCE G_ID RESTART WITH 100000000");  // keys past the generated ones
     std::printf("%lld lines written in %.1f s\n", lines, gen.elapsed() / 1000.0);
     const char* kc[][6] = {{"K01", "1", "531", "4212", "C", "60"},      {"K02", "2", "531", "4218", "C", "40"},

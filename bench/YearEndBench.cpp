@@ -14,6 +14,7 @@
 
 #include "BenchClock.h"
 #include "BenchUnit.h"
+#include "JournalStats.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
 
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
           END
         END)",
               {{"N", fb::Value(lines)}, {"Y", kYear}});
+    refreshJournalStatistics(c);
     c.execute("ALTER SEQUENCE G_ID RESTART WITH 100000000");  // keys past the generated ones
     std::printf("%lld lines written in %.1f s\n\n", lines, gen.elapsed() / 1000.0);
 

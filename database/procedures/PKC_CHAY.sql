@@ -8,7 +8,8 @@
 -- (the account's three details, MA_DV, MA_CLK, MA_CTMT, MA_NV), so the entries of the earlier
 -- templates count; the base of a template is that balance before this run's entries of the same
 -- account, so the templates of one account share it. The balance engine PSODUTK is read once per
--- account closed; the run's own entries are added to what it gave (TMPKC). TC_KC 'C' closes a
+-- account closed, or once for all of them when several hold many lines, grouped only by the codes
+-- the lines carry (PKC_NHOM); the run's own entries are added to what it gave (TMPKC). TC_KC 'C' closes a
 -- credit balance (debit TK_CHINH, credit TK_DKC), 'N' a debit one (debit TK_DKC, credit TK_CHINH);
 -- TINH_LAI 'C' closes either. The amount is base x TY_LE / 100 rounded to whole units (an empty
 -- ratio is 0); once the shares of an account reach 100 the template takes what is left. The target
@@ -68,6 +69,8 @@ DECLARE VARIABLE T_BG3 VARCHAR(2);
 DECLARE VARIABLE LOADED SMALLINT;
 DECLARE VARIABLE B_LOADED SMALLINT;
 DECLARE VARIABLE ROW_KEY CHAR(8) CHARACTER SET OCTETS;
+DECLARE VARIABLE NHOM VARCHAR(200);
+DECLARE VARIABLE BIG SMALLINT;
 BEGIN
   IF (PTHANG IS NULL OR PTHANG < 1 OR PTHANG > 12) THEN EXCEPTION E_THANG;
   MARK = TRIM(IIF(PLOAI = 2, 'PBTKC2', 'PBTKC'));
@@ -84,6 +87,32 @@ BEGIN
          MAX(IIF(NAME = 'NHOM_CTMT', TRIM(VARVALUE), NULL)), MAX(IIF(NAME = 'NHOM_NV', TRIM(VARVALUE), NULL))
     FROM SYSVAR WHERE NAM = :PNAM AND NAME IN ('NHOM_DV', 'NHOM_CLK', 'NHOM_CTMT', 'NHOM_NV')
     INTO :G_DV, :G_CLK, :G_CTMT, :G_NV;
+
+  -- An account's lines lie spread over the whole journal, so reading the balances one account at a
+  -- time reads every page again for each. When several closed accounts hold many lines, the engine
+  -- reads the year once for all of them instead (their shares start at 0 in TMPKCTY, which marks
+  -- them as read); the entries of the run are then followed in TMPKC as they are written.
+  BIG = 0;
+  FOR SELECT TK_CHINH FROM DMKC WHERE NAM = :PNAM AND :PLOAI = 1 AND TK_CHINH IS NOT NULL AND TK_DKC IS NOT NULL
+      UNION
+      SELECT TK_CHINH FROM DMKC2 WHERE NAM = :PNAM AND :PLOAI = 2 AND TK_CHINH IS NOT NULL AND TK_DKC IS NOT NULL
+      INTO :TK
+  DO
+  BEGIN
+    INSERT INTO TMPKCTY (TK, TY_LE) VALUES (:TK, 0);
+    SELECT :BIG + NHIEU FROM PKC_NHIEU(:PNAM, :TK) INTO :BIG;
+  END
+  IF (BIG >= 3) THEN
+  BEGIN
+    SELECT NHOM FROM PKC_NHOM(:PNAM, NULL, 0) INTO :NHOM;
+    INSERT INTO TMPKC (TK, MA_SO1, MA_SO2, MA_SO3, MA_DV, MA_CLK, MA_CTMT, MA_NV, DU, TIEN)
+      SELECT P.TK, P.MA_SO1, P.MA_SO2, P.MA_SO3, P.MA_DV, P.MA_CLK, P.MA_CTMT, P.MA_NV,
+             COALESCE(P.DU_NO2, 0) - COALESCE(P.DU_CO2, 0), 0
+        FROM PSODUTK(:PNAM, NULL, :D, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, :NHOM) P
+        WHERE EXISTS (SELECT 1 FROM TMPKCTY Y WHERE P.TK STARTING WITH Y.TK);
+  END
+  ELSE
+    DELETE FROM TMPKCTY;
 
   FOR SELECT TEN_HIEU, TK_CHINH, TK_DKC, TC_KC, COALESCE(TY_LE, 0), TINH_LAI, NHOM_SO1, NHOM_SO2, NHOM_SO3,
              MA_SO1, MA_SO2, MA_SO3
@@ -110,11 +139,13 @@ BEGIN
     LOADED = IIF(EXISTS (SELECT 1 FROM TMPKCTY WHERE :T_A STARTING WITH TK), 1, 0);
     INSERT INTO TMPKCTY (TK, TY_LE) VALUES (:T_A, :T_TY);
     IF (LOADED = 0) THEN
+    BEGIN
+      SELECT NHOM FROM PKC_NHOM(:PNAM, :T_A, 0) INTO :NHOM;
       MERGE INTO TMPKC C
         USING (SELECT TK, MA_SO1, MA_SO2, MA_SO3, MA_DV, MA_CLK, MA_CTMT, MA_NV,
                       COALESCE(DU_NO2, 0) - COALESCE(DU_CO2, 0) AS DU
                  FROM PSODUTK(:PNAM, NULL, :D, :T_A, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
-                              'TK,MA_SO1,MA_SO2,MA_SO3,MA_DV,MA_CLK,MA_CTMT,MA_NV')) P
+                              :NHOM)) P
         ON C.TK = P.TK AND C.MA_SO1 IS NOT DISTINCT FROM P.MA_SO1 AND C.MA_SO2 IS NOT DISTINCT FROM P.MA_SO2
           AND C.MA_SO3 IS NOT DISTINCT FROM P.MA_SO3 AND C.MA_DV IS NOT DISTINCT FROM P.MA_DV
           AND C.MA_CLK IS NOT DISTINCT FROM P.MA_CLK AND C.MA_CTMT IS NOT DISTINCT FROM P.MA_CTMT
@@ -122,6 +153,7 @@ BEGIN
         WHEN NOT MATCHED THEN
           INSERT (TK, MA_SO1, MA_SO2, MA_SO3, MA_DV, MA_CLK, MA_CTMT, MA_NV, DU, TIEN)
           VALUES (P.TK, P.MA_SO1, P.MA_SO2, P.MA_SO3, P.MA_DV, P.MA_CLK, P.MA_CTMT, P.MA_NV, P.DU, 0);
+    END
     -- the target's balances are kept only once they are there
     B_LOADED = IIF(EXISTS (SELECT 1 FROM TMPKCTY WHERE :T_B STARTING WITH TK), 1, 0);
     T_BG1 = NULL; T_BG2 = NULL; T_BG3 = NULL;

@@ -37,7 +37,8 @@ CREATE GLOBAL TEMPORARY TABLE TMPDK0082 (
 
 -- The balances one carry-over computes, per account and combination, before they are written into
 -- the next year: DU net debit minus credit (money, quantity, currency), LK_NO0/LK_CO0 the cumulative
--- since the start, CHUA_GTGC the not-yet-recorded part of spending.
+-- since the start, CHUA_GTGC the not-yet-recorded part of spending. The year transfer keeps its
+-- balances here too (DU, and the not-yet-recorded part in rows of CHUA_GTGC 'C').
 CREATE GLOBAL TEMPORARY TABLE TMPKCSD (
   TK         VARCHAR(8),
   MA_CLK     VARCHAR(20),

@@ -196,6 +196,56 @@ TEST_F(Closing, DetailsAndUnitsAreClosedPerCombination)
               "06/01/-");
 }
 
+// Several closed accounts with many lines are read in one pass over the year; the entries follow
+// the same rules, and an account that received entries earlier in the run is closed with them.
+TEST_F(Closing, BusyAccountsReadTogetherCloseToZero)
+{
+    for (const char* m : {"HD1", "HD2"})
+        sql("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:Y, '06', :M, :M, 'C')",
+            {{"Y", year}, {"M", m}});
+    const char* kc[][6] = {{"K1", "1", "531", "4212", "C", "60"}, {"K2", "2", "531", "4218", "C", "40"},
+                           {"K3", "3", "631", "4212", "N", "100"}, {"K4", "4", "5111", "4212", "C", "100"},
+                           {"K5", "5", "4212", "4211", "C", "100"}};
+    for (const auto& t : kc)
+        sql("INSERT INTO DMKC (NAM, MA_HIEU, TEN_HIEU, STT, TK_CHINH, TK_DKC, TC_KC, TY_LE) "
+            "VALUES (:Y, :M, :M, :S, :A, :B, :T, :R)",
+            {{"Y", year}, {"M", t[0]}, {"S", t[1]}, {"A", t[2]}, {"B", t[3]}, {"T", t[4]},
+             {"R", fb::Value(fb::Decimal::fromString(QString::fromLatin1(t[5])))}});
+    // 2 100 vouchers of three lines: revenue with its activity code, other revenue, spending
+    sql(R"(EXECUTE BLOCK (Y INTEGER = :Y) AS
+        DECLARE I INTEGER = 0; DECLARE H BIGINT; DECLARE D DATE; DECLARE HD VARCHAR(20);
+        BEGIN
+          WHILE (I < 2100) DO BEGIN
+            H = NEXT VALUE FOR G_ID;
+            D = DATEADD(DAY, MOD(I, 365), CAST(Y || '-01-01' AS DATE));
+            HD = IIF(MOD(I, 3) = 0, 'HD1', 'HD2');
+            INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT) VALUES (:H, :Y, 'PT', :I, :D, :D);
+            INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, TK_CO, NHOM_CO1, MA_CO1, TIEN)
+              VALUES (:Y, :H, NEXT VALUE FOR G_ID, '1111', '531', '06', :HD, 1000 + 5 * :I);
+            INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, TK_CO, TIEN)
+              VALUES (:Y, :H, NEXT VALUE FOR G_ID, '1121', '5111', 700 + :I);
+            INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, NHOM_NO1, MA_NO1, TK_CO, TIEN)
+              VALUES (:Y, :H, NEXT VALUE FOR G_ID, '631', '06', :HD, '1111', 900 + :I);
+            I = I + 1;
+          END
+        END)",
+        {{"Y", year}});
+    auto total = [&](const char* side, const char* tk) {
+        return value(QStringLiteral("SELECT CAST(SUM(TIEN) AS BIGINT) FROM CTKT_D WHERE NAM = :Y AND %1 = :T")
+                         .arg(QLatin1String(side)),
+                     {{"Y", year}, {"T", tk}})
+            .toLongLong();
+    };
+    const qint64 revenue = total("TK_CO", "531"), other = total("TK_CO", "5111"), spent = total("TK_NO", "631");
+    ASSERT_TRUE(run(1));
+    for (const char* tk : {"531", "631", "5111", "4212"}) EXPECT_EQ(balance(tk), "0") << tk;
+    EXPECT_EQ(balance("4218"), QString::number(-(revenue * 4 / 10)));
+    EXPECT_EQ(balance("4211"), QString::number(-(revenue * 6 / 10 + other - spent)));
+    // 531 and 631 per activity code, the others in one line each
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE H.RECOLD = 'PBTKC'"),
+              2 + 2 + 2 + 1 + 1);
+}
+
 TEST_F(Closing, ALockedMonthOrAFailureMidwayLeavesTheJournalAsItWas)
 {
     templates();

@@ -196,6 +196,46 @@ TEST_F(YearEndRuns, TheYearTransferMovesThisYearsAccountsToLastYearsAndIsDeleted
     EXPECT_EQ(callError("PDKNNNT", 2026), "Đã khóa sổ đến ngày 31/12/2026");
 }
 
+// Several pairs with many lines are read in one pass over the year: each moves whole, per code,
+// and the spending not yet recorded moves on lines of its own.
+TEST_F(YearEndRuns, BusyPairsReadTogetherMoveWhole)
+{
+    for (const char* pair : {"'461211', '46111'", "'461212', '46111'", "'661211', '66111'"})
+        dm->Cnn.execute(QStringLiteral("INSERT INTO NTNN (NAM, TK_NN, TK_NT) VALUES (2026, %1)").arg(QLatin1String(pair)));
+    dm->Cnn.execute(R"(EXECUTE BLOCK AS
+        DECLARE I INTEGER = 0; DECLARE H BIGINT; DECLARE D DATE; DECLARE NG VARCHAR(20);
+        BEGIN
+          WHILE (I < 2100) DO BEGIN
+            H = NEXT VALUE FOR G_ID;
+            D = DATEADD(DAY, MOD(I, 365), DATE '2026-01-01');
+            NG = IIF(MOD(I, 2) = 0, '12', '13');
+            INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT) VALUES (:H, 2026, 'PC', :I, :D, :D);
+            INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, TK_CO, NHOM_CO2, MA_CO2, TIEN)
+              VALUES (2026, :H, NEXT VALUE FOR G_ID, '1121', '461211', '22', :NG, 5000 + :I);
+            INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, TK_CO, NHOM_CO2, MA_CO2, TIEN)
+              VALUES (2026, :H, NEXT VALUE FOR G_ID, '1121', '461212', '22', :NG, 3000 + :I);
+            INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, NHOM_NO2, MA_NO2, TK_CO, TIEN, CHUA_GTGC)
+              VALUES (2026, :H, NEXT VALUE FOR G_ID, '661211', '22', :NG, '1111', 2000 + :I, IIF(MOD(:I, 4) = 1, 'C', 'K'));
+            I = I + 1;
+          END
+        END)");
+    auto sum = [&](const QString& where) {
+        return value("SELECT CAST(SUM(TIEN) AS BIGINT) FROM CTKT_D WHERE NAM = 2026 AND " + where).toLongLong();
+    };
+    const qint64 funds = sum("TK_CO STARTING WITH '4612'"), spent = sum("TK_NO = '661211'");
+    const qint64 unrecorded = sum("TK_NO = '661211' AND CHUA_GTGC = 'C'");
+    EXPECT_EQ(callError("PDKNNNT", 2026), "ok");
+    for (const char* tk : {"461211", "461212", "661211"}) EXPECT_EQ(balance(tk), 0) << tk;
+    EXPECT_EQ(balance("46111"), -funds);
+    EXPECT_EQ(balance("66111"), spent);
+    EXPECT_EQ(sum("TK_NO = '66111' AND CHUA_GTGC = 'C'"), unrecorded);
+    // per pair and code; the unrecorded spending (all of code 13) on a line of its own
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+                    "WHERE H.RECOLD = 'PDKNNNT'"),
+              2 + 2 + 3);
+    EXPECT_EQ(sum("TK_NO = '66111' AND CHUA_GTGC = 'C' AND MA_NO2 = '13'"), unrecorded);
+}
+
 class Entries008 : public YearEndRuns {
 protected:
     void SetUp() override
