@@ -19,6 +19,7 @@
 
 #include "platform/data/Query.h"
 #include "platform/fb/Connection.h"
+#include "platform/fb/Error.h"
 #include "platform/fb/Statement.h"
 
 namespace {
@@ -91,6 +92,28 @@ int main(int argc, char** argv)
         fks.execute();
         QStringList names;
         while (fks.fetch()) names << fks.value(0).toString();
+        // A procedure whose plan names one of their indices holds it: it goes first, with its callers.
+        QStringList procs;
+        fb::Statement deps(cnn,
+                           "WITH RECURSIVE P (NAME) AS ("
+                           " SELECT DISTINCT TRIM(D.RDB$DEPENDENT_NAME) FROM RDB$DEPENDENCIES D"
+                           " JOIN RDB$RELATION_CONSTRAINTS C ON C.RDB$INDEX_NAME = D.RDB$DEPENDED_ON_NAME"
+                           " WHERE C.RDB$RELATION_NAME = 'CTKT_D' AND C.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'"
+                           " AND D.RDB$DEPENDENT_TYPE = 5"
+                           " UNION ALL SELECT TRIM(D.RDB$DEPENDENT_NAME) FROM RDB$DEPENDENCIES D JOIN P"
+                           " ON D.RDB$DEPENDED_ON_NAME = P.NAME AND D.RDB$DEPENDED_ON_TYPE = 5"
+                           " AND D.RDB$DEPENDENT_TYPE = 5 AND D.RDB$DEPENDENT_NAME <> P.NAME)"
+                           " SELECT DISTINCT NAME FROM P");
+        deps.execute();
+        while (deps.fetch()) procs << deps.value(0).toString();
+        for (int round = 0; !procs.isEmpty() && round < 20; ++round)
+            for (const QString& p : QStringList(procs)) {
+                try {
+                    cnn.execute("DROP PROCEDURE " + p);
+                    procs.removeAll(p);
+                } catch (const fb::Error&) {  // a caller still holds it: next round
+                }
+            }
         for (const QString& n : names) cnn.execute("ALTER TABLE CTKT_D DROP CONSTRAINT " + n);
     }
     Clock t;
