@@ -144,6 +144,9 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     footer_ = new QTableWidget(1, 0, this);
     footer_->setObjectName(QStringLiteral("footer"));
     footer_->horizontalHeader()->hide();
+    // The footer's own row header stands in for the grid's record indicator, so that its cells sit
+    // under their columns; a scroll area's contents margins do not move its viewport.
+    footer_->setVerticalHeaderItem(0, new QTableWidgetItem(QString()));
     footer_->verticalHeader()->hide();
     footer_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     footer_->setFocusPolicy(Qt::NoFocus);
@@ -311,9 +314,12 @@ void DataGrid::setValueMeanings(const QString& fieldName, Meanings meanings)
 void DataGrid::syncWidths()
 {
     const int cols = footer_->columnCount();
-    const int indicator = view_->verticalHeader()->isVisible() ? view_->verticalHeader()->width() : 0;
+    // Asked of a grid not shown yet too: isVisible() would say no for a header that will show.
+    QHeaderView* rows = view_->verticalHeader();
+    const int indicator = rows->isHidden() ? 0 : std::max(rows->width(), rows->sizeHint().width());
     filterRow_->layout()->setContentsMargins(indicator + view_->frameWidth(), 0, 0, 0);
-    footer_->setContentsMargins(indicator, 0, 0, 0);
+    footer_->verticalHeader()->setFixedWidth(indicator);
+    footer_->verticalHeader()->setVisible(indicator > 0);
     for (int c = 0; c < cols; ++c) {
         footer_->setColumnWidth(c, view_->columnWidth(c));
         if (c < int(filters_.size())) filters_[c]->setFixedWidth(view_->columnWidth(c));
@@ -525,7 +531,10 @@ void DataGrid::updateFrozen()
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) updateFrozen();
+    if (watched == view_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        updateFrozen();
+        syncWidths();  // the record indicator has its width only once shown
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1,6 +1,8 @@
 // Number and date display, the field-exit checks, data-aware boxes and the grid.
 #include <gtest/gtest.h>
 
+#include <QTableWidget>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -251,6 +253,19 @@ TEST(UiDataGrid, CaptionsFormatsSumsAndFilter)
     EXPECT_EQ(db.q->recordCount(), 2);  // the dataset is untouched
     EXPECT_EQ(g.footerSum("TIEN"), dec("-2500.5"));
     g.setColumnFilter("TEN", "");
+
+    // The sums sit under their columns, past the record indicator.
+    g.resize(600, 300);
+    g.show();
+    QApplication::processEvents();
+    auto* footer = g.findChild<QTableWidget*>(QStringLiteral("footer"));
+    ASSERT_TRUE(footer);
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const int under = g.view()->viewport()->mapTo(&g, QPoint(g.view()->columnViewportPosition(c), 0)).x();
+        const int sum = footer->viewport()->mapTo(&g, QPoint(footer->columnViewportPosition(c), 0)).x();
+        EXPECT_EQ(sum, under) << "column " << c;
+    }
+    g.hide();
 
     g.view()->setCurrentIndex(m->index(1, 0));
     EXPECT_EQ(db.q->recNo(), 2);

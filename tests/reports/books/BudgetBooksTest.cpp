@@ -330,6 +330,7 @@ TEST_F(BudgetBooks, EstimateBookDatasetsOfQuarterTwo)
     auto f = book<TS41FORM>(5, "S41.FR3", 2);
     EXPECT_EQ(f->lMA_Bc, "S41N0081");
     EXPECT_EQ(f->TFMS21->txtTk->text(), "N0081");
+    EXPECT_FALSE(f->TFMS21->txtTen_Tk->text().isEmpty());  // the preset account is named at once
     EXPECT_EQ(f->txtTitle1->text(), "Sổ theo dõi dự toán chi thường xuyên");
     ASSERT_TRUE(f->cmdChap_NhanClick()) << messages().join("\n").toStdString();
     EXPECT_FALSE(dm->Cnn.inTransaction());
