@@ -32,9 +32,9 @@ DECLARE VARIABLE V_TONG_LUONG NUMERIC(18,2);
 DECLARE VARIABLE V_CON_LINH NUMERIC(18,2);
 DECLARE VARIABLE V_TIEN_TTHUE NUMERIC(18,2);
 BEGIN
-  -- the month's rows are read whole, in storage order, before the first is rewritten: cleaning up old
-  -- record versions and writing new ones page by page in turn made the engine write pages out on the
-  -- way (about five times the page writes)
+  -- the month's rows are read whole, in storage order, before the first is rewritten: the previous
+  -- run's record versions are then cleaned up in one pass, not between the writes, where the engine
+  -- had to write pages out on the way (up to five times the page writes)
   FOR SELECT ID FROM BLUONG WHERE NAM = :PNAM AND THANG = :PTHANG ORDER BY RDB$DB_KEY INTO :ID DO
   BEGIN
     SELECT TLUONGTC, TLHUONG, TLUONGNN, LUONG, TONG_PC, TONG_GTRU, TONG_TNKHAC, TBHXH_CQ, TBHYT_CQ, TKPCD_CQ,

@@ -42,7 +42,7 @@ BEGIN
                             + COALESCE(SG_LTD21, 0) * 0.65 + COALESCE(SG_LTD22, 0) * 1.3 + COALESCE(SG_LTD23, 0) * 2.6) W
                  FROM BLDTG WHERE NAM = :PNAM AND THANG = :PTHANG GROUP BY IDLUONG) H ON H.IDLUONG = B.ID
       WHERE B.NAM = :PNAM AND B.THANG = :PTHANG
-      -- read whole, in storage order, before the first write (as in TINHLUONG: far fewer page writes)
+      -- read whole, in storage order, before the first write (as in TINHLUONG: fewer page writes)
       ORDER BY B.RDB$DB_KEY
       INTO :ID, :MSNV, :W, :OLD_TT, :OLD_TONG, :OLD_CON, :TONG, :CON, :M DO
   BEGIN
