@@ -41,7 +41,7 @@ BEGIN
         AND (COALESCE(C.LK_NO0, 0) <> 0 OR COALESCE(C.LK_CO0, 0) <> 0);
     -- the part not yet recorded leaves the rest of the balance, which keeps a 'K' where flags are held;
     -- only spending accounts hold it, each family read through the account indexes
-    FOR SELECT O.N || F.P FROM (SELECT '661' AS P FROM RDB$DATABASE UNION ALL SELECT '662' FROM RDB$DATABASE
+    FOR SELECT TRIM(O.N || F.P) FROM (SELECT '661' AS P FROM RDB$DATABASE UNION ALL SELECT '662' FROM RDB$DATABASE
                          UNION ALL SELECT '663' FROM RDB$DATABASE UNION ALL SELECT '664' FROM RDB$DATABASE
                          UNION ALL SELECT '241' FROM RDB$DATABASE) F
         JOIN (SELECT '' AS N FROM RDB$DATABASE UNION ALL SELECT 'N' FROM RDB$DATABASE) O ON 1 = 1
