@@ -1,6 +1,7 @@
 // The program folder every bench of a window runs in: the built databases copied into a temporary
 // folder (DATA/VUK.FDB from the standard database) and the data module opened on it. Message boxes
-// answer themselves.
+// answer themselves. A bench may start from a database it kept earlier (journal: its path) in place of
+// the standard one.
 #pragma once
 
 #include <QDir>
@@ -13,15 +14,23 @@
 #include "data/VukDMDFORM.h"
 
 struct BenchUnit {
-    BenchUnit() : dir(QDir::tempPath() + "/vukbench-XXXXXX")
+    explicit BenchUnit(const QString& journal = {}) : dir(QDir::tempPath() + "/vukbench-XXXXXX")
     {
         const QString bin = QStringLiteral(VUK_BIN_DIR);
         QDir(dir.path()).mkdir("DATA");
-        for (auto [from, to] : {std::pair{"CHUAN.FDB", "CHUAN.FDB"}, {"CHUAN.FDB", "DATA/CHUAN.FDB"},
-                                {"CHUAN.FDB", "DATA/VUK.FDB"}, {"NAM.FDB", "DATA/NAM.FDB"},
+        for (auto [from, to] : {std::pair{"CHUAN.FDB", "CHUAN.FDB"},
+                                {"CHUAN.FDB", "DATA/CHUAN.FDB"},
+                                {"CHUAN.FDB", "DATA/VUK.FDB"},
+                                {"NAM.FDB", "DATA/NAM.FDB"},
                                 {"BKHIS.FDB", "DATA/BKHIS.FDB"}}) {
             QFile::copy(bin + "/" + from, dir.filePath(to));
             QFile::setPermissions(dir.filePath(to), QFile::ReadOwner | QFile::WriteOwner);
+        }
+        if (!journal.isEmpty()) {
+            QFile::remove(dir.filePath("DATA/VUK.FDB"));
+            if (!QFile::copy(journal, dir.filePath("DATA/VUK.FDB")))
+                throw std::runtime_error("no kept database");
+            QFile::setPermissions(dir.filePath("DATA/VUK.FDB"), QFile::ReadOwner | QFile::WriteOwner);
         }
         qputenv("VUK_MSGBOX_AUTO", "1");
         dm = std::make_unique<TVukDMDFORM>(dir.path() + "/");

@@ -3,12 +3,15 @@
 // 20 s), the carry-over PKCSODUTK beside the plain aggregate of every balance (within twice it), the
 // year transfer PDKNNNT (under 5 s), and the 008/009 run (candidates, delete, posting in one
 // transaction) for months 1..12 (under 30 s) and for one month (under 4 s).
+// VUK_BENCH_KEEP=1 keeps the bench's folder (printed) for isql or later runs; VUK_BENCH_DB=<file> runs on
+// a copy of such a kept database instead of writing the year again; VUK_BENCH_STEPS (a list of tttu,
+// kcsd, nnnt, 008; empty: none) runs those steps alone.
 //   cmake -DVUK_BUILD_BENCH=ON ... && QT_QPA_PLATFORM=offscreen build/bench/yearend_bench
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
-
+#include <QStringList>
 #include <cstdio>
 #include <vector>
 
@@ -26,14 +29,12 @@ void report(const char* what, double ms, double limitMs, double floorMs = 0)
 {
     const bool ok = ms <= limitMs && (floorMs <= 0 || ms <= 2 * floorMs + 50);
     if (floorMs > 0)
-        std::printf("%-40s %9.0f ms (cpu %7.0f)   floor %9.0f ms   x%5.2f   %s   load %.1f\n", what, ms, lastCpuMs,
-                    floorMs, ms / floorMs, ok ? "ok" : "OVER", loadAverage());
+        std::printf("%-40s %9.0f ms (cpu %7.0f)   floor %9.0f ms   x%5.2f   %s   load %.1f\n", what, ms,
+                    lastCpuMs, floorMs, ms / floorMs, ok ? "ok" : "OVER", loadAverage());
     else
-        std::printf("%-40s %9.0f ms (cpu %7.0f)   limit %9.0f ms            %s   load %.1f\n", what, ms, lastCpuMs,
-                    limitMs, ok ? "ok" : "OVER", loadAverage());
+        std::printf("%-40s %9.0f ms (cpu %7.0f)   limit %9.0f ms            %s   load %.1f\n", what, ms,
+                    lastCpuMs, limitMs, ok ? "ok" : "OVER", loadAverage());
 }
-
-
 
 }  // namespace
 
@@ -42,26 +43,40 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    BenchUnit unit;
+    const QString kept = qEnvironmentVariable("VUK_BENCH_DB");
+    BenchUnit unit(kept);
     fb::Connection& c = unit.dm->Cnn;
+    const QStringList steps = qEnvironmentVariable("VUK_BENCH_STEPS", "tttu,kcsd,nnnt,008").split(',');
     long long lines = qEnvironmentVariableIntValue("VUK_BENCH_LINES");
     if (lines <= 0) lines = 1'000'000;
-    c.execute("EXECUTE PROCEDURE PNAMMOI(:Y)", {{"Y", kYear}});
-    c.execute("EXECUTE PROCEDURE PNAMMOI(:Y)", {{"Y", kYear + 1}});
-    c.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:Y, '01', '422070071', 'CLK', 'C')",
-              {{"Y", kYear}});
-    c.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:Y, '01', '422070071', 'CLK', 'C')",
-              {{"Y", kYear + 1}});
-    for (const char* pair : {"'461211', 'N00811'", "'461211', 'N00812'", "'461212', 'N00812'"})
-        c.execute(QStringLiteral("INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (:Y, %1)").arg(QLatin1String(pair)),
-                  {{"Y", kYear}});
-    for (const char* pair : {"'461211', '46111'", "'461212', '46111'", "'661211', '66111'", "'661212', '66111'"})
-        c.execute(QStringLiteral("INSERT INTO NTNN (NAM, TK_NN, TK_NT) VALUES (:Y, %1)").arg(QLatin1String(pair)),
-                  {{"Y", kYear}});
-    QElapsedTimer gen;
-    gen.start();
-    // spending against funds and cash, advances (every 5th voucher), drawings on the estimate, refunds
-    c.execute(R"(EXECUTE BLOCK (N BIGINT = :N, Y INTEGER = :Y) AS
+    if (qEnvironmentVariableIsSet("VUK_BENCH_KEEP")) {
+        unit.dir.setAutoRemove(false);
+        std::printf("kept: %s\n", qPrintable(unit.dir.filePath("DATA/VUK.FDB")));
+    }
+    if (kept.isEmpty()) {
+        c.execute("EXECUTE PROCEDURE PNAMMOI(:Y)", {{"Y", kYear}});
+        c.execute("EXECUTE PROCEDURE PNAMMOI(:Y)", {{"Y", kYear + 1}});
+        c.execute(
+            "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:Y, '01', '422070071', 'CLK', "
+            "'C')",
+            {{"Y", kYear}});
+        c.execute(
+            "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:Y, '01', '422070071', 'CLK', "
+            "'C')",
+            {{"Y", kYear + 1}});
+        for (const char* pair : {"'461211', 'N00811'", "'461211', 'N00812'", "'461212', 'N00812'"})
+            c.execute(QStringLiteral("INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (:Y, %1)")
+                          .arg(QLatin1String(pair)),
+                      {{"Y", kYear}});
+        for (const char* pair :
+             {"'461211', '46111'", "'461212', '46111'", "'661211', '66111'", "'661212', '66111'"})
+            c.execute(QStringLiteral("INSERT INTO NTNN (NAM, TK_NN, TK_NT) VALUES (:Y, %1)")
+                          .arg(QLatin1String(pair)),
+                      {{"Y", kYear}});
+        QElapsedTimer gen;
+        gen.start();
+        // advances: every 5th voucher
+        c.execute(R"(EXECUTE BLOCK (N BIGINT = :N, Y INTEGER = :Y) AS
         DECLARE I BIGINT = 0; DECLARE H BIGINT = 0; DECLARE K INTEGER; DECLARE D DATE;
         DECLARE TKN VARCHAR(8); DECLARE TKC VARCHAR(8); DECLARE NG VARCHAR(20);
         BEGIN
@@ -72,11 +87,18 @@ int main(int argc, char** argv)
               INSERT INTO CTKT_H (STT_REC, NAM, TAM_UNG, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI)
                 VALUES (:H, :Y, IIF(MOD(:H, 5) = 0, 1, 0), 'PC', MOD(:H, 100000), :D, :D, 'Chứng từ ' || :H);
             END
-            K = MOD(I * 37 + H, 8);
-            TKN = DECODE(K, 0, '661211', 1, '1111', 2, '661212', 3, '1121', 4, '461211', 5, '661211', 6, '3311',
-                            '1111');
-            TKC = DECODE(K, 0, '461211', 1, '461211', 2, '461212', 3, '461212', 4, '1121', 5, '1111', 6, '1111',
-                            '3311');
+            -- three lines in ten draw on the estimate, as in a unit's year: spending paid straight from it
+            -- (6612x / 4612x), cash drawn (1111 / 461211) and now and then money paid back (461212 / 1121);
+            -- the rest is spending paid in cash or owed, payroll, stock, fees and transfers
+            K = MOD(MOD(I * 2654435761, 1000003), 20);
+            TKN = DECODE(K, 0, '661211', 1, '661211', 2, '661211', 3, '661212', 4, '661212',
+                            5, IIF(MOD(I, 5) = 0, '461212', '1111'), 6, '661211', 7, '661211', 8, '661212',
+                            9, '3311', 10, '1111', 11, '661211', 12, '3341', 13, '1121', 14, '152', 15, '661211',
+                            16, '3311', 17, '1111', 18, '2411', '3318');
+            TKC = DECODE(K, 0, '461211', 1, '461211', 2, '461211', 3, '461212', 4, '461212',
+                            5, IIF(MOD(I, 5) = 0, '1121', '461211'), 6, '1111', 7, '1111', 8, '3311',
+                            9, '1121', 10, '1121', 11, '3341', 12, '1111', 13, '5111', 14, '3311', 15, '152',
+                            16, '1111', 17, '3311', 18, '3311', '1111');
             NG = IIF(MOD(I, 2) = 0, '12', '13');
             INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, NHOM_NO2, MA_NO2, TK_CO, NHOM_CO2, MA_CO2, TIEN,
                                 NHOM_CLK, MA_CLK)
@@ -87,60 +109,58 @@ int main(int argc, char** argv)
             I = I + 1;
           END
         END)",
-              {{"N", fb::Value(lines)}, {"Y", kYear}});
-    refreshJournalStatistics(c);
-    c.execute("ALTER SEQUENCE G_ID RESTART WITH 100000000");  // keys past the generated ones
-    std::printf("%lld lines written in %.1f s\n\n", lines, gen.elapsed() / 1000.0);
-
-    // --- advance transfer of 10,000 lines, one transaction a line ---
-    std::vector<qint64> keys;
-    {
-        fb::Statement st(c, "SELECT FIRST 10000 D.STT_REC0 FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
-                            "WHERE H.NAM = :Y AND H.TAM_UNG = 1 AND D.TK_CO = '461211' AND H.NGAY_HT <= :D "
-                            "ORDER BY D.STT_REC0");
-        st.setParam("Y", kYear);
-        st.setParam("D", fb::Value(QDate(kYear, 6, 30)));
-        st.execute();
-        while (st.fetch()) keys.push_back(st.value(0).toInt64());
+                  {{"N", fb::Value(lines)}, {"Y", kYear}});
+        refreshJournalStatistics(c);
+        c.execute("ALTER SEQUENCE G_ID RESTART WITH 100000000");  // keys past the generated ones
+        std::printf("%lld lines written in %.1f s\n\n", lines, gen.elapsed() / 1000.0);
     }
-    // floor: the same lines, each a one-row update committed on its own
-    const double tttuFloor = timed([&] {
-        for (qint64 k : keys) {
-            fb::Transaction t(c);
-            t.start();
-            c.execute("UPDATE CTKT_D SET NOI_DUNG = NOI_DUNG WHERE STT_REC0 = :K",
-                      {{"K", fb::Value(static_cast<long long>(k))}}, &t);
-            t.commit();
-        }
-    });
-    int failed = 0;
-    const double tttu = timed([&] {
-        for (qint64 k : keys) {
-            fb::Transaction t(c);
-            t.start();
-            try {
-                c.executeProcedure("PTTTU", {{"OLDID0", fb::Value(static_cast<long long>(k))}, {"PTT_TU", "C"},
-                                             {"PNGAYTT", fb::Value(QDateTime(QDate(kYear, 12, 31), QTime(0, 0)))}},
-                                   &t);
-                t.commit();
-            } catch (const std::exception&) {
-                t.rollback();
-                ++failed;
-            }
-        }
-    });
-    std::printf("PTTTU: %zu lines, %d refused\n", keys.size(), failed);
-    report("PTTTU over 10,000 lines", tttu, 20000, tttuFloor);
 
-    // --- carry-over of every balance ---
-    const double sdFloor = timed([&] {
-        fb::Statement st(c, "SELECT TK, S2, CLK, SUM(T) FROM (SELECT D.TK_NO AS TK, D.MA_NO2 AS S2, D.MA_CLK AS CLK, "
-                            "D.TIEN AS T FROM CTKT_D D WHERE D.NAM = :Y UNION ALL SELECT D.TK_CO, D.MA_CO2, D.MA_CLK, "
-                            "-D.TIEN FROM CTKT_D D WHERE D.NAM = :Y) GROUP BY TK, S2, CLK");
-        st.setParam("Y", kYear);
-        st.execute();
-        while (st.fetch()) (void)st.value(3);
-    });
+    if (steps.contains("tttu")) {
+        // --- advance transfer of 10,000 lines, one transaction a line ---
+        std::vector<qint64> keys;
+        {
+            fb::Statement st(
+                c,
+                "SELECT FIRST 10000 D.STT_REC0 FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+                "WHERE H.NAM = :Y AND H.TAM_UNG = 1 AND D.TK_CO = '461211' AND H.NGAY_HT <= :D "
+                "ORDER BY D.STT_REC0");
+            st.setParam("Y", kYear);
+            st.setParam("D", fb::Value(QDate(kYear, 6, 30)));
+            st.execute();
+            while (st.fetch()) keys.push_back(st.value(0).toInt64());
+        }
+        // floor: the same lines, each a one-row update committed on its own
+        const double tttuFloor = timed([&] {
+            for (qint64 k : keys) {
+                fb::Transaction t(c);
+                t.start();
+                c.execute("UPDATE CTKT_D SET NOI_DUNG = NOI_DUNG WHERE STT_REC0 = :K",
+                          {{"K", fb::Value(static_cast<long long>(k))}}, &t);
+                t.commit();
+            }
+        });
+        int failed = 0;
+        const double tttu = timed([&] {
+            for (qint64 k : keys) {
+                fb::Transaction t(c);
+                t.start();
+                try {
+                    c.executeProcedure("PTTTU",
+                                       {{"OLDID0", fb::Value(static_cast<long long>(k))},
+                                        {"PTT_TU", "C"},
+                                        {"PNGAYTT", fb::Value(QDateTime(QDate(kYear, 12, 31), QTime(0, 0)))}},
+                                       &t);
+                    t.commit();
+                } catch (const std::exception&) {
+                    t.rollback();
+                    ++failed;
+                }
+            }
+        });
+        std::printf("PTTTU: %zu lines, %d refused\n", keys.size(), failed);
+        report("PTTTU over 10,000 lines", tttu, 20000, tttuFloor);
+    }
+
     auto call = [&](const char* proc, const fb::Params& p) {
         return timed([&] {
             fb::Transaction t(c);
@@ -149,31 +169,101 @@ int main(int argc, char** argv)
             t.commit();
         });
     };
-    const double kcsd = call("PKCSODUTK", {{"PNAM", kYear}});
-    report("PKCSODUTK (carry-over of balances)", kcsd, 1e12, sdFloor);
-
-    // --- year transfer ---
-    report("PDKNNNT (year transfer)", call("PDKNNNT", {{"PNAM", kYear}}), 5000);
-
-    // --- 008/009 entries: candidates, all ticked, then delete and post in one transaction ---
-    auto run008 = [&](int m1, int m2) {
-        return timed([&] {
-            fb::Transaction t(c);
-            t.start();
-            c.selectOne("SELECT SO_DONG FROM PDK0082(:Y, :A, :B, 'BENCH')", {{"Y", kYear}, {"A", m1}, {"B", m2}}, &t);
-            t.commit();
-            fb::Transaction u(c);
-            u.start();
-            c.executeProcedure("DEL008", {{"PNAM", kYear}, {"PTHANG1", m1}, {"PTHANG2", m2}, {"PTK", fb::Value()}}, &u);
-            c.executeProcedure("PDK008DK", {{"PIDRD", "BENCH"}}, &u);
-            u.commit();
+    if (steps.contains("kcsd")) {
+        // --- carry-over of every balance ---
+        const double sdFloor = timed([&] {
+            fb::Statement st(
+                c,
+                "SELECT TK, S2, CLK, SUM(T) FROM (SELECT D.TK_NO AS TK, D.MA_NO2 AS S2, D.MA_CLK AS CLK, "
+                "D.TIEN AS T FROM CTKT_D D WHERE D.NAM = :Y UNION ALL SELECT D.TK_CO, D.MA_CO2, D.MA_CLK, "
+                "-D.TIEN FROM CTKT_D D WHERE D.NAM = :Y) GROUP BY TK, S2, CLK");
+            st.setParam("Y", kYear);
+            st.execute();
+            while (st.fetch()) (void)st.value(3);
         });
-    };
-    const double all = run008(1, 12);
-    std::printf("008 entries: %lld lines\n",
-                static_cast<long long>(c.selectOne("SELECT COUNT(*) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = "
-                                                   "D.STT_REC WHERE H.MA_CT = 'D08'")->value(0).toInt64()));
-    report("008 run, months 1..12", all, 30000);
-    report("008 run, month 6", run008(6, 6), 4000);
+        const double kcsd = call("PKCSODUTK", {{"PNAM", kYear}});
+        report("PKCSODUTK (carry-over of balances)", kcsd, 1e12, sdFloor);
+    }
+
+    if (steps.contains("nnnt")) {
+        // --- year transfer ---
+        report("PDKNNNT (year transfer)", call("PDKNNNT", {{"PNAM", kYear}}), 5000);
+    }
+
+    if (steps.contains("008")) {
+        // --- 008/009 entries: candidates, all ticked, then delete and post in one transaction ---
+        auto run008 = [&](int m1, int m2) {
+            return timed([&] {
+                long long n = 0;
+                const Took list = measure([&] {
+                    fb::Transaction t(c);
+                    t.start();
+                    n = c.selectOne("SELECT SO_DONG FROM PDK0082(:Y, :A, :B, 'BENCH')",
+                                    {{"Y", kYear}, {"A", m1}, {"B", m2}}, &t)
+                            ->value(0)
+                            .toInt64();
+                    t.commit();
+                });
+                fb::Transaction u(c);
+                u.start();
+                const Took del = measure([&] {
+                    c.executeProcedure(
+                        "DEL008", {{"PNAM", kYear}, {"PTHANG1", m1}, {"PTHANG2", m2}, {"PTK", fb::Value()}},
+                        &u);
+                });
+                const Took post = measure([&] { c.executeProcedure("PDK008DK", {{"PIDRD", "BENCH"}}, &u); });
+                const Took commit = measure([&] { u.commit(); });
+                std::printf(
+                    "  months %d..%d: %lld candidates; PDK0082 %.1f s (cpu %.1f), DEL008 %.1f s (cpu %.1f), "
+                    "PDK008DK %.1f s (cpu %.1f), commit %.1f s\n",
+                    m1, m2, n, list.wall, list.cpu, del.wall, del.cpu, post.wall, post.cpu, commit.wall);
+            });
+        };
+        const double all = run008(1, 12);
+        std::printf(
+            "008 entries: %lld lines\n",
+            static_cast<long long>(c.selectOne("SELECT COUNT(*) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = "
+                                               "D.STT_REC WHERE H.MA_CT = 'D08'")
+                                       ->value(0)
+                                       .toInt64()));
+        report("008 run, months 1..12", all, 30000);
+        report("008 run, month 6", run008(6, 6), 4000);
+        // what writing that many vouchers and lines costs by itself: the year's entries copied by two
+        // plain inserts under other keys, undone afterwards
+        long long vouchers = 0;
+        fb::Transaction t(c);
+        t.start();
+        const double copy = timed([&] {
+            c.execute(
+                "INSERT INTO CTKT_H (STT_REC, NAM, TAM_UNG, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI, "
+                "RECOLD, "
+                "LASTEDIT) SELECT STT_REC + 500000000, NAM, 0, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI, "
+                "RECOLD, "
+                "LASTEDIT FROM CTKT_H WHERE NAM = :Y AND MA_CT = 'D08'",
+                {{"Y", kYear}}, &t);
+            c.execute(
+                "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_DV, MA_DV, NHOM_CLK, MA_CLK, TK_CO, "
+                "NHOM_CO1, "
+                "MA_CO1, NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, TIEN, NHOM_CTMT, MA_CTMT, NHOM_NV, MA_NV, "
+                "DIEU_CHINH, NOI_DUNG) SELECT D.NAM, D.STT_REC + 500000000, D.STT_REC0 + 500000000, "
+                "D.NHOM_DV, "
+                "D.MA_DV, D.NHOM_CLK, D.MA_CLK, D.TK_CO, D.NHOM_CO1, D.MA_CO1, D.NHOM_CO2, D.MA_CO2, "
+                "D.NHOM_CO3, "
+                "D.MA_CO3, D.TIEN, D.NHOM_CTMT, D.MA_CTMT, D.NHOM_NV, D.MA_NV, D.DIEU_CHINH, D.NOI_DUNG "
+                "FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC WHERE H.NAM = :Y AND H.MA_CT = 'D08' "
+                "AND H.STT_REC < 500000000",
+                {{"Y", kYear}}, &t);
+        });
+        vouchers =
+            c.selectOne(
+                 "SELECT COUNT(*) FROM CTKT_H WHERE NAM = :Y AND MA_CT = 'D08' AND STT_REC >= 500000000",
+                 {{"Y", kYear}}, &t)
+                ->value(0)
+                .toInt64();
+        t.rollback();
+        std::printf(
+            "the year's %lld D08 vouchers and their lines copied by plain inserts: %.1f s (cpu %.1f)\n",
+            vouchers, copy / 1000.0, lastCpuMs / 1000.0);
+    }
     return 0;
 }

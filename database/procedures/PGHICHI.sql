@@ -17,16 +17,20 @@ DECLARE VARIABLE D DATE;
 BEGIN
   IF (PGTGC IS DISTINCT FROM 'C' AND PGTGC IS DISTINCT FROM 'K') THEN
     EXCEPTION E_DONG_CT 'Ghi chi ngân sách phải nhận giá trị C hoặc K';
-  -- the line is taken first, so a second run on it waits and then finds it changed
-  SELECT D.NAM, D.CHUA_GTGC, D.GTGC, D.TT_TU, D.NGAY_TT, H.KHOACT
+  SELECT D.NAM, H.KHOACT
     FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC
     WHERE D.STT_REC0 = :OLDID0
-    INTO :NAM, :CHUA, :GTGC, :TT_TU, :NGAY_TT, :KHOACT;
+    INTO :NAM, :KHOACT;
   IF (NAM IS NULL) THEN
     EXCEPTION E_DONG_CT 'Dòng chứng từ không còn';
-  UPDATE CTKT_D SET GTGC = GTGC WHERE STT_REC0 = :OLDID0;
-  SELECT D.CHUA_GTGC, D.GTGC, D.TT_TU, D.NGAY_TT FROM CTKT_D D WHERE D.STT_REC0 = :OLDID0
-    INTO :CHUA, :GTGC, :TT_TU, :NGAY_TT;
+  -- the line is taken and written at once, so a second run on it waits and then finds it changed; a
+  -- refusal below undoes the write with the call
+  IF (PGTGC = 'C') THEN
+    UPDATE CTKT_D SET GTGC = 'C', NGAY_TT = CAST(:PNGAYTT AS DATE) WHERE STT_REC0 = :OLDID0
+      RETURNING OLD.CHUA_GTGC, OLD.GTGC, OLD.TT_TU, OLD.NGAY_TT INTO :CHUA, :GTGC, :TT_TU, :NGAY_TT;
+  ELSE
+    UPDATE CTKT_D SET GTGC = NULL, NGAY_TT = NULL WHERE STT_REC0 = :OLDID0
+      RETURNING OLD.CHUA_GTGC, OLD.GTGC, OLD.TT_TU, OLD.NGAY_TT INTO :CHUA, :GTGC, :TT_TU, :NGAY_TT;
   IF (CHUA IS DISTINCT FROM 'C' OR (PGTGC = 'C' AND GTGC = 'C') OR (PGTGC = 'K' AND GTGC IS DISTINCT FROM 'C')) THEN
     EXCEPTION E_DONG_CT 'Dòng chứng từ đã thay đổi từ khi chọn';
   IF (KHOACT = 1) THEN
@@ -40,9 +44,5 @@ BEGIN
   IF (KHOA IS NOT NULL AND D <= KHOA) THEN
     EXCEPTION E_DONG_CT 'Đã khóa sổ đến ngày ' || LPAD(EXTRACT(DAY FROM KHOA), 2, '0') || '/' ||
       LPAD(EXTRACT(MONTH FROM KHOA), 2, '0') || '/' || EXTRACT(YEAR FROM KHOA);
-  IF (PGTGC = 'C') THEN
-    UPDATE CTKT_D SET GTGC = 'C', NGAY_TT = :D WHERE STT_REC0 = :OLDID0;
-  ELSE
-    UPDATE CTKT_D SET GTGC = NULL, NGAY_TT = NULL WHERE STT_REC0 = :OLDID0;
 END^
 SET TERM ;^

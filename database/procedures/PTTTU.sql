@@ -24,9 +24,14 @@ BEGIN
     INTO :NAM, :TAM_UNG, :NGAY_HT, :KHOACT;
   IF (NAM IS NULL) THEN
     EXCEPTION E_DONG_CT 'Dòng chứng từ không còn';
-  -- the line is taken first, so a second run on it waits and then finds it changed
-  UPDATE CTKT_D SET TT_TU = TT_TU WHERE STT_REC0 = :OLDID0;
-  SELECT D.GTGC, D.TT_TU, D.NGAY_TT FROM CTKT_D D WHERE D.STT_REC0 = :OLDID0 INTO :GTGC, :TT_TU, :NGAY_TT;
+  -- the line is taken and written at once, so a second run on it waits and then finds it changed; a
+  -- refusal below undoes the write with the call
+  IF (PTT_TU = 'C') THEN
+    UPDATE CTKT_D SET TT_TU = 'C', NGAY_TT = CAST(:PNGAYTT AS DATE) WHERE STT_REC0 = :OLDID0
+      RETURNING OLD.GTGC, OLD.TT_TU, OLD.NGAY_TT INTO :GTGC, :TT_TU, :NGAY_TT;
+  ELSE
+    UPDATE CTKT_D SET TT_TU = NULL, NGAY_TT = NULL WHERE STT_REC0 = :OLDID0
+      RETURNING OLD.GTGC, OLD.TT_TU, OLD.NGAY_TT INTO :GTGC, :TT_TU, :NGAY_TT;
   IF (TAM_UNG IS DISTINCT FROM 1 OR (PTT_TU = 'C' AND TT_TU = 'C') OR (PTT_TU = 'K' AND TT_TU IS DISTINCT FROM 'C')) THEN
     EXCEPTION E_DONG_CT 'Dòng chứng từ đã thay đổi từ khi chọn';
   IF (KHOACT = 1) THEN
@@ -42,9 +47,5 @@ BEGIN
   IF (KHOA IS NOT NULL AND D <= KHOA) THEN
     EXCEPTION E_DONG_CT 'Đã khóa sổ đến ngày ' || LPAD(EXTRACT(DAY FROM KHOA), 2, '0') || '/' ||
       LPAD(EXTRACT(MONTH FROM KHOA), 2, '0') || '/' || EXTRACT(YEAR FROM KHOA);
-  IF (PTT_TU = 'C') THEN
-    UPDATE CTKT_D SET TT_TU = 'C', NGAY_TT = :D WHERE STT_REC0 = :OLDID0;
-  ELSE
-    UPDATE CTKT_D SET TT_TU = NULL, NGAY_TT = NULL WHERE STT_REC0 = :OLDID0;
 END^
 SET TERM ;^

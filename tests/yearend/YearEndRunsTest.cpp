@@ -314,6 +314,22 @@ TEST_F(Entries008, DrawingsAdvancesAndRefundsPostSingleSidedEntries)
     EXPECT_EQ(entries(), QStringList{});
 }
 
+TEST_F(Entries008, ALongRangeListsTheLinesItsMonthsListOneByOne)
+{
+    // a range of a month or two reads the vouchers by date, a longer one the source accounts' lines
+    auto listed = [this](int m1, int m2) {
+        dm->Cnn.selectOne("SELECT SO_DONG FROM PDK0082(2026, :A, :B, 'T')", {{"A", m1}, {"B", m2}});
+        return rows("SELECT STT_REC0OLD, STT_RECOLD, CHECKDK, TAM_UNG, SO_CT, NGAY_CT, SO_CTGS, MA_CLK, MA_NV, "
+                    "TK_NO, TK_CO, TK_HM, NHOM_CO1, MA_CO1, NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, TIEN, NOI_DUNG "
+                    "FROM TMPDK0082 WHERE IDRANDOM = 'T' ORDER BY STT_REC0OLD");
+    };
+    const QStringList months = listed(5, 5) + listed(6, 6);
+    EXPECT_EQ(months.size(), 4);
+    EXPECT_EQ(listed(5, 6), months);
+    EXPECT_EQ(listed(4, 7), months);
+    EXPECT_EQ(listed(1, 12), months);
+}
+
 TEST_F(Entries008, MonthsAreCheckedAndTheDeleteRunRemovesTheRange)
 {
     create([](int) { return 1; });
