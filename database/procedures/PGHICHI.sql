@@ -23,14 +23,18 @@ BEGIN
     INTO :NAM, :KHOACT;
   IF (NAM IS NULL) THEN
     EXCEPTION E_DONG_CT 'Dòng chứng từ không còn';
-  -- the line is taken and written at once, so a second run on it waits and then finds it changed; a
-  -- refusal below undoes the write with the call
-  IF (PGTGC = 'C') THEN
-    UPDATE CTKT_D SET GTGC = 'C', NGAY_TT = CAST(:PNGAYTT AS DATE) WHERE STT_REC0 = :OLDID0
-      RETURNING OLD.CHUA_GTGC, OLD.GTGC, OLD.TT_TU, OLD.NGAY_TT INTO :CHUA, :GTGC, :TT_TU, :NGAY_TT;
-  ELSE
-    UPDATE CTKT_D SET GTGC = NULL, NGAY_TT = NULL WHERE STT_REC0 = :OLDID0
-      RETURNING OLD.CHUA_GTGC, OLD.GTGC, OLD.TT_TU, OLD.NGAY_TT INTO :CHUA, :GTGC, :TT_TU, :NGAY_TT;
+  -- the line is taken and written at once, so a second run on it waits for the first; once that one
+  -- is committed the line has changed under it. A refusal below undoes the write with the call
+  BEGIN
+    IF (PGTGC = 'C') THEN
+      UPDATE CTKT_D SET GTGC = 'C', NGAY_TT = CAST(:PNGAYTT AS DATE) WHERE STT_REC0 = :OLDID0
+        RETURNING OLD.CHUA_GTGC, OLD.GTGC, OLD.TT_TU, OLD.NGAY_TT INTO :CHUA, :GTGC, :TT_TU, :NGAY_TT;
+    ELSE
+      UPDATE CTKT_D SET GTGC = NULL, NGAY_TT = NULL WHERE STT_REC0 = :OLDID0
+        RETURNING OLD.CHUA_GTGC, OLD.GTGC, OLD.TT_TU, OLD.NGAY_TT INTO :CHUA, :GTGC, :TT_TU, :NGAY_TT;
+    WHEN GDSCODE deadlock, GDSCODE update_conflict, GDSCODE lock_conflict, GDSCODE lock_timeout DO
+      EXCEPTION E_DONG_CT 'Dòng chứng từ đã thay đổi từ khi chọn';
+  END
   IF (CHUA IS DISTINCT FROM 'C' OR (PGTGC = 'C' AND GTGC = 'C') OR (PGTGC = 'K' AND GTGC IS DISTINCT FROM 'C')) THEN
     EXCEPTION E_DONG_CT 'Dòng chứng từ đã thay đổi từ khi chọn';
   IF (KHOACT = 1) THEN

@@ -24,14 +24,18 @@ BEGIN
     INTO :NAM, :TAM_UNG, :NGAY_HT, :KHOACT;
   IF (NAM IS NULL) THEN
     EXCEPTION E_DONG_CT 'Dòng chứng từ không còn';
-  -- the line is taken and written at once, so a second run on it waits and then finds it changed; a
-  -- refusal below undoes the write with the call
-  IF (PTT_TU = 'C') THEN
-    UPDATE CTKT_D SET TT_TU = 'C', NGAY_TT = CAST(:PNGAYTT AS DATE) WHERE STT_REC0 = :OLDID0
-      RETURNING OLD.GTGC, OLD.TT_TU, OLD.NGAY_TT INTO :GTGC, :TT_TU, :NGAY_TT;
-  ELSE
-    UPDATE CTKT_D SET TT_TU = NULL, NGAY_TT = NULL WHERE STT_REC0 = :OLDID0
-      RETURNING OLD.GTGC, OLD.TT_TU, OLD.NGAY_TT INTO :GTGC, :TT_TU, :NGAY_TT;
+  -- the line is taken and written at once, so a second run on it waits for the first; once that one
+  -- is committed the line has changed under it. A refusal below undoes the write with the call
+  BEGIN
+    IF (PTT_TU = 'C') THEN
+      UPDATE CTKT_D SET TT_TU = 'C', NGAY_TT = CAST(:PNGAYTT AS DATE) WHERE STT_REC0 = :OLDID0
+        RETURNING OLD.GTGC, OLD.TT_TU, OLD.NGAY_TT INTO :GTGC, :TT_TU, :NGAY_TT;
+    ELSE
+      UPDATE CTKT_D SET TT_TU = NULL, NGAY_TT = NULL WHERE STT_REC0 = :OLDID0
+        RETURNING OLD.GTGC, OLD.TT_TU, OLD.NGAY_TT INTO :GTGC, :TT_TU, :NGAY_TT;
+    WHEN GDSCODE deadlock, GDSCODE update_conflict, GDSCODE lock_conflict, GDSCODE lock_timeout DO
+      EXCEPTION E_DONG_CT 'Dòng chứng từ đã thay đổi từ khi chọn';
+  END
   IF (TAM_UNG IS DISTINCT FROM 1 OR (PTT_TU = 'C' AND TT_TU = 'C') OR (PTT_TU = 'K' AND TT_TU IS DISTINCT FROM 'C')) THEN
     EXCEPTION E_DONG_CT 'Dòng chứng từ đã thay đổi từ khi chọn';
   IF (KHOACT = 1) THEN

@@ -2,12 +2,17 @@
 // lets through, and what each line's procedure changes or refuses.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "YearEndFixture.h"
 #include "lookup/QzLookup.h"
+#include "platform/fb/Transaction.h"
 #include "platform/data/MemTable.h"
 #include "platform/ui/DateBox.h"
 #include "reports/framework/FMS.h"
 #include "reports/framework/FTG.h"
+#include "support/TestEnv.h"
 #include "yearend/CHONTTGCForm.h"
 #include "yearend/GhiChiForm.h"
 #include "yearend/TTTUForm.h"
@@ -167,6 +172,91 @@ TEST_F(LineRuns, TheProceduresRefuseWithTheirReasons)
     EXPECT_EQ(rows("SELECT STT_REC0, GTGC, TT_TU, NGAY_TT FROM CTKT_D WHERE STT_REC0 IN (" +
                    QString::number(advance[0]) + ", " + QString::number(spent[0]) + ") ORDER BY 1"),
               (QStringList{QString::number(advance[0]) + "|-|-|-", QString::number(spent[0]) + "|C|-|2026-05-02"}));
+}
+
+// Two workstations on the server running the same line run: the second waits on a line the first has
+// taken and, once that one commits, finds it changed. Each line is written once.
+class LineRunsOnServer : public LineRuns {
+protected:
+    QString host() const override { return vuk::test::serverHost(); }
+    void SetUp() override
+    {
+        VUK_REQUIRE_SERVER();
+        LineRuns::SetUp();
+        if (HasFatalFailure()) return;
+        other.setHost(host());
+        other.setDatabase(dir.mainDb());
+        other.setUser("SYSDBA");
+        other.setPassword(vuk::test::serverDbaPassword());
+        other.open();
+    }
+    void TearDown() override
+    {
+        if (other.isOpen()) other.close();
+    }
+    fb::Connection other;
+};
+
+TEST_F(LineRunsOnServer, TwoRunsOnTheSameLinesWriteEachOnce)
+{
+    struct Run {
+        const char* name;
+        const char* procedure;
+        const char* flagParam;
+        int tamUng;
+        const char* chuaGtgc;  // recording offers only lines marked not yet recorded
+        std::function<std::unique_ptr<vuk::yearend::TChuyenCtForm>()> form;
+        const char* written;  // the line's flag and date
+    };
+    const Run runs[] = {
+        {"advance transfer", "PTTTU", "PTT_TU", 1, "K",
+         [] {
+             auto f = std::make_unique<TTTTUForm>();
+             f->loaigc = 1;
+             f->TFTG21->cxRadioGroup1->setItemIndex(3);
+             return std::unique_ptr<vuk::yearend::TChuyenCtForm>(std::move(f));
+         },
+         "TT_TU"},
+        {"budget recording", "PGHICHI", "PGTGC", 0, "C",
+         [] {
+             auto f = std::make_unique<TGhiChiForm>();
+             f->loaigc = 1;
+             f->TFTG21->cxRadioGroup1->setItemIndex(3);
+             return std::unique_ptr<vuk::yearend::TChuyenCtForm>(std::move(f));
+         },
+         "GTGC"},
+    };
+    int n = 0;
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        const QString a = QStringLiteral("X%1").arg(++n), b = QStringLiteral("X%1").arg(++n);
+        const auto taken = voucher(QDate(2026, 2, 1), {{"661211", "1111", 100, {{"CHUA_GTGC", r.chuaGtgc}}}}, r.tamUng, a);
+        voucher(QDate(2026, 2, 2), {{"661211", "1111", 200, {{"CHUA_GTGC", r.chuaGtgc}}}}, r.tamUng, b);
+        // the other workstation has taken the first line and commits while this one waits on it
+        fb::Transaction t(other);
+        t.start();
+        other.executeProcedure(r.procedure, {{"OLDID0", fb::Value(static_cast<long long>(taken[0]))},
+                                             {r.flagParam, QStringLiteral("C")},
+                                             {"PNGAYTT", fb::Value(QDateTime(QDate(2026, 3, 1), QTime()))}},
+                               &t);
+        std::thread commitLater([&t] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            t.commit();
+        });
+        auto f = r.form();
+        QStringList shown;
+        answerList(all, QDate(2026, 3, 2), &shown);
+        f->btChapNhanClick();
+        commitLater.join();
+        EXPECT_EQ(shown, (QStringList{a, b}));
+        EXPECT_EQ(f->lastDone(), 1);
+        EXPECT_EQ(f->lastFailures(),
+                  QStringList{"Chứng từ " + a + " ngày 01/02/2026, 100: Dòng chứng từ đã thay đổi từ khi chọn"});
+        EXPECT_EQ(rows(QStringLiteral("SELECT SO_CT, %1, NGAY_TT FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = "
+                                      "H.STT_REC WHERE SO_CT IN ('%2', '%3') ORDER BY 1")
+                           .arg(QLatin1String(r.written), a, b)),
+                  (QStringList{a + "|C|2026-03-01", b + "|C|2026-03-02"}));
+    }
 }
 
 }  // namespace
