@@ -25,7 +25,7 @@ DECLARE VARIABLE NNV BIGINT;
 DECLARE VARIABLE NTTE BIGINT;
 BEGIN
   -- one pass over the lines, no sort: an account's through its two account indexes. Counting the
-  -- codes present is much cheaper per line than a union of the sides.
+  -- codes present costs less per line than a union of the sides.
   IF (PTK IS NULL) THEN
     SELECT COUNT(D.MA_NO1) + COUNT(D.MA_CO1), COUNT(D.MA_NO2) + COUNT(D.MA_CO2),
            COUNT(D.MA_NO3) + COUNT(D.MA_CO3), COUNT(D.MA_DV), COUNT(D.MA_CLK), COUNT(D.MA_CTMT),
