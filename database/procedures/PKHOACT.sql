@@ -7,11 +7,13 @@ AS
 DECLARE VARIABLE A DATE;
 DECLARE VARIABLE B DATE;
 DECLARE VARIABLE X INTEGER;
+DECLARE VARIABLE D DATE;
+DECLARE VARIABLE N DATE;
 BEGIN
   A = CAST(PNGAY1 AS DATE);
   B = CAST(PNGAY2 AS DATE);
   -- the trigger's count per voucher is skipped: every voucher of the range ends up in the same
-  -- state, so the range's count is rewritten once below
+  -- state, so the range's rows are rewritten once below
   BEGIN
     X = RDB$SET_CONTEXT('USER_TRANSACTION', 'PKHOACT', '1');
     UPDATE CTKT_H SET KHOACT = :PKHOACT
@@ -24,9 +26,21 @@ BEGIN
     END
   END
   DELETE FROM CTKT_KHOA WHERE NAM_KHOA = :PNAM AND NGAY_HT BETWEEN :A AND :B;
+  -- a locked range: a row, uncounted, for each date of it that holds a voucher, found date after
+  -- date through the posting-date index (counting them would read every voucher again)
   IF (PKHOACT = 1) THEN
-    INSERT INTO CTKT_KHOA (NAM_KHOA, NGAY_HT, SO)
-      SELECT NAM, NGAY_HT, COUNT(*) FROM CTKT_H WHERE NAM = :PNAM AND NGAY_HT BETWEEN :A AND :B
-        GROUP BY NAM, NGAY_HT;
+  BEGIN
+    D = NULL;
+    SELECT FIRST 1 NGAY_HT FROM CTKT_H WHERE NAM = :PNAM AND NGAY_HT BETWEEN :A AND :B AND KHOACT = 1
+      ORDER BY NAM, NGAY_HT INTO :D;
+    WHILE (D IS NOT NULL) DO
+    BEGIN
+      INSERT INTO CTKT_KHOA (NAM_KHOA, NGAY_HT, SO) VALUES (:PNAM, :D, NULL);
+      N = D;
+      D = NULL;
+      SELECT FIRST 1 NGAY_HT FROM CTKT_H WHERE NAM = :PNAM AND NGAY_HT > :N AND NGAY_HT <= :B AND KHOACT = 1
+        ORDER BY NAM, NGAY_HT INTO :D;
+    END
+  END
 END^
 SET TERM ;^

@@ -168,16 +168,21 @@ TEST_F(Closing, TheLockDateFollowsEveryChangeOfTheVouchers)
                    "VALUES (NEXT VALUE FOR G_ID, :Y, 'PC', '5', :D, :D, 1)", {{"Y", year}, {"D", fb::Value(d(4, 30))}}); },
          d(4, 30).toString(Qt::ISODate)},
         {"lock a range already partly locked", [&] { range(d(1, 1), d(3, 31), 1); }, d(4, 30).toString(Qt::ISODate)},
+        {"lock by hand on a date a range locked",
+         [&] { sql("INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, KHOACT) "
+                   "VALUES (NEXT VALUE FOR G_ID, :Y, 'PC', '6', :D, :D, 1)", {{"Y", year}, {"D", fb::Value(d(3, 20))}});
+               sql("UPDATE CTKT_H SET KHOACT = 0 WHERE NGAY_HT = :D AND NAM = :Y", {{"Y", year}, {"D", fb::Value(d(4, 30))}}); },
+         d(3, 20).toString(Qt::ISODate)},
         {"unlock the year", [&] { range(d(1, 1), d(12, 31), 0); }, ""},
         {"lock again and delete the year's vouchers", [&] { range(d(1, 1), d(12, 31), 1); sql("EXECUTE PROCEDURE PDELALLNAM(:Y)", {{"Y", year}}); }, ""},
     };
     for (const auto& s : steps) {
         s.change();
         EXPECT_EQ(value("SELECT NGAY_KHOA FROM PNGAYKHOA(:Y)", {{"Y", year}}), s.expected) << s.step;
-        // the kept count per date is exactly the vouchers' own
+        // a row for exactly the dates holding a locked voucher, its count (when counted) theirs
         EXPECT_EQ(value("SELECT COUNT(*) FROM (SELECT NGAY_HT, COUNT(*) AS N FROM CTKT_H WHERE NAM = :Y AND KHOACT = 1 "
                         "GROUP BY NGAY_HT) V FULL JOIN (SELECT NGAY_HT, SO FROM CTKT_KHOA WHERE NAM_KHOA = :Y) K "
-                        "ON K.NGAY_HT = V.NGAY_HT WHERE K.SO IS DISTINCT FROM V.N",
+                        "ON K.NGAY_HT = V.NGAY_HT WHERE K.NGAY_HT IS NULL OR COALESCE(K.SO, V.N, -1) IS DISTINCT FROM V.N",
                         {{"Y", year}}),
                   "0")
             << s.step;
