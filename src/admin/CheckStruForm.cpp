@@ -76,6 +76,9 @@ bool TCheckStruForm::DoCheck()
         const auto result = StructureSync(standard, working).apply([&](const QString& step) { out.progress(step); });
         for (const QString& e : result.errors) out.stepError(e);
         ok = result.ok();
+        // the per-date count of locked vouchers is derived: a table just created starts empty
+        if (ok && working.objectExists(QStringLiteral("PKHOADEM")))
+            working.execute(QStringLiteral("EXECUTE PROCEDURE PKHOADEM"));
     } catch (const fb::Error& e) {
         out.connectError(e.message());
     }

@@ -219,4 +219,22 @@ TEST(CheckStruForm, FromTheMenuNothingRunsBeforeAccept)
     EXPECT_TRUE(f.logText().contains("ALTER TABLE \"DMTK\" ADD \"GHI_CHU_MOI\""));
 }
 
+// A database that gains the per-date count of locked vouchers gets it filled from the vouchers.
+TEST(CheckStruForm, LocksAlreadyOnTheVouchersAreCountedAfterTheCheck)
+{
+    admintest::Program p;
+    ASSERT_TRUE(p.started.isEmpty()) << p.started.toStdString();
+    fb::Connection& c = p.dm->Cnn;
+    c.execute("ALTER TRIGGER CTKT_H_KHOA INACTIVE");
+    c.execute("INSERT INTO CTKT_H (STT_REC, NAM, SO_CT, NGAY_CT, NGAY_HT, KHOACT) "
+              "VALUES (NEXT VALUE FOR G_ID, 2024, '1', '2024-03-31', '2024-03-31', 1)");
+    c.execute("ALTER TRIGGER CTKT_H_KHOA ACTIVE");
+    EXPECT_TRUE(c.selectOne("SELECT NGAY_KHOA FROM PNGAYKHOA(2024)")->value(0).isNull());
+    TCheckStruForm f(structureCheckTarget(*p.dm));
+    QzMessageLog::instance().clear();
+    f.btChapNhanClick();
+    EXPECT_EQ(QzMessageLog::instance().messages(), QStringList{"Đã thực hiện xong"});
+    EXPECT_EQ(p.dm->Cnn.selectOne("SELECT NGAY_KHOA FROM PNGAYKHOA(2024)")->value(0).toString(), "2024-03-31");
+}
+
 }  // namespace

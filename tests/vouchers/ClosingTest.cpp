@@ -1,4 +1,6 @@
 // The period lock and the monthly closing runs, on small journals with hand-computed answers.
+#include <functional>
+
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -132,6 +134,59 @@ TEST_F(Closing, TheLockCoversOnlyItsRangeAndBoundsLaterPostings)
         {{"Y", year}, {"A", fb::Value(QDateTime(d(3, 15), QTime(0, 0)))}, {"B", fb::Value(QDateTime(d(3, 31), QTime(23, 0)))}});
     EXPECT_EQ(locked(), "1");
     EXPECT_EQ(check(d(3, 20)), "");
+}
+
+// The lock date is kept per posting date beside the vouchers; every way a voucher's lock, date or
+// existence changes must leave it equal to what the vouchers themselves say.
+TEST_F(Closing, TheLockDateFollowsEveryChangeOfTheVouchers)
+{
+    addVoucher("PC", "1", d(3, 10), {"3311;1111;10;NCC1"});
+    const qint64 b = addVoucher("PC", "2", d(3, 20), {"3311;1111;10;NCC1"});
+    addVoucher("PC", "3", d(3, 20), {"3311;1111;10;NCC1"});
+    const qint64 c = addVoucher("PC", "4", d(6, 5), {"3311;1111;10;NCC1"});
+    auto range = [&](const QDate& from, const QDate& to, int state) {
+        sql("EXECUTE PROCEDURE PKHOACT(:Y, :A, :B, :K)", {{"Y", year}, {"A", fb::Value(QDateTime(from, QTime(0, 0)))},
+                                                          {"B", fb::Value(QDateTime(to, QTime(12, 0)))}, {"K", state}});
+    };
+    auto key = [](qint64 k) { return fb::Value(static_cast<long long>(k)); };
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        QString expected;  // the lock date, ISO; empty when nothing is locked
+    } steps[] = {
+        {"lock March", [&] { range(d(3, 1), d(3, 31), 1); }, d(3, 20).toString(Qt::ISODate)},
+        {"unlock one of two on the latest date", [&] { sql("UPDATE CTKT_H SET KHOACT = 0 WHERE STT_REC = :K", {{"K", key(b)}}); },
+         d(3, 20).toString(Qt::ISODate)},
+        {"unlock from the 15th", [&] { range(d(3, 15), d(3, 31), 0); }, d(3, 10).toString(Qt::ISODate)},
+        {"lock one voucher by hand", [&] { sql("UPDATE CTKT_H SET KHOACT = 1 WHERE STT_REC = :K", {{"K", key(c)}}); },
+         d(6, 5).toString(Qt::ISODate)},
+        {"move a locked voucher earlier", [&] { sql("UPDATE CTKT_H SET NGAY_HT = :D WHERE STT_REC = :K", {{"D", fb::Value(d(5, 1))}, {"K", key(c)}}); },
+         d(5, 1).toString(Qt::ISODate)},
+        {"delete it", [&] { sql("DELETE FROM CTKT_H WHERE STT_REC = :K", {{"K", key(c)}}); }, d(3, 10).toString(Qt::ISODate)},
+        {"insert a locked voucher",
+         [&] { sql("INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, KHOACT) "
+                   "VALUES (NEXT VALUE FOR G_ID, :Y, 'PC', '5', :D, :D, 1)", {{"Y", year}, {"D", fb::Value(d(4, 30))}}); },
+         d(4, 30).toString(Qt::ISODate)},
+        {"lock a range already partly locked", [&] { range(d(1, 1), d(3, 31), 1); }, d(4, 30).toString(Qt::ISODate)},
+        {"lock by hand on a date a range locked",
+         [&] { sql("INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, KHOACT) "
+                   "VALUES (NEXT VALUE FOR G_ID, :Y, 'PC', '6', :D, :D, 1)", {{"Y", year}, {"D", fb::Value(d(3, 20))}});
+               sql("UPDATE CTKT_H SET KHOACT = 0 WHERE NGAY_HT = :D AND NAM = :Y", {{"Y", year}, {"D", fb::Value(d(4, 30))}}); },
+         d(3, 20).toString(Qt::ISODate)},
+        {"unlock the year", [&] { range(d(1, 1), d(12, 31), 0); }, ""},
+        {"lock again and delete the year's vouchers", [&] { range(d(1, 1), d(12, 31), 1); sql("EXECUTE PROCEDURE PDELALLNAM(:Y)", {{"Y", year}}); }, ""},
+    };
+    for (const auto& s : steps) {
+        s.change();
+        EXPECT_EQ(value("SELECT NGAY_KHOA FROM PNGAYKHOA(:Y)", {{"Y", year}}), s.expected) << s.step;
+        // a row for exactly the dates holding a locked voucher, its count (when counted) theirs
+        EXPECT_EQ(value("SELECT COUNT(*) FROM (SELECT NGAY_HT, COUNT(*) AS N FROM CTKT_H WHERE NAM = :Y AND KHOACT = 1 "
+                        "GROUP BY NGAY_HT) V FULL JOIN (SELECT NGAY_HT, SO FROM CTKT_KHOA WHERE NAM_KHOA = :Y) K "
+                        "ON K.NGAY_HT = V.NGAY_HT WHERE K.NGAY_HT IS NULL OR COALESCE(K.SO, V.N, -1) IS DISTINCT FROM V.N",
+                        {{"Y", year}}),
+                  "0")
+            << s.step;
+    }
 }
 
 TEST_F(Closing, OperatingResultsAndFundsCloseAsComputedByHand)
