@@ -160,8 +160,16 @@ int main(int argc, char** argv)
         c.execute("UPDATE CTKT_H SET KHOACT = 1 WHERE NAM = :Y AND NGAY_HT BETWEEN :A AND :B", lockParams, &t);
         t.rollback();
     });
+    // A rolled-back or rewritten year leaves its old record versions behind; a full read collects
+    // them, so that no step is charged with the garbage of the one before it.
+    auto collect = [&](const char* after) {
+        const double ms = timed([&] { (void)c.selectOne("SELECT COUNT(*) FROM CTKT_H WHERE NAM + 0 = :Y", {{"Y", kYear}}); });
+        std::printf("old versions collected after %s in %.0f ms\n", after, ms);
+    };
+    collect("the floor");
     const double lock = timed([&] { c.execute("EXECUTE PROCEDURE PKHOACT(:Y, :A, :B, 1)", lockParams); });
     report("lock of the year (PKHOACT 1)", lock, lockFloor);
+    collect("the lock");
     const double unlock = timed([&] { c.execute("EXECUTE PROCEDURE PKHOACT(:Y, :A, :B, 0)", lockParams); });
     report("unlock of the year (PKHOACT 0)", unlock, lockFloor);
 
