@@ -1,11 +1,12 @@
 // The program folder every bench of a window runs in: the built databases copied into a temporary
 // folder (DATA/VUK.FDB from the standard database) and the data module opened on it. Message boxes
-// answer themselves.
+// answer themselves. VUK_BENCH_KEEP=1 keeps the folder (its path printed) for a look with isql.
 #pragma once
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -22,6 +23,10 @@ struct BenchUnit {
                                 {"BKHIS.FDB", "DATA/BKHIS.FDB"}}) {
             QFile::copy(bin + "/" + from, dir.filePath(to));
             QFile::setPermissions(dir.filePath(to), QFile::ReadOwner | QFile::WriteOwner);
+        }
+        if (qEnvironmentVariableIsSet("VUK_BENCH_KEEP")) {
+            dir.setAutoRemove(false);
+            std::fprintf(stderr, "bench folder kept: %s\n", qPrintable(dir.path()));
         }
         qputenv("VUK_MSGBOX_AUTO", "1");
         dm = std::make_unique<TVukDMDFORM>(dir.path() + "/");
