@@ -1,12 +1,13 @@
 // The program folder every bench of a window runs in: the built databases copied into a temporary
 // folder (DATA/VUK.FDB from the standard database) and the data module opened on it. Message boxes
 // answer themselves. A bench may start from a database it kept earlier (journal: its path) in place of
-// the standard one.
+// the standard one. VUK_BENCH_KEEP=1 keeps the folder (its path printed) for a look with isql.
 #pragma once
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -31,6 +32,10 @@ struct BenchUnit {
             if (!QFile::copy(journal, dir.filePath("DATA/VUK.FDB")))
                 throw std::runtime_error("no kept database");
             QFile::setPermissions(dir.filePath("DATA/VUK.FDB"), QFile::ReadOwner | QFile::WriteOwner);
+        }
+        if (qEnvironmentVariableIsSet("VUK_BENCH_KEEP")) {
+            dir.setAutoRemove(false);
+            std::fprintf(stderr, "bench folder kept: %s\n", qPrintable(dir.path()));
         }
         qputenv("VUK_MSGBOX_AUTO", "1");
         dm = std::make_unique<TVukDMDFORM>(dir.path() + "/");

@@ -54,11 +54,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     BenchUnit unit;
-    // VUK_BENCH_KEEP=1 keeps the generated program folder for isql
-    if (qEnvironmentVariableIntValue("VUK_BENCH_KEEP") == 1) {
-        unit.dir.setAutoRemove(false);
-        std::printf("database kept in %s/DATA/VUK.FDB\n", qPrintable(unit.dir.path()));
-    }
     TVukDMDFORM& dm = *unit.dm;
     fb::Connection& c = dm.Cnn;
     long long lines = qEnvironmentVariableIntValue("VUK_BENCH_LINES");

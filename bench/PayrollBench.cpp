@@ -65,11 +65,6 @@ struct Unit : BenchUnit {
                         "2026, 1); I = I + 1; END END");
         dm->Cnn.execute("INSERT INTO DKLUONG (ID, NAM, THANG, LOAI, TK_NO, TIEN) SELECT GEN_ID(G_ID, 1), 2026, THANG, 2, "
                         "'6611', LUONG FROM BLUONG WHERE NAM = 2026 AND THANG = 6");
-        // VUK_BENCH_KEEP=1 leaves the generated database behind, for a look at plans and page writes in isql
-        if (qEnvironmentVariableIntValue("VUK_BENCH_KEEP")) {
-            dir.setAutoRemove(false);
-            std::fprintf(stderr, "database kept in %s\n", qPrintable(dir.filePath("DATA/VUK.FDB")));
-        }
     }
 };
 

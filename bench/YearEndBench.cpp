@@ -49,10 +49,6 @@ int main(int argc, char** argv)
     const QStringList steps = qEnvironmentVariable("VUK_BENCH_STEPS", "tttu,kcsd,nnnt,008").split(',');
     long long lines = qEnvironmentVariableIntValue("VUK_BENCH_LINES");
     if (lines <= 0) lines = 1'000'000;
-    if (qEnvironmentVariableIsSet("VUK_BENCH_KEEP")) {
-        unit.dir.setAutoRemove(false);
-        std::printf("kept: %s\n", qPrintable(unit.dir.filePath("DATA/VUK.FDB")));
-    }
     if (kept.isEmpty()) {
         c.execute("EXECUTE PROCEDURE PNAMMOI(:Y)", {{"Y", kYear}});
         c.execute("EXECUTE PROCEDURE PNAMMOI(:Y)", {{"Y", kYear + 1}});

@@ -22,7 +22,7 @@ BEGIN
   IF (PGOP = 0) THEN
     -- One entry per line and side: the texts travel with the line, no look-up per entry.
     FOR SELECT H.STT_REC, H.SO_CT,
-               CASE WHEN TRIM(H.SO_CT) SIMILAR TO '[0-9]{1,18}' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END,
+               CASE WHEN TRIM(H.SO_CT) SIMILAR TO '[[:DIGIT:]]+' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END,
                H.NGAY_CT, H.NGAY_HT, X.TK, X.TK_DU, X.MA_DV, X.NHOM_DV,
                X.SL, X.GIA, X.TIEN, X.GIA_NT, X.MA_TTE, X.TY_GIA, X.TIEN_NT, X.LOAI_PS,
                IIF(:PORDERBY = 2, 3 - X.LOAI_PS, X.LOAI_PS) AS SORD, X.STT_REC0,
@@ -57,7 +57,7 @@ BEGIN
     -- Lines added into entries: only narrow keys and figures are sorted; the texts are read by key
     -- for each entry.
     FOR SELECT H.STT_REC, H.SO_CT,
-               CASE WHEN TRIM(H.SO_CT) SIMILAR TO '[0-9]{1,18}' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END,
+               CASE WHEN TRIM(H.SO_CT) SIMILAR TO '[[:DIGIT:]]+' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END,
                H.NGAY_CT, H.NGAY_HT, X.TK, X.TK_DU, X.MA_DV, X.NHOM_DV,
                SUM(X.SL), MAX(X.GIA), SUM(X.TIEN), MAX(X.GIA_NT), MAX(X.MA_TTE), MAX(X.TY_GIA), SUM(X.TIEN_NT),
                X.LOAI_PS, IIF(:PORDERBY = 2, 3 - X.LOAI_PS, X.LOAI_PS), MIN(X.STT_REC0)

@@ -131,7 +131,6 @@ CREATE GLOBAL TEMPORARY TABLE TMPS41P2 (
   COT05 NUMERIC(18,4), COT06 NUMERIC(18,4), COT07 NUMERIC(18,4), COT08 NUMERIC(18,4),
   COT09 NUMERIC(18,4), COT10 NUMERIC(18,4), COT11 NUMERIC(18,4), COT12 NUMERIC(18,4)
 ) ON COMMIT DELETE ROWS;
-CREATE INDEX IX_TMPS41P2_TIEU_MUC ON TMPS41P2 (TIEU_MUC);
 
 -- The funding-source books (PSOTDNGUONKP, the settlement reports): per chapter-type-item and item,
 -- COT01 unused at 01/01, COT03/COT04 received from 01/01 / in the period, COT07/COT08 used,
@@ -162,7 +161,14 @@ CREATE GLOBAL TEMPORARY TABLE TMPSOTDNGUONKPCT (
   NOI_DUNG   VARCHAR(360),
   COT03 NUMERIC(18,4), COT07 NUMERIC(18,4), COT09 NUMERIC(18,4)
 ) ON COMMIT DELETE ROWS;
-CREATE INDEX IX_TMPSOTDNGUONKPCT_TIEU_MUC ON TMPSOTDNGUONKPCT (TIEU_MUC);
+
+-- The heading (FMUC) of every item of the item group, filled by PMUC_NAP, so that the books name the
+-- heading of each line as they write it instead of rewriting their rows per item.
+CREATE GLOBAL TEMPORARY TABLE TMPMUC (
+  TIEU_MUC   VARCHAR(20) NOT NULL,
+  MUC        VARCHAR(20),
+  CONSTRAINT PK_TMPMUC PRIMARY KEY (TIEU_MUC)
+) ON COMMIT DELETE ROWS;
 
 -- Treasury advances per funding source, khoản, mục and tiểu mục (PTONGTUKB): the 01/01 advance
 -- DU_TU0, the advance at the period's start DU_TU1 and at its end DU_TU2, and the period (PS_) and
