@@ -14,9 +14,12 @@ BEGIN
   D2 = DATEADD(-1 DAY TO DATEADD(1 MONTH TO CAST(PNAM || '-' || PTHANG2 || '-01' AS DATE)));
   EXECUTE PROCEDURE PKCGUARD(:PNAM, 'PDK008');
   EXECUTE PROCEDURE PCHECKKHOA(:PNAM, :D1);
+  -- the year's D08 vouchers and the range's dates through both indices, so neither the range's other
+  -- vouchers nor the year's other D08 are read (with no D08 yet, nothing is read)
   DELETE FROM CTKT_H H
     WHERE H.NAM = :PNAM AND H.MA_CT = 'D08' AND H.RECOLD IS NOT NULL AND H.NGAY_HT BETWEEN :D1 AND :D2
       AND (:PTK IS NULL OR EXISTS (SELECT 1 FROM CTKT_D D WHERE D.STT_REC = H.STT_REC
-                                   AND (D.TK_NO STARTING WITH :PTK OR D.TK_CO STARTING WITH :PTK)));
+                                   AND (D.TK_NO STARTING WITH :PTK OR D.TK_CO STARTING WITH :PTK)))
+    PLAN (H INDEX (IX_CTKT_H_NAM_CT_SO, IX_CTKT_H_NAM_NGAY_HT));
 END^
 SET TERM ;^
