@@ -18,6 +18,7 @@
 #include "BenchClock.h"
 #include "BenchUnit.h"
 #include "JournalStats.h"
+#include "platform/fb/Params.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
 
@@ -224,42 +225,44 @@ int main(int argc, char** argv)
                                        .toInt64()));
         report("008 run, months 1..12", all, 30000);
         report("008 run, month 6", run008(6, 6), 4000);
-        // what writing that many vouchers and lines costs by itself: the year's entries copied by two
-        // plain inserts under other keys, undone afterwards
-        long long vouchers = 0;
-        fb::Transaction t(c);
-        t.start();
-        const double copy = timed([&] {
-            c.execute(
-                "INSERT INTO CTKT_H (STT_REC, NAM, TAM_UNG, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI, "
-                "RECOLD, "
-                "LASTEDIT) SELECT STT_REC + 500000000, NAM, 0, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI, "
-                "RECOLD, "
-                "LASTEDIT FROM CTKT_H WHERE NAM = :Y AND MA_CT = 'D08'",
-                {{"Y", kYear}}, &t);
-            c.execute(
-                "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_DV, MA_DV, NHOM_CLK, MA_CLK, TK_CO, "
-                "NHOM_CO1, "
-                "MA_CO1, NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, TIEN, NHOM_CTMT, MA_CTMT, NHOM_NV, MA_NV, "
-                "DIEU_CHINH, NOI_DUNG) SELECT D.NAM, D.STT_REC + 500000000, D.STT_REC0 + 500000000, "
-                "D.NHOM_DV, "
-                "D.MA_DV, D.NHOM_CLK, D.MA_CLK, D.TK_CO, D.NHOM_CO1, D.MA_CO1, D.NHOM_CO2, D.MA_CO2, "
-                "D.NHOM_CO3, "
-                "D.MA_CO3, D.TIEN, D.NHOM_CTMT, D.MA_CTMT, D.NHOM_NV, D.MA_NV, D.DIEU_CHINH, D.NOI_DUNG "
-                "FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC WHERE H.NAM = :Y AND H.MA_CT = 'D08' "
-                "AND H.STT_REC < 500000000",
-                {{"Y", kYear}}, &t);
-        });
-        vouchers =
-            c.selectOne(
-                 "SELECT COUNT(*) FROM CTKT_H WHERE NAM = :Y AND MA_CT = 'D08' AND STT_REC >= 500000000",
-                 {{"Y", kYear}}, &t)
-                ->value(0)
-                .toInt64();
-        t.rollback();
-        std::printf(
-            "the year's %lld D08 vouchers and their lines copied by plain inserts: %.1f s (cpu %.1f)\n",
-            vouchers, copy / 1000.0, lastCpuMs / 1000.0);
+        // what writing that many vouchers and lines costs by itself: the range's entries copied by two
+        // plain inserts under other keys, undone afterwards (the floor of the posting alone)
+        auto copied = [&](const char* what, int m1, int m2) {
+            const QDate d1(kYear, m1, 1);
+            const QDate d2 = QDate(kYear, m2, 1).addMonths(1).addDays(-1);
+            const fb::Params range{{"Y", kYear}, {"D1", d1}, {"D2", d2}};
+            long long vouchers = 0;
+            fb::Transaction t(c);
+            t.start();
+            const double copy = timed([&] {
+                c.execute(
+                    "INSERT INTO CTKT_H (STT_REC, NAM, TAM_UNG, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI, "
+                    "RECOLD, LASTEDIT) SELECT STT_REC + 500000000, NAM, 0, MA_CT, SO_CT, NGAY_CT, NGAY_HT, "
+                    "DIEN_GIAI, RECOLD, LASTEDIT FROM CTKT_H WHERE NAM = :Y AND MA_CT = 'D08' "
+                    "AND NGAY_HT BETWEEN :D1 AND :D2",
+                    range, &t);
+                c.execute(
+                    "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_DV, MA_DV, NHOM_CLK, MA_CLK, TK_CO, "
+                    "NHOM_CO1, MA_CO1, NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, TIEN, NHOM_CTMT, MA_CTMT, NHOM_NV, "
+                    "MA_NV, DIEU_CHINH, NOI_DUNG) SELECT D.NAM, D.STT_REC + 500000000, D.STT_REC0 + 500000000, "
+                    "D.NHOM_DV, D.MA_DV, D.NHOM_CLK, D.MA_CLK, D.TK_CO, D.NHOM_CO1, D.MA_CO1, D.NHOM_CO2, "
+                    "D.MA_CO2, D.NHOM_CO3, D.MA_CO3, D.TIEN, D.NHOM_CTMT, D.MA_CTMT, D.NHOM_NV, D.MA_NV, "
+                    "D.DIEU_CHINH, D.NOI_DUNG FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC "
+                    "WHERE H.NAM = :Y AND H.MA_CT = 'D08' AND H.STT_REC < 500000000 "
+                    "AND H.NGAY_HT BETWEEN :D1 AND :D2",
+                    range, &t);
+            });
+            vouchers = c.selectOne("SELECT COUNT(*) FROM CTKT_H WHERE NAM = :Y AND MA_CT = 'D08' "
+                                   "AND STT_REC >= 500000000",
+                                   {{"Y", kYear}}, &t)
+                           ->value(0)
+                           .toInt64();
+            t.rollback();
+            std::printf("%s: %lld D08 vouchers and their lines copied by plain inserts: %.1f s (cpu %.1f)\n",
+                        what, vouchers, copy / 1000.0, lastCpuMs / 1000.0);
+        };
+        copied("the year", 1, 12);
+        copied("month 6", 6, 6);
     }
     return 0;
 }
