@@ -190,13 +190,15 @@ int main(int argc, char** argv)
     if (steps.contains("008")) {
         // --- 008/009 entries: candidates, all ticked, then delete and post in one transaction ---
         auto run008 = [&](int m1, int m2) {
+            // a run tag of its own, as the form draws one per run
+            const QString tag = QStringLiteral("BENCH%1_%2").arg(m1).arg(m2);
             return timed([&] {
                 long long n = 0;
                 const Took list = measure([&] {
                     fb::Transaction t(c);
                     t.start();
-                    n = c.selectOne("SELECT SO_DONG FROM PDK0082(:Y, :A, :B, 'BENCH')",
-                                    {{"Y", kYear}, {"A", m1}, {"B", m2}}, &t)
+                    n = c.selectOne("SELECT SO_DONG FROM PDK0082(:Y, :A, :B, :T)",
+                                    {{"Y", kYear}, {"A", m1}, {"B", m2}, {"T", tag}}, &t)
                             ->value(0)
                             .toInt64();
                     t.commit();
@@ -208,7 +210,7 @@ int main(int argc, char** argv)
                         "DEL008", {{"PNAM", kYear}, {"PTHANG1", m1}, {"PTHANG2", m2}, {"PTK", fb::Value()}},
                         &u);
                 });
-                const Took post = measure([&] { c.executeProcedure("PDK008DK", {{"PIDRD", "BENCH"}}, &u); });
+                const Took post = measure([&] { c.executeProcedure("PDK008DK", {{"PIDRD", tag}}, &u); });
                 const Took commit = measure([&] { u.commit(); });
                 std::printf(
                     "  months %d..%d: %lld candidates; PDK0082 %.1f s (cpu %.1f), DEL008 %.1f s (cpu %.1f), "

@@ -9,7 +9,8 @@ CREATE EXCEPTION E_CHUYEN_NAM 'Không chuyển được số dư sang năm sau';
 -- Candidate lines of one 008/009 run, under the run's random tag IDRANDOM: the source voucher and
 -- line, what the tick list shows, TK_HM the estimate account the entry goes to, and the tick. Rows
 -- belong to the connection and stay until the run removes them (the tick list runs outside any
--- transaction).
+-- transaction). The key leads with the tag, so a run reads only its own rows: the removed rows of
+-- earlier runs of the connection are never read (nor collected) again.
 CREATE GLOBAL TEMPORARY TABLE TMPDK0082 (
   IDRANDOM     VARCHAR(20) NOT NULL,
   STT_REC0OLD  BIGINT NOT NULL,
@@ -32,7 +33,7 @@ CREATE GLOBAL TEMPORARY TABLE TMPDK0082 (
   MA_CO3       VARCHAR(20),
   TIEN         NUMERIC(18,2),
   NOI_DUNG     VARCHAR(360),
-  CONSTRAINT PK_TMPDK0082 PRIMARY KEY (STT_REC0OLD, IDRANDOM)
+  CONSTRAINT PK_TMPDK0082 PRIMARY KEY (IDRANDOM, STT_REC0OLD)
 ) ON COMMIT PRESERVE ROWS;
 
 -- The balances one carry-over computes, per account and combination, before they are written into
