@@ -1,6 +1,6 @@
 -- PS52: the book of a revenue account PTK (fees and charges, with its sub-accounts) from PNGAY1 to
 -- PNGAY2 under the filters given (NULL: no filter). Rows in print order, KIEU telling them apart:
--- 'D' the balance at PNGAY1, 'L' each entry of the account (SOCAI2, one per line and side) with
+-- 'D' the balance at PNGAY1, 'L' each entry of the account (as the account book lists them, one per line and side) with
 -- its receipts THU (credits) and its debits split into NOP_NS (paid to the budget, against 333x),
 -- NOP_QUY (to funds, against 46x and 44x) and CHI_KHAC (other), and the balance after it
 -- DU_NO2/DU_CO2; then 'P' the period's totals, 'K' the totals from 01/01 and 'C' the balance at
