@@ -1,10 +1,10 @@
 -- PS52: the book of a revenue account PTK (fees and charges, with its sub-accounts) from PNGAY1 to
 -- PNGAY2 under the filters given (NULL: no filter). Rows in print order, KIEU telling them apart:
--- 'D' the balance at PNGAY1, 'L' each entry of the account (as the account book lists them, one per line and side) with
--- its receipts THU (credits) and its debits split into NOP_NS (paid to the budget, against 333x),
--- NOP_QUY (to funds, against 46x and 44x) and CHI_KHAC (other), and the balance after it
--- DU_NO2/DU_CO2; then 'P' the period's totals, 'K' the totals from 01/01 and 'C' the balance at
--- PNGAY2. Balances and totals come from PDU1TK; DIEN_GIAI names the total rows.
+-- 'D' the balance at PNGAY1, 'L' each entry of the account (as the account book lists them, one
+-- per line and side) with its receipts THU (credits) and its debits split into NOP_NS (paid to the
+-- budget, against 333x), NOP_QUY (to funds, against 46x and 44x) and CHI_KHAC (other), and the
+-- balance after it DU_NO2/DU_CO2; then 'P' the period's totals, 'K' the totals from 01/01 and 'C'
+-- the balance at PNGAY2. Balances and totals come from PDU1TK; DIEN_GIAI names the total rows.
 SET TERM ^;
 CREATE OR ALTER PROCEDURE PS52 (
   PMA_DV2 VARCHAR(20), PNAM DOUBLE PRECISION, PNGAY1 DATE, PNGAY2 DATE, PMA_CLK VARCHAR(20),
