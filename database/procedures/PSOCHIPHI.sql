@@ -2,20 +2,25 @@
 -- filters given, one row per line with its voucher and the object MA_DT of dimension PLOAI (1 the
 -- chapter-type-item code, 2 the unit, 3 the target programme, 4 the funding nature, 5 to 7 the
 -- debit details 1 to 3; a line without one: the empty code '', as PDUCT names it). Written to
--- TMPSOCHIPHI (the connection's earlier rows deleted first) and returned.
+-- TMPSOCHIPHI (the connection's earlier rows deleted first); the form reads the table, so the lines
+-- are not sent back: one row, RCOUNT the number of lines, once the table is complete.
 SET TERM ^;
 CREATE OR ALTER PROCEDURE PSOCHIPHI (
   PMA_DV2 VARCHAR(20), PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PMA_CLK VARCHAR(20), PMA_CTMT VARCHAR(20),
   PMA_DV VARCHAR(20), PMA_NV VARCHAR(20), PTK VARCHAR(8), PMA_SO1 VARCHAR(20), PMA_SO2 VARCHAR(20),
   PMA_SO3 VARCHAR(20), PMA_TTE VARCHAR(3), PLOAI SMALLINT)
-RETURNS (STT_REC BIGINT, NGAY_CT DATE, NGAY_HT DATE, SO_CT VARCHAR(10), SO_CTGS VARCHAR(10),
-         NOI_DUNG VARCHAR(360), MA_DT VARCHAR(20), TIEN NUMERIC(18,4))
+RETURNS (RCOUNT INTEGER)
 AS
 DECLARE VARIABLE D1 DATE;
 DECLARE VARIABLE D2 DATE;
 BEGIN
   DELETE FROM TMPSOCHIPHI;
-  IF (PTK IS NULL) THEN EXIT;
+  RCOUNT = 0;
+  IF (PTK IS NULL) THEN
+  BEGIN
+    SUSPEND;
+    EXIT;
+  END
   IF (PLOAI IS NULL OR PLOAI NOT BETWEEN 1 AND 7) THEN
     EXCEPTION E_NHOM_SODU 'Cách nhóm số dư không hợp lệ: ' || COALESCE(PLOAI, '');
   D1 = COALESCE(PNGAY1, CAST(PNAM || '-01-01' AS DATE));
@@ -31,9 +36,7 @@ BEGIN
     AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV) AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE)
     AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1) AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2)
     AND (:PMA_SO3 IS NULL OR D.MA_NO3 = :PMA_SO3);
-  FOR SELECT STT_REC, NGAY_CT, NGAY_HT, SO_CT, SO_CTGS, NOI_DUNG, MA_DT, TIEN FROM TMPSOCHIPHI
-      INTO :STT_REC, :NGAY_CT, :NGAY_HT, :SO_CT, :SO_CTGS, :NOI_DUNG, :MA_DT, :TIEN
-  DO
-    SUSPEND;
+  RCOUNT = ROW_COUNT;
+  SUSPEND;
 END^
 SET TERM ;^
