@@ -47,8 +47,8 @@ CREATE INDEX IX_CTKT_H_NAM_NGAY ON CTKT_H (NAM, NGAY_CT);
 CREATE INDEX IX_CTKT_H_NAM_NGAY_HT ON CTKT_H (NAM, NGAY_HT);
 -- Numbering (the largest number of a type in a year) and the search by type and number.
 CREATE INDEX IX_CTKT_H_NAM_CT_SO ON CTKT_H (NAM, MA_CT, SO_CT);
--- The vouchers filed under a posting voucher (registers, CHECKCTGSCTU).
-CREATE INDEX IX_CTKT_H_NAM_CTGS ON CTKT_H (NAM, SO_CTGS);
+-- The vouchers filed under a posting voucher (registers, CHECKCTGSCTU) are read through the index
+-- of FK_CTKT_H_DMCTGS (NAM, SO_CTGS); a second index on the same columns would only slow every write.
 
 -- Deleting a voucher deletes its lines.
 CREATE TABLE CTKT_D (
@@ -135,8 +135,8 @@ CREATE TABLE CTKT_D (
 -- account together with its first detail, and the stock pricing an account with its details.
 CREATE INDEX IX_CTKT_D_TK_NO_1 ON CTKT_D (NAM, TK_NO, MA_NO1);
 CREATE INDEX IX_CTKT_D_TK_CO_1 ON CTKT_D (NAM, TK_CO, MA_CO1);
--- Commitments spent by voucher lines.
-CREATE INDEX IX_CTKT_D_REC0_CKC ON CTKT_D (REC0_CKC);
+-- Commitments spent by voucher lines: through the index of FK_CTKT_D_CKC (REC0_CKC, added with the
+-- commitments' tables).
 
 -- Stock batches of one pricing run of GETGIA0 (issue price by batch): one row per receipt line,
 -- ORD its place in posting order, CON the quantity not yet issued. Private to the transaction.
