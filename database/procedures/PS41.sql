@@ -113,7 +113,9 @@ BEGIN
                          SUBSTRING(D.TK_CO FROM :L + 1 FOR 1)) AS S
               FROM CTKT_D D
               JOIN CTKT_H H ON H.STT_REC = D.STT_REC
-              JOIN (SELECT 1 AS N FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE) M
+              -- Outer, so that the lines are read once and the second row is made per line
+              -- (row 1 always matches, so no line is left without it).
+              LEFT JOIN (SELECT 1 AS N FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE) M
                 ON M.N = 1 OR (D.TT_TU = 'C' AND D.NGAY_TT BETWEEN :Y1 AND :D2)
               WHERE D.NAM = :PNAM AND (D.TK_CO STARTING WITH :TK1 OR D.TK_CO STARTING WITH :TKN)
                 AND H.NGAY_HT <= :D2 AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')
