@@ -1,41 +1,41 @@
 -- PDONGTUKB: the voucher lines the treasury advance books read, up to PNGAY2 of year PNAM: on the
 -- funding accounts of PDMTUKB (PTK, PNHOM), the credits of every voucher (CO 1) and the debits of the
 -- advance vouchers (CO 0), year-end transfers and closings (KCP, KCQ) left out, under the filters
--- given (NULL: none; the detail codes those of the line's side). Per line: the voucher's key, number,
--- dates, posting voucher and advance flag TU, the line's text (else the voucher's), funding source,
--- chapter-type-item code, item TM (the detail holding group PNHOM), amount, TT_TU and NGAY_TT.
+-- given (NULL: none; the detail codes those of the line's side); with PTU 1 the advance vouchers'
+-- lines alone. Per line: the voucher's key, number, dates, posting voucher and advance flag TU, the
+-- line's text (else the voucher's), funding source, chapter-type-item code, item TM (the detail
+-- holding group PNHOM), amount, TT_TU and NGAY_TT.
 SET TERM ^;
 CREATE OR ALTER PROCEDURE PDONGTUKB (
   PNAM INTEGER, PNGAY2 DATE, PTK VARCHAR(8), PNHOM VARCHAR(2), PMA_CLK VARCHAR(20), PMA_CTMT VARCHAR(20),
   PMA_DV VARCHAR(20), PMA_NV VARCHAR(20), PMA_SO1 VARCHAR(20), PMA_SO2 VARCHAR(20), PMA_SO3 VARCHAR(20),
-  PMA_TTE VARCHAR(3), PMA_DV2 VARCHAR(20))
+  PMA_TTE VARCHAR(3), PMA_DV2 VARCHAR(20), PTU SMALLINT)
 RETURNS (
   CO SMALLINT, STT_REC BIGINT, SO_CT VARCHAR(10), NGAY_CT DATE, NGAY_HT DATE, SO_CTGS VARCHAR(10), TU SMALLINT,
   NOI_DUNG VARCHAR(360), MA_NV VARCHAR(20), MA_CLK VARCHAR(20), TM VARCHAR(20), TIEN NUMERIC(18,4),
   TT_TU VARCHAR(1), NGAY_TT DATE)
 AS
-DECLARE VARIABLE S1 VARCHAR(20);
-DECLARE VARIABLE S2 VARCHAR(20);
-DECLARE VARIABLE S3 VARCHAR(20);
 BEGIN
-  FOR SELECT IIF(D.TK_CO = A.TK, 1, 0), H.STT_REC, H.SO_CT, H.NGAY_CT, H.NGAY_HT, H.SO_CTGS, H.TAM_UNG,
-             COALESCE(D.NOI_DUNG, H.DIEN_GIAI), D.MA_NV, D.MA_CLK,
-             IIF(D.TK_CO = A.TK, D.MA_CO1, D.MA_NO1), IIF(D.TK_CO = A.TK, D.MA_CO2, D.MA_NO2),
-             IIF(D.TK_CO = A.TK, D.MA_CO3, D.MA_NO3), A.K, D.TIEN, D.TT_TU, D.NGAY_TT
-      FROM PDMTUKB(:PNAM, :PTK, :PNHOM) A
-      JOIN CTKT_D D ON D.NAM = :PNAM AND (D.TK_CO = A.TK OR D.TK_NO = A.TK)
-      JOIN CTKT_H H ON H.STT_REC = D.STT_REC
-      WHERE (D.TK_CO = A.TK OR H.TAM_UNG = 1) AND H.NGAY_HT <= :PNGAY2 AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')
-        AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
-        AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV)
-        AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV) AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE)
-      INTO :CO, :STT_REC, :SO_CT, :NGAY_CT, :NGAY_HT, :SO_CTGS, :TU, :NOI_DUNG, :MA_NV, :MA_CLK, :S1, :S2, :S3,
-           :TM, :TIEN, :TT_TU, :NGAY_TT
+  FOR SELECT L.CO, L.STT_REC, L.SO_CT, L.NGAY_CT, L.NGAY_HT, L.SO_CTGS, L.TAM_UNG, L.ND, L.MA_NV, L.MA_CLK,
+             DECODE(L.K, 1, L.S1, 2, L.S2, 3, L.S3), L.TIEN, L.TT_TU, L.NGAY_TT
+      FROM (SELECT IIF(D.TK_CO = A.TK, 1, 0) AS CO, H.STT_REC, H.SO_CT, H.NGAY_CT, H.NGAY_HT, H.SO_CTGS, H.TAM_UNG,
+                   COALESCE(D.NOI_DUNG, H.DIEN_GIAI) AS ND, D.MA_NV, D.MA_CLK,
+                   IIF(D.TK_CO = A.TK, D.MA_CO1, D.MA_NO1) AS S1, IIF(D.TK_CO = A.TK, D.MA_CO2, D.MA_NO2) AS S2,
+                   IIF(D.TK_CO = A.TK, D.MA_CO3, D.MA_NO3) AS S3, A.K, D.TIEN, D.TT_TU, D.NGAY_TT
+            FROM PDMTUKB(:PNAM, :PTK, :PNHOM) A
+            JOIN CTKT_D D ON D.NAM = :PNAM AND (D.TK_CO = A.TK OR D.TK_NO = A.TK)
+            JOIN CTKT_H H ON H.STT_REC = D.STT_REC
+            WHERE (D.TK_CO = A.TK OR H.TAM_UNG = 1) AND H.NGAY_HT <= :PNGAY2
+              AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')
+              AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
+              AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV)
+              AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV) AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE)
+              AND (:PTU IS DISTINCT FROM 1 OR H.TAM_UNG = 1)) L
+      WHERE (:PMA_SO1 IS NULL OR L.S1 = :PMA_SO1) AND (:PMA_SO2 IS NULL OR L.S2 = :PMA_SO2)
+        AND (:PMA_SO3 IS NULL OR L.S3 = :PMA_SO3)
+      INTO :CO, :STT_REC, :SO_CT, :NGAY_CT, :NGAY_HT, :SO_CTGS, :TU, :NOI_DUNG, :MA_NV, :MA_CLK, :TM, :TIEN,
+           :TT_TU, :NGAY_TT
   DO
-    IF ((PMA_SO1 IS NULL OR S1 = PMA_SO1) AND (PMA_SO2 IS NULL OR S2 = PMA_SO2) AND (PMA_SO3 IS NULL OR S3 = PMA_SO3)) THEN
-    BEGIN
-      TM = DECODE(TM, 1, S1, 2, S2, 3, S3);
-      SUSPEND;
-    END
+    SUSPEND;
 END^
 SET TERM ;^

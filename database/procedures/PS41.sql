@@ -87,10 +87,30 @@ BEGIN
   -- Part 2: every credit line from 01/01 (N 1), and for an advance turned into actual spending a
   -- second row on its payment date (N 2). S is the sub-account digit after the book's account, R
   -- marks money paid back (a restored estimate). The heading comes from the item table as each
-  -- row is written.
+  -- row is written. The second rows read the lines again, but test the settlement on the line
+  -- before its voucher is looked up: cheaper than making a second row beside every line.
   EXECUTE PROCEDURE PMUC_NAP(:PNAM, :G);
   INSERT INTO TMPS41P2 (STT_REC, SO_CT, SO_CTGS, NGAY_CT, NGAY_HT, MA_NV, CHUONG, LOAI, KHOAN, MUC, TIEU_MUC,
                         NOI_DUNG, COT01, COT02, COT03, COT04, COT05, COT06, COT07, COT08, COT09, COT10, COT11, COT12)
+  WITH L AS (
+    SELECT H.STT_REC, H.SO_CT, H.SO_CTGS, H.NGAY_CT, H.NGAY_HT, D.TT_TU, D.NGAY_TT, D.MA_NV, D.MA_CLK,
+           DECODE(:K, 1, D.MA_CO1, 2, D.MA_CO2, 3, D.MA_CO3) AS ITEM, COALESCE(D.NOI_DUNG, H.DIEN_GIAI) AS ND,
+           COALESCE(D.TIEN, 0) AS T, IIF(D.TIEN < 0 AND D.DIEU_CHINH = 'K', 1, 0) AS R,
+           IIF(D.TK_CO STARTING WITH :TKN AND :TKN <> :TK1, SUBSTRING(D.TK_CO FROM :L + 2 FOR 1),
+               SUBSTRING(D.TK_CO FROM :L + 1 FOR 1)) AS S
+    FROM CTKT_D D
+    JOIN CTKT_H H ON H.STT_REC = D.STT_REC
+    WHERE D.NAM = :PNAM AND (D.TK_CO STARTING WITH :TK1 OR D.TK_CO STARTING WITH :TKN)
+      AND H.NGAY_HT <= :D2 AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')
+      AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
+      AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV)
+      AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV) AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
+      AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2)),
+  A AS (
+    SELECT 1 AS N, STT_REC, SO_CT, SO_CTGS, NGAY_CT, NGAY_HT AS NGAY, MA_NV, MA_CLK, ITEM, ND, T, R, S FROM L
+    UNION ALL
+    SELECT 2, STT_REC, SO_CT, SO_CTGS, NGAY_TT, NGAY_TT, MA_NV, MA_CLK, ITEM, ND, T, R, S FROM L
+    WHERE TT_TU = 'C' AND NGAY_TT BETWEEN :Y1 AND :D2)
   SELECT B.STT_REC, B.SO_CT, B.SO_CTGS, B.NGAY_CT, B.NGAY, B.MA_NV, NULLIF(SUBSTRING(B.MA_CLK FROM 1 FOR 3), ''),
          NULLIF(SUBSTRING(B.MA_CLK FROM 4 FOR 3), ''), NULLIF(SUBSTRING(B.MA_CLK FROM 7 FOR 3), ''),
          IIF(B.ITEM IS NULL, NULL, COALESCE(B.MUC, FMUC(:PNAM, :G, B.ITEM))), B.ITEM, B.ND,
@@ -104,23 +124,7 @@ BEGIN
                IIF(A.N = 2, A.T, 0) AS TT,
                IIF(A.N = 1 AND A.R = 1, -A.T, 0) AS KP,
                IIF(A.N = 1 AND A.R = 1 AND A.S = '1', -A.T, 0) AS KPTU
-        FROM (SELECT M.N, H.STT_REC, H.SO_CT, H.SO_CTGS, IIF(M.N = 1, H.NGAY_CT, D.NGAY_TT) AS NGAY_CT,
-                     IIF(M.N = 1, H.NGAY_HT, D.NGAY_TT) AS NGAY,
-                     D.MA_NV, D.MA_CLK, DECODE(:K, 1, D.MA_CO1, 2, D.MA_CO2, 3, D.MA_CO3) AS ITEM,
-                     COALESCE(D.NOI_DUNG, H.DIEN_GIAI) AS ND, COALESCE(D.TIEN, 0) AS T,
-                     IIF(D.TIEN < 0 AND D.DIEU_CHINH = 'K', 1, 0) AS R,
-                     IIF(D.TK_CO STARTING WITH :TKN AND :TKN <> :TK1, SUBSTRING(D.TK_CO FROM :L + 2 FOR 1),
-                         SUBSTRING(D.TK_CO FROM :L + 1 FOR 1)) AS S
-              FROM CTKT_D D
-              JOIN CTKT_H H ON H.STT_REC = D.STT_REC
-              JOIN (SELECT 1 AS N FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE) M
-                ON M.N = 1 OR (D.TT_TU = 'C' AND D.NGAY_TT BETWEEN :Y1 AND :D2)
-              WHERE D.NAM = :PNAM AND (D.TK_CO STARTING WITH :TK1 OR D.TK_CO STARTING WITH :TKN)
-                AND H.NGAY_HT <= :D2 AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')
-                AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
-                AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV)
-                AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV) AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
-                AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2)) A
+        FROM A
         LEFT JOIN TMPMUC U ON U.TIEU_MUC = A.ITEM) B;
 
   SELECT COUNT(*) FROM TMPS41P2 WHERE NGAY_HT >= :D1 INTO :RCOUNT;

@@ -60,7 +60,7 @@ BEGIN
              IIF(L.CO = 1 AND L.TU = 1 AND L.TT_TU = 'C' AND L.NGAY_TT BETWEEN :D1 AND :D2, L.TIEN, 0),
              IIF(L.CO = 0 AND L.NGAY_HT < :D1, L.TIEN, 0), IIF(L.CO = 0 AND L.NGAY_HT >= :D1, L.TIEN, 0)
         FROM PDONGTUKB(:PNAM, :D2, :PTK, :G, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PMA_SO1, :PMA_SO2, :PMA_SO3,
-                       :PMA_TTE, :PMA_DV2) L) X
+                       :PMA_TTE, :PMA_DV2, 0) L) X
     GROUP BY X.NV, X.CLK, X.TM
     INTO :MA_NV, :CLK, :TIEU_MUC, :DU_TU0, :TU1, :PS_RUTTU, :TC1, :PS_RUTTC, :TT1, :PS_TTTU, :NT1, :PS_TUNT
   DO
