@@ -10,7 +10,8 @@
 //   CostBook, LevelOneBook, TwoDimension, SpendingBook  the cross-tab books' procedures on 1111 (the
 //                      spending book on 661211) for the year, with the work-table queries the forms run.
 // Each line gives the wall and CPU time (best of VUK_BENCH_RUNS, default 3), the load average at the
-// time and the peak resident memory so far, which must not grow with the lines.
+// time and the peak resident memory so far, which must not grow with the lines. VUK_BENCH_KEEP=1 keeps
+// the database (path printed) for isql; VUK_BENCH_DB=<file> runs on a copy of a kept one instead.
 //   cmake -DVUK_BUILD_BENCH=ON ... && build-bench/bench/books_bench
 #include <sys/resource.h>
 #include <time.h>
@@ -61,17 +62,24 @@ struct Year {
 
     Year()
     {
-        const QString src = QStringLiteral(VUK_BIN_DIR "/CHUAN.FDB");
+        const QString kept = qEnvironmentVariable("VUK_BENCH_DB");
+        const QString src = kept.isEmpty() ? QStringLiteral(VUK_BIN_DIR "/CHUAN.FDB") : kept;
         const QString path = dir.filePath("VUK.FDB");
         QFile::copy(src, path);
         QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (qEnvironmentVariableIsSet("VUK_BENCH_KEEP")) {
+            dir.setAutoRemove(false);
+            std::fprintf(stderr, "bench database kept: %s\n", qPrintable(path));
+        }
         db.setDatabase(path);
         db.setUser("SYSDBA");
         db.open();
-        db.execute("EXECUTE PROCEDURE PNAMMOI(:NAM)", {{"NAM", kYear}});
         lines = qEnvironmentVariableIntValue("VUK_BENCH_LINES");
         if (lines <= 0) lines = 1'000'000;
-        generateBookYear(db, kYear, lines);
+        if (kept.isEmpty()) {
+            db.execute("EXECUTE PROCEDURE PNAMMOI(:NAM)", {{"NAM", kYear}});
+            generateBookYear(db, kYear, lines);
+        }
     }
 };
 
