@@ -12,7 +12,6 @@
 #include "platform/ui/DateBox.h"
 #include "reports/framework/FMS.h"
 #include "reports/framework/FTG.h"
-#include "support/TestEnv.h"
 #include "yearend/CHONTTGCForm.h"
 #include "yearend/GhiChiForm.h"
 #include "yearend/TTTUForm.h"
@@ -176,25 +175,17 @@ TEST_F(LineRuns, TheProceduresRefuseWithTheirReasons)
 
 // Two workstations on the server running the same line run: the second waits on a line the first has
 // taken and, once that one commits, finds it changed. Each line is written once.
-class LineRunsOnServer : public LineRuns {
+class LineRunsOnServer : public OnServer<LineRuns> {
 protected:
-    QString host() const override { return vuk::test::serverHost(); }
-    void SetUp() override
+    // The run's form, set to record (or transfer) over the whole year.
+    template <class Form>
+    static std::unique_ptr<vuk::yearend::TChuyenCtForm> yearRun()
     {
-        VUK_REQUIRE_SERVER();
-        LineRuns::SetUp();
-        if (HasFatalFailure()) return;
-        other.setHost(host());
-        other.setDatabase(dir.mainDb());
-        other.setUser("SYSDBA");
-        other.setPassword(vuk::test::serverDbaPassword());
-        other.open();
+        auto f = std::make_unique<Form>();
+        f->loaigc = 1;
+        f->TFTG21->cxRadioGroup1->setItemIndex(3);
+        return f;
     }
-    void TearDown() override
-    {
-        if (other.isOpen()) other.close();
-    }
-    fb::Connection other;
 };
 
 TEST_F(LineRunsOnServer, TwoRunsOnTheSameLinesWriteEachOnce)
@@ -205,26 +196,12 @@ TEST_F(LineRunsOnServer, TwoRunsOnTheSameLinesWriteEachOnce)
         const char* flagParam;
         int tamUng;
         const char* chuaGtgc;  // recording offers only lines marked not yet recorded
-        std::function<std::unique_ptr<vuk::yearend::TChuyenCtForm>()> form;
+        std::unique_ptr<vuk::yearend::TChuyenCtForm> (*form)();
         const char* written;  // the line's flag and date
     };
     const Run runs[] = {
-        {"advance transfer", "PTTTU", "PTT_TU", 1, "K",
-         [] {
-             auto f = std::make_unique<TTTTUForm>();
-             f->loaigc = 1;
-             f->TFTG21->cxRadioGroup1->setItemIndex(3);
-             return std::unique_ptr<vuk::yearend::TChuyenCtForm>(std::move(f));
-         },
-         "TT_TU"},
-        {"budget recording", "PGHICHI", "PGTGC", 0, "C",
-         [] {
-             auto f = std::make_unique<TGhiChiForm>();
-             f->loaigc = 1;
-             f->TFTG21->cxRadioGroup1->setItemIndex(3);
-             return std::unique_ptr<vuk::yearend::TChuyenCtForm>(std::move(f));
-         },
-         "GTGC"},
+        {"advance transfer", "PTTTU", "PTT_TU", 1, "K", yearRun<TTTTUForm>, "TT_TU"},
+        {"budget recording", "PGHICHI", "PGTGC", 0, "C", yearRun<TGhiChiForm>, "GTGC"},
     };
     int n = 0;
     for (const Run& r : runs) {

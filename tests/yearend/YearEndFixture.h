@@ -7,6 +7,7 @@
 #include "budget/BudgetFixture.h"
 #include "platform/fb/Decimal.h"
 #include "platform/fb/Statement.h"
+#include "support/TestEnv.h"
 
 struct JLine {
     const char* tkNo;
@@ -85,4 +86,29 @@ protected:
     }
 
     qint64 key_ = 1000;
+};
+
+// A fixture of these tests run on the test server, with a second workstation's connection `other`
+// to the same database.
+template <class Base>
+class OnServer : public Base {
+protected:
+    QString host() const override { return vuk::test::serverHost(); }
+    void SetUp() override
+    {
+        VUK_REQUIRE_SERVER();
+        Base::SetUp();
+        if (this->HasFatalFailure()) return;
+        other.setHost(host());
+        other.setDatabase(this->dir.mainDb());
+        other.setUser("SYSDBA");
+        other.setPassword(vuk::test::serverDbaPassword());
+        other.open();
+    }
+    void TearDown() override
+    {
+        if (other.isOpen()) other.close();
+        qunsetenv("VUK_DBA_PASSWORD");
+    }
+    fb::Connection other;
 };

@@ -363,27 +363,7 @@ TEST_F(Entries008, MonthsAreCheckedAndTheDeleteRunRemovesTheRange)
 
 // Two workstations on the server: while one runs a year-end run, the same run elsewhere is refused
 // and writes nothing; once the first is done, a new run replaces its entries.
-class YearEndOnServer : public Entries008 {
-protected:
-    QString host() const override { return vuk::test::serverHost(); }
-    void SetUp() override
-    {
-        VUK_REQUIRE_SERVER();
-        Entries008::SetUp();
-        if (HasFatalFailure()) return;
-        other.setHost(host());
-        other.setDatabase(dir.mainDb());
-        other.setUser("SYSDBA");
-        other.setPassword(vuk::test::serverDbaPassword());
-        other.open();
-    }
-    void TearDown() override
-    {
-        if (other.isOpen()) other.close();
-        qunsetenv("VUK_DBA_PASSWORD");
-    }
-    fb::Connection other;
-};
+class YearEndOnServer : public OnServer<Entries008> {};
 
 TEST_F(YearEndOnServer, TheSameRunOnTwoWorkstationsIsRunOnce)
 {
