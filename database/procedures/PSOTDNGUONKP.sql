@@ -49,62 +49,83 @@ BEGIN
     FROM DMTK WHERE NAM = :PNAM AND MA_HIEU STARTING WITH :SP ORDER BY MA_HIEU INTO :KS;
   K = COALESCE(K, 0); KS = COALESCE(KS, 0);
 
-  -- The summary adds up the lines from 01/01 straight from the journal, through the accounts' indices.
+  -- The summary adds up the lines from 01/01 straight from the journal: each side through its
+  -- account's index with the voucher read by key, and grouped on its own before the sides are
+  -- added up (three small sorts instead of one of every line).
   EXECUTE PROCEDURE PMUC_NAP(:PNAM, :G);
   INSERT INTO TMPSOTDNGUONKPT (CHUONG, LOAI, KHOAN, TIEU_MUC, COT01, COT03, COT04, COT07, COT08, COT09, COT10)
   SELECT NULLIF(SUBSTRING(X.MA_CLK FROM 1 FOR 3), ''), NULLIF(SUBSTRING(X.MA_CLK FROM 4 FOR 3), ''),
-         NULLIF(SUBSTRING(X.MA_CLK FROM 7 FOR 3), ''), X.ITEM, 0, SUM(X.C03), SUM(IIF(H.NGAY_HT >= :D1, X.C03, 0)),
-         SUM(X.C07), SUM(IIF(H.NGAY_HT >= :D1, X.C07, 0)), SUM(X.C09), SUM(IIF(H.NGAY_HT >= :D1, X.C09, 0))
-  FROM (SELECT D.STT_REC, D.MA_CLK, DECODE(:K, 1, D.MA_CO1, 2, D.MA_CO2, 3, D.MA_CO3) AS ITEM,
-               D.TIEN AS C03, 0 AS C07, 0 AS C09
+         NULLIF(SUBSTRING(X.MA_CLK FROM 7 FOR 3), ''), X.ITEM, 0, SUM(X.C03), SUM(X.C04), SUM(X.C07), SUM(X.C08),
+         SUM(X.C09), SUM(X.C10)
+  FROM (SELECT D.MA_CLK, DECODE(:K, 1, D.MA_CO1, 2, D.MA_CO2, 3, D.MA_CO3) AS ITEM, SUM(D.TIEN) AS C03,
+               SUM(IIF(H.NGAY_HT >= :D1, D.TIEN, 0)) AS C04, 0 AS C07, 0 AS C08, 0 AS C09, 0 AS C10
         FROM CTKT_D D
+        JOIN CTKT_H H ON H.STT_REC = D.STT_REC
         WHERE D.NAM = :PNAM AND D.TK_CO STARTING WITH :TK
           AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
           AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
           AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1) AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2)
+          AND H.NGAY_HT <= :D2 AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')
+          AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2)
+        GROUP BY 1, 2
+        PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H))
         UNION ALL
-        SELECT D.STT_REC, D.MA_CLK, DECODE(:KS, 1, D.MA_NO1, 2, D.MA_NO2, 3, D.MA_NO3), 0, D.TIEN, 0
+        SELECT D.MA_CLK, DECODE(:KS, 1, D.MA_NO1, 2, D.MA_NO2, 3, D.MA_NO3), 0, 0, SUM(D.TIEN),
+               SUM(IIF(H.NGAY_HT >= :D1, D.TIEN, 0)), 0, 0
         FROM CTKT_D D
+        JOIN CTKT_H H ON H.STT_REC = D.STT_REC
         WHERE :SP IS NOT NULL AND D.NAM = :PNAM AND D.TK_NO STARTING WITH :SP
           AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
           AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
           AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1) AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2)
+          AND H.NGAY_HT <= :D2 AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')
+          AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2)
+        GROUP BY 1, 2
+        PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))
         UNION ALL
-        SELECT D.STT_REC, D.MA_CLK, DECODE(:K, 1, D.MA_NO1, 2, D.MA_NO2, 3, D.MA_NO3), 0, 0, D.TIEN
+        SELECT D.MA_CLK, DECODE(:K, 1, D.MA_NO1, 2, D.MA_NO2, 3, D.MA_NO3), 0, 0, 0, 0, SUM(D.TIEN),
+               SUM(IIF(H.NGAY_HT >= :D1, D.TIEN, 0))
         FROM CTKT_D D
+        JOIN CTKT_H H ON H.STT_REC = D.STT_REC
         WHERE D.NAM = :PNAM AND D.TK_NO STARTING WITH :TK
           AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
           AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
-          AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1) AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2)) X
-  JOIN CTKT_H H ON H.STT_REC = X.STT_REC
-  WHERE H.NGAY_HT <= :D2 AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')
-    AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2)
+          AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1) AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2)
+          AND H.NGAY_HT <= :D2 AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')
+          AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2)
+        GROUP BY 1, 2
+        PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))) X
   GROUP BY 1, 2, 3, 4;
 
-  -- The period's lines, read through the period's vouchers; N picks the side a line counts on
-  -- (1 received, 2 used, 3 reduced): a line crediting the fund and debiting its spending counts twice.
+  -- The period's lines, read once through the period's vouchers; each is then joined to the sides
+  -- it counts on (N: 1 received, 2 used, 3 reduced), so a line crediting the fund and debiting its
+  -- spending counts twice. The outer join keeps the lines the stream read first.
   INSERT INTO TMPSOTDNGUONKPCT (STT_REC, SO_CT, NGAY_CT, NGAY_HT, SO_CTGS, CHUONG, LOAI, KHOAN, MUC, TIEU_MUC,
                                 NOI_DUNG, COT03, COT07, COT09)
   SELECT L.STT_REC, L.SO_CT, L.NGAY_CT, L.NGAY_HT, L.SO_CTGS, NULLIF(SUBSTRING(L.MA_CLK FROM 1 FOR 3), ''),
          NULLIF(SUBSTRING(L.MA_CLK FROM 4 FOR 3), ''), NULLIF(SUBSTRING(L.MA_CLK FROM 7 FOR 3), ''),
          IIF(L.ITEM IS NULL, NULL, COALESCE(U.MUC, FMUC(:PNAM, :G, L.ITEM))), L.ITEM, L.ND,
          IIF(L.N = 1, L.TIEN, 0), IIF(L.N = 2, L.TIEN, 0), IIF(L.N = 3, L.TIEN, 0)
-  FROM (SELECT S.N, H.STT_REC, H.SO_CT, H.NGAY_CT, H.NGAY_HT, H.SO_CTGS, D.MA_CLK, D.TIEN,
-               COALESCE(D.NOI_DUNG, H.DIEN_GIAI) AS ND,
-               DECODE(IIF(S.N = 2, :KS, :K), 1, IIF(S.N = 1, D.MA_CO1, D.MA_NO1), 2, IIF(S.N = 1, D.MA_CO2, D.MA_NO2),
-                      3, IIF(S.N = 1, D.MA_CO3, D.MA_NO3)) AS ITEM
-        FROM CTKT_H H
-        JOIN CTKT_D D ON D.STT_REC = H.STT_REC
-        JOIN (SELECT 1 AS N FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE
-              UNION ALL SELECT 3 FROM RDB$DATABASE) S
-          ON (S.N = 1 AND D.TK_CO STARTING WITH :TK) OR (S.N = 2 AND D.TK_NO STARTING WITH :SP)
-             OR (S.N = 3 AND D.TK_NO STARTING WITH :TK)
-        WHERE H.NAM = :PNAM AND H.NGAY_HT BETWEEN :D1 AND :D2 AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')
-          AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND D.NAM = :PNAM
-          AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
-          AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
-          AND (:PMA_SO1 IS NULL OR IIF(S.N = 1, D.MA_CO1, D.MA_NO1) = :PMA_SO1)
-          AND (:PMA_SO2 IS NULL OR IIF(S.N = 1, D.MA_CO2, D.MA_NO2) = :PMA_SO2)) L
+  FROM (SELECT S.N, P.STT_REC, P.SO_CT, P.NGAY_CT, P.NGAY_HT, P.SO_CTGS, P.MA_CLK, P.TIEN, P.ND,
+               DECODE(IIF(S.N = 2, :KS, :K), 1, IIF(S.N = 1, P.MA_CO1, P.MA_NO1), 2, IIF(S.N = 1, P.MA_CO2, P.MA_NO2),
+                      3, IIF(S.N = 1, P.MA_CO3, P.MA_NO3)) AS ITEM
+        FROM (SELECT H.STT_REC, H.SO_CT, H.NGAY_CT, H.NGAY_HT, H.SO_CTGS, D.MA_CLK, D.TIEN, D.TK_CO, D.TK_NO,
+                     COALESCE(D.NOI_DUNG, H.DIEN_GIAI) AS ND, D.MA_CO1, D.MA_CO2, D.MA_CO3, D.MA_NO1, D.MA_NO2,
+                     D.MA_NO3
+              FROM CTKT_H H
+              JOIN CTKT_D D ON D.STT_REC = H.STT_REC
+              WHERE H.NAM = :PNAM AND H.NGAY_HT BETWEEN :D1 AND :D2 AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')
+                AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND D.NAM = :PNAM
+                AND (D.TK_CO STARTING WITH :TK OR D.TK_NO STARTING WITH :SP OR D.TK_NO STARTING WITH :TK)
+                AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
+                AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
+              PLAN JOIN (H INDEX (IX_CTKT_H_NAM_NGAY_HT), D INDEX (FK_CTKT_D_H))) P
+        LEFT JOIN (SELECT 1 AS N FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE
+                   UNION ALL SELECT 3 FROM RDB$DATABASE) S
+          ON (S.N = 1 AND P.TK_CO STARTING WITH :TK) OR (S.N = 2 AND P.TK_NO STARTING WITH :SP)
+             OR (S.N = 3 AND P.TK_NO STARTING WITH :TK)
+        WHERE (:PMA_SO1 IS NULL OR IIF(S.N = 1, P.MA_CO1, P.MA_NO1) = :PMA_SO1)
+          AND (:PMA_SO2 IS NULL OR IIF(S.N = 1, P.MA_CO2, P.MA_NO2) = :PMA_SO2)) L
   LEFT JOIN TMPMUC U ON U.TIEU_MUC = L.ITEM;
 
   -- What was left unused at 01/01: the fund's credit balance less the spending's debit balance.
