@@ -31,6 +31,29 @@ DECLARE VARIABLE K SMALLINT;
 DECLARE VARIABLE Y1 DATE;
 DECLARE VARIABLE D1 DATE;
 DECLARE VARIABLE D2 DATE;
+DECLARE VARIABLE STT_REC BIGINT;
+DECLARE VARIABLE SO_CT VARCHAR(10);
+DECLARE VARIABLE SO_CTGS VARCHAR(10);
+DECLARE VARIABLE NGAY_CT DATE;
+DECLARE VARIABLE NGAY_HT DATE;
+DECLARE VARIABLE TT_TU VARCHAR(1);
+DECLARE VARIABLE NGAY_TT DATE;
+DECLARE VARIABLE MA_NV VARCHAR(20);
+DECLARE VARIABLE CHUONG VARCHAR(20);
+DECLARE VARIABLE LOAI VARCHAR(20);
+DECLARE VARIABLE KHOAN VARCHAR(20);
+DECLARE VARIABLE ITEM VARCHAR(20);
+DECLARE VARIABLE MUC VARCHAR(20);
+DECLARE VARIABLE ND VARCHAR(360);
+DECLARE VARIABLE T NUMERIC(18,4);
+DECLARE VARIABLE R SMALLINT;
+DECLARE VARIABLE S VARCHAR(8);
+DECLARE VARIABLE P SMALLINT;
+DECLARE VARIABLE RUT NUMERIC(18,4);
+DECLARE VARIABLE TU NUMERIC(18,4);
+DECLARE VARIABLE TC NUMERIC(18,4);
+DECLARE VARIABLE KP NUMERIC(18,4);
+DECLARE VARIABLE KPTU NUMERIC(18,4);
 BEGIN
   DELETE FROM TMPS41P1;
   DELETE FROM TMPS41P2;
@@ -84,50 +107,54 @@ BEGIN
           AND (:PMA_SO2 IS NULL OR X.MA_SO2 = :PMA_SO2)
         GROUP BY X.NGUON, X.LOAI_DT, X.MA_NV, X.MA_CLK, X.NH, X.MA) E;
 
-  -- Part 2: every credit line from 01/01 (N 1), and for an advance turned into actual spending a
-  -- second row on its payment date (N 2). S is the sub-account digit after the book's account, R
-  -- marks money paid back (a restored estimate). The heading comes from the item table as each
-  -- row is written. The second rows read the lines again, but test the settlement on the line
-  -- before its voucher is looked up: cheaper than making a second row beside every line.
+  -- Part 2: every credit line from 01/01, and for an advance turned into actual spending a second
+  -- row on its payment date. The lines are read once, through the account's index with the voucher
+  -- read by key, and both rows are written from that read. S is the sub-account digit after the
+  -- book's account, R marks money paid back (a restored estimate); the heading comes from the item
+  -- table. RCOUNT counts the rows dated in the period as they are written.
   EXECUTE PROCEDURE PMUC_NAP(:PNAM, :G);
-  INSERT INTO TMPS41P2 (STT_REC, SO_CT, SO_CTGS, NGAY_CT, NGAY_HT, MA_NV, CHUONG, LOAI, KHOAN, MUC, TIEU_MUC,
-                        NOI_DUNG, COT01, COT02, COT03, COT04, COT05, COT06, COT07, COT08, COT09, COT10, COT11, COT12)
-  WITH L AS (
-    SELECT H.STT_REC, H.SO_CT, H.SO_CTGS, H.NGAY_CT, H.NGAY_HT, D.TT_TU, D.NGAY_TT, D.MA_NV, D.MA_CLK,
-           DECODE(:K, 1, D.MA_CO1, 2, D.MA_CO2, 3, D.MA_CO3) AS ITEM, COALESCE(D.NOI_DUNG, H.DIEN_GIAI) AS ND,
-           COALESCE(D.TIEN, 0) AS T, IIF(D.TIEN < 0 AND D.DIEU_CHINH = 'K', 1, 0) AS R,
-           IIF(D.TK_CO STARTING WITH :TKN AND :TKN <> :TK1, SUBSTRING(D.TK_CO FROM :L + 2 FOR 1),
-               SUBSTRING(D.TK_CO FROM :L + 1 FOR 1)) AS S
-    FROM CTKT_D D
-    JOIN CTKT_H H ON H.STT_REC = D.STT_REC
-    WHERE D.NAM = :PNAM AND (D.TK_CO STARTING WITH :TK1 OR D.TK_CO STARTING WITH :TKN)
-      AND H.NGAY_HT <= :D2 AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')
-      AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
-      AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV)
-      AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV) AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
-      AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2)),
-  A AS (
-    SELECT 1 AS N, STT_REC, SO_CT, SO_CTGS, NGAY_CT, NGAY_HT AS NGAY, MA_NV, MA_CLK, ITEM, ND, T, R, S FROM L
-    UNION ALL
-    SELECT 2, STT_REC, SO_CT, SO_CTGS, NGAY_TT, NGAY_TT, MA_NV, MA_CLK, ITEM, ND, T, R, S FROM L
-    WHERE TT_TU = 'C' AND NGAY_TT BETWEEN :Y1 AND :D2)
-  SELECT B.STT_REC, B.SO_CT, B.SO_CTGS, B.NGAY_CT, B.NGAY, B.MA_NV, NULLIF(SUBSTRING(B.MA_CLK FROM 1 FOR 3), ''),
-         NULLIF(SUBSTRING(B.MA_CLK FROM 4 FOR 3), ''), NULLIF(SUBSTRING(B.MA_CLK FROM 7 FOR 3), ''),
-         IIF(B.ITEM IS NULL, NULL, COALESCE(B.MUC, FMUC(:PNAM, :G, B.ITEM))), B.ITEM, B.ND,
-         B.P * B.RUT, B.RUT, B.P * B.TU, B.TU, B.P * B.TC, B.TC, B.P * B.TT, B.TT, B.P * B.KP, B.KP,
-         B.P * B.KPTU, B.KPTU
-  FROM (SELECT A.STT_REC, A.SO_CT, A.SO_CTGS, A.NGAY_CT, A.NGAY, A.MA_NV, A.MA_CLK, A.ITEM, U.MUC, A.ND,
-               IIF(A.NGAY >= :D1, 1, 0) AS P,
-               IIF(A.N = 1 AND A.R = 0, A.T, 0) AS RUT,
-               IIF(A.N = 1 AND A.R = 0 AND A.S = '1', A.T, 0) AS TU,
-               IIF(A.N = 1 AND A.R = 0 AND A.S = '2', A.T, 0) AS TC,
-               IIF(A.N = 2, A.T, 0) AS TT,
-               IIF(A.N = 1 AND A.R = 1, -A.T, 0) AS KP,
-               IIF(A.N = 1 AND A.R = 1 AND A.S = '1', -A.T, 0) AS KPTU
-        FROM A
-        LEFT JOIN TMPMUC U ON U.TIEU_MUC = A.ITEM) B;
-
-  SELECT COUNT(*) FROM TMPS41P2 WHERE NGAY_HT >= :D1 INTO :RCOUNT;
+  FOR SELECT H.STT_REC, H.SO_CT, H.SO_CTGS, H.NGAY_CT, H.NGAY_HT, D.TT_TU, D.NGAY_TT, D.MA_NV,
+             NULLIF(SUBSTRING(D.MA_CLK FROM 1 FOR 3), ''), NULLIF(SUBSTRING(D.MA_CLK FROM 4 FOR 3), ''),
+             NULLIF(SUBSTRING(D.MA_CLK FROM 7 FOR 3), ''), DECODE(:K, 1, D.MA_CO1, 2, D.MA_CO2, 3, D.MA_CO3), U.MUC,
+             COALESCE(D.NOI_DUNG, H.DIEN_GIAI), COALESCE(D.TIEN, 0), IIF(D.TIEN < 0 AND D.DIEU_CHINH = 'K', 1, 0),
+             IIF(D.TK_CO STARTING WITH :TKN AND :TKN <> :TK1, SUBSTRING(D.TK_CO FROM :L + 2 FOR 1),
+                 SUBSTRING(D.TK_CO FROM :L + 1 FOR 1))
+      FROM CTKT_D D
+      JOIN CTKT_H H ON H.STT_REC = D.STT_REC
+      LEFT JOIN TMPMUC U ON U.TIEU_MUC = DECODE(:K, 1, D.MA_CO1, 2, D.MA_CO2, 3, D.MA_CO3)
+      WHERE D.NAM = :PNAM AND (D.TK_CO STARTING WITH :TK1 OR D.TK_CO STARTING WITH :TKN)
+        AND H.NGAY_HT <= :D2 AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')
+        AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
+        AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV)
+        AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV) AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
+        AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2)
+      PLAN JOIN (JOIN (D INDEX (FK_CTKT_D_TK_CO, FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H)), U INDEX (PK_TMPMUC))
+      INTO :STT_REC, :SO_CT, :SO_CTGS, :NGAY_CT, :NGAY_HT, :TT_TU, :NGAY_TT, :MA_NV, :CHUONG, :LOAI, :KHOAN, :ITEM,
+           :MUC, :ND, :T, :R, :S
+  DO
+  BEGIN
+    IF (ITEM IS NOT NULL AND MUC IS NULL) THEN MUC = FMUC(PNAM, G, ITEM);
+    P = IIF(NGAY_HT >= D1, 1, 0);
+    RCOUNT = RCOUNT + P;
+    RUT = IIF(R = 0, T, 0);
+    TU = IIF(R = 0 AND S = '1', T, 0);
+    TC = IIF(R = 0 AND S = '2', T, 0);
+    KP = IIF(R = 1, -T, 0);
+    KPTU = IIF(R = 1 AND S = '1', -T, 0);
+    INSERT INTO TMPS41P2 (STT_REC, SO_CT, SO_CTGS, NGAY_CT, NGAY_HT, MA_NV, CHUONG, LOAI, KHOAN, MUC, TIEU_MUC,
+                          NOI_DUNG, COT01, COT02, COT03, COT04, COT05, COT06, COT07, COT08, COT09, COT10, COT11, COT12)
+    VALUES (:STT_REC, :SO_CT, :SO_CTGS, :NGAY_CT, :NGAY_HT, :MA_NV, :CHUONG, :LOAI, :KHOAN, :MUC, :ITEM, :ND,
+            :P * :RUT, :RUT, :P * :TU, :TU, :P * :TC, :TC, 0, 0, :P * :KP, :KP, :P * :KPTU, :KPTU);
+    IF (TT_TU = 'C' AND NGAY_TT BETWEEN Y1 AND D2) THEN
+    BEGIN
+      P = IIF(NGAY_TT >= D1, 1, 0);
+      RCOUNT = RCOUNT + P;
+      INSERT INTO TMPS41P2 (STT_REC, SO_CT, SO_CTGS, NGAY_CT, NGAY_HT, MA_NV, CHUONG, LOAI, KHOAN, MUC, TIEU_MUC,
+                            NOI_DUNG, COT01, COT02, COT03, COT04, COT05, COT06, COT07, COT08, COT09, COT10, COT11, COT12)
+      VALUES (:STT_REC, :SO_CT, :SO_CTGS, :NGAY_TT, :NGAY_TT, :MA_NV, :CHUONG, :LOAI, :KHOAN, :MUC, :ITEM, :ND,
+              0, 0, 0, 0, 0, 0, :P * :T, :T, 0, 0, 0, 0);
+    END
+  END
   SUSPEND;
 END^
 SET TERM ;^
