@@ -359,6 +359,15 @@ TEST_F(Entries008, MonthsAreCheckedAndTheDeleteRunRemovesTheRange)
     EXPECT_EQ(entries().size(), 3);
 }
 
+TEST_F(Entries008, AnAmountWithFourDecimalsIsPostedWhole)
+{
+    dm->Cnn.execute("UPDATE CTKT_D SET TIEN = 5000000.1234 WHERE TIEN = 5000000");
+    create([](int) { return 1; });
+    EXPECT_EQ(rows("SELECT D.TIEN FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+                   "WHERE H.MA_CT = 'D08' AND D.TK_CO = 'N00812' AND D.TIEN > 0"),
+              QStringList{"5000000.1234"});
+}
+
 }  // namespace
 
 // Two workstations on the server: while one runs a year-end run, the same run elsewhere is refused
