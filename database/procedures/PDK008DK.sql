@@ -17,10 +17,6 @@ DECLARE VARIABLE KHOA DATE;
 DECLARE VARIABLE H BIGINT;
 DECLARE VARIABLE REC BIGINT;
 DECLARE VARIABLE LREC BIGINT;
-DECLARE VARIABLE REC0 BIGINT;
-DECLARE VARIABLE TNGAY DATE;
-DECLARE VARIABLE TSO VARCHAR(10);
-DECLARE VARIABLE LONGT SMALLINT;
 DECLARE VARIABLE SNGAY_CT DATE;
 DECLARE VARIABLE SNGAY_HT DATE;
 DECLARE VARIABLE SDG VARCHAR(360);
@@ -62,35 +58,21 @@ DECLARE VARIABLE MS3 VARCHAR(20);
 DECLARE VARIABLE C3 VARCHAR(20);
 BEGIN
   -- the ticked lines still in the journal: a year's together, and within it a source voucher's lines
-  -- together in the order of the list (they carry their voucher's date and number). A sort holds its
-  -- rows at their declared widths, so the two texts go through it as bytes no wider than most texts
-  -- are (the union makes them so before the sort); a longer one (LONGT 1) is read again by key.
-  FOR SELECT * FROM (
-        SELECT L.NAM, T.NGAY_CT, T.SO_CT, T.STT_RECOLD, T.STT_REC0OLD, S.NGAY_CT AS SNGAY_CT, S.NGAY_HT,
-               CAST(IIF(OCTET_LENGTH(S.DIEN_GIAI) <= 240, S.DIEN_GIAI, NULL) AS VARCHAR(240) CHARACTER SET OCTETS)
-                 AS DG,
-               T.TK_HM, L.NHOM_DV, L.MA_DV, L.NHOM_CLK, L.MA_CLK, L.NHOM_CTMT, L.MA_CTMT, L.NHOM_NV, L.MA_NV,
-               L.TIEN,
-               CAST(IIF(OCTET_LENGTH(L.NOI_DUNG) <= 240, L.NOI_DUNG, NULL) AS VARCHAR(240) CHARACTER SET OCTETS)
-                 AS ND,
-               IIF(OCTET_LENGTH(S.DIEN_GIAI) > 240 OR OCTET_LENGTH(L.NOI_DUNG) > 240, 1, 0) AS LONGT,
-               IIF(EXISTS (SELECT 1 FROM DK008 K WHERE K.NAM = L.NAM AND K.TK_NGUON = L.TK_CO), 0, 1) AS TRA,
-               L.NHOM_NO1, L.MA_NO1, L.NHOM_CO1, L.MA_CO1, L.NHOM_NO2, L.MA_NO2, L.NHOM_CO2, L.MA_CO2,
-               L.NHOM_NO3, L.MA_NO3, L.NHOM_CO3, L.MA_CO3, M.NH_DT, M.NH_KM, M.NH_CTK
-          FROM TMPDK0082 T
-          JOIN CTKT_D L ON L.STT_REC0 = T.STT_REC0OLD AND L.STT_REC = T.STT_RECOLD
-          JOIN CTKT_H S ON S.STT_REC = T.STT_RECOLD
-          LEFT JOIN DMTK M ON M.NAM = L.NAM AND M.MA_HIEU = T.TK_HM
-          WHERE T.IDRANDOM = :PIDRD AND T.CHECKDK = 1 AND T.TK_HM IS NOT NULL
-        UNION ALL
-        SELECT NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
-               NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
-               NULL, NULL, NULL, NULL
-          FROM RDB$DATABASE WHERE 1 = 0) X
-        ORDER BY 1, 2, 3, 4, 5
-        INTO :LNAM, :TNGAY, :TSO, :REC, :REC0, :SNGAY_CT, :SNGAY_HT, :SDG, :TKHM, :NDV, :DV, :NCLK, :CLK, :NCTMT,
-             :CTMT, :NNV, :NV, :TIEN, :ND, :LONGT, :TRA, :NN1, :MN1, :NC1, :MC1, :NN2, :MN2, :NC2, :MC2, :NN3, :MN3,
-             :NC3, :MC3, :HG1, :HG2, :HG3
+  -- together in the order of the list (they carry their voucher's date and number)
+  FOR SELECT L.NAM, T.STT_RECOLD, S.NGAY_CT, S.NGAY_HT, S.DIEN_GIAI, T.TK_HM,
+             L.NHOM_DV, L.MA_DV, L.NHOM_CLK, L.MA_CLK, L.NHOM_CTMT, L.MA_CTMT, L.NHOM_NV, L.MA_NV, L.TIEN,
+             L.NOI_DUNG, IIF(EXISTS (SELECT 1 FROM DK008 K WHERE K.NAM = L.NAM AND K.TK_NGUON = L.TK_CO), 0, 1),
+             L.NHOM_NO1, L.MA_NO1, L.NHOM_CO1, L.MA_CO1, L.NHOM_NO2, L.MA_NO2, L.NHOM_CO2, L.MA_CO2,
+             L.NHOM_NO3, L.MA_NO3, L.NHOM_CO3, L.MA_CO3, M.NH_DT, M.NH_KM, M.NH_CTK
+        FROM TMPDK0082 T
+        JOIN CTKT_D L ON L.STT_REC0 = T.STT_REC0OLD AND L.STT_REC = T.STT_RECOLD
+        JOIN CTKT_H S ON S.STT_REC = T.STT_RECOLD
+        LEFT JOIN DMTK M ON M.NAM = L.NAM AND M.MA_HIEU = T.TK_HM
+        WHERE T.IDRANDOM = :PIDRD AND T.CHECKDK = 1 AND T.TK_HM IS NOT NULL
+        ORDER BY L.NAM, T.NGAY_CT, T.SO_CT, T.STT_RECOLD, T.STT_REC0OLD
+        INTO :LNAM, :REC, :SNGAY_CT, :SNGAY_HT, :SDG, :TKHM, :NDV, :DV, :NCLK, :CLK, :NCTMT, :CTMT, :NNV, :NV,
+             :TIEN, :ND, :TRA, :NN1, :MN1, :NC1, :MC1, :NN2, :MN2, :NC2, :MC2, :NN3, :MN3, :NC3, :MC3,
+             :HG1, :HG2, :HG3
   DO
   BEGIN
     IF (LNAM IS DISTINCT FROM NAM) THEN
@@ -105,9 +87,6 @@ BEGIN
       SO = COALESCE(SO, 0);
       LREC = NULL;
     END
-    IF (LONGT = 1) THEN
-      SELECT S.DIEN_GIAI, L.NOI_DUNG FROM CTKT_H S, CTKT_D L WHERE S.STT_REC = :REC AND L.STT_REC0 = :REC0
-        INTO :SDG, :ND;
     -- a source voucher in the locked period refuses the run, undoing what it wrote
     IF (KHOA IS NOT NULL AND SNGAY_HT <= KHOA) THEN
       EXECUTE PROCEDURE PCHECKKHOA(:NAM, :SNGAY_HT);
