@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <vector>
 
 #include "platform/fb/Connection.h"
 #include "platform/fb/Error.h"
@@ -271,6 +272,31 @@ TEST_F(StandardDb, GetMaxCtGivesTheHighestNumberOfTheTypeAndRefusesOtherTables)
     EXPECT_EQ(maxSoCt("Ctkt_h", "PC").toInt64(), 41);  // "A100" is not a number
     EXPECT_EQ(maxSoCt("ctkt_h", nullptr).toInt64(), 100);
     EXPECT_TRUE(maxSoCt("ctkt_h", "BN").isNull());
+
+    // numbers written every way a user might: only whole numbers of ASCII digits count
+    const struct {
+        std::vector<const char*> numbers;
+        qint64 highest;  // -1: none
+    } cases[] = {
+        {{"9", "10", "2"}, 10},
+        {{"007", "12 ", " 15"}, 15},
+        {{"0012", "3"}, 12},
+        {{"12A", "5"}, 5},
+        {{"1905770X", "ABCDEFGHIJ", "-7", "+8", "3"}, 3},
+        {{"\u0663\u0664", "\uff19", "2"}, 2},  // Arabic-Indic and full-width digits
+        {{"", "0"}, 0},
+        {{"", "   "}, -1},
+        {{"9999999999", "10"}, 9999999999},
+    };
+    for (const auto& c : cases) {
+        db.execute("DELETE FROM CTKT_H WHERE NAM = 0 AND MA_CT = 'BN'");
+        for (const char* so : c.numbers)
+            db.execute("INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT) VALUES (:K, 0, 'BN', :SO)",
+                       {{"K", key++}, {"SO", QString::fromUtf8(so)}});
+        const fb::Value got = maxSoCt("ctkt_h", "BN");
+        EXPECT_EQ(got.isNull() ? -1 : got.toInt64(), c.highest) << c.numbers[0] << " ...";
+        EXPECT_EQ(maxSoCt("ctkt_h", nullptr).toInt64(), std::max<qint64>(c.highest, 100)) << c.numbers[0] << " ...";
+    }
 
     for (const char* bad : {"DMTK", "CTKT_D", "ctkt_h where 1=1", "", "RDB$DATABASE"}) {
         try {

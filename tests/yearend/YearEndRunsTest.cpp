@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QSpinBox>
+#include <tuple>
 
 #include "YearEndFixture.h"
 #include "catalogs/DanhDauForm.h"
@@ -357,6 +358,36 @@ TEST_F(Entries008, MonthsAreCheckedAndTheDeleteRunRemovesTheRange)
     f.btChapNhanClick();
     EXPECT_EQ(messages(), QStringList{"Đã khóa sổ đến ngày 13/05/2026"});
     EXPECT_EQ(entries().size(), 3);
+}
+
+TEST_F(Entries008, TextsOfEveryLengthAreCarriedWhole)
+{
+    // around the width the posting carries texts at, in bytes, with multi-byte letters
+    const QString shortText = QStringLiteral("Rút dự toán chi thường xuyên");
+    const QString at240(240, u'a');
+    const QString at241 = QString(238, u'b') + QStringLiteral("ữ");  // 238 + 3 bytes
+    const QString longest(360, QChar(0x1EEF));                        // 360 letters of 3 bytes
+    for (const auto& [so, dg, nd] : {std::tuple{"V1", longest, shortText}, std::tuple{"V2", at240, at241},
+                                     std::tuple{"V3", shortText, longest}}) {
+        dm->Cnn.execute("UPDATE CTKT_H SET DIEN_GIAI = :T WHERE SO_CT = :S", {{"T", dg}, {"S", QString(so)}});
+        dm->Cnn.execute("UPDATE CTKT_D SET NOI_DUNG = :T WHERE STT_REC = (SELECT STT_REC FROM CTKT_H WHERE SO_CT = :S)",
+                        {{"T", nd}, {"S", QString(so)}});
+    }
+    create([](int) { return 1; });
+    EXPECT_EQ(rows("SELECT O.SO_CT, CHAR_LENGTH(H.DIEN_GIAI), IIF(H.DIEN_GIAI = O.DIEN_GIAI, 'same', 'changed'), "
+                   "CHAR_LENGTH(D.NOI_DUNG), IIF(D.NOI_DUNG = L.NOI_DUNG, 'same', 'changed') FROM CTKT_H H "
+                   "JOIN CTKT_D D ON D.STT_REC = H.STT_REC JOIN CTKT_H O ON CAST(O.STT_REC AS VARCHAR(20)) = H.RECOLD "
+                   "JOIN CTKT_D L ON L.STT_REC = O.STT_REC WHERE H.MA_CT = 'D08' ORDER BY O.SO_CT"),
+              (QStringList{"V1|360|same|28|same", "V2|240|same|239|same", "V3|28|same|360|same"}));
+}
+
+TEST_F(Entries008, AnAmountWithFourDecimalsIsPostedWhole)
+{
+    dm->Cnn.execute("UPDATE CTKT_D SET TIEN = 5000000.1234 WHERE TIEN = 5000000");
+    create([](int) { return 1; });
+    EXPECT_EQ(rows("SELECT D.TIEN FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+                   "WHERE H.MA_CT = 'D08' AND D.TK_CO = 'N00812' AND D.TIEN > 0"),
+              QStringList{"5000000.1234"});
 }
 
 }  // namespace
