@@ -28,17 +28,20 @@ DECLARE VARIABLE T NUMERIC(18,4);
 DECLARE VARIABLE CO SMALLINT;
 DECLARE VARIABLE TT VARCHAR(1);
 DECLARE VARIABLE NTT DATE;
+DECLARE VARIABLE N INTEGER;
 BEGIN
   SELECT Y1, D1, D2, G FROM PTUKB_DAU(:PNAM, :PNGAY1, :PNGAY2) INTO :Y1, :D1, :D2, :G;
   TIET = NULL;
 
+  -- The period's advance lines: those PTONGTUKB has just read for the same parameters, else read now.
+  SELECT COUNT(*) FROM PTUKB_NAP(:PNAM, :D1, :D2, :PTK, :G, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PMA_SO1,
+                                 :PMA_SO2, :PMA_SO3, :PMA_TTE, :PMA_DV2, 1)
+    INTO :N;
+
   -- By code and item, so each pair is placed in the code list once.
-  FOR SELECT L.CO, L.STT_REC, L.SO_CT, L.NGAY_CT, L.NGAY_HT, L.SO_CTGS, L.NOI_DUNG, L.MA_NV, L.MA_CLK, L.TM,
-             L.TIEN, L.TT_TU, L.NGAY_TT
-      FROM PDONGTUKB(:PNAM, :D2, :PTK, :G, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PMA_SO1, :PMA_SO2, :PMA_SO3,
-                     :PMA_TTE, :PMA_DV2, 1) L
-      WHERE L.TU = 1 AND (L.NGAY_HT >= :D1 OR (L.CO = 1 AND L.TT_TU = 'C' AND L.NGAY_TT BETWEEN :D1 AND :D2))
-      ORDER BY L.MA_CLK, L.TM
+  FOR SELECT CO, STT_REC, SO_CT, NGAY_CT, NGAY_HT, SO_CTGS, NOI_DUNG, MA_NV, MA_CLK, TM, TIEN, TT_TU, NGAY_TT
+      FROM TMPTUKB
+      ORDER BY MA_CLK, TM
       INTO :CO, :STT_REC, :SO_CT, :NGAY_CT, :NGAY_HT, :SO_CTGS, :NOI_DUNG, :MA_NV, :CLK, :TIEU_MUC, :T, :TT, :NTT
   DO
   BEGIN
