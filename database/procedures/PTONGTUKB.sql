@@ -37,7 +37,7 @@ BEGIN
   DELETE FROM TMPTONGTUKB;
   SELECT Y1, D1, D2, G FROM PTUKB_DAU(:PNAM, :PNGAY1, :PNGAY2) INTO :Y1, :D1, :D2, :G;
 
-  -- One pass over the lines (PTUKB_NAP, which keeps the period's advance lines for PTUKB), the 01/01
+  -- One pass over the lines (PDONGTUKB, which keeps the period's advance lines for PTUKB), the 01/01
   -- advances added, grouped by source, chapter-type-item and item.
   FOR WITH A AS (SELECT TK, K FROM PDMTUKB(:PNAM, :PTK, :G))
     SELECT X.NV, X.CLK, X.TM, SUM(X.DAU), SUM(X.TU1), SUM(X.TU), SUM(X.TC1), SUM(X.TC),
@@ -60,7 +60,7 @@ BEGIN
              IIF(L.CO = 1 AND L.TU = 1 AND L.TT_TU = 'C' AND L.NGAY_TT < :D1, L.TIEN, 0),
              IIF(L.CO = 1 AND L.TU = 1 AND L.TT_TU = 'C' AND L.NGAY_TT BETWEEN :D1 AND :D2, L.TIEN, 0),
              IIF(L.CO = 0 AND L.NGAY_HT < :D1, L.TIEN, 0), IIF(L.CO = 0 AND L.NGAY_HT >= :D1, L.TIEN, 0)
-        FROM PTUKB_NAP(:PNAM, :D1, :D2, :PTK, :G, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PMA_SO1, :PMA_SO2,
+        FROM PDONGTUKB(:PNAM, :D1, :D2, :PTK, :G, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PMA_SO1, :PMA_SO2,
                        :PMA_SO3, :PMA_TTE, :PMA_DV2, 0) L) X
     GROUP BY X.NV, X.CLK, X.TM
     INTO :MA_NV, :CLK, :TIEU_MUC, :DU_TU0, :TU1, :PS_RUTTU, :TC1, :PS_RUTTC, :TT1, :PS_TTTU, :NT1, :PS_TUNT

@@ -35,7 +35,7 @@ BEGIN
   TIET = NULL;
 
   -- The period's advance lines: those PTONGTUKB has just read for the same parameters, else read now.
-  SELECT COUNT(*) FROM PTUKB_NAP(:PNAM, :D1, :D2, :PTK, :G, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PMA_SO1,
+  SELECT COUNT(*) FROM PDONGTUKB(:PNAM, :D1, :D2, :PTK, :G, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PMA_SO1,
                                  :PMA_SO2, :PMA_SO3, :PMA_TTE, :PMA_DV2, 1)
     INTO :N;
 

@@ -187,7 +187,7 @@ CREATE GLOBAL TEMPORARY TABLE TMPTONGTUKB (
   DU_TU2 NUMERIC(18,4)
 ) ON COMMIT DELETE ROWS;
 
--- The period's advance lines of the treasury advance book (PTUKB_NAP), filled while PTONGTUKB adds up
+-- The period's advance lines of the treasury advance book (PDONGTUKB), filled while PTONGTUKB adds up
 -- the same lines, so PTUKB need not read them again; TMPTUKB_KHOA holds the settings they were read
 -- with (a single row).
 CREATE GLOBAL TEMPORARY TABLE TMPTUKB (
