@@ -9,7 +9,8 @@
 -- NHOM_MUCC on its account's side; KHOAN (with CHUONG, LOAI) and MUC come from PMUCLUC. PTC_TU and
 -- PLOAI_DL are 3 in every caller: every line. Fills TMPTONGTUKB (the connection's earlier rows
 -- deleted first) with those figures, split further by CHUONG and LOAI, before it returns its first
--- row; groups all zero are left out.
+-- row; groups all zero are left out. The lines PTUKB shows for the same parameters are left in TMPTUKB
+-- for the transaction.
 SET TERM ^;
 CREATE OR ALTER PROCEDURE PTONGTUKB (
   PLOAI_DV SMALLINT, PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PTC_TU SMALLINT, PLOAI_DL SMALLINT,
@@ -36,8 +37,8 @@ BEGIN
   DELETE FROM TMPTONGTUKB;
   SELECT Y1, D1, D2, G FROM PTUKB_DAU(:PNAM, :PNGAY1, :PNGAY2) INTO :Y1, :D1, :D2, :G;
 
-  -- One pass over the lines (PDONGTUKB), the 01/01 advances added, grouped by source,
-  -- chapter-type-item and item.
+  -- One pass over the lines (PDONGTUKB, which keeps the period's advance lines for PTUKB), the 01/01
+  -- advances added, grouped by source, chapter-type-item and item.
   FOR WITH A AS (SELECT TK, K FROM PDMTUKB(:PNAM, :PTK, :G))
     SELECT X.NV, X.CLK, X.TM, SUM(X.DAU), SUM(X.TU1), SUM(X.TU), SUM(X.TC1), SUM(X.TC),
            SUM(X.TT1), SUM(X.TT), SUM(X.NT1), SUM(X.NT)
@@ -59,8 +60,8 @@ BEGIN
              IIF(L.CO = 1 AND L.TU = 1 AND L.TT_TU = 'C' AND L.NGAY_TT < :D1, L.TIEN, 0),
              IIF(L.CO = 1 AND L.TU = 1 AND L.TT_TU = 'C' AND L.NGAY_TT BETWEEN :D1 AND :D2, L.TIEN, 0),
              IIF(L.CO = 0 AND L.NGAY_HT < :D1, L.TIEN, 0), IIF(L.CO = 0 AND L.NGAY_HT >= :D1, L.TIEN, 0)
-        FROM PDONGTUKB(:PNAM, :D2, :PTK, :G, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PMA_SO1, :PMA_SO2, :PMA_SO3,
-                       :PMA_TTE, :PMA_DV2, 0) L) X
+        FROM PDONGTUKB(:PNAM, :D1, :D2, :PTK, :G, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PMA_SO1, :PMA_SO2,
+                       :PMA_SO3, :PMA_TTE, :PMA_DV2, 0) L) X
     GROUP BY X.NV, X.CLK, X.TM
     INTO :MA_NV, :CLK, :TIEU_MUC, :DU_TU0, :TU1, :PS_RUTTU, :TC1, :PS_RUTTC, :TT1, :PS_TTTU, :NT1, :PS_TUNT
   DO

@@ -28,20 +28,25 @@ DECLARE VARIABLE T NUMERIC(18,4);
 DECLARE VARIABLE CO SMALLINT;
 DECLARE VARIABLE TT VARCHAR(1);
 DECLARE VARIABLE NTT DATE;
+DECLARE VARIABLE N INTEGER;
+DECLARE VARIABLE K CHAR(8) CHARACTER SET OCTETS;
 BEGIN
   SELECT Y1, D1, D2, G FROM PTUKB_DAU(:PNAM, :PNGAY1, :PNGAY2) INTO :Y1, :D1, :D2, :G;
   TIET = NULL;
 
-  -- By code and item, so each pair is placed in the code list once.
-  FOR SELECT L.CO, L.STT_REC, L.SO_CT, L.NGAY_CT, L.NGAY_HT, L.SO_CTGS, L.NOI_DUNG, L.MA_NV, L.MA_CLK, L.TM,
-             L.TIEN, L.TT_TU, L.NGAY_TT
-      FROM PDONGTUKB(:PNAM, :D2, :PTK, :G, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PMA_SO1, :PMA_SO2, :PMA_SO3,
-                     :PMA_TTE, :PMA_DV2, 1) L
-      WHERE L.TU = 1 AND (L.NGAY_HT >= :D1 OR (L.CO = 1 AND L.TT_TU = 'C' AND L.NGAY_TT BETWEEN :D1 AND :D2))
-      ORDER BY L.MA_CLK, L.TM
-      INTO :CO, :STT_REC, :SO_CT, :NGAY_CT, :NGAY_HT, :SO_CTGS, :NOI_DUNG, :MA_NV, :CLK, :TIEU_MUC, :T, :TT, :NTT
+  -- The period's advance lines: those PTONGTUKB has just read for the same parameters, else read now.
+  SELECT COUNT(*) FROM PDONGTUKB(:PNAM, :D1, :D2, :PTK, :G, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PMA_SO1,
+                                 :PMA_SO2, :PMA_SO3, :PMA_TTE, :PMA_DV2, 1)
+    INTO :N;
+
+  -- By code and item, so each pair is placed in the code list once; only the pair and the row's key
+  -- go through the sort, the row is read by its key after it.
+  FOR SELECT RDB$DB_KEY FROM TMPTUKB ORDER BY MA_CLK, TM INTO :K
   DO
   BEGIN
+    SELECT CO, STT_REC, SO_CT, NGAY_CT, NGAY_HT, SO_CTGS, NOI_DUNG, MA_NV, MA_CLK, TM, TIEN, TT_TU, NGAY_TT
+      FROM TMPTUKB WHERE RDB$DB_KEY = :K
+      INTO :CO, :STT_REC, :SO_CT, :NGAY_CT, :NGAY_HT, :SO_CTGS, :NOI_DUNG, :MA_NV, :CLK, :TIEU_MUC, :T, :TT, :NTT;
     IF (FIRST_ROW = 1 OR CLK IS DISTINCT FROM LAST_CLK OR TIEU_MUC IS DISTINCT FROM LAST_TM) THEN
     BEGIN
       SELECT CHUONG, LOAI, KHOAN, MUC FROM PMUCLUC(:PNAM, :G, :CLK, :TIEU_MUC) INTO :CHUONG, :LOAI, :KHOAN, :MUC;

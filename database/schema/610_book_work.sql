@@ -186,3 +186,26 @@ CREATE GLOBAL TEMPORARY TABLE TMPTONGTUKB (
   PS_TTTU NUMERIC(18,4), LK_TTTU NUMERIC(18,4), PS_TUNT NUMERIC(18,4), LK_TUNT NUMERIC(18,4),
   DU_TU2 NUMERIC(18,4)
 ) ON COMMIT DELETE ROWS;
+
+-- The period's advance lines of the treasury advance book (PDONGTUKB), filled while PTONGTUKB adds up
+-- the same lines, so PTUKB need not read them again; TMPTUKB_KHOA holds the settings they were read
+-- with (a single row).
+CREATE GLOBAL TEMPORARY TABLE TMPTUKB (
+  CO         SMALLINT,
+  STT_REC    BIGINT,
+  SO_CT      VARCHAR(10),
+  NGAY_CT    DATE,
+  NGAY_HT    DATE,
+  SO_CTGS    VARCHAR(10),
+  NOI_DUNG   VARCHAR(360),
+  MA_NV      VARCHAR(20),
+  MA_CLK     VARCHAR(20),
+  TM         VARCHAR(20),
+  TIEN       NUMERIC(18,4),
+  TT_TU      VARCHAR(1),
+  NGAY_TT    DATE
+) ON COMMIT DELETE ROWS;
+
+CREATE GLOBAL TEMPORARY TABLE TMPTUKB_KHOA (
+  KHOA       VARCHAR(1000)
+) ON COMMIT DELETE ROWS;

@@ -187,6 +187,40 @@ TEST_F(TreasuryBook, QuartersFollowOnAndLinesAddUpToTheirMuc)
     EXPECT_EQ(rowsOf(all->qSoDu, {"TIEU_MUC", "PS_RUTTU"}).substr(0, 17), "6001|1600000.0000");
 }
 
+// PTONGTUKB leaves the period's lines for PTUKB; PTUKB run after totals of other settings in the same
+// transaction reads its own lines.
+TEST_F(TreasuryBook, LinesFollowTheirOwnSettingsAfterTheTotalsOfOthers)
+{
+    fb::Connection& db = dm->Cnn;
+    auto run = [&](const char* proc, int quarter, const QString& tk) {
+        const bool detail = QLatin1String(proc) == QLatin1String("PTUKB");
+        ds::Query q(db);
+        q.setSql(QStringLiteral("SELECT * FROM ") + proc +
+                 "(2, :NAM, :D1, :D2, 3, 3, NULL, NULL, NULL, NULL, :TK, NULL, NULL, NULL, NULL, NULL) ORDER BY " +
+                 (detail ? "KHOAN, MUC, TIEU_MUC, NGAY_CT, SO_CT" : "KHOAN, MUC, TIEU_MUC, MA_NV"));
+        q.setParam("NAM", fb::Value(kBookYear));
+        q.setParam("D1", fb::Value(QDate(kBookYear, quarter * 3 - 2, 1)));
+        q.setParam("D2", fb::Value(QDate(kBookYear, quarter * 3 - 2, 1).addMonths(3).addDays(-1)));
+        q.setParam("TK", tk.isEmpty() ? fb::Value() : fb::Value(tk));
+        q.open();
+        return detail ? rowsOf(q, {"SO_CT", "LOAI_SL", "PS_RUTTU", "PS_TTTU", "PS_TUNT"}) : std::string();
+    };
+    const std::string q2 = lines({"A3|1|1500000.0000|0.0000|0.0000", "T1|3|0.0000|0.0000|300000.0000",
+                                  "A2|2|0.0000|800000.0000|0.0000", "A4|1|400000.0000|0.0000|0.0000",
+                                  "A4|2|0.0000|400000.0000|0.0000"});
+    const struct {
+        int quarter;
+        const char* tk;
+    } totals[] = {{0, "4612"}, {2, "4612"}, {1, "4612"}, {2, ""}, {2, "46122"}};
+    for (const auto& t : totals) {
+        db.startTransaction();
+        if (t.quarter > 0) (void)run("PTONGTUKB", t.quarter, QString::fromLatin1(t.tk));
+        EXPECT_EQ(run("PTUKB", 2, "4612"), q2) << t.quarter << t.tk;
+        EXPECT_EQ(run("PTUKB", 2, "4612"), q2) << "again " << t.quarter << t.tk;
+        db.rollback();
+    }
+}
+
 TEST_F(TreasuryBook, OffersTheFundingAccountsOnlyAndDescribesTheFilters)
 {
     const std::pair<const char*, bool> cases[] = {
