@@ -53,10 +53,10 @@ BEGIN
   BEGIN
     -- a month or two: the months' vouchers the user entered through the marker index (RECOLD NULL,
     -- then the date), each one's lines through its key (a plan of its own, so it does not hang on the
-    -- index statistics); each candidate's side and estimate account worked out once, the estimate
-    -- accounts of the last source kept. SRCS lists the source accounts between bars: a line whose
-    -- account is not in it is no source without a look-up (it only ever lets through too many, the
-    -- look-up decides)
+    -- index statistics). SRCS lists the source accounts between bars, so the query passes on only the
+    -- lines with a source on a side that may hold one (it only ever lets through too many); each of
+    -- those is then decided by one look-up per side, and its estimate accounts are those of the last
+    -- source kept
     SRCS = '|';
     FOR SELECT DISTINCT TRIM(TRAILING FROM K.TK_NGUON) FROM DK008 K WHERE K.NAM = :PNAM INTO :SRC DO
       IF (SRCS IS NOT NULL) THEN
@@ -65,39 +65,43 @@ BEGIN
     FOR SELECT H.STT_REC, COALESCE(H.TAM_UNG, 0), H.SO_CT, H.NGAY_CT, H.SO_CTGS,
                D.STT_REC0, D.MA_CLK, D.MA_NV, D.TK_NO, D.TK_CO, D.TIEN, D.NOI_DUNG, D.NHOM_NO1, D.MA_NO1,
                D.NHOM_NO2, D.MA_NO2, D.NHOM_NO3, D.MA_NO3, D.NHOM_CO1, D.MA_CO1, D.NHOM_CO2, D.MA_CO2,
-               D.NHOM_CO3, D.MA_CO3,
-               IIF((:SRCS IS NULL OR POSITION('|' || TRIM(TRAILING FROM D.TK_CO) || '|' IN :SRCS) > 0)
-                   AND EXISTS (SELECT 1 FROM DK008 K WHERE K.NAM = :PNAM AND K.TK_NGUON = D.TK_CO), 0, 1)
+               D.NHOM_CO3, D.MA_CO3
           FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC
           WHERE H.NAM = :PNAM AND H.RECOLD IS NULL AND H.NGAY_HT BETWEEN :D1 AND :D2
             AND H.MA_CT IS DISTINCT FROM 'D08'
-            AND (((:SRCS IS NULL OR POSITION('|' || TRIM(TRAILING FROM D.TK_CO) || '|' IN :SRCS) > 0)
-                  AND EXISTS (SELECT 1 FROM DK008 K WHERE K.NAM = :PNAM AND K.TK_NGUON = D.TK_CO))
+            AND (:SRCS IS NULL OR POSITION('|' || TRIM(TRAILING FROM D.TK_CO) || '|' IN :SRCS) > 0
                  OR ((D.TK_CO STARTING WITH '111' OR D.TK_CO STARTING WITH '112')
-                     AND (:SRCS IS NULL OR POSITION('|' || TRIM(TRAILING FROM D.TK_NO) || '|' IN :SRCS) > 0)
-                     AND EXISTS (SELECT 1 FROM DK008 K WHERE K.NAM = :PNAM AND K.TK_NGUON = D.TK_NO)))
+                     AND POSITION('|' || TRIM(TRAILING FROM D.TK_NO) || '|' IN :SRCS) > 0))
           PLAN JOIN (H INDEX (IX_CTKT_H_RECOLD), D INDEX (FK_CTKT_D_H))
           INTO :REC, :TU, :SOCT, :NGAYCT, :SOCTGS, :REC0, :CLK, :NV, :TKN, :TKC, :TIEN, :ND, :NN1, :MN1,
-               :NN2, :MN2, :NN3, :MN3, :NC1, :MC1, :NC2, :MC2, :NC3, :MC3, :TRA
+               :NN2, :MN2, :NN3, :MN3, :NC1, :MC1, :NC2, :MC2, :NC3, :MC3
     DO
     BEGIN
-      IF (TRA = 0) THEN NGUON = TKC; ELSE NGUON = TKN;
-      IF (NGUON IS DISTINCT FROM SRC) THEN
+      -- a drawing credits a source; else money paid back debits one against cash or deposits
+      TRA = NULL;
+      IF (EXISTS (SELECT 1 FROM DK008 K WHERE K.NAM = :PNAM AND K.TK_NGUON = :TKC)) THEN TRA = 0;
+      ELSE IF ((TKC STARTING WITH '111' OR TKC STARTING WITH '112')
+               AND EXISTS (SELECT 1 FROM DK008 K WHERE K.NAM = :PNAM AND K.TK_NGUON = :TKN)) THEN TRA = 1;
+      IF (TRA IS NOT NULL) THEN
       BEGIN
-        SRC = NGUON;
-        SELECT MIN(K.TK_HM), MIN(IIF(RIGHT(K.TK_HM, 1) = '1', K.TK_HM, NULL)),
-               MIN(IIF(RIGHT(K.TK_HM, 1) = '2', K.TK_HM, NULL))
-          FROM DK008 K WHERE K.NAM = :PNAM AND K.TK_NGUON = :SRC
-          INTO :HM, :HM1, :HM2;
+        IF (TRA = 0) THEN NGUON = TKC; ELSE NGUON = TKN;
+        IF (NGUON IS DISTINCT FROM SRC) THEN
+        BEGIN
+          SRC = NGUON;
+          SELECT MIN(K.TK_HM), MIN(IIF(RIGHT(K.TK_HM, 1) = '1', K.TK_HM, NULL)),
+                 MIN(IIF(RIGHT(K.TK_HM, 1) = '2', K.TK_HM, NULL))
+            FROM DK008 K WHERE K.NAM = :PNAM AND K.TK_NGUON = :SRC
+            INTO :HM, :HM1, :HM2;
+        END
+        INSERT INTO TMPDK0082 (IDRANDOM, STT_REC0OLD, STT_RECOLD, CHECKDK, TAM_UNG, SO_CT, NGAY_CT, SO_CTGS, MA_CLK,
+                               MA_NV, TK_NO, TK_CO, TK_HM, NHOM_CO1, MA_CO1, NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, TIEN,
+                               NOI_DUNG)
+          VALUES (:PIDRD, :REC0, :REC, 1, :TU, :SOCT, :NGAYCT, :SOCTGS, :CLK, :NV, :TKN, :TKC,
+                  IIF(:TU = 1, COALESCE(:HM1, :HM), COALESCE(:HM2, :HM)),
+                  IIF(:TRA = 0, :NC1, :NN1), IIF(:TRA = 0, :MC1, :MN1), IIF(:TRA = 0, :NC2, :NN2),
+                  IIF(:TRA = 0, :MC2, :MN2), IIF(:TRA = 0, :NC3, :NN3), IIF(:TRA = 0, :MC3, :MN3), :TIEN, :ND);
+        SO_DONG = SO_DONG + 1;
       END
-      INSERT INTO TMPDK0082 (IDRANDOM, STT_REC0OLD, STT_RECOLD, CHECKDK, TAM_UNG, SO_CT, NGAY_CT, SO_CTGS, MA_CLK,
-                             MA_NV, TK_NO, TK_CO, TK_HM, NHOM_CO1, MA_CO1, NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, TIEN,
-                             NOI_DUNG)
-        VALUES (:PIDRD, :REC0, :REC, 1, :TU, :SOCT, :NGAYCT, :SOCTGS, :CLK, :NV, :TKN, :TKC,
-                IIF(:TU = 1, COALESCE(:HM1, :HM), COALESCE(:HM2, :HM)),
-                IIF(:TRA = 0, :NC1, :NN1), IIF(:TRA = 0, :MC1, :MN1), IIF(:TRA = 0, :NC2, :NN2),
-                IIF(:TRA = 0, :MC2, :MN2), IIF(:TRA = 0, :NC3, :NN3), IIF(:TRA = 0, :MC3, :MN3), :TIEN, :ND);
-      SO_DONG = SO_DONG + 1;
     END
     SUSPEND;
     EXIT;
