@@ -27,6 +27,7 @@
 #include "catalogs/DMDTTTFORM.h"
 #include "catalogs/DMMAUBCFORM.h"
 #include "reports/books/Registry.h"
+#include "reports/statements/Registry.h"
 #include "reports/framework/BAOCAO.h"
 #include "catalogs/DMNTNNFORM.h"
 #include "catalogs/DmNMucform.h"
@@ -595,36 +596,43 @@ void TMainForm::mhDmbtClick()
 void TMainForm::mnBBSOTHEClick()
 {
     books::registerForms();
+    statements::registerForms();
     openReportCatalogue(this, 10, QStringLiteral("SỔ, THẺ KẾ TOÁN CHI TIẾT"));
 }
 void TMainForm::mnBCCAP1Click()
 {
     books::registerForms();
+    statements::registerForms();
     openReportCatalogue(this, 200, QStringLiteral("CÁC SỔ KẾ TOÁN ĐƠN VỊ CẤP I"));
 }
 void TMainForm::mnBBSoKTTHClick()
 {
     books::registerForms();
+    statements::registerForms();
     openReportCatalogue(this, 20, QStringLiteral("SỔ KẾ TOÁN TỔNG HỢP"));
 }
 void TMainForm::mnBBKTVTClick()
 {
     books::registerForms();
+    statements::registerForms();
     openReportCatalogue(this, 80, QStringLiteral("KẾ TOÁN VẬT TƯ"));
 }
 void TMainForm::mnBBCCDCClick()
 {
     books::registerForms();
+    statements::registerForms();
     openReportCatalogue(this, 100, QStringLiteral("CÔNG CỤ, DỤNG CỤ"));
 }
 void TMainForm::mnBBLUONGClick()
 {
     books::registerForms();
+    statements::registerForms();
     openReportCatalogue(this, 60, QStringLiteral("LƯƠNG, PHỤ CẤP VÀ CÁC KHOẢN ĐÓNG GÓP"));
 }
 void TMainForm::mnBBBCTCClick()
 {
     books::registerForms();
+    statements::registerForms();
     openReportCatalogue(this, 150, QStringLiteral("BÁO CÁO TÀI CHÍNH"));
 }
 

@@ -14,6 +14,7 @@
 #include "reports/books/Registry.h"
 #include "reports/books/S72FORM.h"
 #include "reports/books/SOCTFORM.h"
+#include "reports/statements/Registry.h"
 #include "reports/framework/BAOCAO.h"
 
 using namespace vuk::test;
@@ -77,6 +78,7 @@ protected:
     {
         Books::SetUp();
         books::registerForms();
+        statements::registerForms();
         TBAOCAOFORM::setFormRunner([this](TBASERPForm& f) {
             ran.push_back(&f);
             if (onRun) onRun(f);
