@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "assets/AssetTables.h"
-#include "catalogs/CatalogCommon.h"
+#include "forms/base/FormTools.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
@@ -16,7 +16,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Format.h"
 
-using vuk::catalogs::dm;
+using vuk::dm;
 
 namespace {
 
@@ -91,7 +91,7 @@ ui::DataGrid* TTDTSKHACFORM::addTab(ds::Query& q, const QString& caption, const 
     q.setMasterSource(&qTheTs, QStringLiteral("ID"));
     q.afterOpen = [this](ds::Dataset& d) { setupFields(static_cast<ds::Query&>(d)); };
     // each row is written and committed as soon as it is posted
-    q.afterPost = [this](ds::Dataset& d) { vuk::catalogs::saveShown(d, this); };
+    q.afterPost = [this](ds::Dataset& d) { vuk::saveShown(d, this); };
 
     auto* page = new QWidget(PageControl1);
     auto* v = new QVBoxLayout(page);
@@ -183,7 +183,7 @@ bool TTDTSKHACFORM::postRow(ds::Query& q)
     } catch (const fb::Abort&) {
         return false;
     } catch (const std::exception& e) {
-        vuk::catalogs::notice(QString::fromUtf8(e.what()));
+        vuk::notice(QString::fromUtf8(e.what()));
         return false;
     }
     return !q.updatesPending();
@@ -196,6 +196,6 @@ void TTDTSKHACFORM::deleteRow(ds::Query& q)
         q.cancel();
         return;
     }
-    if (!vuk::catalogs::confirmDelete()) return;
-    vuk::catalogs::deleteAndCommit(q);
+    if (!vuk::confirmDelete()) return;
+    vuk::deleteAndCommit(q);
 }

@@ -11,7 +11,7 @@
 
 #include "assets/AssetTables.h"
 #include "assets/DmTsEditOneForm.h"
-#include "catalogs/CatalogCommon.h"
+#include "forms/base/FormTools.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
 #include "controls/SaveRunner.h"
@@ -27,7 +27,7 @@
 #include "platform/ui/FieldChecks.h"
 #include "platform/ui/Format.h"
 
-using vuk::catalogs::dm;
+using vuk::dm;
 
 namespace vuk::assets {
 
@@ -53,11 +53,10 @@ using namespace vuk::assets;
 
 namespace {
 
-const QString kCaption = QStringLiteral("Chú ý");
 
 void message(const QString& text)
 {
-    QzMessageBox(mbOK, text, mtWarning, {mbOK}, kCaption);
+    QzMessageBox(mbOK, text, mtWarning, {mbOK}, kCaution);
 }
 
 }  // namespace
@@ -138,7 +137,7 @@ void TTSBaseForm::buildCardPanel()
         if (width) e->setMaximumWidth(width);
         return e;
     };
-    using vuk::catalogs::upperCase;
+    using vuk::upperCase;
     txtSo_Ct = edit("txtSo_Ct", 110);
     upperCase(txtSo_Ct);
     txtNgay_Ct = new ui::DateBox(pnl3);
@@ -247,7 +246,7 @@ QLineEdit* TTSBaseForm::statusBox(QGridLayout* g, int row)
 {
     QLineEdit* e = detailEdit(g, row, 0, "txtHien_trang", QStringLiteral("Hiện trạng sử dụng"),
                               QStringLiteral("HIEN_TRANG"));
-    vuk::catalogs::upperCase(e, QStringLiteral("1234"));
+    vuk::upperCase(e, QStringLiteral("1234"));
     e->setMaximumWidth(40);
     auto* hint = new QLabel(QStringLiteral("(Nhập: 1 - QLNN; 2-HĐ sự nghiệp - kinh doanh; 3 - HĐ sự nghiệp - không KD; "
                                            "4-Hoạt động khác)"),
@@ -430,9 +429,7 @@ void TTSBaseForm::DBQZNavigator1BtnEdit()
 
 bool TTSBaseForm::refuse(const QString& text, QWidget* box)
 {
-    message(text);
-    if (box && box->isVisible() && box->isEnabled()) box->setFocus();
-    return false;
+    return vuk::refuse(text, box);
 }
 
 bool TTSBaseForm::txtSo_CtExit()
@@ -533,7 +530,7 @@ void TTSBaseForm::discard()
 void TTSBaseForm::DBQZNavigator1BtnDelete()
 {
     if (mThets.isEmpty()) return;
-    if (QzMessageBox(mbYes, QStringLiteral("Có chắc chắn xóa không"), mtConfirmation, {mbYes, mbNo}, kCaption) != mrYes)
+    if (QzMessageBox(mbYes, QStringLiteral("Có chắc chắn xóa không"), mtConfirmation, {mbYes, mbNo}, kCaution) != mrYes)
         return;
     if (mThets.state() == ds::DatasetState::Insert || mThets.updateStatus() == ds::UpdateStatus::Inserted) {
         // never written: nothing to delete in the database
@@ -563,7 +560,7 @@ void TTSBaseForm::DBQZNavigator1BtnClose()
 {
     if (hasUnsaved()) {
         const int answer =
-            QzMessageBox(mbYes, QStringLiteral("Có ghi lại không?"), mtConfirmation, {mbYes, mbNo, mbCancel}, kCaption);
+            QzMessageBox(mbYes, QStringLiteral("Có ghi lại không?"), mtConfirmation, {mbYes, mbNo, mbCancel}, kCaution);
         if (answer == mrCancel) return;
         if (answer == mrYes && !DBQZNavigator1BtnPost()) return;
         if (answer == mrNo) discard();

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "catalogs/CatalogCommon.h"
+#include "forms/base/FormTools.h"
 #include "data/VukDMDFORM.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/Format.h"
@@ -51,7 +51,7 @@ TTSDATFORM::TTSDATFORM(QWidget* parent) : TTSBaseForm(1, QStringLiteral("DAT"), 
     auto* cert = new QGroupBox(QStringLiteral("Giấy chứng nhận quyền sử dụng đất"), pnl4);
     auto* cg = new QGridLayout(cert);
     txtSo_CNQSDD = detailEdit(cg, 0, 0, "txtSo_CNQSDD", QStringLiteral("Số"), QStringLiteral("SO_CNQSDD"));
-    vuk::catalogs::upperCase(txtSo_CNQSDD);
+    vuk::upperCase(txtSo_CNQSDD);
     txtNgay_CNQSDD = detailDate(cg, 0, 2, "txtNgay_CNQSDD", QStringLiteral("Ngày"), QStringLiteral("NGAY_CNQSDD"));
     g->addWidget(cert, 2, 0, 1, 4);
     txtGiay_To = detailEdit(g, 3, 0, "txtGiay_To", QStringLiteral("Giấy tờ khác kèm theo"), QStringLiteral("GIAY_TO"));

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 
 #include "assets/TimTSForm.h"
-#include "catalogs/CatalogCommon.h"
+#include "forms/base/FormTools.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"

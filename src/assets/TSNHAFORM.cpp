@@ -9,14 +9,14 @@
 #include <QTreeView>
 
 #include "assets/TSDATFORM.h"
-#include "catalogs/CatalogCommon.h"
+#include "forms/base/FormTools.h"
 #include "controls/DBQZNavigator.h"
 #include "data/VukDMDFORM.h"
 #include "platform/ui/DateBox.h"
 
 using namespace vuk::assets;
 
-TTSNHAFORM::TTSNHAFORM(QWidget* parent) : TTSBaseForm(2, QStringLiteral("NHA"), parent), qDat(vuk::catalogs::dm().Cnn)
+TTSNHAFORM::TTSNHAFORM(QWidget* parent) : TTSBaseForm(2, QStringLiteral("NHA"), parent), qDat(vuk::dm().Cnn)
 {
     setObjectName(QStringLiteral("TTSNHAFORM"));
     setWindowTitle(QStringLiteral("Cập nhật tài sản nhà cửa"));

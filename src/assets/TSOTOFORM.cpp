@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "catalogs/CatalogCommon.h"
+#include "forms/base/FormTools.h"
 #include "controls/DBQZNavigator.h"
 #include "data/VukDMDFORM.h"
 #include "platform/ui/DateBox.h"
@@ -17,7 +17,7 @@ TTSOTOFORM::TTSOTOFORM(QWidget* parent) : TTSBaseForm(3, QStringLiteral("OTO"), 
     setWindowTitle(QStringLiteral("Cập nhật TSCĐ ôtô"));
     auto* g = new QGridLayout(pnl4);
     txtDung_Cho = detailEdit(g, 0, 0, "txtDung_Cho", QStringLiteral("Mục đích sử dụng"), QStringLiteral("DUNG_CHO"));
-    vuk::catalogs::upperCase(txtDung_Cho, QStringLiteral("123"));
+    vuk::upperCase(txtDung_Cho, QStringLiteral("123"));
     txtDung_Cho->setMaximumWidth(40);
     g->addWidget(new QLabel(QStringLiteral("(Nhập: 1 - Xe phục vụ chức danh; 2-Xe phục vụ chung; 3 -Xe chuyên dùng)"),
                             pnl4),
@@ -41,7 +41,7 @@ TTSOTOFORM::TTSOTOFORM(QWidget* parent) : TTSBaseForm(3, QStringLiteral("OTO"), 
     txtHien_trang = statusBox(g, 9);
     g->setRowStretch(10, 1);
 
-    TVukDMDFORM& d = vuk::catalogs::dm();
+    TVukDMDFORM& d = vuk::dm();
     openRegister(QStringLiteral("select * from DMLTS where CHITIET = 'C' and MA_HIEU starting with '4' "
                                 "order by MA_HIEU"),
                  &d.qDmLTs, &qDmLTs);

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "catalogs/CatalogCommon.h"
+#include "forms/base/FormTools.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormKeys.h"
@@ -16,7 +16,7 @@
 #include "platform/ui/DateBox.h"
 #include "platform/ui/FieldChecks.h"
 
-using vuk::catalogs::dm;
+using vuk::dm;
 
 TTimTSForm::TTimTSForm(QWidget* parent) : TBaseForm(parent), qDmLTs(dm().Cnn)
 {
@@ -60,14 +60,14 @@ TTimTSForm::TTimTSForm(QWidget* parent) : TBaseForm(parent), qDmLTs(dm().Cnn)
 
     label(QStringLiteral("Thuộc phòng ban"), 2, 0);
     txtMa_Pb = edit("txtMa_Pb");
-    vuk::catalogs::upperCase(txtMa_Pb);
+    vuk::upperCase(txtMa_Pb);
     txtTen_Pb = edit("txtTen_Pb");
     txtTen_Pb->setEnabled(false);
     g->addWidget(txtMa_Pb, 2, 1);
     g->addWidget(txtTen_Pb, 2, 2, 1, 2);
     label(QStringLiteral("Thuộc loại"), 3, 0);
     txtMa_Lts = edit("txtMa_Lts");
-    vuk::catalogs::upperCase(txtMa_Lts);
+    vuk::upperCase(txtMa_Lts);
     txtTen_Lts = edit("txtTen_Lts");
     txtTen_Lts->setEnabled(false);
     g->addWidget(txtMa_Lts, 3, 1);

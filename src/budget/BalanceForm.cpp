@@ -13,7 +13,9 @@
 #include "budget/BudgetCommon.h"
 #include "budget/TimDuForm.h"
 #include "catalogs/AccountFamily.h"
-#include "catalogs/CatalogCommon.h"
+#include "forms/base/FormTools.h"
+#include "platform/fb/TransactionScope.h"
+#include "controls/SaveRunner.h"
 #include "catalogs/CodeList.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
@@ -31,7 +33,6 @@
 namespace vuk::budget {
 namespace {
 
-const QString kCaution = QStringLiteral("Chú ý");
 const QString kMoney = QStringLiteral(",0.##;(,0.##)");
 const QString kQuantity = QStringLiteral(",0.00##;(,0.00##)");
 
@@ -73,9 +74,9 @@ static QString duplicateBalanceText(const QString& tk)
 }
 
 TBalanceForm::TBalanceForm(BalanceKind kind, QWidget* parent)
-    : TbaseEditForm(parent), qBal(VukDMDFORM->Cnn), kind_(kind)
+    : TbaseEditForm(parent), qBal(vuk::dm().Cnn), kind_(kind)
 {
-    TVukDMDFORM& dm = *VukDMDFORM;
+    TVukDMDFORM& dm = vuk::dm();
     // Another login may store the same combination between the check and the save: the unique index
     // refuses it, and the message names the account as the check does (NAM|THANG|TK|...).
     for (const char* index : {"UX_CDTK_MA", "UX_DUKP_MA", "UX_DUTU_MA"})
@@ -168,8 +169,8 @@ void TBalanceForm::setupQuery()
         qBal.addCalculatedField(QString::fromLatin1(f), fb::FieldType::Integer);
     qBal.onCalcFields = [this](ds::Dataset& d) { calcFields(d); };
     qBal.onNewRecord = [this](ds::Dataset& d) {
-        d.field(QStringLiteral("ID")).setInt64(VukDMDFORM->GetAutoInc(QStringLiteral("G_ID")));
-        d.field(QStringLiteral("NAM")).setInt(VukDMDFORM->M_Nam);
+        d.field(QStringLiteral("ID")).setInt64(vuk::dm().GetAutoInc(QStringLiteral("G_ID")));
+        d.field(QStringLiteral("NAM")).setInt(vuk::dm().M_Nam);
         d.field(QStringLiteral("THANG")).setInt(M_Thang);
     };
     qBal.afterScroll = [this](ds::Dataset& d) { RefreshDetailFields(d); };
@@ -178,7 +179,7 @@ void TBalanceForm::setupQuery()
 void TBalanceForm::openBalances()
 {
     qBal.close();
-    qBal.setParam(QStringLiteral("PNAM"), fb::Value(int(VukDMDFORM->M_Nam)));
+    qBal.setParam(QStringLiteral("PNAM"), fb::Value(int(vuk::dm().M_Nam)));
     if (kind_ != BalanceKind::Accounts) qBal.setParam(QStringLiteral("PTHANG"), fb::Value(int(M_Thang)));
     openLoading();
     searchParams_ = qBal.params();
@@ -212,7 +213,7 @@ void TBalanceForm::buildBoxes()
         e->setObjectName(QString::fromLatin1(name));
         l->setObjectName(QStringLiteral("lb") + QString::fromLatin1(name).mid(3));
         ui::bindField(e, qBal, QString::fromLatin1(field))->onError = [this](const QString& m) { refuse(m, nullptr); };
-        vuk::catalogs::upperCase(e);
+        vuk::upperCase(e);
         g->addWidget(l, row, 0);
         g->addWidget(e, row, 1);
         if (nameBox) {
@@ -250,7 +251,7 @@ void TBalanceForm::buildBoxes()
             txtDu_Co1_NT = amountBox("txtDu_Co1_NT", "DU_CO1_NT", QStringLiteral("Dư có tiền ngoại tệ"), amounts + 3, 1);
             row = amounts + 4;
             txtChua_Gcns = box("txtChua_Gcns", "CHUA_GTGC", QStringLiteral("Chưa ghi chi ngân sách "));
-            vuk::catalogs::upperCase(txtChua_Gcns, QString(), 1);
+            vuk::upperCase(txtChua_Gcns, QString(), 1);
             break;
         case BalanceKind::Funds:
             txtDu_No1 = amountBox("txtDu_No1", "DU_NO1", QStringLiteral("Dư nợ đầu kỳ"), amounts, 0);
@@ -337,7 +338,7 @@ void TBalanceForm::buildBoxes()
 
 void TBalanceForm::calcFields(ds::Dataset& d)
 {
-    TVukDMDFORM& dm = *VukDMDFORM;
+    TVukDMDFORM& dm = vuk::dm();
     // While a search loads its rows the catalogs cannot change: each account and code is looked up
     // once, not once a row (the catalogs are scanned, and a unit may have thousands of objects).
     auto memo = [this](const QString& key, auto&& find) -> fb::Value {
@@ -512,7 +513,7 @@ bool TBalanceForm::groupExit(QLineEdit* box, const char* sysvar, const QString& 
                              bool required, const QString& caption)
 {
     if (qBal.isEmpty()) return true;
-    TVukDMDFORM& dm = *VukDMDFORM;
+    TVukDMDFORM& dm = vuk::dm();
     if (!required && box->text().trimmed().isEmpty() && !F5Press) {
         if (!qBal.field(groupField).isNull()) {
             if (!qBal.isEditing()) qBal.edit();
@@ -543,7 +544,7 @@ bool TBalanceForm::groupExit(QLineEdit* box, const char* sysvar, const QString& 
 bool TBalanceForm::detailExit(int k)
 {
     if (qBal.isEmpty()) return true;
-    TVukDMDFORM& dm = *VukDMDFORM;
+    TVukDMDFORM& dm = vuk::dm();
     const QString n = QString::number(k + 1);
     const QString group = text(QStringLiteral("NHOM_SO") + n + u'1');
     dm.qDmnh.locate(QStringLiteral("STT_NH"), {fb::Value(group)});
@@ -585,7 +586,7 @@ void TBalanceForm::DBQZNavigator1BtnInsert()
     std::vector<fb::Value> values;
     for (const QString& f : carried) values.push_back(qBal.isEmpty() ? fb::Value() : qBal.field(f).value());
     qBal.append();
-    qBal.field(QStringLiteral("THANG")).setInt(VukDMDFORM->M_THANG_HT);
+    qBal.field(QStringLiteral("THANG")).setInt(vuk::dm().M_THANG_HT);
     for (int i = 0; i < carried.size(); i += 2)
         if (!trimmedOrNull(values[i]).isNull()) {
             qBal.field(carried[i]).setValue(values[i]);
@@ -608,13 +609,7 @@ void TBalanceForm::DBQZNavigator1BtnEdit()
 
 bool TBalanceForm::leafCode(const QString& group, const QString& code) const
 {
-    if (group.isEmpty() || code.isEmpty()) return false;
-    return VukDMDFORM->Cnn
-        .selectOne(QStringLiteral("SELECT 1 FROM DM WHERE NAM=:NAM AND STT_NH=:G AND MA_HIEU=:C AND CHITIET='C'"),
-                   {{QStringLiteral("NAM"), fb::Value(int(VukDMDFORM->M_Nam))},
-                    {QStringLiteral("G"), fb::Value(group)},
-                    {QStringLiteral("C"), fb::Value(code)}})
-        .has_value();
+    return vuk::dm().IsCatalogCode(group, code, true);
 }
 
 // What the account does not show is not kept on a new row or one whose account changed: the other
@@ -640,7 +635,7 @@ void TBalanceForm::clearHidden()
 
 bool TBalanceForm::saveChecks()
 {
-    TVukDMDFORM& dm = *VukDMDFORM;
+    TVukDMDFORM& dm = vuk::dm();
     ClearQueryParam(dm.qDm, QStringLiteral("MA_HIEU1"));
     const QString nv = dm.GetSysvarString(QStringLiteral("NHOM_NV")).trimmed();
     const QString dv = dm.GetSysvarString(QStringLiteral("NHOM_DV")).trimmed();
@@ -729,12 +724,7 @@ bool TBalanceForm::saveChecks()
         const QString n = QString::number(k + 1);
         const QString group = text(QStringLiteral("NHOM_SO") + n);
         const QString code = text(QStringLiteral("MA_SO") + n);
-        if (!group.isEmpty() &&
-            !dm.Cnn
-                 .selectOne(QStringLiteral("SELECT 1 FROM DM WHERE NAM=:NAM AND STT_NH=:G AND MA_HIEU=:C"),
-                            {{QStringLiteral("NAM"), year}, {QStringLiteral("G"), fb::Value(group)},
-                             {QStringLiteral("C"), fb::Value(code)}})
-                 .has_value())
+        if (!group.isEmpty() && !dm.IsCatalogCode(group, code))
             return refuse(text(QStringLiteral("TEN_RG") + n) + QStringLiteral(" không có trong danh mục"), txtMa_So[k]);
     }
     if (kind_ == BalanceKind::Accounts && !text(QStringLiteral("MA_TTE")).isEmpty() &&
@@ -775,14 +765,8 @@ bool TBalanceForm::DBQZNavigator1BtnPost()
     } catch (const ds::FieldError& e) {
         return refuse(e.message(), nullptr);
     }
-    try {
-        ds::saveCached({&qBal}, qBal.transaction());
-    } catch (const std::exception& e) {
-        // the database error has been shown once; the row stays pending for another attempt
-        if (!dynamic_cast<const fb::Error*>(&e) && !dynamic_cast<const fb::Abort*>(&e))
-            refuse(QString::fromUtf8(e.what()), nullptr);
-        return false;
-    }
+    // a failure is shown once; the row stays pending for another attempt
+    if (!vuk::runSave(this, [&] { ds::saveCached({&qBal}, qBal.transaction()); })) return false;
     ShowBusySplash(QStringLiteral("Đã thực hiện xong"));
     QTimer::singleShot(300, [] { HideBusySplash(); });
     focusLater(DBQZNavigator1->GetButtons(nbInsert));
@@ -796,12 +780,7 @@ void TBalanceForm::DBQZNavigator1BtnDelete()
         return;
     if (qBal.isEditing()) qBal.cancel();
     if (qBal.isEmpty()) return;
-    try {
-        qBal.remove();
-        ds::saveCached({&qBal}, qBal.transaction());
-    } catch (const std::exception&) {
-        qBal.cancelUpdates();  // the error has been shown; the balance stays
-    }
+    deleteAndCommit(qBal);  // refused: shown once, the balance stays
     RefreshDetailFields(qBal);
 }
 
@@ -822,21 +801,17 @@ void TBalanceForm::btn1Click()
     if (QzMessageBox(mbNo, QStringLiteral("Có chắc chắn xóa tất cả số dư của tài khoản ") + tk + QStringLiteral(" không? "),
                      mtConfirmation, {mbYes, mbNo}, kCaution) != mrYes)
         return;
-    TVukDMDFORM& dm = *VukDMDFORM;
+    TVukDMDFORM& dm = vuk::dm();
     if (qBal.isEditing()) qBal.cancel();
     qBal.cancelUpdates();
-    try {
-        dm.StartTrans();
-        dm.Cnn.execute(QStringLiteral("DELETE FROM ") + table_ + QStringLiteral(" WHERE NAM=:PNAM AND TK=:PTK"),
-                       {{QStringLiteral("PNAM"), fb::Value(int(dm.M_Nam))}, {QStringLiteral("PTK"), fb::Value(tk)}},
-                       &dm.Trans);
-        dm.Trans.commit();
-    } catch (const std::exception&) {
-        try {
-            if (dm.Trans.inTransaction()) dm.Trans.rollback();
-        } catch (...) {
-        }
-    }
+    // in a transaction of its own: nothing else pending in the shared one is committed with it
+    vuk::runSave(this, [&] {
+        fb::runInNewTransaction(dm.Cnn, [&](fb::Transaction& tr) {
+            dm.Cnn.execute(QStringLiteral("DELETE FROM ") + table_ + QStringLiteral(" WHERE NAM=:PNAM AND TK=:PTK"),
+                           {{QStringLiteral("PNAM"), fb::Value(int(dm.M_Nam))}, {QStringLiteral("PTK"), fb::Value(tk)}},
+                           &tr);
+        });
+    });
     reopen();
 }
 
@@ -868,7 +843,7 @@ void TBalanceForm::DBQZNavigator1BtnSearch()
         p.set(QStringLiteral("PTHANG"), fb::Value(int(M_Thang)));
     }
     where << QStringLiteral("(NAM=:PNAM)");
-    p.set(QStringLiteral("PNAM"), fb::Value(int(VukDMDFORM->M_Nam)));
+    p.set(QStringLiteral("PNAM"), fb::Value(int(vuk::dm().M_Nam)));
     if (qBal.isEditing()) qBal.cancel();
     searchSql_ = QStringLiteral("select * from ") + table_ + QStringLiteral(" WHERE ") +
                  where.join(QStringLiteral(" and ")) + order_;
@@ -933,7 +908,7 @@ void TBalanceForm::closeEvent(QCloseEvent* e)
         }
         if (a == mrNo) qBal.cancel();
     }
-    TVukDMDFORM& dm = *VukDMDFORM;
+    TVukDMDFORM& dm = vuk::dm();
     ClearQueryParam(dm.qDm, QStringLiteral("CHITIET"));
     ClearQueryParam(dm.qDm, QStringLiteral("MA_HIEU1"));
     TbaseEditForm::closeEvent(e);

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "controls/Qzutility.h"
+#include "forms/base/FormTools.h"
 
 namespace vuk::budget {
 
@@ -41,7 +42,8 @@ void FocusMover::later(QObject* owner, QWidget* box)
 
 bool refuse(FocusMover& mover, const QString& message, QWidget* box)
 {
-    QzMessageBox(mbOK, message, mtWarning, {mbOK}, QStringLiteral("Chú ý"));
+    // the focus moves past the field-exit checks
+    vuk::refuse(message, nullptr);
     mover.now(box);
     return false;
 }

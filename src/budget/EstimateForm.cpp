@@ -12,7 +12,8 @@
 #include <QVBoxLayout>
 
 #include "budget/BudgetCommon.h"
-#include "catalogs/CatalogCommon.h"
+#include "forms/base/FormTools.h"
+#include "controls/SaveRunner.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
@@ -31,7 +32,6 @@
 namespace vuk::budget {
 namespace {
 
-const QString kCaution = QStringLiteral("Chú ý");
 // Whole amounts as the Part's money format; decimals, when typed, are shown instead of rounded away.
 const QString kAmountFormat = QStringLiteral(",0.##;(,0.##)");
 
@@ -99,7 +99,7 @@ struct TEstimateForm::GroupBox {
 };
 
 TEstimateForm::TEstimateForm(const EstimateLayout& layout, QWidget* parent)
-    : TBaseDmForm(parent), qHeader(VukDMDFORM->Cnn), qLines(VukDMDFORM->Cnn), layout_(layout)
+    : TBaseDmForm(parent), qHeader(vuk::dm().Cnn), qLines(vuk::dm().Cnn), layout_(layout)
 {
     setWindowTitle(layout_.designCaption);
     checks_ = new ui::FieldChecks(this, [this](const QString& m) { refuse(m, nullptr); });
@@ -170,11 +170,6 @@ TEstimateForm::~TEstimateForm()
     // the grid and the boxes follow the queries: unbind before the queries go
     GrdBaseDm->setDataset(nullptr);
     DBQZNavigator1->setDataSource(nullptr);
-}
-
-TVukDMDFORM& TEstimateForm::dm() const
-{
-    return *VukDMDFORM;
 }
 
 void TEstimateForm::buildHeader()
@@ -350,7 +345,7 @@ void TEstimateForm::setupQueries()
     if (txtDien_Giai) bind(txtDien_Giai, "DIEN_GIAI");
     for (QLineEdit* b : {txtSo_Ct, txtSo_Ctgs, txtTk, txtMa_Clk, txtMa_Nv, txtMa_Dv, txtMa_Ctmt, txtMa_So1,
                          txtMa_So2})
-        vuk::catalogs::upperCase(b);
+        vuk::upperCase(b);
 
     checks_->add(txtSo_Ctgs, [this] { return focus_.bypass || txtSo_CtgsExit(); });
     checks_->add(txtNgay_Ct, [this] { return focus_.bypass || dateExit(txtNgay_Ct); });
@@ -465,13 +460,7 @@ QString TEstimateForm::groupOf(const QString& sysvar) const
 
 bool TEstimateForm::codeExists(const QString& group, const QString& code) const
 {
-    if (group.isEmpty() || code.isEmpty()) return false;
-    return dm().Cnn
-        .selectOne(QStringLiteral("SELECT 1 FROM DM WHERE NAM=:NAM AND STT_NH=:STT_NH AND MA_HIEU=:MA_HIEU"),
-                   {{QStringLiteral("NAM"), fb::Value(int(dm().M_Nam))},
-                    {QStringLiteral("STT_NH"), fb::Value(group)},
-                    {QStringLiteral("MA_HIEU"), fb::Value(code)}})
-        .has_value();
+    return dm().IsCatalogCode(group, code);
 }
 
 void TEstimateForm::ensureHeaderEdit()
@@ -835,19 +824,17 @@ bool TEstimateForm::DBQZNavigator1BtnPost()
     } catch (const ds::FieldError& e) {
         return refuse(e.message(), nullptr);
     }
-    try {
-        if (hasLines()) {
-            qLines.checkBrowseMode();
-            qLines.first();
-            ds::saveCached({&qHeader, &qLines}, qHeader.transaction());
-        } else {
-            ds::saveCached({&qHeader}, qHeader.transaction());
-        }
-    } catch (const std::exception& e) {
-        // a database error has been shown by the connection's error hook; the typing stays pending
-        // and the estimate counts as changed, so nothing of it is lost at the next move
-        if (!dynamic_cast<const fb::Error*>(&e) && !dynamic_cast<const fb::Abort*>(&e))
-            refuse(QString::fromUtf8(e.what()), nullptr);
+    if (!vuk::runSave(this, [&] {
+            if (hasLines()) {
+                qLines.checkBrowseMode();
+                qLines.first();
+                ds::saveCached({&qHeader, &qLines}, qHeader.transaction());
+            } else {
+                ds::saveCached({&qHeader}, qHeader.transaction());
+            }
+        })) {
+        // the typing stays pending and the estimate counts as changed, so nothing of it is lost at
+        // the next move
         ensureHeaderEdit();
         return false;
     }
@@ -870,14 +857,8 @@ void TEstimateForm::DBQZNavigator1BtnDelete()
     if (qHeader.isEditing()) qHeader.cancel();
     qHeader.cancelUpdates();
     if (qHeader.isEmpty()) return;  // a new estimate that was never stored
-    try {
-        qHeader.remove();
-        ds::saveCached({&qHeader}, qHeader.transaction());
-    } catch (const std::exception&) {
-        // refused (a voucher quotes the commitment ...): the error has been shown; the estimate stays
-        qHeader.cancelUpdates();
-        return;
-    }
+    // refused (a voucher quotes the commitment ...): shown once, the estimate stays
+    if (!deleteAndCommit(qHeader)) return;
     if (qHeader.eof() || qHeader.isEmpty()) EDable(false);
     refreshObject();
 }

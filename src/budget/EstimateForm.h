@@ -106,7 +106,6 @@ protected:
     // Captions and shown columns of the header in the list.
     void labelHeaderColumns();
     const EstimateLayout& estimateLayout() const { return layout_; }
-    TVukDMDFORM& dm() const;
     // Shows the message (OK, "Chú ý") and gives the box the focus (when it can take it).
     bool refuse(const QString& message, QWidget* box);
     // Moves the focus outside the exit checks (the next event-loop turn).

@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "budget/BudgetCommon.h"
-#include "catalogs/CatalogCommon.h"
+#include "forms/base/FormTools.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
 #include "lookup/LookupCodeEdit.h"
@@ -43,7 +43,7 @@ TTimDuForm::TTimDuForm(QWidget* parent) : TBaseForm(parent)
         auto* l = new QLabel(caption, clientArea());
         auto* e = new QLineEdit(clientArea());
         e->setObjectName(QString::fromLatin1(name));
-        vuk::catalogs::upperCase(e);
+        vuk::upperCase(e);
         g->addWidget(l, row, 0);
         g->addWidget(e, row, 1);
         if (label) *label = l;

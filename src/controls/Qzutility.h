@@ -91,6 +91,9 @@ enum ModalResult {
     mrYesToAll = 14
 };
 
+// The caption of the program's messages.
+inline const QString kCaution = QStringLiteral("Chú ý");
+
 // Shows Msg in a modal dialog titled Caption with the buttons of ButtonSet (always in the order OK,
 // Cancel, Yes, No, Abort, Retry, Ignore, All, NoToAll, YesToAll, Help), DefaultButton being the
 // default; returns the pressed button's ModalResult. Esc answers Cancel, else No, else OK, when present.

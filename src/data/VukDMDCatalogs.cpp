@@ -13,7 +13,6 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Chú ý");
 
 using Labels = std::vector<std::pair<QString, QString>>;
 
@@ -54,7 +53,7 @@ bool blank(const ds::Field& f)
 
 [[noreturn]] void refuse(const QString& text)
 {
-    QzMessageBox(mbOK, text, mtWarning, {mbOK}, kCaption);
+    QzMessageBox(mbOK, text, mtWarning, {mbOK}, kCaution);
     throw fb::Abort();
 }
 
@@ -312,7 +311,7 @@ void TVukDMDCatalogs::qDmnhDeleteError(ds::Dataset&, const std::exception& E, ds
     if (!e) return;
     const QString text =
         isReferenceError(*e) ? QStringLiteral("Không thể xóa được vì đã có chi tiết") : connectionErrorText(*e);
-    QzMessageBox(mbOK, text, mtError, {mbOK}, kCaption);
+    QzMessageBox(mbOK, text, mtError, {mbOK}, kCaution);
     Action = ds::ErrorAction::Abort;
 }
 
@@ -351,14 +350,14 @@ void TVukDMDCatalogs::qDmBeforeScroll(ds::Dataset& DataSet)
     const QString question = QStringLiteral("Có ghi lại không");
     if (!DataSet.cachedUpdates()) {
         if (!DataSet.isEditing()) return;
-        if (QzMessageBox(mbYes, question, mtConfirmation, {mbYes, mbNo}, kCaption) == mrYes)
+        if (QzMessageBox(mbYes, question, mtConfirmation, {mbYes, mbNo}, kCaution) == mrYes)
             DataSet.post();
         else
             DataSet.cancel();
         return;
     }
     if (!DataSet.updatesPending()) return;
-    if (QzMessageBox(mbYes, question, mtConfirmation, {mbYes, mbNo}, kCaption) == mrYes)
+    if (QzMessageBox(mbYes, question, mtConfirmation, {mbYes, mbNo}, kCaution) == mrYes)
         ds::saveCached({&DataSet}, DataSet.writeTransaction() ? *DataSet.writeTransaction() : dm_.Trans);
     else
         DataSet.cancelUpdates();
@@ -371,7 +370,7 @@ void TVukDMDCatalogs::DuplicatePostError(ds::Dataset&, const std::exception& E, 
 {
     const auto* e = dynamic_cast<const fb::Error*>(&E);
     if (!e || e->sqlCode() != -803) return;
-    QzMessageBox(mbOK, Text, mtError, {mbOK}, kCaption);
+    QzMessageBox(mbOK, Text, mtError, {mbOK}, kCaution);
     Action = ds::ErrorAction::Abort;
 }
 
@@ -614,4 +613,20 @@ void TVukDMDCatalogs::setupUsersAndReports()
     setLabels(dm_.qB03H0, {{"MA_COT", "MÃ CT"}, {"TEN_HIEU", "Tên chỉ tiêu"}, {"TIEN", "Số tiền"}});
     dm_.qB03H0.onNewRecord.add([this](ds::Dataset& d) { YearNewRecord(d); });
     dm_.registerYearQuery(&dm_.qB03H0);
+}
+
+bool TVukDMDFORM::IsCatalogCode(const QString& group, const QString& code, bool postingOnly)
+{
+    const QString g = group.trimmed(), c = code.trimmed();
+    if (g.isEmpty() || c.isEmpty()) return false;
+    auto posting = [](const fb::Value& chitiet) { return chitiet.toString().trimmed() == QLatin1String("C"); };
+    if (!qDmFull.isActive()) qDmFull.open();
+    const fb::Value leaf = qDmFull.lookup(QStringList{QStringLiteral("STT_NH"), QStringLiteral("MA_HIEU")},
+                                          {fb::Value(g), fb::Value(c)}, QStringLiteral("CHITIET"));
+    if (!leaf.isNull()) return !postingOnly || posting(leaf);
+    const auto row = Cnn.selectOne(QStringLiteral("SELECT CHITIET FROM DM WHERE NAM=:PNAM AND STT_NH=:G AND MA_HIEU=:M"),
+                                   {{QStringLiteral("PNAM"), fb::Value(static_cast<int>(M_Nam))},
+                                    {QStringLiteral("G"), fb::Value(g)},
+                                    {QStringLiteral("M"), fb::Value(c)}});
+    return row && (!postingOnly || posting(row->value(0)));
 }

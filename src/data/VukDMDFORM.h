@@ -48,6 +48,9 @@ public:
     qint64 GetAutoInc(const QString& seq);
     qint64 GetMaxSoCt(const QString& tblnam, const QString& lma_ct);
     QString GetDangDu(const QString& lTk);
+    // (group, code) is a code of the working year; with postingOnly a posting code (CHITIET 'C').
+    // The loaded list is asked first, then the database, for a code added meanwhile elsewhere.
+    bool IsCatalogCode(const QString& group, const QString& code, bool postingOnly = false);
 
     // Queries of the module that carry the working year; the main window and the year choice rebind
     // them through SetPNAM.
@@ -58,6 +61,9 @@ public:
     // Runs the structure check (the administration window); set by the program's start-up so that
     // this module does not depend on the window. Without it the check is skipped.
     std::function<void()> runStructureCheck;
+    // Brings the working database up to the program's structure before the first connect (set by the
+    // program's start-up, like runStructureCheck); false, after its message, when the start must end.
+    std::function<bool()> upgradeStructure;
     // Runs the full backup (brtype 1) or restore (2) window on folder (trailing "/"); true when the
     // job succeeded, else error says why. Set by the program's start-up, like runStructureCheck.
     std::function<bool(const QString& folder, int brtype, QString& error)> runBackupForm;

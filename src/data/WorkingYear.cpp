@@ -17,13 +17,12 @@ namespace vuk {
 
 namespace {
 
-const QString kCaption = QStringLiteral("Chú ý");
 const QString kDone = QStringLiteral("Đã thực hiện xong");
 const QString kConverted = QStringLiteral("Dữ liệu năm này đã được chuyển sang MLNS mới");
 
 void notice(const QString& text)
 {
-    QzMessageBox(mbOK, text, mtInformation, {mbOK}, kCaption);
+    QzMessageBox(mbOK, text, mtInformation, {mbOK}, kCaution);
 }
 
 // The tables whose standard rows the refresh copies, in the order their references need. Year-bound
@@ -188,7 +187,7 @@ void closingMessage(const YearRun& run)
     else
         QzMessageBox(mbOK,
                      QStringLiteral("Có lỗi khi thực hiện: ") + run.failedSteps().join(QStringLiteral(", ")),
-                     mtError, {mbOK}, kCaption);
+                     mtError, {mbOK}, kCaution);
 }
 
 // Commits what is open on the main connection, then closes and opens it again.
@@ -304,7 +303,7 @@ ConvertResult convertBudgetCodes2018(TVukDMDFORM& dm, const YearProgress& progre
         return ConvertResult::NotYear2018;
     }
     if (QzMessageBox(mbYes, QStringLiteral("Có chắc chắn chuyển dữ liệu sang MLNS mới không?"),
-                     mtConfirmation, {mbYes, mbNo}, kCaption) != mrYes)
+                     mtConfirmation, {mbYes, mbNo}, kCaution) != mrYes)
         return ConvertResult::Declined;
     if (!hasDatabaseObject(dm, QStringLiteral("MAPCHI2018"))) {
         notice(

@@ -1,3 +1,4 @@
+#include "controls/SaveRunner.h"
 #include "lookup/EditOneForm.h"
 
 #include <QCheckBox>
@@ -162,21 +163,9 @@ void TEditOneForm::cxButton1Click()
             codeBox->selectAll();
         }
     };
-    try {
-        if (Ds->isEditing()) Ds->post();
-    } catch (const fb::Abort&) {
-        refused();
-        return;
-    } catch (const fb::Error& e) {
-        if (!e.isReported()) QzMessageBox(mbOK, e.message(), mtError, {mbOK}, QStringLiteral("Chú ý"));
-        refused();
-        return;
-    } catch (const ds::FieldError& e) {
-        QzMessageBox(mbOK, e.message(), mtError, {mbOK}, QStringLiteral("Chú ý"));
-        refused();
-        return;
-    } catch (const std::exception& e) {
-        QzMessageBox(mbOK, QString::fromUtf8(e.what()), mtError, {mbOK}, QStringLiteral("Chú ý"));
+    if (!vuk::runSave(this, [&] {
+            if (Ds->isEditing()) Ds->post();
+        })) {
         refused();
         return;
     }

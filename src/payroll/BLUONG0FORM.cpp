@@ -6,7 +6,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "catalogs/CatalogCommon.h"
+#include "controls/SaveRunner.h"
+#include "forms/base/FormTools.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
 #include "lookup/QzLookup.h"
@@ -16,10 +17,9 @@
 #include "platform/fb/Transaction.h"
 #include "platform/fb/TransactionScope.h"
 
-using vuk::catalogs::dm;
+using vuk::dm;
 
 namespace {
-const QString kCaption = QStringLiteral("Chú ý");
 
 qint64 monthRows(int month, int year)
 {
@@ -92,15 +92,13 @@ void TBLUONG0FORM::cxButton1Click()
     const int month = spnThang->value();
     const int year = dm().M_Nam;
     if (monthRows(month, year) < 2) {
-        try {
+        // on a failure the month opens as it is: the user can still type its rows
+        vuk::runSave(this, [&] {
             if (month > 1)
                 CopyPayrollMonth(month - 1, year, year, month);
             else
                 CopyPayrollMonth(12, year - 1, year, 1);
-        } catch (const fb::Error& e) {
-            // the month opens as it is: the user can still type its rows
-            if (!e.isReported()) QzMessageBox(mbOK, e.message(), mtError, {mbOK}, kCaption);
-        }
+        });
     }
     TBLUONGForm sheet(this);
     openPayrollMonth(sheet, month);
@@ -120,19 +118,14 @@ void TBLUONG0FORM::cxButton3Click()
                          .arg(fromYear)
                          .arg(month)
                          .arg(year),
-                     mtConfirmation, {mbYes, mbNo}, kCaption) != mrYes)
+                     mtConfirmation, {mbYes, mbNo}, kCaution) != mrYes)
         return;
     int copied = 0;
-    try {
-        copied = CopyPayrollMonth(fromMonth, fromYear, year, month);
-    } catch (const fb::Error& e) {
-        if (!e.isReported()) QzMessageBox(mbOK, e.message(), mtError, {mbOK}, kCaption);
-        return;
-    }
+    if (!vuk::runSave(this, [&] { copied = CopyPayrollMonth(fromMonth, fromYear, year, month); })) return;
     // nothing copied because every employee is there already is not an empty month
     if (copied > 0 || monthRows(fromMonth, fromYear) > 0)
-        QzMessageBox(mbOK, QStringLiteral("Đã thực hiện xong"), mtInformation, {mbOK}, kCaption);
+        QzMessageBox(mbOK, QStringLiteral("Đã thực hiện xong"), mtInformation, {mbOK}, kCaution);
     else
         QzMessageBox(mbOK, QStringLiteral("Không có số liệu bảng lương tháng %1 năm %2").arg(fromMonth).arg(fromYear),
-                     mtInformation, {mbOK}, kCaption);
+                     mtInformation, {mbOK}, kCaution);
 }

@@ -11,10 +11,11 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "catalogs/CatalogCommon.h"
+#include "forms/base/FormTools.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/DbBrowser.h"
 #include "controls/Qzutility.h"
+#include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormKeys.h"
 #include "lookup/QzLookup.h"
@@ -30,15 +31,14 @@
 #include "platform/ui/Format.h"
 
 using namespace vuk::payroll;
-using vuk::catalogs::dm;
+using vuk::dm;
 
 namespace {
 
-const QString kCaption = QStringLiteral("Chú ý");
 
 void message(const QString& text)
 {
-    QzMessageBox(mbOK, text, mtWarning, {mbOK}, kCaption);
+    QzMessageBox(mbOK, text, mtWarning, {mbOK}, kCaution);
 }
 
 QString text(const ds::Dataset& d, const QString& field)
@@ -243,7 +243,7 @@ void TBLUONGForm::buildLayout()
         ++g.row;
         g.col = 0;
     };
-    using vuk::catalogs::upperCase;
+    using vuk::upperCase;
     const QString flags = QStringLiteral("CK"), kinds = QStringLiteral("12");
 
     txtMSNV = box(g3, "txtMSNV", QStringLiteral("Mã cán bộ"));
@@ -643,7 +643,7 @@ void TBLUONGForm::DBQZNavigator1BtnEdit()
 void TBLUONGForm::DBQZNavigator1BtnDelete()
 {
     if (mBLUONG.isEmpty()) return;
-    if (QzMessageBox(mbYes, QStringLiteral("Có chắc chắn xóa không"), mtConfirmation, {mbYes, mbNo}, kCaption) !=
+    if (QzMessageBox(mbYes, QStringLiteral("Có chắc chắn xóa không"), mtConfirmation, {mbYes, mbNo}, kCaution) !=
         mrYes)
         return;
     mBLUONG.remove();
@@ -653,20 +653,12 @@ void TBLUONGForm::DBQZNavigator1BtnDelete()
 
 bool TBLUONGForm::refuse(const QString& text, QWidget* box)
 {
-    message(text);
-    if (box) box->setFocus();
-    return false;
+    return vuk::refuse(text, box);
 }
 
 bool TBLUONGForm::codeInCatalog(const QString& group, const QString& code)
 {
-    TVukDMDFORM& d = dm();
-    return d.Cnn
-        .selectOne(QStringLiteral("SELECT 1 FROM DM WHERE NAM = :N AND STT_NH = :G AND MA_HIEU = :M"),
-                   {{QStringLiteral("N"), fb::Value(int(d.M_Nam))},
-                    {QStringLiteral("G"), fb::Value(group.trimmed())},
-                    {QStringLiteral("M"), fb::Value(code.trimmed())}})
-        .has_value();
+    return dm().IsCatalogCode(group, code);
 }
 
 bool TBLUONGForm::saveChecks()
@@ -724,37 +716,31 @@ bool TBLUONGForm::DBQZNavigator1BtnPost()
     if (!ui::FieldChecks::canLeave(focusWidget())) return false;
     if (QWidget* f = focusWidget(); f && !ui::commitEditor(f)) return false;
     if (!mBLUONG.isActive()) return true;
-    try {
-        if (mBLUONG.isEditing()) {
-            if (mBLUONG.field(QStringLiteral("THANG")).asInt() != lThang)
-                mBLUONG.field(QStringLiteral("THANG")).setInt(lThang);
-            applyDetailGroups(mBLUONG, accountDetails(text(mBLUONG, QStringLiteral("TK_NO"))),
-                              accountDetails(text(mBLUONG, QStringLiteral("TK_CO"))));
-            refreshRowDisplay();
-            applyLocks();
-            if (!saveChecks()) return false;
-            mBLUONG.post();
-        }
-        if (mBLUONG.pendingCount() > 0) {
-            mBLUONG.disableControls();
-            struct Enable {
-                TQZMemTableEh& t;
-                ~Enable() { t.enableControls(); }
-            } enable{mBLUONG};
-            ds::saveCached({&mBLUONG}, dm().Trans);
-        }
-    } catch (const fb::Abort&) {
+    bool refused = false;
+    if (!vuk::runSave(this, [&] {
+            if (mBLUONG.isEditing()) {
+                if (mBLUONG.field(QStringLiteral("THANG")).asInt() != lThang)
+                    mBLUONG.field(QStringLiteral("THANG")).setInt(lThang);
+                applyDetailGroups(mBLUONG, accountDetails(text(mBLUONG, QStringLiteral("TK_NO"))),
+                                  accountDetails(text(mBLUONG, QStringLiteral("TK_CO"))));
+                refreshRowDisplay();
+                applyLocks();
+                if (!saveChecks()) {
+                    refused = true;
+                    return;
+                }
+                mBLUONG.post();
+            }
+            if (mBLUONG.pendingCount() > 0) {
+                mBLUONG.disableControls();
+                struct Enable {
+                    TQZMemTableEh& t;
+                    ~Enable() { t.enableControls(); }
+                } enable{mBLUONG};
+                ds::saveCached({&mBLUONG}, dm().Trans);
+            }
+        }) || refused)
         return false;
-    } catch (const fb::Error& e) {
-        if (!e.isReported()) message(e.message());
-        return false;
-    } catch (const ds::FieldError& e) {
-        message(e.message());
-        return false;
-    } catch (const std::exception& e) {
-        message(QString::fromUtf8(e.what()));
-        return false;
-    }
     setPanelsEnabled(false);
     refreshRowDisplay();
     ShowBusySplash(QStringLiteral("Đã thực hiện xong"));
@@ -776,7 +762,7 @@ bool TBLUONGForm::confirmLeave()
 {
     if (!hasPendingChanges()) return true;
     const int answer =
-        QzMessageBox(mbYes, QStringLiteral("Có ghi lại không?"), mtConfirmation, {mbYes, mbNo, mbCancel}, kCaption);
+        QzMessageBox(mbYes, QStringLiteral("Có ghi lại không?"), mtConfirmation, {mbYes, mbNo, mbCancel}, kCaution);
     if (answer == mrCancel) return false;
     if (answer == mrYes) return DBQZNavigator1BtnPost();
     discardAll();
@@ -870,20 +856,16 @@ void TBLUONGForm::runSubList(int kind)
                  {QStringLiteral("PMSNV"), fb::Value(text(mBLUONG, QStringLiteral("MSNV")))}};
     if (kind == 0) p.set(QStringLiteral("PMLTT"), fb::Value(MLTT));
     static const char* const procs[] = {"MERPC", "MERGIAMTRU", "MERTNKHAC"};
-    try {
-        mBLUONG.disableControls();
-        struct Enable {
-            TQZMemTableEh& t;
-            ~Enable() { t.enableControls(); }
-        } enable{mBLUONG};
-        fb::Transaction tr(d.Cnn);
-        fb::TransactionScope scope(tr);
-        d.Cnn.executeProcedure(QString::fromLatin1(procs[kind]), p, &tr);
-        scope.commit();
-    } catch (const fb::Error& e) {
-        if (!e.isReported()) message(e.message());
+    if (!vuk::runSave(this, [&] {
+            mBLUONG.disableControls();
+            struct Enable {
+                TQZMemTableEh& t;
+                ~Enable() { t.enableControls(); }
+            } enable{mBLUONG};
+            fb::runInNewTransaction(
+                d.Cnn, [&](fb::Transaction& tr) { d.Cnn.executeProcedure(QString::fromLatin1(procs[kind]), p, &tr); });
+        }))
         return;
-    }
     std::unique_ptr<TPayrollLinesForm> f;
     if (kind == 0)
         f = std::make_unique<TPhuCapForm>(this);

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "catalogs/CatalogCommon.h"
+#include "forms/base/FormTools.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormKeys.h"
 #include "lookup/LookupCodeEdit.h"
@@ -16,7 +16,7 @@
 #include "payroll/ValidMa.h"
 #include "platform/ui/FieldChecks.h"
 
-using vuk::catalogs::dm;
+using vuk::dm;
 
 TGetThangPBFORM::TGetThangPBFORM(QWidget* parent) : QDialog(parent)
 {
@@ -30,7 +30,7 @@ TGetThangPBFORM::TGetThangPBFORM(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Tháng"), spnThang);
     txtMa_Pb = new QLineEdit(this);
     txtMa_Pb->setObjectName(QStringLiteral("txtMa_Pb"));
-    vuk::catalogs::upperCase(txtMa_Pb);
+    vuk::upperCase(txtMa_Pb);
     txtTen_Pb = new QLineEdit(this);
     txtTen_Pb->setObjectName(QStringLiteral("txtTen_Pb"));
     txtTen_Pb->setReadOnly(true);

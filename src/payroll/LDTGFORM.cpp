@@ -6,12 +6,12 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "catalogs/CatalogCommon.h"
+#include "forms/base/FormTools.h"
 #include "controls/DBQZNavigator.h"
 #include "data/VukDMDFORM.h"
 #include "platform/ui/Format.h"
 
-using vuk::catalogs::dm;
+using vuk::dm;
 
 namespace {
 
@@ -43,7 +43,7 @@ TLDTGFORM::TLDTGFORM(QWidget* parent)
     txtMUCTG = edit("txtMUCTG");
     row(3, 0, QStringLiteral("T.mục làm đêm"), txtMUCLD);
     row(3, 2, QStringLiteral("T.mục làm thêm giờ"), txtMUCTG);
-    for (QLineEdit* e : {txtMUCLD, txtMUCTG}) vuk::catalogs::upperCase(e);
+    for (QLineEdit* e : {txtMUCLD, txtMUCTG}) vuk::upperCase(e);
     auto* frames = new QGridLayout;
     lay->addLayout(frames);
     for (int fr = 0; fr < 4; ++fr) {

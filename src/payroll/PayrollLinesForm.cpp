@@ -2,9 +2,10 @@
 
 #include <QCloseEvent>
 
-#include "catalogs/CatalogCommon.h"
+#include "forms/base/FormTools.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
+#include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
 #include "platform/data/CachedUpdates.h"
 #include "platform/fb/Error.h"
@@ -13,25 +14,11 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Format.h"
 
-namespace {
-const QString kCaption = QStringLiteral("Chú ý");
-
-void showError(const std::exception& e)
-{
-    if (const auto* f = dynamic_cast<const fb::Error*>(&e)) {
-        if (!f->isReported()) QzMessageBox(mbOK, f->message(), mtError, {mbOK}, kCaption);
-    } else if (const auto* fe = dynamic_cast<const ds::FieldError*>(&e)) {
-        QzMessageBox(mbOK, fe->message(), mtError, {mbOK}, kCaption);
-    } else if (!dynamic_cast<const fb::Abort*>(&e)) {
-        QzMessageBox(mbOK, QString::fromUtf8(e.what()), mtError, {mbOK}, kCaption);
-    }
-}
-}  // namespace
 
 TPayrollLinesForm::TPayrollLinesForm(QWidget* parent, const QString& caption, const QString& table,
                                      const QString& sql, const char* valueField, std::vector<Column> columns)
     : TBaseDmForm(parent),
-      q_(vuk::catalogs::dm().Cnn),
+      q_(vuk::dm().Cnn),
       table_(table),
       valueField_(QString::fromLatin1(valueField)),
       columns_(std::move(columns))
@@ -90,18 +77,15 @@ void TPayrollLinesForm::setupFields()
 
 void TPayrollLinesForm::DBQZNavigator1BtnPost()
 {
-    try {
-        ds::saveCached({&q_}, vuk::catalogs::dm().Trans);
-    } catch (const std::exception& e) {
-        showError(e);  // the typed values stay, ready for the next save
-    }
+    // the typed values stay on a failure, ready for the next save
+    vuk::runSave(this, [&] { ds::saveCached({&q_}, vuk::dm().Trans); });
 }
 
 bool TPayrollLinesForm::FormCloseQuery()
 {
     if (q_.isActive() && (q_.isEditing() || q_.updatesPending())) {
         const int answer =
-            QzMessageBox(mbYes, QStringLiteral("Có ghi lại không?"), mtConfirmation, {mbYes, mbNo, mbCancel}, kCaption);
+            QzMessageBox(mbYes, QStringLiteral("Có ghi lại không?"), mtConfirmation, {mbYes, mbNo, mbCancel}, kCaution);
         if (answer == mrCancel) return false;
         if (answer == mrYes) {
             DBQZNavigator1BtnPost();
@@ -111,17 +95,14 @@ bool TPayrollLinesForm::FormCloseQuery()
             q_.cancelUpdates();
         }
     }
-    TVukDMDFORM& d = vuk::catalogs::dm();
-    try {
-        fb::Transaction tr(d.Cnn);
-        fb::TransactionScope scope(tr);
-        d.Cnn.execute(QStringLiteral("DELETE FROM %1 WHERE IDLUONG=:PIDLUONG AND (%2=0 OR %2 IS NULL)")
-                          .arg(table_, valueField_),
-                      {{QStringLiteral("PIDLUONG"), fb::Value(static_cast<long long>(LIDLUONG))}}, &tr);
-        scope.commit();
-    } catch (const std::exception& e) {
-        showError(e);
-    }
+    TVukDMDFORM& d = vuk::dm();
+    vuk::runSave(this, [&] {
+        fb::runInNewTransaction(d.Cnn, [&](fb::Transaction& tr) {
+            d.Cnn.execute(QStringLiteral("DELETE FROM %1 WHERE IDLUONG=:PIDLUONG AND (%2=0 OR %2 IS NULL)")
+                              .arg(table_, valueField_),
+                          {{QStringLiteral("PIDLUONG"), fb::Value(static_cast<long long>(LIDLUONG))}}, &tr);
+        });
+    });
     return true;
 }
 

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "catalogs/CatalogCommon.h"
+#include "forms/base/FormTools.h"
 #include "controls/DBQZNavigator.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormKeys.h"
@@ -17,7 +17,7 @@
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/FieldChecks.h"
 
-using vuk::catalogs::dm;
+using vuk::dm;
 
 TPayrollMonthForm::TPayrollMonthForm(QWidget* parent, const QString& name, const QString& caption,
                                      const QString& table, const QString& linkField, const QString& employeeField)
@@ -50,7 +50,7 @@ TPayrollMonthForm::TPayrollMonthForm(QWidget* parent, const QString& name, const
     grid = new QGridLayout;
     lay->addLayout(grid);
     txtMSNV = edit("txtMSNV");
-    vuk::catalogs::upperCase(txtMSNV);
+    vuk::upperCase(txtMSNV);
     txtHo_Ten = edit("txtHo_Ten", true);
     txtChuc_vu = edit("txtChuc_vu", true);
     txtTen_pb = edit("txtTen_pb", true);
@@ -143,7 +143,7 @@ void TPayrollMonthForm::bind(QLineEdit* box, const QString& field)
     const int max = box->maxLength();
     ui::FieldBinding* b = ui::bindField(box, mLines, field);
     if (max < 32767) box->setMaxLength(qMin(max, box->maxLength()));
-    b->onError = [](const QString& m) { vuk::catalogs::notice(m); };
+    b->onError = [](const QString& m) { vuk::notice(m); };
 }
 
 void TPayrollMonthForm::showNames()

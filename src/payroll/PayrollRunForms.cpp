@@ -12,7 +12,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "catalogs/CatalogCommon.h"
+#include "controls/SaveRunner.h"
+#include "forms/base/FormTools.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/BaseForm.h"
@@ -23,10 +24,9 @@
 #include "platform/fb/TransactionScope.h"
 #include "platform/ui/Format.h"
 
-using vuk::catalogs::dm;
+using vuk::dm;
 
 namespace {
-const QString kCaption = QStringLiteral("Chú ý");
 }
 
 TPayrollMonthDialog::TPayrollMonthDialog(const QString& caption, QWidget* parent) : QDialog(parent)
@@ -99,21 +99,14 @@ bool TPayrollRunForm::run(const QString& procedure, const fb::Params& params)
 {
     TVukDMDFORM& d = dm();
     ShowBusySplash(QStringLiteral("Đang thực hiện tính lương..."));
-    try {
-        fb::Transaction tr(d.Cnn);
-        fb::TransactionScope scope(tr);
-        d.Cnn.executeProcedure(procedure, params, &tr);
-        scope.commit();
-    } catch (const fb::Error& e) {
-        HideBusySplash();
-        if (!e.isReported()) QzMessageBox(mbOK, e.message(), mtError, {mbOK}, kCaption);
-        return false;
-    } catch (...) {
-        HideBusySplash();
-        throw;
-    }
-    HideBusySplash();
-    QzMessageBox(mbOK, QStringLiteral("Đã thực hiện xong"), mtInformation, {mbOK}, kCaption);
+    const bool ran = vuk::runSave(this, [&] {
+        struct Hide {
+            ~Hide() { HideBusySplash(); }
+        } hide;
+        fb::runInNewTransaction(d.Cnn, [&](fb::Transaction& tr) { d.Cnn.executeProcedure(procedure, params, &tr); });
+    });
+    if (!ran) return false;
+    QzMessageBox(mbOK, QStringLiteral("Đã thực hiện xong"), mtInformation, {mbOK}, kCaution);
     return true;
 }
 
@@ -145,7 +138,7 @@ void TTinhLuongFORM::cxButton1Click()
     const QString typed = txtMLTT->text().trimmed();
     const auto mltt = typed.isEmpty() ? std::optional<fb::Decimal>(fb::Decimal()) : ui::parseNumber(typed);
     if (!mltt) {
-        QzMessageBox(mbOK, QStringLiteral("Mức lương tối thiểu không hợp lệ"), mtWarning, {mbOK}, kCaption);
+        QzMessageBox(mbOK, QStringLiteral("Mức lương tối thiểu không hợp lệ"), mtWarning, {mbOK}, kCaution);
         txtMLTT->setFocus();
         return;
     }

@@ -6,14 +6,14 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "catalogs/CatalogCommon.h"
+#include "forms/base/FormTools.h"
 #include "controls/DBQZNavigator.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormKeys.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Format.h"
 
-using vuk::catalogs::dm;
+using vuk::dm;
 
 namespace {
 // A code's group follows the code: set from the system parameter when a code is there, else none.
@@ -121,7 +121,7 @@ TPhanBoLuongForm::TPhanBoLuongForm(QWidget* parent)
     navMuc->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete});
     // a deleted item goes with the next save, with the sources
     navMuc->OnBtnDelete = [this](TDBQZNavigator&) {
-        if (!qNGUONLUONGMUC.isEmpty() && vuk::catalogs::confirmDelete()) qNGUONLUONGMUC.remove();
+        if (!qNGUONLUONGMUC.isEmpty() && vuk::confirmDelete()) qNGUONLUONGMUC.remove();
     };
     lay->insertWidget(2, items);
     GrdBaseDm->setFooterSums({QStringLiteral("TIEN")});

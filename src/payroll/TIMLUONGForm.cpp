@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "catalogs/CatalogCommon.h"
+#include "forms/base/FormTools.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormKeys.h"
 #include "lookup/QzLookup.h"
@@ -24,7 +24,7 @@ TTIMLUONGForm::TTIMLUONGForm(QWidget* parent) : TBaseForm(parent)
     auto edit = [this](const char* name) {
         auto* e = new QLineEdit(clientArea());
         e->setObjectName(QString::fromLatin1(name));
-        vuk::catalogs::upperCase(e);
+        vuk::upperCase(e);
         return e;
     };
     txtMSNV = edit("txtMSNV");
@@ -64,7 +64,7 @@ TTIMLUONGForm::TTIMLUONGForm(QWidget* parent) : TBaseForm(parent)
 
 void TTIMLUONGForm::FormCreate()
 {
-    TVukDMDFORM& dm = vuk::catalogs::dm();
+    TVukDMDFORM& dm = vuk::dm();
     lNhom_Pb = dm.GetSysvarString(QStringLiteral("NHOM_PB")).trimmed();
     lNhom_Dv = dm.GetSysvarString(QStringLiteral("NHOM_DV")).trimmed();
     lNhom_Clk = dm.GetSysvarString(QStringLiteral("NHOM_CLK")).trimmed();
@@ -81,7 +81,7 @@ bool TTIMLUONGForm::codeExit(QLineEdit* box, const QString& group, const QString
                              const QString& words, const QString& caption, bool readOnly,
                              bool checkedWhenBlank)
 {
-    TVukDMDFORM& dm = vuk::catalogs::dm();
+    TVukDMDFORM& dm = vuk::dm();
     if (!vuk::payroll::positionCodeGroup(dm, group, firstLine, words)) return false;
     if (!checkedWhenBlank && box->text().trimmed().isEmpty() && !F5Press) return true;
     LuDm->DMSTT_ME = vuk::payroll::parentGroupOf(dm, group);
@@ -96,7 +96,7 @@ bool TTIMLUONGForm::txtMa_PbExit()
     if (!codeExit(txtMa_Pb, lNhom_Pb, QStringLiteral("Khai báo nhóm phòng ban trong tham số hệ thống sai"),
                   QStringLiteral("phòng ban"), QStringLiteral("Chọn phòng ban"), true, false))
         return false;
-    TVukDMDFORM& dm = vuk::catalogs::dm();
+    TVukDMDFORM& dm = vuk::dm();
     txtTen_PB->setText(dm.qDm
                            .lookup(QStringList{QStringLiteral("MA_HIEU")}, {fb::Value(txtMa_Pb->text().trimmed())},
                                    QStringLiteral("TEN_HIEU"))

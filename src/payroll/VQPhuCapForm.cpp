@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "catalogs/CatalogCommon.h"
+#include "forms/base/FormTools.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/DbBrowser.h"
 #include "controls/SaveRunner.h"
@@ -11,7 +11,7 @@
 #include "platform/data/CachedUpdates.h"
 #include "platform/ui/DataGrid.h"
 
-using vuk::catalogs::dm;
+using vuk::dm;
 
 namespace {
 const QString kAllowanceFormat = QStringLiteral(",0.0000;(,0.0000)");
@@ -183,7 +183,7 @@ bool TVQPhuCapForm::DBQZNavigator1BtnPost()
                                              qPhuCap.field(QStringLiteral("MA_PC")).asString().trimmed()};
         if (!read_.count(key)) read_[key] = std::nullopt;
     }
-    vuk::catalogs::notice(QStringLiteral("Đã thực hiện xong"));
+    vuk::notice(QStringLiteral("Đã thực hiện xong"));
     return true;
 }
 

@@ -6,12 +6,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "catalogs/CatalogCommon.h"
+#include "forms/base/FormTools.h"
 #include "data/VukDMDFORM.h"
 #include "payroll/VTLINH1FORM.h"
 #include "payroll/VTLINH20FORM.h"
 
-using vuk::catalogs::dm;
+using vuk::dm;
 
 TVTL0FORM::TVTL0FORM(QWidget* parent) : TPayrollMonthDialog(QStringLiteral("Nhập số liệu truy lĩnh lương"), parent)
 {

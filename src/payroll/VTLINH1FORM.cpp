@@ -6,16 +6,15 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "catalogs/CatalogCommon.h"
+#include "forms/base/FormTools.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
 #include "payroll/PayrollRows.h"
 #include "platform/ui/Format.h"
 
-using vuk::catalogs::dm;
+using vuk::dm;
 
 namespace {
-const QString kCaption = QStringLiteral("Chú ý");
 const QString kCoefficientFormat = QStringLiteral(",0.000;(,0.000)");
 }  // namespace
 
@@ -52,7 +51,7 @@ TVTLINH1FORM::TVTLINH1FORM(QWidget* parent)
         QRegularExpression(QStringLiteral("(0?[1-9]|1[012])/(20[0-2][0-9])")), txtTu_Thang));
     txtDen_Thang = edit("txtDen_Thang", true);
     txtMucTL = edit("txtMucTL");
-    vuk::catalogs::upperCase(txtMucTL);
+    vuk::upperCase(txtMucTL);
     txtDien_Giai = edit("txtDien_Giai");
     for (QLineEdit* e : {txtMLTT_TL, txtHSCU, txtHSMOI, txtHSTL, spnSo_Thang})
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -134,7 +133,7 @@ bool TVTLINH1FORM::spnSo_ThangExit()
 {
     if (!editing()) return true;
     if (mBTLINH.field(QStringLiteral("SO_THANG")).asInt() == 0) {
-        QzMessageBox(mbOK, QStringLiteral("Chưa vào số tháng truy lĩnh"), mtWarning, {mbOK}, kCaption);
+        QzMessageBox(mbOK, QStringLiteral("Chưa vào số tháng truy lĩnh"), mtWarning, {mbOK}, kCaution);
         spnSo_Thang->setFocus();
         return false;
     }
@@ -145,7 +144,7 @@ bool TVTLINH1FORM::txtTu_ThangPropertiesValidate()
 {
     if (!editing()) return true;
     if (txtTu_Thang->text().trimmed().size() < 6) {
-        QzMessageBox(mbOK, QStringLiteral("Nhập sai từ tháng"), mtWarning, {mbOK}, kCaption);
+        QzMessageBox(mbOK, QStringLiteral("Nhập sai từ tháng"), mtWarning, {mbOK}, kCaution);
         txtTu_Thang->setFocus();
         return false;
     }

@@ -8,7 +8,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "catalogs/CatalogCommon.h"
+#include "controls/SaveRunner.h"
+#include "forms/base/FormTools.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/BaseForm.h"
@@ -21,10 +22,9 @@
 #include "platform/fb/TransactionScope.h"
 #include "platform/ui/Format.h"
 
-using vuk::catalogs::dm;
+using vuk::dm;
 
 namespace {
-const QString kCaption = QStringLiteral("Chú ý");
 }
 
 TVTLINH20FORM::TVTLINH20FORM(QWidget* parent) : QDialog(parent)
@@ -86,7 +86,7 @@ bool TVTLINH20FORM::checkedMltt(fb::Decimal& out)
         QzMessageBox(mbOK,
                      v ? QStringLiteral("Chưa vào mức lương tối thiểu truy lĩnh")
                        : QStringLiteral("Mức lương tối thiểu truy lĩnh không hợp lệ"),
-                     mtWarning, {mbOK}, kCaption);
+                     mtWarning, {mbOK}, kCaution);
         txtMLTT_TL->setFocus();
         return false;
     }
@@ -129,38 +129,33 @@ void TVTLINH20FORM::transfer(bool fromRetroSheet)
                          .arg(fromYear)
                          .arg(monthTl)
                          .arg(yearTl),
-                     mtConfirmation, {mbYes, mbNo}, kCaption) != mrYes)
+                     mtConfirmation, {mbYes, mbNo}, kCaution) != mrYes)
         return;
     int recc = 0;
     ShowBusySplash(QStringLiteral("Đang thực hiện..."));
-    try {
-        fb::Transaction tr(d.Cnn);
-        fb::TransactionScope scope(tr);
-        auto r = d.Cnn.selectOne(
-            QStringLiteral("SELECT * FROM %1(:PTHANGOLD, :PNAMOLD, :PTHANG, :PNAM, :PTHANG_TL, :PNAM_TL, :PMLTT_TL)")
-                .arg(fromRetroSheet ? QStringLiteral("TL2TL") : QStringLiteral("LUONG2TL")),
-            {{QStringLiteral("PTHANGOLD"), fb::Value(fromMonth)},
-             {QStringLiteral("PNAMOLD"), fb::Value(fromYear)},
-             {QStringLiteral("PTHANG"), fb::Value(lThang)},
-             {QStringLiteral("PNAM"), fb::Value(year)},
-             {QStringLiteral("PTHANG_TL"), fb::Value(monthTl)},
-             {QStringLiteral("PNAM_TL"), fb::Value(yearTl)},
-             {QStringLiteral("PMLTT_TL"), fb::Value(mltt)}},
-            &tr);
-        recc = r ? static_cast<int>(r->value(QStringLiteral("RECC")).toInt64()) : 0;
-        scope.commit();
-    } catch (const fb::Error& e) {
-        HideBusySplash();
-        if (!e.isReported()) QzMessageBox(mbOK, e.message(), mtError, {mbOK}, kCaption);
-        return;
-    } catch (...) {
-        HideBusySplash();
-        throw;
-    }
-    HideBusySplash();
+    const bool ran = vuk::runSave(this, [&] {
+        struct Hide {
+            ~Hide() { HideBusySplash(); }
+        } hide;
+        fb::runInNewTransaction(d.Cnn, [&](fb::Transaction& tr) {
+            auto r = d.Cnn.selectOne(
+                QStringLiteral("SELECT * FROM %1(:PTHANGOLD, :PNAMOLD, :PTHANG, :PNAM, :PTHANG_TL, :PNAM_TL, :PMLTT_TL)")
+                    .arg(fromRetroSheet ? QStringLiteral("TL2TL") : QStringLiteral("LUONG2TL")),
+                {{QStringLiteral("PTHANGOLD"), fb::Value(fromMonth)},
+                 {QStringLiteral("PNAMOLD"), fb::Value(fromYear)},
+                 {QStringLiteral("PTHANG"), fb::Value(lThang)},
+                 {QStringLiteral("PNAM"), fb::Value(year)},
+                 {QStringLiteral("PTHANG_TL"), fb::Value(monthTl)},
+                 {QStringLiteral("PNAM_TL"), fb::Value(yearTl)},
+                 {QStringLiteral("PMLTT_TL"), fb::Value(mltt)}},
+                &tr);
+            recc = r ? static_cast<int>(r->value(QStringLiteral("RECC")).toInt64()) : 0;
+        });
+    });
+    if (!ran) return;
     if (recc != 0)
-        QzMessageBox(mbOK, QStringLiteral("Đã thực hiện xong"), mtInformation, {mbOK}, kCaption);
+        QzMessageBox(mbOK, QStringLiteral("Đã thực hiện xong"), mtInformation, {mbOK}, kCaution);
     else
         QzMessageBox(mbOK, QStringLiteral("Không có số liệu %1%2 năm %3").arg(source).arg(fromMonth).arg(fromYear),
-                     mtInformation, {mbOK}, kCaption);
+                     mtInformation, {mbOK}, kCaution);
 }

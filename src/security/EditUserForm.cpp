@@ -8,13 +8,14 @@
 #include <QPushButton>
 
 #include "controls/Qzutility.h"
+#include "forms/base/FormTools.h"
+#include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
 #include "platform/data/CachedUpdates.h"
 #include "platform/fb/Error.h"
 #include "security/Password.h"
 
 namespace {
-const QString kCaption = QStringLiteral("Chú ý");
 const QString kLastAdministrator =
     QStringLiteral("Đây là người quản trị hệ thống cuối cùng: phải còn ít nhất một người quản trị");
 }
@@ -77,8 +78,7 @@ TEditUserForm::TEditUserForm(TVukDMDFORM& dm, QWidget* parent) : TBaseForm(paren
 
 void TEditUserForm::fail(const QString& message, QWidget* focus)
 {
-    QzMessageBox(mbOK, message, mtWarning, {mbOK}, kCaption);
-    focus->setFocus();
+    vuk::refuse(message, focus);
 }
 
 void TEditUserForm::btChapNhanClick()
@@ -102,20 +102,17 @@ void TEditUserForm::btChapNhanClick()
         !otherAdministratorExists(dm_, u.field(QStringLiteral("USERNAME")).asString()))
         return fail(kLastAdministrator, cxDBCheckBox1);
 
-    try {
-        if (!u.isEditing()) u.edit();
-        if (u.state() == ds::DatasetState::Insert) u.field(QStringLiteral("USERNAME")).setString(name);
-        u.field(QStringLiteral("HO_TEN")).setString(txtHo_Ten->text().trimmed());
-        u.field(QStringLiteral("USERADMIN")).setInt(cxDBCheckBox1->isChecked() ? 1 : 0);
-        u.field(QStringLiteral("USERGROUP")).setString(cbUserGroup->currentData().toString());
-        if (!keepHash) u.field(QStringLiteral("USERPASS")).setString(HashUserPassword(pass));
-        u.post();
-        // saveCached starts, commits or rolls back its own transaction; a failure keeps what was typed.
-        ds::saveCached({&u}, dm_.Trans);
-    } catch (const std::exception& e) {
-        if (!dynamic_cast<const fb::Error*>(&e) && !dynamic_cast<const fb::Abort*>(&e))
-            QzMessageBox(mbOK, QStringLiteral("ERROR: ") + QString::fromUtf8(e.what()), mtError, {mbOK},
-                         kCaption);
+    if (!vuk::runSave(this, [&] {
+            if (!u.isEditing()) u.edit();
+            if (u.state() == ds::DatasetState::Insert) u.field(QStringLiteral("USERNAME")).setString(name);
+            u.field(QStringLiteral("HO_TEN")).setString(txtHo_Ten->text().trimmed());
+            u.field(QStringLiteral("USERADMIN")).setInt(cxDBCheckBox1->isChecked() ? 1 : 0);
+            u.field(QStringLiteral("USERGROUP")).setString(cbUserGroup->currentData().toString());
+            if (!keepHash) u.field(QStringLiteral("USERPASS")).setString(HashUserPassword(pass));
+            u.post();
+            // saveCached starts, commits or rolls back its own transaction; a failure keeps what was typed.
+            ds::saveCached({&u}, dm_.Trans);
+        })) {
         txtUSERNAME->setFocus();
         return;
     }

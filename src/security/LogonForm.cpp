@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 
 #include "controls/Qzutility.h"
+#include "forms/base/FormTools.h"
+#include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
 #include "security/Password.h"
 
@@ -68,8 +70,7 @@ bool TLogonForm::FormKeyDown(QKeyEvent* key)
 
 void TLogonForm::fail(const QString& message, QWidget* focus)
 {
-    QzMessageBox(mbOK, message, mtWarning, {mbOK}, QStringLiteral("Chú ý"));
-    focus->setFocus();
+    vuk::refuse(message, focus);
 }
 
 void TLogonForm::btChapNhanClick()
@@ -101,14 +102,7 @@ bool TLogonForm::reconnect(const QString& user, bool developer)
     const QString oldUser = dm_.Cnn.user(), oldRole = dm_.Cnn.role();
     dm_.Cnn.close();
     dm_.setServerUser(user, developer);
-    try {
-        dm_.openMain();
-        return true;
-    } catch (const std::exception& e) {
-        if (!dynamic_cast<const fb::Error*>(&e))
-            QzMessageBox(mbOK, QStringLiteral("ERROR: ") + QString::fromUtf8(e.what()), mtError, {mbOK},
-                         QStringLiteral("Chú ý"));
-    }
+    if (vuk::runSave(this, [&] { dm_.openMain(); })) return true;
     // Back to the previous login, so the program still has its database.
     dm_.restoreServerUser(oldUser, oldRole);
     try {

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "controls/Qzutility.h"
+#include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
 #include "platform/data/CachedUpdates.h"
 #include "platform/fb/Error.h"
@@ -57,25 +58,21 @@ TQuyenCTForm::TQuyenCTForm(TVukDMDFORM& dm, QWidget* parent) : TBaseForm(parent)
 void TQuyenCTForm::btChapNhanClick()
 {
     ds::Query& q = dm_.qUDMCT;
-    try {
-        for (int r = 0; r < grid->rowCount(); ++r) {
-            const int enabled = grid->item(r, 2)->checkState() == Qt::Checked ? 1 : 0;
-            if (!q.locate(QStringLiteral("MA_CT"), {fb::Value(grid->item(r, 0)->text())})) continue;
-            if (q.field(QStringLiteral("ENABLED")).asInt() == enabled &&
-                !q.field(QStringLiteral("ENABLED")).isNull())
-                continue;
-            q.edit();
-            q.field(QStringLiteral("ENABLED")).setInt(enabled);
-            q.post();
-        }
-        ds::saveCached({&q}, dm_.Trans);
-    } catch (const std::exception& e) {
-        // saveCached rolled back and kept the ticks pending; database errors were shown already.
-        if (!dynamic_cast<const fb::Error*>(&e) && !dynamic_cast<const fb::Abort*>(&e))
-            QzMessageBox(mbOK, QStringLiteral("ERROR: ") + QString::fromUtf8(e.what()), mtError, {mbOK},
-                         QStringLiteral("Chú ý"));
+    // a refused save rolled back and kept the ticks pending
+    if (!vuk::runSave(this, [&] {
+            for (int r = 0; r < grid->rowCount(); ++r) {
+                const int enabled = grid->item(r, 2)->checkState() == Qt::Checked ? 1 : 0;
+                if (!q.locate(QStringLiteral("MA_CT"), {fb::Value(grid->item(r, 0)->text())})) continue;
+                if (q.field(QStringLiteral("ENABLED")).asInt() == enabled &&
+                    !q.field(QStringLiteral("ENABLED")).isNull())
+                    continue;
+                q.edit();
+                q.field(QStringLiteral("ENABLED")).setInt(enabled);
+                q.post();
+            }
+            ds::saveCached({&q}, dm_.Trans);
+        }))
         return;
-    }
     finished_ = true;
     accept();
 }

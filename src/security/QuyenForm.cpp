@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "controls/Qzutility.h"
+#include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
 #include "platform/data/CachedUpdates.h"
 #include "platform/fb/Error.h"
@@ -61,25 +62,21 @@ QTreeWidgetItem* TQuyenForm::itemOf(int id) const
 void TQuyenForm::btChapNhanClick()
 {
     ds::Query& q = dm_.qUMenu;
-    try {
-        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-            const int enabled = (*it)->checkState(0) == Qt::Checked ? 1 : 0;
-            if (!q.locate(QStringLiteral("ID"), {fb::Value((*it)->data(0, kIdRole).toInt())})) continue;
-            if (q.field(QStringLiteral("ENABLED")).asInt() == enabled &&
-                !q.field(QStringLiteral("ENABLED")).isNull())
-                continue;
-            q.edit();
-            q.field(QStringLiteral("ENABLED")).setInt(enabled);
-            q.post();
-        }
-        ds::saveCached({&q}, dm_.Trans);
-    } catch (const std::exception& e) {
-        // saveCached rolled back and kept the ticks pending; database errors were shown already.
-        if (!dynamic_cast<const fb::Error*>(&e) && !dynamic_cast<const fb::Abort*>(&e))
-            QzMessageBox(mbOK, QStringLiteral("ERROR: ") + QString::fromUtf8(e.what()), mtError, {mbOK},
-                         QStringLiteral("Chú ý"));
+    // a refused save rolled back and kept the ticks pending
+    if (!vuk::runSave(this, [&] {
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                const int enabled = (*it)->checkState(0) == Qt::Checked ? 1 : 0;
+                if (!q.locate(QStringLiteral("ID"), {fb::Value((*it)->data(0, kIdRole).toInt())})) continue;
+                if (q.field(QStringLiteral("ENABLED")).asInt() == enabled &&
+                    !q.field(QStringLiteral("ENABLED")).isNull())
+                    continue;
+                q.edit();
+                q.field(QStringLiteral("ENABLED")).setInt(enabled);
+                q.post();
+            }
+            ds::saveCached({&q}, dm_.Trans);
+        }))
         return;
-    }
     finished_ = true;
     accept();
 }

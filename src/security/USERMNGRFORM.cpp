@@ -6,6 +6,7 @@
 
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
+#include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
 #include "platform/data/CachedUpdates.h"
 #include "platform/fb/Error.h"
@@ -16,18 +17,10 @@
 #include "security/QuyenForm.h"
 
 namespace {
-const QString kCaption = QStringLiteral("Chú ý");
 
 void notice(const QString& text)
 {
-    QzMessageBox(mbOK, text, mtWarning, {mbOK}, kCaption);
-}
-
-// Errors other than the database's (which its handler has shown) are shown here.
-void showUnexpected(const std::exception& e)
-{
-    if (dynamic_cast<const fb::Error*>(&e) || dynamic_cast<const fb::Abort*>(&e)) return;
-    QzMessageBox(mbOK, QStringLiteral("ERROR: ") + QString::fromUtf8(e.what()), mtError, {mbOK}, kCaption);
+    QzMessageBox(mbOK, text, mtWarning, {mbOK}, kCaution);
 }
 }  // namespace
 
@@ -67,127 +60,122 @@ TUSERMNGRFORM::TUSERMNGRFORM(TVukDMDFORM& dm, const MenuRightItems& items, QWidg
         oldRole_ = dm_.Cnn.role();
         dm_.Cnn.close();
         dm_.setServerUser(QString(), true);
-        try {
-            dm_.openMain();
-        } catch (const std::exception&) {
-            // Without SYSDBA the window does not open; the administrator's own login comes back.
-            dm_.restoreServerUser(oldUserName, oldRole_);
-            dm_.openMain();
-            throw;
+        if (!vuk::runSave(this, [&] {
+                dm_.openMain();
+            } catch (const std::exception&) {
+                // Without SYSDBA the window does not open; the administrator's own login comes back.
+                dm_.restoreServerUser(oldUserName, oldRole_);
+                dm_.openMain();
+                throw;
+            }
+            reconnected_ = true;
         }
-        reconnected_ = true;
+        dm_.qUSERS.close();
+        dm_.qUSERS.open();
+        for (const char* hidden : {"USERPASS", "USERGROUP", "DEV"})
+            if (ds::Field* f = dm_.qUSERS.findField(QString::fromLatin1(hidden))) f->setVisible(false);
+        setSrcDm(&dm_.qUSERS);
+        GrdBaseDm->setReadOnly(true);
+
+        mainmn = items;
+        mUMenu.open();
+        appendmenu(mUMenu, QStringLiteral("DEV"));
+
+        if (!dm_.M_UserAdmin || dm_.localhost) {
+            bPhanQuyen->hide();
+            DBQZNavigator1->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbEdit, nbClose});
+        } else {
+            DBQZNavigator1->setVisibleButtons(
+                {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbEdit, nbDelete, nbClose});
+        }
+        DBQZNavigator1->OnBtnInsert = [this](TDBQZNavigator&) { DBQZNavigator1BtnInsert(); };
+        DBQZNavigator1->OnBtnEdit = [this](TDBQZNavigator&) { DBQZNavigator1BtnEdit(); };
+        DBQZNavigator1->OnBtnDelete = [this](TDBQZNavigator&) { DBQZNavigator1BtnDelete(); };
+        resize(720, 460);
     }
-    dm_.qUSERS.close();
-    dm_.qUSERS.open();
-    for (const char* hidden : {"USERPASS", "USERGROUP", "DEV"})
-        if (ds::Field* f = dm_.qUSERS.findField(QString::fromLatin1(hidden))) f->setVisible(false);
-    setSrcDm(&dm_.qUSERS);
-    GrdBaseDm->setReadOnly(true);
 
-    mainmn = items;
-    mUMenu.open();
-    appendmenu(mUMenu, QStringLiteral("DEV"));
-
-    if (!dm_.M_UserAdmin || dm_.localhost) {
-        bPhanQuyen->hide();
-        DBQZNavigator1->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbEdit, nbClose});
-    } else {
-        DBQZNavigator1->setVisibleButtons(
-            {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbEdit, nbDelete, nbClose});
+    TUSERMNGRFORM::~TUSERMNGRFORM()
+    {
+        try {
+            FormCloseQuery();
+        } catch (const std::exception&) {
+            // shown by the connection's handler; nothing more can be done while closing
+        }
     }
-    DBQZNavigator1->OnBtnInsert = [this](TDBQZNavigator&) { DBQZNavigator1BtnInsert(); };
-    DBQZNavigator1->OnBtnEdit = [this](TDBQZNavigator&) { DBQZNavigator1BtnEdit(); };
-    DBQZNavigator1->OnBtnDelete = [this](TDBQZNavigator&) { DBQZNavigator1BtnDelete(); };
-    resize(720, 460);
-}
 
-TUSERMNGRFORM::~TUSERMNGRFORM()
-{
-    try {
-        FormCloseQuery();
-    } catch (const std::exception&) {
-        // shown by the connection's handler; nothing more can be done while closing
+    void TUSERMNGRFORM::done(int r)
+    {
+        vuk::runSave(this, [&] { FormCloseQuery(); });
+        TBaseDmForm::done(r);
     }
-}
 
-void TUSERMNGRFORM::done(int r)
-{
-    try {
-        FormCloseQuery();
-    } catch (const std::exception& e) {
-        showUnexpected(e);
+    void TUSERMNGRFORM::FormCloseQuery()
+    {
+        if (!reconnected_) return;
+        reconnected_ = false;
+        dm_.Cnn.close();
+        dm_.restoreServerUser(oldUserName, oldRole_);
+        dm_.openMain();
     }
-    TBaseDmForm::done(r);
-}
 
-void TUSERMNGRFORM::FormCloseQuery()
-{
-    if (!reconnected_) return;
-    reconnected_ = false;
-    dm_.Cnn.close();
-    dm_.restoreServerUser(oldUserName, oldRole_);
-    dm_.openMain();
-}
-
-void TUSERMNGRFORM::appendmenu(ds::Dataset& DataSet, const QString& UserName)
-{
-    for (const MenuRightItem& it : mainmn) {
-        DataSet.first();
-        if (DataSet.locate(QStringLiteral("ID"), {fb::Value(it.id)})) continue;
-        DataSet.append();
-        DataSet.field(QStringLiteral("USERNAME")).setString(UserName);
-        DataSet.field(QStringLiteral("ID")).setInt(it.id);
-        if (it.parentId >= 0) DataSet.field(QStringLiteral("PID")).setInt(it.parentId);
-        DataSet.field(QStringLiteral("CAPTION")).setString(it.caption.left(360));
-        DataSet.field(QStringLiteral("ENABLED")).setInt(it.parentId < 0 ? 1 : 0);
-        DataSet.post();
+    void TUSERMNGRFORM::appendmenu(ds::Dataset& DataSet, const QString& UserName)
+    {
+        for (const MenuRightItem& it : mainmn) {
+            DataSet.first();
+            if (DataSet.locate(QStringLiteral("ID"), {fb::Value(it.id)})) continue;
+            DataSet.append();
+            DataSet.field(QStringLiteral("USERNAME")).setString(UserName);
+            DataSet.field(QStringLiteral("ID")).setInt(it.id);
+            if (it.parentId >= 0) DataSet.field(QStringLiteral("PID")).setInt(it.parentId);
+            DataSet.field(QStringLiteral("CAPTION")).setString(it.caption.left(360));
+            DataSet.field(QStringLiteral("ENABLED")).setInt(it.parentId < 0 ? 1 : 0);
+            DataSet.post();
+        }
     }
-}
 
-void TUSERMNGRFORM::DeleteMenu()
-{
-    QSet<int> ids;
-    for (mUMenu.first(); !mUMenu.eof(); mUMenu.next()) ids.insert(mUMenu.field(QStringLiteral("ID")).asInt());
-    ds::Query& q = dm_.qUMenu;
-    q.first();
-    while (!q.eof()) {
-        if (!ids.contains(q.field(QStringLiteral("ID")).asInt()))
-            q.remove();
-        else
-            q.next();
+    void TUSERMNGRFORM::DeleteMenu()
+    {
+        QSet<int> ids;
+        for (mUMenu.first(); !mUMenu.eof(); mUMenu.next()) ids.insert(mUMenu.field(QStringLiteral("ID")).asInt());
+        ds::Query& q = dm_.qUMenu;
+        q.first();
+        while (!q.eof()) {
+            if (!ids.contains(q.field(QStringLiteral("ID")).asInt()))
+                q.remove();
+            else
+                q.next();
+        }
     }
-}
 
-void TUSERMNGRFORM::loadUserRights(const QString& user)
-{
-    dm_.qUMenu.close();
-    dm_.qUMenu.setParam(QStringLiteral("USERNAME"), fb::Value(user));
-    dm_.qUMenu.open();
-    // The menu database's tree is reread as the rights are made; a missing menu database does
-    // not stop the rights, which come from the program's own item list.
-    try {
-        dm_.qMenu.close();
-        dm_.qMenu.open();
-    } catch (const fb::Error&) {
+    void TUSERMNGRFORM::loadUserRights(const QString& user)
+    {
+        dm_.qUMenu.close();
+        dm_.qUMenu.setParam(QStringLiteral("USERNAME"), fb::Value(user));
+        dm_.qUMenu.open();
+        // The menu database's tree is reread as the rights are made; a missing menu database does
+        // not stop the rights, which come from the program's own item list.
+        try {
+            dm_.qMenu.close();
+            dm_.qMenu.open();
+        } catch (const fb::Error&) {
+        }
     }
-}
 
-void TUSERMNGRFORM::DBQZNavigator1BtnInsert()
-{
-    ds::Query& u = dm_.qUSERS;
-    u.append();
-    u.field(QStringLiteral("USERADMIN")).setInt(0);
-    TEditUserForm f(dm_, this);
-    f.setWindowTitle(QStringLiteral("Thêm người sử dụng"));
-    if (f.exec() != QDialog::Accepted) return;
-    const QString name = u.field(QStringLiteral("USERNAME")).asString();
-    try {
-        loadUserRights(name);
-        appendmenu(dm_.qUMenu, name);
-        ds::saveCached({&dm_.qUMenu}, dm_.Trans);
-    } catch (const std::exception& e) {
+    void TUSERMNGRFORM::DBQZNavigator1BtnInsert()
+    {
+        ds::Query& u = dm_.qUSERS;
+        u.append();
+        u.field(QStringLiteral("USERADMIN")).setInt(0);
+        TEditUserForm f(dm_, this);
+        f.setWindowTitle(QStringLiteral("Thêm người sử dụng"));
+        if (f.exec() != QDialog::Accepted) return;
+        const QString name = u.field(QStringLiteral("USERNAME")).asString();
+        try {
+            loadUserRights(name);
+            appendmenu(dm_.qUMenu, name);
+            ds::saveCached({&dm_.qUMenu}, dm_.Trans);
+        })) {
         dm_.qUMenu.cancelUpdates();
-        showUnexpected(e);
         return;
     }
     dm_.CreateSysUser();
@@ -219,46 +207,44 @@ void TUSERMNGRFORM::DBQZNavigator1BtnDelete()
         !otherAdministratorExists(dm_, u.field(QStringLiteral("USERNAME")).asString()))
         return notice(QStringLiteral("Không xóa được người quản trị hệ thống cuối cùng"));
     if (QzMessageBox(mbYes, QStringLiteral("Có chắc chắn xóa không?"), mtConfirmation, {mbYes, mbNo},
-                     kCaption) != mrYes)
+                     kCaution) != mrYes)
         return;
     const QString name = u.field(QStringLiteral("USERNAME")).asString();
     // The user's rights go with it, in the same transaction.
-    try {
-        u.remove();
-        ds::saveCached({&u}, dm_.Trans, [&] {
-            const fb::Params p{{QStringLiteral("U"), fb::Value(name)}};
-            dm_.Cnn.execute(QStringLiteral("DELETE FROM UMENU WHERE USERNAME = :U"), p, &dm_.Trans);
-            dm_.Cnn.execute(QStringLiteral("DELETE FROM UDMCT WHERE USERNAME = :U"), p, &dm_.Trans);
-        });
-    } catch (const std::exception& e) {
+    if (!vuk::runSave(this, [&] {
+            u.remove();
+            ds::saveCached({&u}, dm_.Trans, [&] {
+                const fb::Params p{{QStringLiteral("U"), fb::Value(name)}};
+                dm_.Cnn.execute(QStringLiteral("DELETE FROM UMENU WHERE USERNAME = :U"), p, &dm_.Trans);
+                dm_.Cnn.execute(QStringLiteral("DELETE FROM UDMCT WHERE USERNAME = :U"), p, &dm_.Trans);
+            });
+        })) {
         u.cancelUpdates();
-        showUnexpected(e);
         return;
     }
     if (dm_.localhost || dm_.Cnn.user() != QLatin1String("SYSDBA")) return;
-    try {
-        fb::ServerUsers users(dm_.Cnn);
-        const QString login = QStringLiteral("UD_") + name.toUpper();
-        if (users.exists(login)) users.remove(login);
-        dm_.CreateSysUser();
-    } catch (const std::exception& e) {
-        showUnexpected(e);
+    if (!vuk::runSave(this, [&] {
+            fb::ServerUsers users(dm_.Cnn);
+            const QString login = QStringLiteral("UD_") + name.toUpper();
+            if (users.exists(login)) users.remove(login);
+            dm_.CreateSysUser();
+        } catch (const std::exception& e) {
+            showUnexpected(e);
+        }
     }
-}
 
-void TUSERMNGRFORM::bPhanQuyenClick()
-{
-    ds::Query& u = dm_.qUSERS;
-    if (u.isEmpty()) return;
-    const QString name = u.field(QStringLiteral("USERNAME")).asString();
-    try {
-        loadUserRights(name);
-        DeleteMenu();
-        appendmenu(dm_.qUMenu, name);
-        ds::saveCached({&dm_.qUMenu}, dm_.Trans);
-    } catch (const std::exception& e) {
+    void TUSERMNGRFORM::bPhanQuyenClick()
+    {
+        ds::Query& u = dm_.qUSERS;
+        if (u.isEmpty()) return;
+        const QString name = u.field(QStringLiteral("USERNAME")).asString();
+        try {
+            loadUserRights(name);
+            DeleteMenu();
+            appendmenu(dm_.qUMenu, name);
+            ds::saveCached({&dm_.qUMenu}, dm_.Trans);
+        })) {
         dm_.qUMenu.cancelUpdates();
-        showUnexpected(e);
         return;
     }
     TQuyenForm f(dm_, mainmn, this);
@@ -272,27 +258,26 @@ void TUSERMNGRFORM::bPQChungTuClick()
     if (u.isEmpty()) return;
     const QString name = u.field(QStringLiteral("USERNAME")).asString();
     ds::Query& q = dm_.qUDMCT;
-    try {
-        q.close();
-        q.setParam(QStringLiteral("USERNAME"), fb::Value(name));
-        q.open();
-        qDmCtAll.close();
-        qDmCtAll.open();
-        for (qDmCtAll.first(); !qDmCtAll.eof(); qDmCtAll.next()) {
-            const QString ma = qDmCtAll.field(QStringLiteral("MA_CT")).asString();
-            if (q.locate(QStringLiteral("MA_CT"), {fb::Value(ma)})) continue;
-            q.append();
-            q.field(QStringLiteral("USERNAME")).setString(name);
-            q.field(QStringLiteral("MA_CT")).setString(ma);
-            q.field(QStringLiteral("TEN_CT")).setString(qDmCtAll.field(QStringLiteral("TEN_CT")).asString());
-            q.field(QStringLiteral("ENABLED")).setInt(0);
-            q.post();
-        }
-        ds::saveCached({&q}, dm_.Trans);
-        q.first();
-    } catch (const std::exception& e) {
+    if (!vuk::runSave(this, [&] {
+            q.close();
+            q.setParam(QStringLiteral("USERNAME"), fb::Value(name));
+            q.open();
+            qDmCtAll.close();
+            qDmCtAll.open();
+            for (qDmCtAll.first(); !qDmCtAll.eof(); qDmCtAll.next()) {
+                const QString ma = qDmCtAll.field(QStringLiteral("MA_CT")).asString();
+                if (q.locate(QStringLiteral("MA_CT"), {fb::Value(ma)})) continue;
+                q.append();
+                q.field(QStringLiteral("USERNAME")).setString(name);
+                q.field(QStringLiteral("MA_CT")).setString(ma);
+                q.field(QStringLiteral("TEN_CT")).setString(qDmCtAll.field(QStringLiteral("TEN_CT")).asString());
+                q.field(QStringLiteral("ENABLED")).setInt(0);
+                q.post();
+            }
+            ds::saveCached({&q}, dm_.Trans);
+            q.first();
+        })) {
         q.cancelUpdates();
-        showUnexpected(e);
         return;
     }
     TQuyenCTForm f(dm_, this);

@@ -17,7 +17,9 @@
 #include "catalogs/CatalogCommon.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
+#include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "forms/base/BaseDmForm.h"
 #include "forms/base/FormKeys.h"
 #include "forms/base/ViewTimForm.h"
@@ -36,19 +38,10 @@
 
 using namespace vuk::vouchers;
 
+using vuk::dm;
+
 namespace {
 
-const QString kCaption = QStringLiteral("Chú ý");
-
-TVukDMDFORM& dm()
-{
-    return *VukDMDFORM;
-}
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 // Columns the form owns on the header; the locking run's KHOACT and the generating runs' RECOLD,
 // approval and posting flags are never rewritten by an update.
@@ -81,7 +74,7 @@ TCtktForm2::TCtktForm2(QWidget* parent)
     : TbaseEditForm(parent), qCtkt_h(dm().Cnn), qCtkt_d(dm().Cnn), qMaxNgay(dm().Cnn), qCKC(dm().Cnn)
 {
     setObjectName(QStringLiteral("CtktForm2"));
-    setWindowTitle(S("Cập nhật chứng từ kế toán. F2-Ghi,  F3-Sửa,  F4-C.từ mới, F6-Xóa dòng,  F7-Dòng Ctừ, "
+    setWindowTitle(QStringLiteral("Cập nhật chứng từ kế toán. F2-Ghi,  F3-Sửa,  F4-C.từ mới, F6-Xóa dòng,  F7-Dòng Ctừ, "
                      "F8-Tìm, F9-In"));
     resize(1000, 720);
     checks_ = new ui::FieldChecks(this, vuk::forms::checkMessenger());
@@ -160,47 +153,47 @@ void TCtktForm2::buildHeader()
     pnH->setMinimumHeight(4 * 26 + 30);
     QWidget* p = pnH;
     int y = 4;
-    label(p, S("Loại ctừ"), 4, y, 60);
+    label(p, QStringLiteral("Loại ctừ"), 4, y, 60);
     box(p, txtMa_Ct, "txtMa_Ct", 66, y, 50);
-    label(p, S("Số Ctừ"), 124, y, 50);
+    label(p, QStringLiteral("Số Ctừ"), 124, y, 50);
     box(p, txtSo_Ct, "txtSo_Ct", 176, y, 90);
-    label(p, S("Ngày Ctừ"), 274, y, 60);
+    label(p, QStringLiteral("Ngày Ctừ"), 274, y, 60);
     dateBox(p, txtNgay_Ct, "txtNgay_Ct", 336, y, 90);
-    label(p, S("Ngày h.toán"), 434, y, 76);
+    label(p, QStringLiteral("Ngày h.toán"), 434, y, 76);
     dateBox(p, txtNgay_Ht, "txtNgay_Ht", 512, y, 90);
-    label(p, S("T.ứng KB(1-TƯ, 0-TC)"), 610, y, 140);
+    label(p, QStringLiteral("T.ứng KB(1-TƯ, 0-TC)"), 610, y, 140);
     box(p, txtTam_ung, "txtTam_ung", 752, y, 24);
     RecordNum = new QLabel(p);
     RecordNum->setObjectName(QStringLiteral("RecordNum"));
     RecordNum->setGeometry(900, y, 90, 22);
     RecordNum->setStyleSheet(QStringLiteral("color: red;"));
     y += 26;
-    label(p, S("Số Ctừ gốc kèm theo"), 4, y, 124);
+    label(p, QStringLiteral("Số Ctừ gốc kèm theo"), 4, y, 124);
     box(p, txtSo_CTgoc, "txtSo_CTgoc", 130, y, 40);
-    label(p, S("TK dự toán/tiền gửi"), 180, y, 124);
+    label(p, QStringLiteral("TK dự toán/tiền gửi"), 180, y, 124);
     box(p, txtTk_dv, "txtTk_dv", 306, y, 120);
-    label(p, S("Đ.tượng thanh toán"), 434, y, 120);
+    label(p, QStringLiteral("Đ.tượng thanh toán"), 434, y, 120);
     box(p, txtMA_DTTT, "txtMA_DTTT", 556, y, 110);
-    label(p, S("Ông bà"), 674, y, 50);
+    label(p, QStringLiteral("Ông bà"), 674, y, 50);
     box(p, txtOng_ba, "txtOng_ba", 726, y, 264);
     y += 26;
-    label(p, S("MS thuế/Số CMND/Mã ĐVSDNS"), 4, y, 180);
+    label(p, QStringLiteral("MS thuế/Số CMND/Mã ĐVSDNS"), 4, y, 180);
     box(p, txtSo_Cm, "txtSo_Cm", 186, y, 120);
-    label(p, S("Ngày cấp"), 314, y, 60);
+    label(p, QStringLiteral("Ngày cấp"), 314, y, 60);
     dateBox(p, txtNgay_Cm, "txtNgay_Cm", 376, y, 90);
-    label(p, S("Địa chỉ"), 474, y, 50);
+    label(p, QStringLiteral("Địa chỉ"), 474, y, 50);
     box(p, txtDia_Chi, "txtDia_Chi", 526, y, 300);
-    label(p, S("Mã ĐB"), 834, y, 44);
+    label(p, QStringLiteral("Mã ĐB"), 834, y, 44);
     box(p, txtMA_DB, "txtMA_DB", 880, y, 110);
     y += 26;
-    label(p, S("Số TK"), 4, y, 40);
+    label(p, QStringLiteral("Số TK"), 4, y, 40);
     box(p, txtSo_TK, "txtSo_TK", 46, y, 150);
-    label(p, S("Nơi cấp/Tại NH/KB"), 204, y, 110);
+    label(p, QStringLiteral("Nơi cấp/Tại NH/KB"), 204, y, 110);
     box(p, txtTAI_NH, "txtTAI_NH", 316, y, 250);
-    label(p, S("Số CTGS"), 574, y, 56);
+    label(p, QStringLiteral("Số CTGS"), 574, y, 56);
     box(p, txtSo_Ctgs, "txtSo_Ctgs", 632, y, 90);
     y += 26;
-    label(p, S("Nội dung"), 4, y, 60);
+    label(p, QStringLiteral("Nội dung"), 4, y, 60);
     box(p, txtDien_Giai, "txtDien_Giai", 66, y, 924);
     pnH->setMinimumHeight(y + 28);
 
@@ -219,17 +212,17 @@ void TCtktForm2::buildLines()
     pnD->setObjectName(QStringLiteral("pnD"));
     QWidget* p = pnD;
     int y = 4;
-    label(p, S("C/L/K"), 4, y, 40);
+    label(p, QStringLiteral("C/L/K"), 4, y, 40);
     box(p, txtMa_Clk, "txtMa_Clk", 46, y, 110);
-    label(p, S("Đơn vị"), 166, y, 44);
+    label(p, QStringLiteral("Đơn vị"), 166, y, 44);
     box(p, txtMa_Dv, "txtMa_Dv", 212, y, 80);
     box(p, txtTen_Dv, "txtTen_Dv", 294, y, 260);
-    label(p, S("Mã CTMT"), 564, y, 60);
+    label(p, QStringLiteral("Mã CTMT"), 564, y, 60);
     box(p, txtMa_Ctmt, "txtMa_Ctmt", 626, y, 110);
     y += 26;
-    label(p, S("Diễn giải"), 4, y, 60);
+    label(p, QStringLiteral("Diễn giải"), 4, y, 60);
     box(p, txtNoi_Dung, "txtNoi_Dung", 66, y, 670);
-    label(p, S("Số HĐ"), 746, y, 40);
+    label(p, QStringLiteral("Số HĐ"), 746, y, 40);
     box(p, txtSo_HD, "txtSo_HD", 788, y, 110);
     y += 26;
     // One side of the line: the account, its name, then three details each under its group's name.
@@ -247,7 +240,7 @@ void TCtktForm2::buildLines()
             box(p, codes[k], codeNames[k], x, y + 20, 100);
             box(p, names[k], nameNames[k], x + 102, y + 20, k == 1 ? 150 : 220);
         }
-        label(p, flagLabel, flagLabelName, S("Chưa ghi chi NS"), 590, y, 100);
+        label(p, flagLabel, flagLabelName, QStringLiteral("Chưa ghi chi NS"), 590, y, 100);
         box(p, flag, flagName, 590 + 102, y + 20, 24);
         y += 46;
     };
@@ -257,13 +250,13 @@ void TCtktForm2::buildLines()
     const char* const rgnNames[] = {"lbTen_RGN1", "lbTen_RGN2", "lbTen_RGN3"};
     const char* const noNames[] = {"txtMa_No1", "txtMa_No2", "txtMa_No3"};
     const char* const tenNoNames[] = {"txtTen_No1", "txtTen_No2", "txtTen_No3"};
-    side(txtTk_No, "txtTk_No", S("Tài khoản nợ"), txtTen_tk_no, "txtTen_tk_no", rgn, rgnNames, no, noNames,
+    side(txtTk_No, "txtTk_No", QStringLiteral("Tài khoản nợ"), txtTen_tk_no, "txtTen_tk_no", rgn, rgnNames, no, noNames,
          tenNo, tenNoNames, txtChua_GcnsN, "txtChua_GcnsN", lbChua_GcnsN, "lbChua_GcnsN");
     lbTen_RGN1 = rgn[0], lbTen_RGN2 = rgn[1], lbTen_RGN3 = rgn[2];
     txtMa_No1 = no[0], txtMa_No2 = no[1], txtMa_No3 = no[2];
     txtTen_No1 = tenNo[0], txtTen_No2 = tenNo[1], txtTen_No3 = tenNo[2];
     // the nature of an advance sits beside the debit account
-    label(p, lbTc_Tu, "lbTc_Tu", S("Tính chất t.ứng"), 180, y - 70, 90);
+    label(p, lbTc_Tu, "lbTc_Tu", QStringLiteral("Tính chất t.ứng"), 180, y - 70, 90);
     box(p, txtTc_Tu, "txtTc_Tu", 272, y - 70, 24);
     QLabel* rgc[3];
     QLineEdit* co[3];
@@ -271,35 +264,35 @@ void TCtktForm2::buildLines()
     const char* const rgcNames[] = {"lbTen_RGC1", "lbTen_RGC2", "lbTen_RGC3"};
     const char* const coNames[] = {"txtMa_Co1", "txtMa_Co2", "txtMa_Co3"};
     const char* const tenCoNames[] = {"txtTen_Co1", "txtTen_Co2", "txtTen_Co3"};
-    side(txtTk_Co, "txtTk_Co", S("Tài khoản có"), txtTen_Tk_Co, "txtTen_Tk_Co", rgc, rgcNames, co, coNames,
+    side(txtTk_Co, "txtTk_Co", QStringLiteral("Tài khoản có"), txtTen_Tk_Co, "txtTen_Tk_Co", rgc, rgcNames, co, coNames,
          tenCo, tenCoNames, txtChua_GCNSC, "txtChua_GCNSC", lbChua_GCNSC, "lbChua_GCNSC");
     lbTen_RGC1 = rgc[0], lbTen_RGC2 = rgc[1], lbTen_RGC3 = rgc[2];
     txtMa_Co1 = co[0], txtMa_Co2 = co[1], txtMa_Co3 = co[2];
     txtTen_Co1 = tenCo[0], txtTen_Co2 = tenCo[1], txtTen_Co3 = tenCo[2];
-    label(p, lbMa_Nv, "lbMa_Nv", S("Mã nguồn vốn"), 4, y, 86);
+    label(p, lbMa_Nv, "lbMa_Nv", QStringLiteral("Mã nguồn vốn"), 4, y, 86);
     box(p, txtMa_Nv, "txtMa_Nv", 92, y, 60);
-    label(p, lbMa_Tte, "lbMa_Tte", S("Ngoại tệ"), 166, y, 56);
+    label(p, lbMa_Tte, "lbMa_Tte", QStringLiteral("Ngoại tệ"), 166, y, 56);
     box(p, txtMa_Tte, "txtMa_Tte", 224, y, 50);
-    label(p, lbSO_CTCKC, "lbSO_CTCKC", S("Số CKC"), 284, y, 50);
+    label(p, lbSO_CTCKC, "lbSO_CTCKC", QStringLiteral("Số CKC"), 284, y, 50);
     box(p, txtSO_CTCKC, "txtSO_CTCKC", 336, y, 90);
-    label(p, lbTy_Gia, "lbTy_Gia", S("Tỷ giá"), 436, y, 44);
+    label(p, lbTy_Gia, "lbTy_Gia", QStringLiteral("Tỷ giá"), 436, y, 44);
     box(p, txtTy_Gia, "txtTy_Gia", 482, y, 90);
     y += 26;
-    label(p, lbSl, "lbSl", S("SL"), 4, y, 24);
+    label(p, lbSl, "lbSl", QStringLiteral("SL"), 4, y, 24);
     box(p, txtSl, "txtSl", 30, y, 90);
-    label(p, lbTon, "lbTon", S("Tồn"), 128, y, 28);
+    label(p, lbTon, "lbTon", QStringLiteral("Tồn"), 128, y, 28);
     box(p, txtTon, "txtTon", 158, y, 90);
-    label(p, lbGia_Nt, "lbGia_Nt", S("Giá/Tiền n.tệ"), 258, y, 84);
+    label(p, lbGia_Nt, "lbGia_Nt", QStringLiteral("Giá/Tiền n.tệ"), 258, y, 84);
     box(p, txtGia_Nt, "txtGia_Nt", 344, y, 90);
     box(p, txtTien_Nt, "txtTien_Nt", 436, y, 110);
-    label(p, lbGia, "lbGia", S("Giá"), 556, y, 28);
+    label(p, lbGia, "lbGia", QStringLiteral("Giá"), 556, y, 28);
     box(p, txtGia, "txtGia", 586, y, 110);
     y += 26;
-    label(p, lbTIEN_VAT, "lbTIEN_VAT", S("T.đó tiền thuế"), 4, y, 90);
+    label(p, lbTIEN_VAT, "lbTIEN_VAT", QStringLiteral("T.đó tiền thuế"), 4, y, 90);
     box(p, txtTIEN_VAT, "txtTIEN_VAT", 96, y, 110);
-    label(p, lbTien, "lbTien", S("Số tiền"), 603, y, 44);
+    label(p, lbTien, "lbTien", QStringLiteral("Số tiền"), 603, y, 44);
     box(p, txtTien, "txtTien", 648, y, 130);
-    label(p, lbDieu_Chinh, "lbDieu_Chinh", S("Điều chỉnh (C/K)"), 640, y, 104);
+    label(p, lbDieu_Chinh, "lbDieu_Chinh", QStringLiteral("Điều chỉnh (C/K)"), 640, y, 104);
     box(p, txtDieu_Chinh, "txtDieu_Chinh", 746, y, 24);
     pnD->setMinimumHeight(y + 28);
 
@@ -342,7 +335,7 @@ void TCtktForm2::buildGrid()
     l->setContentsMargins(0, 0, 0, 0);
     GrView = new ui::DataGrid(pnGR);
     GrView->setObjectName(QStringLiteral("GrView"));
-    GrView->setEmptyText(S("<Không có dữ liệu>"));
+    GrView->setEmptyText(QStringLiteral("<Không có dữ liệu>"));
     l->addWidget(GrView);
 }
 
@@ -371,8 +364,8 @@ void TCtktForm2::setupQueries()
     // a line holds no default, trigger or computed column: what was typed is what was stored
     qCtkt_d.setRefreshAfterPost(false);
     qCtkt_d.setMasterSource(&qCtkt_h, QStringLiteral("STT_REC"));
-    qCtkt_d.addCalculatedField(QStringLiteral("MUCNO"), fb::FieldType::String, 20).setLabel(S("Mục Nợ"));
-    qCtkt_d.addCalculatedField(QStringLiteral("MUCCO"), fb::FieldType::String, 20).setLabel(S("Mục Có"));
+    qCtkt_d.addCalculatedField(QStringLiteral("MUCNO"), fb::FieldType::String, 20).setLabel(QStringLiteral("Mục Nợ"));
+    qCtkt_d.addCalculatedField(QStringLiteral("MUCCO"), fb::FieldType::String, 20).setLabel(QStringLiteral("Mục Có"));
 
     qCtkt_h.afterInsert = [this](ds::Dataset&) { qCtkt_hAfterInsert(); };
     qCtkt_h.afterScroll = [this](ds::Dataset&) {
@@ -456,7 +449,7 @@ void TCtktForm2::setupQueries()
         {"NGAY_TT", "Ngày thanh toán"}, {"KH_HD", "Ký hiệu HĐ"}, {"MS_THUE", "Mã số thuế"}, {"NGAY_HD", "Ngày HĐ"},
         {"NGUOI_BAN", "Người bán"}, {"MAT_HANG", "Mặt hàng"}};
     for (const auto& [f, t] : lineLabels)
-        if (ds::Field* x = qCtkt_d.findField(QString::fromLatin1(f))) x->setLabel(S(t));
+        if (ds::Field* x = qCtkt_d.findField(QString::fromLatin1(f))) x->setLabel(QString::fromUtf8(t));
     const std::pair<const char*, const char*> headerLabels[] = {
         {"MA_CT", "Mã ctừ"}, {"SO_CT", "Số CT"}, {"NGAY_CT", "Ngày CT"}, {"NGAY_HT", "Ngày h.toán"},
         {"SO_CTGS", "Số CTGS"}, {"DIEN_GIAI", "Nội dung"}, {"MA_DTTT", "Mã ĐTTT"}, {"ONG_BA", "Ông bà"},
@@ -467,7 +460,7 @@ void TCtktForm2::setupQueries()
         {"TAI_NH", "Nơi cấp/Tại NH/KB"}, {"MA_DB", "Mã ĐB"}, {"DUYET_TU", "Duyệt"}, {"NGAY_DUYET", "Ngày duyệt"},
         {"POSTED", "Đã ghi sổ"}, {"KHOACT", "Đã khóa"}};
     for (const auto& [f, t] : headerLabels)
-        if (ds::Field* x = qCtkt_h.findField(QString::fromLatin1(f))) x->setLabel(S(t));
+        if (ds::Field* x = qCtkt_h.findField(QString::fromLatin1(f))) x->setLabel(QString::fromUtf8(t));
     // keys, the year and the group numbers stay out of the lists
     for (const char* f : {"STT_REC", "NAM", "NHOM_TK", "RECOLD"})
         if (ds::Field* x = qCtkt_h.findField(QString::fromLatin1(f))) x->setVisible(false);
@@ -530,7 +523,7 @@ void TCtktForm2::bindBoxes()
                     qCtkt_h.field(QStringLiteral("TAM_UNG")).setInt(0);
             }
         } else if (v != QLatin1String("0") && v != QLatin1String("1")) {
-            vuk::catalogs::notice(S("Phải nhập: 1- Tạm ứng, 0-Thực chi"));
+            vuk::catalogs::notice(QStringLiteral("Phải nhập: 1- Tạm ứng, 0-Thực chi"));
             return false;
         }
         RefreshLinePanel();
@@ -832,7 +825,7 @@ bool TCtktForm2::refuseLocked()
     const bool locked = !row->value(1).isNull() && row->value(1).toInt64() == 1;
     const QDate lockDate = latestLockedDate();
     if (!locked && !(lockDate.isValid() && stored.isValid() && stored <= lockDate)) return false;
-    vuk::catalogs::notice(S("Ngày hạch toán không hợp lệ") + u'\r' + S(" Đã khóa sổ đến ngày ") +
+    vuk::catalogs::notice(QStringLiteral("Ngày hạch toán không hợp lệ") + u'\r' + QStringLiteral(" Đã khóa sổ đến ngày ") +
                           ui::formatDate(lockDate.isValid() ? lockDate : stored));
     return true;
 }
@@ -843,22 +836,15 @@ bool TCtktForm2::deletePending(qint64 key, bool header)
 {
     applyOnlyKey_ = key;
     applyOnlyHeader_ = header;
-    try {
-        ds::saveCached({&qCtkt_h, &qCtkt_d}, dm().Trans);
-    } catch (const std::exception& e) {
-        applyOnlyKey_ = 0;
-        if (!dynamic_cast<const fb::Error*>(&e) && !dynamic_cast<const fb::Abort*>(&e))
-            vuk::catalogs::notice(QString::fromUtf8(e.what()));
-        return false;
-    }
+    const bool ok = vuk::runSave(this, [&] { ds::saveCached({&qCtkt_h, &qCtkt_d}, dm().Trans); });
     applyOnlyKey_ = 0;
-    return true;
+    return ok;
 }
 
 void TCtktForm2::DBQZNavigator1BtnDelete()
 {
     if (!qCtkt_h.isActive() || qCtkt_h.isEmpty()) return;
-    if (QzMessageBox(mbYes, S("Có chắc chắn xóa không?"), mtConfirmation, {mbYes, mbNo}, kCaption) != mrYes)
+    if (QzMessageBox(mbYes, QStringLiteral("Có chắc chắn xóa không?"), mtConfirmation, {mbYes, mbNo}, kCaution) != mrYes)
         return;
     if (refuseLocked()) return;
     const bool lastLine = qCtkt_d.recordCount() <= 1;
@@ -894,7 +880,7 @@ void TCtktForm2::DBQZNavigator1BtnPost()
 {
     focusTarget_ = nullptr;
     if (!saveVoucher()) return;
-    ShowBusySplash(S("Đã thực hiện xong"));
+    ShowBusySplash(QStringLiteral("Đã thực hiện xong"));
     QTimer::singleShot(300, this, [] { HideBusySplash(); });
     // the notice never keeps the keyboard from the form
     if (isVisible()) activateWindow();
@@ -943,17 +929,17 @@ void TCtktForm2::ShowFoundList()
         v.setDsSrc1(&qCtkt_h);
         v.setDsSrc2(&qCtkt_d);
         v.Grd2->setFooterSums({QStringLiteral("TIEN")});
-        v.Grd1->setValueMeanings(QStringLiteral("TAM_UNG"), {{QStringLiteral("1"), S("Tạm ứng kho bạc")},
-                                                             {QStringLiteral("0"), S("Thực chi")}});
-        const ui::DataGrid::Meanings yesNo{{QStringLiteral("C"), S("Có")}, {QStringLiteral("K"), S("Không")}};
-        v.Grd2->setValueMeanings(QStringLiteral("DIEU_CHINH"), {{QStringLiteral("C"), S("Điều chỉnh số liệu")},
-                                                                {QStringLiteral("K"), S("Nộp khôi phục dự toán")}});
-        v.Grd2->setValueMeanings(QStringLiteral("CHUA_GTGC"), {{QStringLiteral("C"), S("Chưa ghi thu ghi chi")},
-                                                               {QStringLiteral("K"), S("Đã ghi thu ghi chi")}});
+        v.Grd1->setValueMeanings(QStringLiteral("TAM_UNG"), {{QStringLiteral("1"), QStringLiteral("Tạm ứng kho bạc")},
+                                                             {QStringLiteral("0"), QStringLiteral("Thực chi")}});
+        const ui::DataGrid::Meanings yesNo{{QStringLiteral("C"), QStringLiteral("Có")}, {QStringLiteral("K"), QStringLiteral("Không")}};
+        v.Grd2->setValueMeanings(QStringLiteral("DIEU_CHINH"), {{QStringLiteral("C"), QStringLiteral("Điều chỉnh số liệu")},
+                                                                {QStringLiteral("K"), QStringLiteral("Nộp khôi phục dự toán")}});
+        v.Grd2->setValueMeanings(QStringLiteral("CHUA_GTGC"), {{QStringLiteral("C"), QStringLiteral("Chưa ghi thu ghi chi")},
+                                                               {QStringLiteral("K"), QStringLiteral("Đã ghi thu ghi chi")}});
         v.Grd2->setValueMeanings(QStringLiteral("TC_TU"),
-                                 {{QStringLiteral("1"), S("Chi khi đã giao dự toán")},
-                                  {QStringLiteral("2"), S("Chi khi chưa giao dự toán")}});
-        v.Grd2->setValueMeanings(QStringLiteral("TT_TU"), {{QStringLiteral("C"), S("Đã thanh toán tạm ứng")}});
+                                 {{QStringLiteral("1"), QStringLiteral("Chi khi đã giao dự toán")},
+                                  {QStringLiteral("2"), QStringLiteral("Chi khi chưa giao dự toán")}});
+        v.Grd2->setValueMeanings(QStringLiteral("TT_TU"), {{QStringLiteral("C"), QStringLiteral("Đã thanh toán tạm ứng")}});
         for (const char* f : {"TSVT", "KHAU_TRU", "GTGC", "TINH_BH", "CO_HD"})
             v.Grd2->setValueMeanings(QString::fromLatin1(f), yesNo);
         vuk::lookup::runModal(v);
@@ -991,7 +977,7 @@ void TCtktForm2::DBQZNavigator1BtnClose()
                          qCtkt_d.updatesPending();
     if (pending && !lReadOnly) {
         const int answer =
-            QzMessageBox(mbYes, S("Có ghi lại không?"), mtConfirmation, {mbYes, mbNo, mbCancel}, kCaption);
+            QzMessageBox(mbYes, QStringLiteral("Có ghi lại không?"), mtConfirmation, {mbYes, mbNo, mbCancel}, kCaution);
         if (answer != mrYes && answer != mrNo) return;
         if (answer == mrYes && !saveVoucher()) return;
         if (answer == mrNo) DBQZNavigator1DataCancel();

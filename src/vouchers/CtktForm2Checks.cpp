@@ -7,6 +7,7 @@
 #include "catalogs/CatalogCommon.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "lookup/QzLookup.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/FieldChecks.h"
@@ -16,17 +17,9 @@
 
 using namespace vuk::vouchers;
 
+using vuk::dm;
+
 namespace {
-
-TVukDMDFORM& dm()
-{
-    return *VukDMDFORM;
-}
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 // Groups whose second-detail codes the picker may add or change only after F12.
 const QStringList kF12Groups{"69", "71", "72", "73", "74", "75", "76", "81", "83", "84",
@@ -89,9 +82,7 @@ QString TCtktForm2::headerText(const char* field) const
 
 bool TCtktForm2::fails(QWidget* box, const QString& message)
 {
-    vuk::catalogs::notice(message);
-    if (box && box->isVisible() && box->isEnabled()) box->setFocus();
-    return false;
+    return vuk::refuse(message, box);
 }
 
 void TCtktForm2::ProposeNumber()
@@ -106,7 +97,7 @@ void TCtktForm2::ProposeNumber()
 
 bool TCtktForm2::txtMa_CtExit()
 {
-    if (!LookupCode(txtMa_Ct, LuCt, true, S("Chọn loại chứng từ kế toán"), QStringLiteral("MA_CT"), false))
+    if (!LookupCode(txtMa_Ct, LuCt, true, QStringLiteral("Chọn loại chứng từ kế toán"), QStringLiteral("MA_CT"), false))
         return false;
     F5Press = false;
     if (headerInserting()) ProposeNumber();
@@ -116,7 +107,7 @@ bool TCtktForm2::txtMa_CtExit()
 bool TCtktForm2::txtSo_CtExit()
 {
     ui::commitEditor(txtSo_Ct);
-    if (headerText("SO_CT").isEmpty()) return fails(txtSo_Ct, S("Chưa vào số chứng từ"));
+    if (headerText("SO_CT").isEmpty()) return fails(txtSo_Ct, QStringLiteral("Chưa vào số chứng từ"));
     return true;
 }
 
@@ -124,10 +115,10 @@ bool TCtktForm2::txtNgay_CtExit()
 {
     if (!ui::commitEditor(txtNgay_Ct)) return false;
     const ds::Field& f = qCtkt_h.field(QStringLiteral("NGAY_CT"));
-    if (f.isNull()) return fails(txtNgay_Ct, S("Chưa vào ngày chứng từ"));
+    if (f.isNull()) return fails(txtNgay_Ct, QStringLiteral("Chưa vào ngày chứng từ"));
     const int y = dm().M_Nam;
     const QDate d = f.asDate();
-    if (d < QDate(y, 1, 1) || d > QDate(y + 1, 3, 31)) return fails(txtNgay_Ct, S("Ngày chứng từ không hợp lệ"));
+    if (!inVoucherDateWindow(d, y)) return fails(txtNgay_Ct, QStringLiteral("Ngày chứng từ không hợp lệ"));
     if (headerInserting()) {
         if (!qCtkt_h.isEditing()) qCtkt_h.edit();
         qCtkt_h.field(QStringLiteral("NGAY_HT")).setDate(d.year() == y + 1 ? QDate(y, 12, 31) : d);
@@ -139,14 +130,14 @@ bool TCtktForm2::txtNgay_HtExit()
 {
     if (!ui::commitEditor(txtNgay_Ht)) return false;
     const ds::Field& f = qCtkt_h.field(QStringLiteral("NGAY_HT"));
-    if (f.isNull()) return fails(txtNgay_Ht, S("Chưa vào ngày hạch toán"));
+    if (f.isNull()) return fails(txtNgay_Ht, QStringLiteral("Chưa vào ngày hạch toán"));
     const int y = dm().M_Nam;
     if (f.asDate().year() != y)
-        return fails(txtNgay_Ht, S("Ngày hạch toán không hợp lệ") + u'\r' + S(" ngày hạch toán phải trong năm ") +
+        return fails(txtNgay_Ht, QStringLiteral("Ngày hạch toán không hợp lệ") + u'\r' + QStringLiteral(" ngày hạch toán phải trong năm ") +
                                      QString::number(y));
     const QDate locked = qMaxNgay.isEmpty() ? QDate() : qMaxNgay.field(QStringLiteral("NGAY_HT")).asDate();
     if (locked.isValid() && f.asDate() <= locked)
-        return fails(txtNgay_Ht, S("Ngày hạch toán không hợp lệ") + u'\r' + S(" Đã khóa sổ đến ngày ") +
+        return fails(txtNgay_Ht, QStringLiteral("Ngày hạch toán không hợp lệ") + u'\r' + QStringLiteral(" Đã khóa sổ đến ngày ") +
                                      ui::formatDate(locked));
     return true;
 }
@@ -157,14 +148,14 @@ bool TCtktForm2::txtTk_dvExit()
     if (headerText("TK_DV").isEmpty() && !F5Press) return true;
     const QString group = dm().GetSysvarString(QStringLiteral("NHOM_TK")).trimmed();
     if (!onGroup(group))
-        return fails(txtTk_dv, S("Khai báo nhóm tài khoản dự toán, tiền gửi trong tham số hệ thống sai") + u'\r' +
-                                   S("Bạn phải khai báo lại nhóm tài khoản dự toán, tiền gửi trong phần Hệ "
+        return fails(txtTk_dv, QStringLiteral("Khai báo nhóm tài khoản dự toán, tiền gửi trong tham số hệ thống sai") + u'\r' +
+                                   QStringLiteral("Bạn phải khai báo lại nhóm tài khoản dự toán, tiền gửi trong phần Hệ "
                                      "thống\\Các tham số hệ thống"));
     const QString parent = dm().qDmnh.field(QStringLiteral("STT_ME")).asString().trimmed();
     if (!parent.isEmpty()) LuDm->DMSTT_ME = parent;
     restrictDm(fb::Value(QStringLiteral("C")), fb::Value());
     const bool ok =
-        LookupCode(txtTk_dv, LuDm, false, S("Chọn tài khoản cần nhập"), QStringLiteral("MA_HIEU"), false);
+        LookupCode(txtTk_dv, LuDm, false, QStringLiteral("Chọn tài khoản cần nhập"), QStringLiteral("MA_HIEU"), false);
     if (ok) {
         if (!qCtkt_h.isEditing()) qCtkt_h.edit();
         ds::Field& g = qCtkt_h.field(QStringLiteral("NHOM_TK"));
@@ -184,7 +175,7 @@ bool TCtktForm2::txtMA_DTTTExit()
     p.open();
     ui::commitEditor(txtMA_DTTT);
     if (headerText("MA_DTTT").isEmpty() && !F5Press) return true;
-    if (!LookupCode(txtMA_DTTT, luDttt, false, S("Chọn đối tượng thanh toán cần nhập"), QStringLiteral("MA_HIEU"),
+    if (!LookupCode(txtMA_DTTT, luDttt, false, QStringLiteral("Chọn đối tượng thanh toán cần nhập"), QStringLiteral("MA_HIEU"),
                     false))
         return false;
     F5Press = false;
@@ -225,7 +216,7 @@ bool TCtktForm2::txtSo_CtgsExit()
     ds::Query& g = dm().qDmctgs;
     g.close();
     g.open();
-    if (!LookupCode(txtSo_Ctgs, luCTGS, true, S("Chọn chứng từ ghi sổ"), QStringLiteral("MA_HIEU"), false))
+    if (!LookupCode(txtSo_Ctgs, luCTGS, true, QStringLiteral("Chọn chứng từ ghi sổ"), QStringLiteral("MA_HIEU"), false))
         return false;
     F5Press = false;
     applyPostingVoucher();
@@ -276,35 +267,35 @@ bool TCtktForm2::lineCallsForFunding() const
 bool TCtktForm2::txtMa_ClkExit()
 {
     return dimensionExit(txtMa_Clk, "MA_CLK", "NHOM_CLK", "NHOM_CLK",
-                         S("Khai báo nhóm chương, loại, khoản trong tham số hệ thống sai") + u'\r' +
-                             S("Bạn phải khai báo lại nhóm CLK trong phần Hệ thống\\Các tham số hệ thống"),
-                         S("Chọn chương, loại, khoản cần nhập"), true, false);
+                         QStringLiteral("Khai báo nhóm chương, loại, khoản trong tham số hệ thống sai") + u'\r' +
+                             QStringLiteral("Bạn phải khai báo lại nhóm CLK trong phần Hệ thống\\Các tham số hệ thống"),
+                         QStringLiteral("Chọn chương, loại, khoản cần nhập"), true, false);
 }
 
 bool TCtktForm2::txtMa_DvExit()
 {
     return dimensionExit(txtMa_Dv, "MA_DV", "NHOM_DV", "NHOM_DV",
-                         S("Khai báo nhóm đơn vị trong tham số hệ thống sai") + u'\r' +
-                             S("Bạn phải khai báo lại nhóm đơn vị trong phần Hệ thống\\Các tham số hệ thống"),
-                         S("Chọn đơn vị cần nhập"), false, true);
+                         QStringLiteral("Khai báo nhóm đơn vị trong tham số hệ thống sai") + u'\r' +
+                             QStringLiteral("Bạn phải khai báo lại nhóm đơn vị trong phần Hệ thống\\Các tham số hệ thống"),
+                         QStringLiteral("Chọn đơn vị cần nhập"), false, true);
 }
 
 bool TCtktForm2::txtMa_CtmtExit()
 {
     return dimensionExit(txtMa_Ctmt, "MA_CTMT", "NHOM_CTMT", "NHOM_CTMT",
-                         S("Khai báo nhóm chương trình mục tiêu trong tham số hệ thống sai") + u'\r' +
-                             S("Bạn phải khai báo lại nhóm chương trình mục tiêu trong phần Hệ thống\\Các tham "
+                         QStringLiteral("Khai báo nhóm chương trình mục tiêu trong tham số hệ thống sai") + u'\r' +
+                             QStringLiteral("Bạn phải khai báo lại nhóm chương trình mục tiêu trong phần Hệ thống\\Các tham "
                                "số hệ thống"),
-                         S("Chọn chương trình mục tiêu cần nhập"), false, true);
+                         QStringLiteral("Chọn chương trình mục tiêu cần nhập"), false, true);
 }
 
 bool TCtktForm2::txtMa_NvExit()
 {
     return dimensionExit(txtMa_Nv, "MA_NV", "NHOM_NV", "NHOM_NV",
-                         S("Khai báo nhóm tích chất nguồn trong tham số hệ thống sai") + u'\r' +
-                             S("Bạn phải khai báo lại nhóm Tính chất nguồn trong phần Hệ thống\\Các tham số hệ "
+                         QStringLiteral("Khai báo nhóm tích chất nguồn trong tham số hệ thống sai") + u'\r' +
+                             QStringLiteral("Bạn phải khai báo lại nhóm Tính chất nguồn trong phần Hệ thống\\Các tham số hệ "
                                "thống"),
-                         S("Chọn tính chất nguồn kinh phí cần nhập"), lineCallsForFunding(), true);
+                         QStringLiteral("Chọn tính chất nguồn kinh phí cần nhập"), lineCallsForFunding(), true);
 }
 
 // --- the analytic details ---
@@ -321,7 +312,7 @@ bool TCtktForm2::detailExit(bool debit, int k)
     const QString tk = lineText(debit ? "TK_NO" : "TK_CO");
     const QString group = detailGroup(tk, k);
     if (group.isEmpty()) return true;
-    if (!onGroup(group)) return fails(box, groupShortName(group) + S(" không có trong danh mục"));
+    if (!onGroup(group)) return fails(box, groupShortName(group) + QStringLiteral(" không có trong danh mục"));
     const QString parent = dm().qDmnh.field(QStringLiteral("STT_ME")).asString().trimmed();
     LuDm->DMSTT_ME = parent;
     LuDm->Loai_nh = dm().qDmnh.field(QStringLiteral("LOAI_NH")).asInt();
@@ -340,7 +331,7 @@ bool TCtktForm2::detailExit(bool debit, int k)
     restrictDm(anyCode ? fb::Value() : fb::Value(QStringLiteral("C")), under);
     const fb::Value before = qCtkt_d.field(QString::fromLatin1(codes[k - 1])).oldValue();
     const bool readOnly = k == 2 && kF12Groups.contains(group) && !SuaThem;
-    const bool ok = LookupCode(box, LuDm, false, S("Chọn ") + tenRg + S(" cần nhập"), QStringLiteral("MA_HIEU"),
+    const bool ok = LookupCode(box, LuDm, false, QStringLiteral("Chọn ") + tenRg + QStringLiteral(" cần nhập"), QStringLiteral("MA_HIEU"),
                                readOnly);
     if (ok) {
         F5Press = false;
@@ -365,7 +356,7 @@ bool TCtktForm2::detailExit(bool debit, int k)
 bool TCtktForm2::txtMa_TteExit()
 {
     if (!txtMa_Tte->isEnabled()) return true;
-    const bool ok = LookupCode(txtMa_Tte, LuDmTte, true, S("Chọn ngoại tệ cần nhập"), QStringLiteral("MA_HIEU"), false);
+    const bool ok = LookupCode(txtMa_Tte, LuDmTte, true, QStringLiteral("Chọn ngoại tệ cần nhập"), QStringLiteral("MA_HIEU"), false);
     if (ok) F5Press = false;
     return ok;
 }
@@ -415,7 +406,7 @@ bool TCtktForm2::txtSO_CTCKCExit()
         qCKC.locate(QStringLiteral("SO_CT;ID"), {fb::Value(so), rec0}))
         return true;
     luCKC->SearchValue = so;
-    luCKC->FormCapTion = S("Chọn chứng từ cam kết chi");
+    luCKC->FormCapTion = QStringLiteral("Chọn chứng từ cam kết chi");
     luCKC->DataReadOnly = true;
     if (!luCKC->Execute()) {
         F5Press = false;
@@ -465,11 +456,11 @@ bool TCtktForm2::f5Pressed(QLineEdit* box)
     F5Press = true;
     bool ok = true;
     if (box == txtMa_Ct)
-        ok = LookupCode(txtMa_Ct, LuCt, true, S("Chọn loại chứng từ kế toán"), QStringLiteral("MA_CT"), false);
+        ok = LookupCode(txtMa_Ct, LuCt, true, QStringLiteral("Chọn loại chứng từ kế toán"), QStringLiteral("MA_CT"), false);
     else if (box == txtTk_Co)
-        ok = LookupCode(txtTk_Co, LuTk, true, S("Chọn tài khoản có cần nhập"), QStringLiteral("MA_HIEU"), true);
+        ok = LookupCode(txtTk_Co, LuTk, true, QStringLiteral("Chọn tài khoản có cần nhập"), QStringLiteral("MA_HIEU"), true);
     else if (box == txtMa_Tte)
-        ok = LookupCode(txtMa_Tte, LuDmTte, true, S("Chọn ngoại tệ cần nhập"), QStringLiteral("MA_HIEU"), false);
+        ok = LookupCode(txtMa_Tte, LuDmTte, true, QStringLiteral("Chọn ngoại tệ cần nhập"), QStringLiteral("MA_HIEU"), false);
     else
         ok = checks_->runFor(box);
     F5Press = false;

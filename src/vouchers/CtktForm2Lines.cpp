@@ -10,6 +10,7 @@
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "lookup/LookupCodeEdit.h"
 #include "lookup/QzLookup.h"
 #include "platform/fb/Statement.h"
@@ -21,17 +22,9 @@
 
 using namespace vuk::vouchers;
 
+using vuk::dm;
+
 namespace {
-
-TVukDMDFORM& dm()
-{
-    return *VukDMDFORM;
-}
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 void showAll(std::initializer_list<QWidget*> ws, bool on)
 {
@@ -198,7 +191,7 @@ void TCtktForm2::RefreshLinePanel()
         enableAll({txtMa_Tte, txtTy_Gia, txtTien_Nt, txtGia_Nt, lbMa_Tte, lbTy_Gia, lbGia_Nt}, false);
     } else {
         enableAll({txtMa_Tte, txtTy_Gia, txtTien_Nt, lbMa_Tte, lbTy_Gia, lbGia_Nt}, open);
-        lbGia_Nt->setText(S("Tiền ngoại tệ"));
+        lbGia_Nt->setText(QStringLiteral("Tiền ngoại tệ"));
     }
 
     // Quantity.
@@ -210,7 +203,7 @@ void TCtktForm2::RefreshLinePanel()
         if (!foreign) {
             txtGia_Nt->setEnabled(false);
         } else {
-            lbGia_Nt->setText(S("Giá/Tiền n.tệ"));
+            lbGia_Nt->setText(QStringLiteral("Giá/Tiền n.tệ"));
             txtGia_Nt->setEnabled(open);
         }
         enableAll({txtSl, txtGia, lbSl, lbGia}, open);
@@ -287,7 +280,7 @@ bool TCtktForm2::accountExit(bool debit)
             e->setEnabled(false);
         return true;
     }
-    if (!LookupCode(box, LuTk, true, debit ? S("Chọn tài khoản nợ cần nhập") : S("Chọn tài khoản có cần nhập"),
+    if (!LookupCode(box, LuTk, true, debit ? QStringLiteral("Chọn tài khoản nợ cần nhập") : QStringLiteral("Chọn tài khoản có cần nhập"),
                     QStringLiteral("MA_HIEU"), true))
         return false;
     F5Press = false;

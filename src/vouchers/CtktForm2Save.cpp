@@ -9,9 +9,11 @@
 #include "controls/Qzutility.h"
 #include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "platform/data/CachedUpdates.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/Transaction.h"
+#include "platform/fb/TransactionScope.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/FieldChecks.h"
 #include "platform/ui/Format.h"
@@ -20,17 +22,9 @@
 
 using namespace vuk::vouchers;
 
+using vuk::dm;
+
 namespace {
-
-TVukDMDFORM& dm()
-{
-    return *VukDMDFORM;
-}
-
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
 
 bool inCatalog(ds::Query& q, const QString& key, const QString& value)
 {
@@ -58,59 +52,44 @@ QStringList sysvarStrings(const QStringList& names)
 // (group, code) is a code of the year; with leafOnly a posting code (CHITIET 'C').
 bool TCtktForm2::codeExists(const QString& group, const QString& code, bool leafOnly) const
 {
-    if (group.isEmpty() || code.isEmpty()) return false;
-    ds::Query& all = dm().qDmFull;
-    if (!all.isActive()) all.open();
-    const fb::Value leaf = all.lookup(QStringList{QStringLiteral("STT_NH"), QStringLiteral("MA_HIEU")},
-                                      {fb::Value(group), fb::Value(code)}, QStringLiteral("CHITIET"));
-    if (leaf.isNull()) {
-        // a code added meanwhile (in another window) is in the database only
-        const auto row = dm().Cnn.selectOne(
-            QStringLiteral("SELECT CHITIET FROM DM WHERE NAM=:PNAM AND STT_NH=:G AND MA_HIEU=:M"),
-            {{QStringLiteral("PNAM"), fb::Value(static_cast<int>(dm().M_Nam))},
-             {QStringLiteral("G"), fb::Value(group)},
-             {QStringLiteral("M"), fb::Value(code)}});
-        if (!row) return false;
-        return !leafOnly || row->value(0).toString().trimmed() == QLatin1String("C");
-    }
-    return !leafOnly || leaf.toString().trimmed() == QLatin1String("C");
+    return dm().IsCatalogCode(group, code, leafOnly);
 }
 
 bool TCtktForm2::CheckHeader()
 {
     const int y = dm().M_Nam;
     const QString maCt = headerText("MA_CT");
-    if (maCt.isEmpty()) return fails(txtMa_Ct, S("Chưa vào loại chứng từ"));
+    if (maCt.isEmpty()) return fails(txtMa_Ct, QStringLiteral("Chưa vào loại chứng từ"));
     if (!inCatalog(dm().qDmct, QStringLiteral("MA_CT"), maCt))
-        return fails(txtMa_Ct, S("Loại chứng từ không có trong danh mục"));
-    if (headerText("SO_CT").isEmpty()) return fails(txtSo_Ct, S("Chưa vào số chứng từ"));
+        return fails(txtMa_Ct, QStringLiteral("Loại chứng từ không có trong danh mục"));
+    if (headerText("SO_CT").isEmpty()) return fails(txtSo_Ct, QStringLiteral("Chưa vào số chứng từ"));
     const QDate ngayCt = qCtkt_h.field(QStringLiteral("NGAY_CT")).asDate();
-    if (!ngayCt.isValid() || ngayCt < QDate(y, 1, 1) || ngayCt > QDate(y + 1, 3, 31))
-        return fails(txtNgay_Ct, S("Ngày chứng từ không hợp lệ") + u'\r' + S("Ngày chứng từ phải từ 01/01/") +
-                                     QString::number(y) + S(" đến ngày 31/03/") + QString::number(y + 1));
+    if (!inVoucherDateWindow(ngayCt, y))
+        return fails(txtNgay_Ct, QStringLiteral("Ngày chứng từ không hợp lệ") + u'\r' + QStringLiteral("Ngày chứng từ phải từ 01/01/") +
+                                     QString::number(y) + QStringLiteral(" đến ngày 31/03/") + QString::number(y + 1));
     const QDate ngayHt = qCtkt_h.field(QStringLiteral("NGAY_HT")).asDate();
     if (!ngayHt.isValid() || ngayHt.year() != y)
-        return fails(txtNgay_Ht, S("Ngày hạch toán không hợp lệ") + u'\r' + S("Ngày hạch toán phải trong năm ") +
+        return fails(txtNgay_Ht, QStringLiteral("Ngày hạch toán không hợp lệ") + u'\r' + QStringLiteral("Ngày hạch toán phải trong năm ") +
                                      QString::number(y));
     // read again: another user may have locked a period since the form opened
     const QDate locked = latestLockedDate();
     if (locked.isValid() && ngayHt <= locked)
-        return fails(txtNgay_Ht, S("Ngày hạch toán không hợp lệ") + u'\r' + S(" Đã khóa sổ đến ngày ") +
+        return fails(txtNgay_Ht, QStringLiteral("Ngày hạch toán không hợp lệ") + u'\r' + QStringLiteral(" Đã khóa sổ đến ngày ") +
                                      ui::formatDate(locked));
     const QString soCtgs = headerText("SO_CTGS");
     if (soCtgs.isEmpty() || !inCatalog(dm().qDmctgs, QStringLiteral("MA_HIEU"), soCtgs)) {
         txtSo_Ctgs->setEnabled(panelsOpen());  // the user must be able to put it right
-        return fails(txtSo_Ctgs, soCtgs.isEmpty() ? S("Chưa vào số chứng từ ghi sổ")
-                                                  : S("Số chứng từ ghi sổ không có trong danh mục"));
+        return fails(txtSo_Ctgs, soCtgs.isEmpty() ? QStringLiteral("Chưa vào số chứng từ ghi sổ")
+                                                  : QStringLiteral("Số chứng từ ghi sổ không có trong danh mục"));
     }
     const QString dttt = headerText("MA_DTTT");
     if (!dttt.isEmpty() && !inCatalog(dm().qDmdttt, QStringLiteral("MA_HIEU"), dttt))
-        return fails(txtMA_DTTT, S("Mã đối tượng thanh toán không có trong danh mục"));
+        return fails(txtMA_DTTT, QStringLiteral("Mã đối tượng thanh toán không có trong danh mục"));
     const QString tkDv = headerText("TK_DV");
     if (!tkDv.isEmpty()) {
         const QString group = dm().GetSysvarString(QStringLiteral("NHOM_TK")).trimmed();
         if (!codeExists(group, tkDv, false))
-            return fails(txtTk_dv, S("Tài khoản dự toán, tiền gửi không có trong danh mục"));
+            return fails(txtTk_dv, QStringLiteral("Tài khoản dự toán, tiền gửi không có trong danh mục"));
         if (headerText("NHOM_TK") != group) qCtkt_h.field(QStringLiteral("NHOM_TK")).setString(group);
     } else if (!qCtkt_h.field(QStringLiteral("NHOM_TK")).isNull()) {
         qCtkt_h.field(QStringLiteral("NHOM_TK")).clear();
@@ -134,9 +113,9 @@ bool TCtktForm2::CheckLine(const SaveGroups& g)
     if (!foreign) clear({"MA_TTE"});
 
     const QString clk = lineText("MA_CLK");
-    if (clk.isEmpty()) return fails(txtMa_Clk, S("Chưa vào chương, loại, khoản"));
+    if (clk.isEmpty()) return fails(txtMa_Clk, QStringLiteral("Chưa vào chương, loại, khoản"));
     if (!codeExists(g.clk, clk, true))
-        return fails(txtMa_Clk, S("Mã chương, loại, khoản không có trong danh mục") + u' ' + g.clk + u' ' + clk);
+        return fails(txtMa_Clk, QStringLiteral("Mã chương, loại, khoản không có trong danh mục") + u' ' + g.clk + u' ' + clk);
     if (lineText("NHOM_CLK") != g.clk) F("NHOM_CLK").setString(g.clk);
     auto optional = [&](const char* code, const char* group, const QString& nhom, QLineEdit* box,
                         const QString& missing) {
@@ -149,18 +128,18 @@ bool TCtktForm2::CheckLine(const SaveGroups& g)
         if (lineText(group) != nhom) F(group).setString(nhom);
         return true;
     };
-    if (!optional("MA_DV", "NHOM_DV", g.dv, txtMa_Dv, S("Mã đơn vị không có trong danh mục"))) return false;
-    if (!optional("MA_CTMT", "NHOM_CTMT", g.ctmt, txtMa_Ctmt, S("Mã chương trình, mục tiêu không có trong danh mục")))
+    if (!optional("MA_DV", "NHOM_DV", g.dv, txtMa_Dv, QStringLiteral("Mã đơn vị không có trong danh mục"))) return false;
+    if (!optional("MA_CTMT", "NHOM_CTMT", g.ctmt, txtMa_Ctmt, QStringLiteral("Mã chương trình, mục tiêu không có trong danh mục")))
         return false;
 
-    if (tkNo.isEmpty() && tkCo.isEmpty()) return fails(txtTk_No, S("Chưa vào định khoản nợ có"));
+    if (tkNo.isEmpty() && tkCo.isEmpty()) return fails(txtTk_No, QStringLiteral("Chưa vào định khoản nợ có"));
     if (!tkNo.isEmpty() && accountAttr(tkNo, QStringLiteral("MA_HIEU")).isEmpty())
-        return fails(txtTk_No, S("Tài khoản nợ không có trong danh mục"));
+        return fails(txtTk_No, QStringLiteral("Tài khoản nợ không có trong danh mục"));
     if (!tkCo.isEmpty() && accountAttr(tkCo, QStringLiteral("MA_HIEU")).isEmpty())
-        return fails(txtTk_Co, S("Tài khoản có không có trong danh mục"));
+        return fails(txtTk_Co, QStringLiteral("Tài khoản có không có trong danh mục"));
     const bool onNo = accountAttr(tkNo, QStringLiteral("TRONG_BANG")) == QLatin1String("1");
     const bool onCo = accountAttr(tkCo, QStringLiteral("TRONG_BANG")) == QLatin1String("1");
-    if (onNo != onCo) return fails(txtTk_No, S("Định khoản nợ có không hợp lệ"));
+    if (onNo != onCo) return fails(txtTk_No, QStringLiteral("Định khoản nợ có không hợp lệ"));
 
     QLineEdit* const boxes[2][3] = {{txtMa_No1, txtMa_No2, txtMa_No3}, {txtMa_Co1, txtMa_Co2, txtMa_Co3}};
     for (int s = 0; s < 2; ++s) {
@@ -173,16 +152,16 @@ bool TCtktForm2::CheckLine(const SaveGroups& g)
                     .asString()
                     .trimmed();
             const QString name = groupShortName(group);
-            if (code.isEmpty()) return fails(boxes[s][k - 1], S("Chưa vào ") + name);
+            if (code.isEmpty()) return fails(boxes[s][k - 1], QStringLiteral("Chưa vào ") + name);
             const bool leaf = k < 3 || !inFamily(kThirdDetailFreeAccounts, tk);
-            if (!codeExists(group, code, leaf)) return fails(boxes[s][k - 1], name + S(" không có trong danh mục"));
+            if (!codeExists(group, code, leaf)) return fails(boxes[s][k - 1], name + QStringLiteral(" không có trong danh mục"));
         }
     }
 
     if (lineCallsForFunding()) {
         const QString nv = lineText("MA_NV");
-        if (nv.isEmpty()) return fails(txtMa_Nv, S("Chưa vào mã tính chất nguồn kinh phí"));
-        if (!codeExists(g.nv, nv, true)) return fails(txtMa_Nv, S("Mã tính chất nguồn kinh phí không có trong danh mục"));
+        if (nv.isEmpty()) return fails(txtMa_Nv, QStringLiteral("Chưa vào mã tính chất nguồn kinh phí"));
+        if (!codeExists(g.nv, nv, true)) return fails(txtMa_Nv, QStringLiteral("Mã tính chất nguồn kinh phí không có trong danh mục"));
         if (lineText("NHOM_NV") != g.nv) F("NHOM_NV").setString(g.nv);
     } else {
         clear({"MA_NV", "NHOM_NV"});
@@ -193,16 +172,16 @@ bool TCtktForm2::CheckLine(const SaveGroups& g)
     if (spending && advance && !tkNo.isEmpty() && !tkCo.isEmpty()) {
         const QString tc = lineText("TC_TU");
         if (tc != QLatin1String("1") && tc != QLatin1String("2"))
-            return fails(txtTc_Tu, S("Tính chất tạm ứng phải nhập vào giá trị:") + u'\r' +
-                                       S("1-Chi từ khoản tạm ứng khi đã được giao dự toán") + u'\r' +
-                                       S("2-Chi từ khoản tạm ứng khi chưa được giao dự toán"));
+            return fails(txtTc_Tu, QStringLiteral("Tính chất tạm ứng phải nhập vào giá trị:") + u'\r' +
+                                       QStringLiteral("1-Chi từ khoản tạm ứng khi đã được giao dự toán") + u'\r' +
+                                       QStringLiteral("2-Chi từ khoản tạm ứng khi chưa được giao dự toán"));
     } else {
         clear({"TC_TU"});
     }
 
-    const QString gcMessage = S("Chưa ghi chi ngân sách  phải nhập vào giá trị:") + u'\r' +
-                              S("C-Chưa làm thủ tục ghi chi ngân sách ") + u'\r' +
-                              S("K-Đã làm thủ tục ghi chi ngân sách");
+    const QString gcMessage = QStringLiteral("Chưa ghi chi ngân sách  phải nhập vào giá trị:") + u'\r' +
+                              QStringLiteral("C-Chưa làm thủ tục ghi chi ngân sách ") + u'\r' +
+                              QStringLiteral("K-Đã làm thủ tục ghi chi ngân sách");
     const QString gc = lineText("CHUA_GTGC");
     const bool gcOk = gc == QLatin1String("C") || gc == QLatin1String("K");
     if (inFamily(kSpendingAccounts, tkNo)) {
@@ -224,17 +203,17 @@ bool TCtktForm2::CheckLine(const SaveGroups& g)
     if (inFamily(kEstimateAccounts, tkCo) && tien.sign() < 0) {
         const QString dc = lineText("DIEU_CHINH");
         if (dc != QLatin1String("C") && dc != QLatin1String("K"))
-            return fails(txtDieu_Chinh, S("Điều chỉnh hay nộp khôi phục dự toán:") + u'\r' +
-                                            S("C-Điều chỉnh số liệu ") + u'\r' + S("K-Nộp khôi phục dự toán"));
+            return fails(txtDieu_Chinh, QStringLiteral("Điều chỉnh hay nộp khôi phục dự toán:") + u'\r' +
+                                            QStringLiteral("C-Điều chỉnh số liệu ") + u'\r' + QStringLiteral("K-Nộp khôi phục dự toán"));
     } else {
         clear({"DIEU_CHINH"});
     }
 
     const QString tte = lineText("MA_TTE");
     if (!tte.isEmpty() && !inCatalog(dm().qDmtte, QStringLiteral("MA_HIEU"), tte))
-        return fails(txtMa_Tte, S("Mã ngoại tệ không có trong danh mục"));
+        return fails(txtMa_Tte, QStringLiteral("Mã ngoại tệ không có trong danh mục"));
 
-    if (tien.isZero() && F("SL").asDecimal().isZero()) return fails(txtTien, S("Chưa vào số tiền   "));
+    if (tien.isZero() && F("SL").asDecimal().isZero()) return fails(txtTien, QStringLiteral("Chưa vào số tiền   "));
     return true;
 }
 
@@ -249,7 +228,7 @@ bool TCtktForm2::CheckVoucher()
     g.ctmt = groups[3].trimmed();
     if (!qCtkt_h.isEditing()) qCtkt_h.edit();
     if (!CheckHeader()) return false;
-    if (qCtkt_d.isEmpty()) return fails(txtTk_No, S("Chưa vào định khoản nợ có"));
+    if (qCtkt_d.isEmpty()) return fails(txtTk_No, QStringLiteral("Chưa vào định khoản nợ có"));
     // every line typed or changed, the current one first
     const ds::Bookmark current = qCtkt_d.bookmark();
     std::vector<ds::Bookmark> toCheck{current};
@@ -283,14 +262,14 @@ bool TCtktForm2::CheckVoucher()
 void TCtktForm2::TakeNumberGuard(fb::Transaction& tr)
 {
     const fb::Params p{{QStringLiteral("PNAM"), fb::Value(static_cast<int>(dm().M_Nam))},
-                       {QStringLiteral("PLOAI"), fb::Value(S("SO_CT ") + headerText("MA_CT"))}};
+                       {QStringLiteral("PLOAI"), fb::Value(QStringLiteral("SO_CT ") + headerText("MA_CT"))}};
     for (int attempt = 0; attempt < 30; ++attempt) {
         if (!tr.inTransaction()) tr.start();
         const auto row = dm().Cnn.selectOne(QStringLiteral("SELECT OK FROM PKCGUARDCHO(:PNAM, :PLOAI)"), p, &tr);
         if (row && row->value(0).toInt64() == 1) return;
         tr.rollback();
     }
-    throw std::runtime_error(S("Đang có người khác thực hiện, hãy thực hiện lại sau").toStdString());
+    throw ds::DatasetError(QStringLiteral("Đang có người khác thực hiện, hãy thực hiện lại sau"));
 }
 
 void TCtktForm2::RenumberIfTaken(fb::Transaction& tr)
@@ -320,28 +299,25 @@ bool TCtktForm2::saveVoucher()
     bool written = false;
     const bool ran = vuk::runSave(this, [&] {
         if (!CheckVoucher()) return;
-        try {
+        const ds::Bookmark line = qCtkt_d.isEmpty() ? 0 : qCtkt_d.bookmark();
+        // one transaction from the numbering guard to the commit; on a failure it is rolled back
+        // (the guard let go, the typing pending again) before the message shows
+        fb::runInTransaction(tr, [&] {
             if (headerInserting() && !proposedSoCt_.isEmpty() && headerText("SO_CT") == proposedSoCt_)
                 TakeNumberGuard(tr);
             RenumberIfTaken(tr);
             if (!qCtkt_h.isEditing()) qCtkt_h.edit();
             qCtkt_h.field(QStringLiteral("USERNAME")).setString(dm().M_UserName);
             qCtkt_h.field(QStringLiteral("LASTEDIT")).setDateTime(QDateTime::currentDateTime());
-            const ds::Bookmark line = qCtkt_d.isEmpty() ? 0 : qCtkt_d.bookmark();
             ds::saveCached({&qCtkt_h, &qCtkt_d}, tr);
-            if (tr.inTransaction()) tr.commit();
-            if (line && qCtkt_d.bookmarkValid(line)) qCtkt_d.gotoBookmark(line);
-        } catch (...) {
-            // the guard's transaction: the typing is pending again, nothing stays written
-            if (tr.inTransaction()) tr.rollback();
-            throw;
-        }
+        });
+        if (line && qCtkt_d.bookmarkValid(line)) qCtkt_d.gotoBookmark(line);
         written = true;
     });
     if (!ran || !written) return false;
     proposedSoCt_.clear();
     if (!renumberedFrom_.isEmpty())
-        vuk::catalogs::notice(S("Số chứng từ ") + renumberedFrom_ + S(" đã có, chứng từ được ghi với số ") +
+        vuk::catalogs::notice(QStringLiteral("Số chứng từ ") + renumberedFrom_ + QStringLiteral(" đã có, chứng từ được ghi với số ") +
                               headerText("SO_CT"));
     lastSaveOk_ = true;
     return true;

@@ -5,6 +5,8 @@
 #include <QSpinBox>
 
 #include "catalogs/CatalogCommon.h"
+#include "platform/fb/TransactionScope.h"
+#include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/Transaction.h"
@@ -32,19 +34,14 @@ bool TKCform::runMonth(const QString& procedure, int month)
     fb::TransactionOptions o = cnn.transactionOptions();
     o.wait = false;
     fb::Transaction tr(cnn, o);
-    try {
-        tr.start();
-        cnn.executeProcedure(procedure,
-                             {{QStringLiteral("PNAM"), fb::Value(static_cast<int>(dm().M_Nam))},
-                              {QStringLiteral("PTHANG"), fb::Value(month)}},
-                             &tr);
-        tr.commit();
-    } catch (const fb::Error& e) {
-        if (tr.inTransaction()) tr.rollback();
-        cnn.reportError(e);  // shown once: the hook marks it
-        return false;
-    }
-    return true;
+    return vuk::runSave(this, [&] {
+        fb::runInTransaction(tr, [&] {
+            cnn.executeProcedure(procedure,
+                                 {{QStringLiteral("PNAM"), fb::Value(static_cast<int>(dm().M_Nam))},
+                                  {QStringLiteral("PTHANG"), fb::Value(month)}},
+                                 &tr);
+        });
+    });
 }
 
 bool TKCform::btChapNhanClick()

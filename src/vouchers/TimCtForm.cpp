@@ -1,4 +1,5 @@
 #include "vouchers/TimCtForm.h"
+#include "vouchers/VoucherRules.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -194,7 +195,7 @@ TTimCtForm::TTimCtForm(QWidget* parent) : TBaseForm0(parent)
         // the adjustment period runs to 31/03 of the next year
         const int y = dm().M_Nam;
         if (opgChinhLy->ItemIndex() == 0 && txtDen_Ngay->date() == QDate(y, 12, 31))
-            txtDen_Ngay->setDate(QDate(y + 1, 3, 31));
+            txtDen_Ngay->setDate(vuk::vouchers::voucherDateLast(y));
     });
     connect(btChapNhan, &QPushButton::clicked, this, [this] {
         if (!ui::FieldChecks::canLeave(focusWidget()) || !checks_->runAll()) return;

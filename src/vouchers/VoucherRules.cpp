@@ -56,4 +56,19 @@ fb::Decimal batchIssuePrice(const fb::Decimal& value, const fb::Decimal& quantit
     return value.divided(quantity, 4);
 }
 
+QDate voucherDateFirst(int year)
+{
+    return QDate(year, 1, 1);
+}
+
+QDate voucherDateLast(int year)
+{
+    return QDate(year + 1, 3, 31);
+}
+
+bool inVoucherDateWindow(const QDate& date, int year)
+{
+    return date.isValid() && date >= voucherDateFirst(year) && date <= voucherDateLast(year);
+}
+
 }  // namespace vuk::vouchers

@@ -7,6 +7,7 @@
 // of CTKT_D (a line: one debit and one credit account, one amount, the analytic details of each
 // side). Keys come from the generator G_ID when a row is appended; the lines of a voucher are kept in
 // key order. Money, quantities, prices and rates are exact decimals with four places.
+#include <QDate>
 #include <QString>
 
 #include "platform/fb/Decimal.h"
@@ -40,5 +41,11 @@ fb::Decimal amountOf(const fb::Decimal& a, const fb::Decimal& b);
 fb::Decimal averageIssuePrice(const fb::Decimal& value, const fb::Decimal& quantity);
 // The price of stock batches taken: value / quantity to four places; 0 when the quantity is 0.
 fb::Decimal batchIssuePrice(const fb::Decimal& value, const fb::Decimal& quantity);
+
+// The vouchers of a working year are dated from 01/01 of the year to 31/03 of the next (the
+// adjustment period included).
+QDate voucherDateFirst(int year);
+QDate voucherDateLast(int year);
+bool inVoucherDateWindow(const QDate& date, int year);
 
 }  // namespace vuk::vouchers

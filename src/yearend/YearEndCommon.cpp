@@ -1,5 +1,6 @@
 #include "yearend/YearEndCommon.h"
 
+#include "platform/fb/TransactionScope.h"
 #include "data/VukDMDFORM.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/Transaction.h"
@@ -20,17 +21,11 @@ QuietErrors::~QuietErrors()
 std::optional<QString> callQuietly(TVukDMDFORM& dm, const QString& procedure, const fb::Params& params)
 {
     QuietErrors quiet(dm);
-    fb::Transaction t(dm.Cnn);
     try {
-        t.start();
-        dm.Cnn.executeProcedure(procedure, params, &t);
-        t.commit();
+        fb::runInNewTransaction(dm.Cnn,
+                                [&](fb::Transaction& t) { dm.Cnn.executeProcedure(procedure, params, &t); });
         return std::nullopt;
     } catch (const fb::Error& e) {
-        try {
-            if (t.inTransaction()) t.rollback();
-        } catch (const fb::Error&) {
-        }
         return connectionErrorText(e);
     }
 }

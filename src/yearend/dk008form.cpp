@@ -6,6 +6,8 @@
 #include <QSpinBox>
 
 #include "catalogs/DanhDauForm.h"
+#include "platform/fb/TransactionScope.h"
+#include "controls/SaveRunner.h"
 #include "controls/Qzutility.h"
 #include "controls/RandomPseudoWord.h"
 #include "data/VukDMDFORM.h"
@@ -29,7 +31,6 @@ const Column kColumns[] = {{"CHECKDK", "Chọn"},      {"STT_RECOLD", ""},      
                            {"MA_CO2", "Mã nguồn"},   {"NHOM_CO3", ""},             {"MA_CO3", "Mục, TM"},
                            {"TIEN", "Số tiền"},      {"NOI_DUNG", "Nội Dung"}};
 
-const QString kCaution = QStringLiteral("Chú ý");
 
 QSpinBox* monthBox(QWidget* parent, const char* name)
 {
@@ -88,16 +89,15 @@ void Tdk008form::RunCreate()
                            {QStringLiteral("PTHANG1"), fb::Value(spThang1->value())},
                            {QStringLiteral("PTHANG2"), fb::Value(spThang2->value())}};
     // the candidates, in a short transaction of their own: nothing stays open while the list shows
-    try {
-        fb::Params p = range;
-        p.set(QStringLiteral("PIDRD"), fb::Value(tag_));
-        fb::Transaction t(dm.Cnn);
-        t.start();
-        dm.Cnn.selectOne(QStringLiteral("SELECT SO_DONG FROM PDK0082(:PNAM, :PTHANG1, :PTHANG2, :PIDRD)"), p, &t);
-        t.commit();
-    } catch (const fb::Error&) {
-        return;  // shown by the connection
-    }
+    fb::Params p = range;
+    p.set(QStringLiteral("PIDRD"), fb::Value(tag_));
+    if (!vuk::runSave(this, [&] {
+            fb::runInNewTransaction(dm.Cnn, [&](fb::Transaction& t) {
+                dm.Cnn.selectOne(QStringLiteral("SELECT SO_DONG FROM PDK0082(:PNAM, :PTHANG1, :PTHANG2, :PIDRD)"), p,
+                                 &t);
+            });
+        }))
+        return;
     ds::Query q(dm.Cnn);
     q.setSql(QStringLiteral("SELECT CHECKDK, STT_RECOLD, STT_REC0OLD, TAM_UNG, SO_CT, NGAY_CT, SO_CTGS, MA_CLK, MA_NV, "
                             "TK_NO, TK_CO, TK_HM, NHOM_CO1, MA_CO1, NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, TIEN, NOI_DUNG "
@@ -127,53 +127,45 @@ void Tdk008form::RunCreate()
     }
 
     ShowBusySplash(QStringLiteral("Đang thực hiện..."));
-    fb::Transaction t(dm.Cnn);
-    try {
-        t.start();
-        for (mTMPDK008.first(); !mTMPDK008.eof(); mTMPDK008.next())
-            if (mTMPDK008.field(QStringLiteral("CHECKDK")).asInt() != 1)
-                dm.Cnn.execute(QStringLiteral("UPDATE TMPDK0082 SET CHECKDK = 0 WHERE STT_REC0OLD = :K AND IDRANDOM = :T"),
-                               {{QStringLiteral("K"), mTMPDK008.field(QStringLiteral("STT_REC0OLD")).value()},
-                                {QStringLiteral("T"), fb::Value(tag_)}},
-                               &t);
-        fb::Params del = range;
-        del.set(QStringLiteral("PTK"), fb::Value());
-        dm.Cnn.executeProcedure(QStringLiteral("DEL008"), del, &t);
-        dm.Cnn.executeProcedure(QStringLiteral("PDK008DK"), {{QStringLiteral("PIDRD"), fb::Value(tag_)}}, &t);
-        t.commit();
-    } catch (const fb::Error&) {
-        // shown once by the connection; the old entries are back and no new ones exist
-        try {
-            if (t.inTransaction()) t.rollback();
-        } catch (const fb::Error&) {
-        }
-        HideBusySplash();
+    const bool ran = vuk::runSave(this, [&] {
+        struct Hide {
+            ~Hide() { HideBusySplash(); }
+        } hide;
+        fb::runInNewTransaction(dm.Cnn, [&](fb::Transaction& t) {
+            for (mTMPDK008.first(); !mTMPDK008.eof(); mTMPDK008.next())
+                if (mTMPDK008.field(QStringLiteral("CHECKDK")).asInt() != 1)
+                    dm.Cnn.execute(
+                        QStringLiteral("UPDATE TMPDK0082 SET CHECKDK = 0 WHERE STT_REC0OLD = :K AND IDRANDOM = :T"),
+                        {{QStringLiteral("K"), mTMPDK008.field(QStringLiteral("STT_REC0OLD")).value()},
+                         {QStringLiteral("T"), fb::Value(tag_)}},
+                        &t);
+            fb::Params del = range;
+            del.set(QStringLiteral("PTK"), fb::Value());
+            dm.Cnn.executeProcedure(QStringLiteral("DEL008"), del, &t);
+            dm.Cnn.executeProcedure(QStringLiteral("PDK008DK"), {{QStringLiteral("PIDRD"), fb::Value(tag_)}}, &t);
+        });
+    });
+    if (!ran) {
+        // shown once; the old entries are back and no new ones exist
         dropCandidates();
         return;
     }
-    HideBusySplash();
     QzMessageBox(mbOK, QStringLiteral("Đã thực hiện xong"), mtInformation, {mbOK}, kCaution);
 }
 
 void Tdk008form::RunDelete()
 {
     TVukDMDFORM& dm = *VukDMDFORM;
-    fb::Transaction t(dm.Cnn);
-    try {
-        t.start();
-        dm.Cnn.executeProcedure(QStringLiteral("DEL008"),
-                                {{QStringLiteral("PNAM"), fb::Value(int(dm.M_Nam))},
-                                 {QStringLiteral("PTHANG1"), fb::Value(spThang1->value())},
-                                 {QStringLiteral("PTHANG2"), fb::Value(spThang2->value())},
-                                 {QStringLiteral("PTK"), fb::Value()}},
-                                &t);
-        t.commit();
-    } catch (const fb::Error&) {
-        try {
-            if (t.inTransaction()) t.rollback();
-        } catch (const fb::Error&) {
-        }
-        return;  // shown by the connection
-    }
+    if (!vuk::runSave(this, [&] {
+            fb::runInNewTransaction(dm.Cnn, [&](fb::Transaction& t) {
+                dm.Cnn.executeProcedure(QStringLiteral("DEL008"),
+                                        {{QStringLiteral("PNAM"), fb::Value(int(dm.M_Nam))},
+                                         {QStringLiteral("PTHANG1"), fb::Value(spThang1->value())},
+                                         {QStringLiteral("PTHANG2"), fb::Value(spThang2->value())},
+                                         {QStringLiteral("PTK"), fb::Value()}},
+                                        &t);
+            });
+        }))
+        return;
     QzMessageBox(mbOK, QStringLiteral("Đã thực hiện xong"), mtInformation, {mbOK}, kCaution);
 }

@@ -10,7 +10,6 @@
 #include "platform/data/CachedUpdates.h"
 
 namespace {
-const QString kCaption = QStringLiteral("Chú ý");
 }
 
 TCHONDVSDFORM::TCHONDVSDFORM(TVukDMDFORM& dm, QWidget* parent)
@@ -78,7 +77,7 @@ void TCHONDVSDFORM::btChapNhanClick()
     const QString tenCq2 =
         cbTen_Cq2->currentIndex() < 0 ? QString() : cbTen_Cq2->currentData().toString().trimmed();
     if (tenCq2.isEmpty()) {
-        QzMessageBox(mbOK, QStringLiteral("Chưa chọn đơn vị"), mtWarning, {mbOK}, kCaption);
+        QzMessageBox(mbOK, QStringLiteral("Chưa chọn đơn vị"), mtWarning, {mbOK}, kCaution);
         return;
     }
     qTENCQ2.setRecNo(cbTen_Cq2->currentIndex() + 1);
@@ -112,6 +111,6 @@ void TCHONDVSDFORM::btChapNhanClick()
         ds::saveCached({&q}, dm_.Trans);
     });
     if (!saved) return;
-    QzMessageBox(mbOK, QStringLiteral("Đã thực hiện xong"), mtInformation, {mbOK}, kCaption);
+    QzMessageBox(mbOK, QStringLiteral("Đã thực hiện xong"), mtInformation, {mbOK}, kCaution);
     accept();
 }

@@ -21,7 +21,6 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Chú ý");
 const QString kTabUnit = QStringLiteral("Thông tin về đơn vị");
 const QString kTabReport = QStringLiteral("Tham số báo cáo");
 const QString kTabCommon = QStringLiteral("Tham số chung");
@@ -268,7 +267,7 @@ bool TSYSVARFORM::PickGroupCode(QLineEdit* box, const QString& caption, QLineEdi
         box->setFocus();
         return false;
     }
-    QzMessageBox(mbOK, caption, mtWarning, {mbOK}, kCaption);
+    QzMessageBox(mbOK, caption, mtWarning, {mbOK}, kCaution);
     box->setFocus();
     return false;
 }
@@ -278,7 +277,7 @@ bool TSYSVARFORM::checkInPhieuTT()
     const QString v = txtINPHIEUTT->text().trimmed().toUpper();
     if (v.isEmpty() || v == QLatin1String("C") || v == QLatin1String("K")) return true;
     QzMessageBox(mbOK, kInPhieuLabel + QStringLiteral(" phải nhận giá trị C hoặc K"), mtWarning, {mbOK},
-                 kCaption);
+                 kCaution);
     txtINPHIEUTT->setFocus();
     return false;
 }
@@ -329,5 +328,5 @@ void TSYSVARFORM::btChapNhanClick()
         ds::saveCached({&q}, dm_.Trans);
     });
     if (!saved) return;
-    QzMessageBox(mbOK, QStringLiteral("Đã thực hiện xong"), mtInformation, {mbOK}, kCaption);
+    QzMessageBox(mbOK, QStringLiteral("Đã thực hiện xong"), mtInformation, {mbOK}, kCaution);
 }

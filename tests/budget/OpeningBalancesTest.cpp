@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 #include "BudgetFixture.h"
@@ -123,6 +124,36 @@ TEST_F(OpeningBalances, ARefusedSaveShowsOneErrorAndKeepsTheRow)
     EXPECT_EQ(f.qBal.field("DU_NO1").asString(), "25.00");
     EXPECT_TRUE(f.qBal.isEditing());
     EXPECT_EQ(count("SELECT COUNT(*) FROM CDTK"), 1);
+}
+
+TEST_F(OpeningBalances, AFailureNotTheDatabasesShowsOneMessageAndWritesNothing)
+{
+    TVcdtkForm f;
+    f.openBalances();
+    show(&f);
+    f.qBal.onUpdateRecord = [](ds::Dataset&, ds::UpdateKind, ds::UpdateAction&) {
+        throw std::runtime_error("ổ đĩa đầy");
+    };
+    QzMessageLog::instance().clear();
+    EXPECT_FALSE(type(f, {{"TK", "1111"}, {"MA_CLK", "01-011-01"}, {"DU_NO1", "25"}}));
+    EXPECT_EQ(messages(), QStringList{"ERROR: ổ đĩa đầy"});
+    EXPECT_EQ(f.qBal.field("DU_NO1").asString(), "25.00");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CDTK"), 0);
+    f.qBal.cancel();
+    f.qBal.cancelUpdates();
+    dm->Cnn.execute("INSERT INTO CDTK (ID, NAM, THANG, TK, NHOM_CLK, MA_CLK, DU_NO1) VALUES (-1, 2026, 1, '1111', '01', "
+                    "'01-011-01', 1)");
+    f.openBalances();
+
+    // the stored balance's delete: one message, the balance stays
+    ASSERT_TRUE(f.qBal.locate("ID", {fb::Value(-1)}));
+    QzMessageLog::instance().clear();
+    QzMessageLog::instance().answers.push_back(mrYes);
+    f.DBQZNavigator1BtnDelete();
+    EXPECT_EQ(messages().size(), 2) << messages().join("\n").toStdString();
+    EXPECT_EQ(messages().value(1), "ERROR: ổ đĩa đầy");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CDTK"), 1);
+    EXPECT_FALSE(f.qBal.isEmpty());
 }
 
 class OpeningBalancesOnServer : public OpeningBalances {

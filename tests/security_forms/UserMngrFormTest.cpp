@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <stdexcept>
 #include <QTreeWidget>
 #include <functional>
 
@@ -165,6 +166,32 @@ TEST_F(UserMngrTest, DuplicateNameKeepsTheDialogOpen)
     EXPECT_EQ(QzMessageLog::instance().messages(), QStringList{"Mã đã có"});
     EXPECT_EQ(count("SELECT COUNT(*) FROM USERS WHERE USERNAME <> :U", "-"), 1);
     EXPECT_FALSE(dm.Trans.inTransaction());
+}
+
+TEST_F(UserMngrTest, AFailureNotTheDatabasesShowsOneMessageAndWritesNothing)
+{
+    TUSERMNGRFORM f(dm, kItems);
+    dm.qUSERS.onUpdateRecord = [](ds::Dataset&, ds::UpdateKind, ds::UpdateAction&) {
+        throw std::runtime_error("ổ đĩa đầy");
+    };
+    bool stillOpen = false;
+    QString typed;
+    onDialog<TEditUserForm>(
+        [&](TEditUserForm& e) {
+            e.txtUSERNAME->setText("KT9");
+            e.cbUserGroup->setCurrentIndex(1);
+            e.txtUserPass->setText("a");
+            e.txtUserPass2->setText("a");
+            e.btChapNhanClick();
+            stillOpen = e.isVisible();
+            typed = e.txtUSERNAME->text();
+            e.btHuyBoClick();
+        },
+        [&] { f.DBQZNavigator1BtnInsert(); });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(typed, "KT9");
+    EXPECT_EQ(QzMessageLog::instance().messages(), QStringList{"ERROR: ổ đĩa đầy"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM USERS WHERE USERNAME = :U", "KT9"), 0);
 }
 
 TEST_F(UserMngrTest, EditChecksAndRestrictions)

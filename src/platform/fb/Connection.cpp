@@ -146,7 +146,11 @@ void Connection::reconnect(const QString& user, const QString& password, const Q
 
 void Connection::reportError(const Error& error) const
 {
-    if (error.isReported()) return;
+    if (error.isReported() || error.isDeferred()) return;
+    if (onError_ && DeferredReports::active()) {
+        DeferredReports::defer(error, onError_);
+        return;
+    }
     error.markReported();
     if (onError_) onError_(error);
 }

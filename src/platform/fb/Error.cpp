@@ -26,6 +26,55 @@ Error::Error(const QString& message, std::vector<long> codes, int sqlCode)
 {
 }
 
+bool Error::reportDeferred() const
+{
+    if (!isDeferred()) return false;
+    state_->reported = true;
+    const auto hook = std::move(state_->hook);
+    state_->hook = nullptr;
+    hook(*this);
+    return true;
+}
+
+namespace {
+int deferDepth = 0;
+std::vector<Error>& deferred()
+{
+    static std::vector<Error> errors;
+    return errors;
+}
+}  // namespace
+
+DeferredReports::DeferredReports()
+{
+    ++deferDepth;
+}
+
+DeferredReports::~DeferredReports()
+{
+    if (--deferDepth > 0) return;
+    std::vector<Error> errors;
+    errors.swap(deferred());
+    for (const Error& e : errors) {
+        try {
+            e.reportDeferred();
+        } catch (...) {
+            // a destructor must not throw; the hook shows a message and has nothing to report
+        }
+    }
+}
+
+bool DeferredReports::active()
+{
+    return deferDepth > 0;
+}
+
+void DeferredReports::defer(const Error& error, std::function<void(const Error&)> hook)
+{
+    error.deferTo(std::move(hook));
+    deferred().push_back(error);
+}
+
 bool Error::hasCode(long code) const
 {
     return std::find(codes_.begin(), codes_.end(), code) != codes_.end();

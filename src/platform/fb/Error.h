@@ -19,11 +19,15 @@
 // Errors raised by this layer itself (bad parameter name, closed connection) have iscCode() 0.
 //
 // An error passes the connection's error hook exactly once (see Connection::reportError); the flag
-// travels with copies of the exception object so layers above never report it again.
+// is shared by every copy of the exception object so layers above never report it again. Inside a
+// DeferredReports scope the hook does not run at once: the error keeps it and is shown after the work
+// that failed has unwound.
 //
 // fb::Abort is the silent abort: a handler that already showed its own message throws it to stop the
 // action; nobody shows anything for it. It is deliberately not an fb::Error.
 #include <QString>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -44,8 +48,13 @@ public:
     const QString& context() const { return context_; }
     void setContext(const QString& context) { context_ = context; }
 
-    bool isReported() const { return reported_; }
-    void markReported() const { reported_ = true; }
+    bool isReported() const { return state_->reported; }
+    void markReported() const { state_->reported = true; }
+    // A report put off by DeferredReports: the hook waits in the error until it is shown.
+    bool isDeferred() const { return !state_->reported && static_cast<bool>(state_->hook); }
+    void deferTo(std::function<void(const Error&)> hook) const { state_->hook = std::move(hook); }
+    // Shows a deferred error through its connection's hook now; false when none was pending.
+    bool reportDeferred() const;
 
     // The most specific code of a status vector's codes, as described above.
     static long mostSpecific(const std::vector<long>& codes);
@@ -56,7 +65,27 @@ private:
     std::vector<long> codes_;
     long iscCode_ = 0;
     int sqlCode_ = 0;
-    mutable bool reported_ = false;
+    struct ReportState {
+        bool reported = false;
+        std::function<void(const Error&)> hook;
+    };
+    std::shared_ptr<ReportState> state_ = std::make_shared<ReportState>();
+};
+
+// While one lives, the connections do not show errors as they occur: each is kept and shown when the
+// outermost scope ends (or earlier by whoever catches it, through reportDeferred), after the failed
+// work has unwound: its transaction rolled back, so no lock is held while the message is read.
+// Scopes nest; errors swallowed by the work are still shown once at the end.
+class DeferredReports {
+public:
+    DeferredReports();
+    ~DeferredReports();
+    DeferredReports(const DeferredReports&) = delete;
+    DeferredReports& operator=(const DeferredReports&) = delete;
+
+    static bool active();
+    // For Connection::reportError: keeps the error with the hook that shows it.
+    static void defer(const Error& error, std::function<void(const Error&)> hook);
 };
 
 class Abort : public std::exception {

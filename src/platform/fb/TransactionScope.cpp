@@ -27,4 +27,18 @@ void TransactionScope::commit()
     done_ = true;
 }
 
+void runInTransaction(Transaction& tr, const std::function<void()>& work)
+{
+    DeferredReports deferred;  // destroyed after scope: the message comes after the rollback
+    TransactionScope scope(tr);
+    work();
+    scope.commit();
+}
+
+void runInNewTransaction(Connection& c, const std::function<void(Transaction&)>& work)
+{
+    Transaction tr(c);
+    runInTransaction(tr, [&] { work(tr); });
+}
+
 }  // namespace fb

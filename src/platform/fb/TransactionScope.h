@@ -26,4 +26,11 @@ private:
     bool done_ = false;
 };
 
+// The short transaction of a run: work runs in tr (started here unless already running); what was
+// started here is committed when work returns, rolled back when it throws, and the exception goes on.
+// A database error is shown only after that rollback, so no lock is held while its message is read.
+void runInTransaction(Transaction& tr, const std::function<void()>& work);
+// The same in a transaction of its own on the connection.
+void runInNewTransaction(Connection& c, const std::function<void(Transaction&)>& work);
+
 }  // namespace fb

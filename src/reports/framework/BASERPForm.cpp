@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/fb/TransactionScope.h"
+#include "controls/SaveRunner.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/BaseForm.h"
@@ -154,27 +156,17 @@ bool TBASERPForm::openReportData(std::initializer_list<ds::Query*> queries)
     fb::TransactionOptions o = cnn.transactionOptions();
     o.readOnly = true;
     fb::Transaction tr(cnn, o);
-    try {
-        tr.start();
-        for (ds::Query* q : queries) {
-            q->close();
-            q->setTransaction(&tr);
-            q->open();
-        }
-        tr.commit();
-    } catch (const fb::Error& e) {
-        cnn.reportError(e);
-        for (ds::Query* q : queries) q->setTransaction(nullptr);
-        return false;
-    } catch (const std::exception& e) {
-        // Not the database's, so shown here, once, after the rollback.
-        for (ds::Query* q : queries) q->setTransaction(nullptr);
-        tr.abandon();
-        QzMessageBox(mbOK, QString::fromUtf8(e.what()), mtError, {mbOK}, QStringLiteral("Chú ý"));
-        return false;
-    }
+    const bool opened = vuk::runSave(this, [&] {
+        fb::runInTransaction(tr, [&] {
+            for (ds::Query* q : queries) {
+                q->close();
+                q->setTransaction(&tr);
+                q->open();
+            }
+        });
+    });
     for (ds::Query* q : queries) q->setTransaction(nullptr);
-    return true;
+    return opened;
 }
 
 int TBASERPForm::crossParts(int n, int FixCol, int NumColRp1, int NumColRp2)

@@ -7,6 +7,7 @@
 #include <QSpinBox>
 
 #include "controls/Qzutility.h"
+#include "forms/base/FormTools.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormKeys.h"
 #include "platform/ui/FieldChecks.h"
@@ -123,9 +124,7 @@ int TFTG::year() const
 
 bool TFTG::fail(QWidget* focus, const QString& message)
 {
-    QzMessageBox(mbOK, message, mtWarning, {mbOK}, QStringLiteral("Chú ý"));
-    if (focus) focus->setFocus();
-    return false;
+    return vuk::refuse(message, focus);
 }
 
 void TFTG::cxRadioGroup1Click()

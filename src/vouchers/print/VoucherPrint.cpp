@@ -6,10 +6,13 @@
 #include <QFileInfo>
 #include <set>
 
+#include "platform/fb/TransactionScope.h"
+#include "controls/SaveRunner.h"
 #include "controls/QZInpuBox.h"
 #include "controls/Qzutility.h"
 #include "controls/RandomPseudoWord.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "forms/base/ViewDocForm.h"
 #include "platform/data/Field.h"
 #include "platform/docs/Merge.h"
@@ -24,20 +27,16 @@
 
 namespace vuk::vouchers {
 
+using vuk::dm;
+
 namespace {
 
-const QString kCaption = QStringLiteral("Chú ý");
 
 using FT = fb::FieldType;
 
-QString S(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 void say(const QString& text)
 {
-    QzMessageBox(mbOK, text, mtWarning, {mbOK}, kCaption);
+    QzMessageBox(mbOK, text, mtWarning, {mbOK}, kCaution);
 }
 
 bool startsWith(const QString& account, const char* prefix)
@@ -103,7 +102,7 @@ QString PrintOutput::askCopies(const QString& caption, const QString& preset)
 {
     TQZInpuBox box;
     box.FormCapTion = caption;
-    box.LabelCaption = S("Số liên");
+    box.LabelCaption = QStringLiteral("Số liên");
     box.Value = preset;
     box.Execute();
     return box.Value;
@@ -129,8 +128,8 @@ void PrintOutput::show(const PrintedDocument& doc)
 // --- the command ---
 
 TCtktPrint::TCtktPrint(TCtktForm2& form, PrintOutput& output)
-    : qInNX(VukDMDFORM->Cnn), qPhieuTT(VukDMDFORM->Cnn), qCheckIn(VukDMDFORM->Cnn), qInGr(VukDMDFORM->Cnn),
-      qSum(VukDMDFORM->Cnn), form_(form), out_(output)
+    : qInNX(dm().Cnn), qPhieuTT(dm().Cnn), qCheckIn(dm().Cnn), qInGr(dm().Cnn),
+      qSum(dm().Cnn), form_(form), out_(output)
 {
     mThamSo.setObjectName(QStringLiteral("mThamSo"));
     defineMergeRecord(mThamSo);
@@ -148,14 +147,9 @@ TCtktPrint::TCtktPrint(TCtktForm2& form, PrintOutput& output)
 
 TCtktPrint::~TCtktPrint() = default;
 
-TVukDMDFORM& TCtktPrint::d() const
-{
-    return *VukDMDFORM;
-}
-
 bool TCtktPrint::levelOne() const
 {
-    return QFile::exists(d().appPath + QStringLiteral("CAP1.TXT"));
+    return QFile::exists(dm().appPath + QStringLiteral("CAP1.TXT"));
 }
 
 int TCtktPrint::lineCount() const
@@ -195,9 +189,9 @@ QString TCtktPrint::header(const char* field) const
 QString TCtktPrint::catalogName(const QString& group, const QString& code) const
 {
     if (code.trimmed().isEmpty()) return {};
-    const auto row = d().Cnn.selectOne(
+    const auto row = dm().Cnn.selectOne(
         QStringLiteral("SELECT TEN_HIEU FROM DM WHERE NAM = :Y AND STT_NH = :G AND MA_HIEU = :M"),
-        {{QStringLiteral("Y"), fb::Value(int(d().M_Nam))},
+        {{QStringLiteral("Y"), fb::Value(int(dm().M_Nam))},
          {QStringLiteral("G"), fb::Value(group)},
          {QStringLiteral("M"), fb::Value(code.trimmed())}});
     return row ? row->value(0).toString() : QString();
@@ -208,7 +202,7 @@ int TCtktPrint::askCopies(const QString& caption)
     bool ok = false;
     const int n = out_.askCopies(caption, QStringLiteral("2")).trimmed().toInt(&ok);
     if (!ok || n <= 0) {
-        say(S("Chưa vào Số liên"));
+        say(QStringLiteral("Chưa vào Số liên"));
         return 0;
     }
     return n;
@@ -220,7 +214,7 @@ bool TCtktPrint::loadReport(rpt::Report& rp, const QString& name)
         QString file = name;
         file.replace(u'\\', u'/');
         if (file.startsWith(QLatin1String("reports/"), Qt::CaseInsensitive)) file = file.mid(8);
-        say(QStringLiteral("File: ") + QDir(rpt::Report::templateDir()).filePath(file) + S(" không có!"));
+        say(QStringLiteral("File: ") + QDir(rpt::Report::templateDir()).filePath(file) + QStringLiteral(" không có!"));
         return false;
     }
     if (!rp.load(name)) {
@@ -238,7 +232,7 @@ void TCtktPrint::setField(const char* name, const fb::Value& v)
 void TCtktPrint::DBQZNavigator1BtnPrint()
 {
     if (form_.qCtkt_h.isEmpty()) {
-        QzMessageBox(mbOK, S("Không in cho loại phiếu này"), mtWarning, {mbOK}, kCaption);
+        QzMessageBox(mbOK, QStringLiteral("Không in cho loại phiếu này"), mtWarning, {mbOK}, kCaution);
         return;
     }
     bool printed = false;
@@ -316,7 +310,7 @@ void TCtktPrint::DBQZNavigator1BtnPrint()
     }
     // 5. stock forms, from the saved lines
     const auto savedLine = [&](const char* column) {
-        return d().Cnn
+        return dm().Cnn
             .selectOne(QStringLiteral("SELECT FIRST 1 1 FROM CTKT_D WHERE STT_REC = :P AND %1 LIKE '15_%'")
                            .arg(QLatin1String(column)),
                        {{QStringLiteral("P"), sttRec}})
@@ -331,7 +325,7 @@ void TCtktPrint::DBQZNavigator1BtnPrint()
         printed = true;
     }
     // 6. payment request and advance return form
-    if (d().GetSysvarString(QStringLiteral("INPHIEUTT")) == QLatin1String("C")) {
+    if (dm().GetSysvarString(QStringLiteral("INPHIEUTT")) == QLatin1String("C")) {
         PrintPaymentRequest();
         printed = true;
     }
@@ -343,7 +337,7 @@ void TCtktPrint::DBQZNavigator1BtnPrint()
                 break;
             }
     }
-    if (!printed) QzMessageBox(mbOK, S("Không in cho loại phiếu này"), mtWarning, {mbOK}, kCaption);
+    if (!printed) QzMessageBox(mbOK, QStringLiteral("Không in cho loại phiếu này"), mtWarning, {mbOK}, kCaution);
 }
 
 // --- cash forms ---
@@ -351,7 +345,7 @@ void TCtktPrint::DBQZNavigator1BtnPrint()
 void TCtktPrint::setSlipVariables(rpt::Report& rp, const QString& tkNo, const QString& tkCo)
 {
     const QDate day = form_.qCtkt_h.field(QStringLiteral("NGAY_CT")).asDate();
-    rp.setVariable(QStringLiteral("ThoiGian"), S("Ngày %1 tháng %2 năm %3").arg(day.day()).arg(day.month()).arg(day.year()));
+    rp.setVariable(QStringLiteral("ThoiGian"), QStringLiteral("Ngày %1 tháng %2 năm %3").arg(day.day()).arg(day.month()).arg(day.year()));
     rp.setVariable(QStringLiteral("So_Ct"), header("SO_CT"));
     rp.setVariable(QStringLiteral("So_CtGOC"), header("SO_CTGOC"));
     rp.setVariable(QStringLiteral("So_Ctgs"), header("SO_CTGS"));
@@ -366,8 +360,8 @@ void TCtktPrint::setSlipVariables(rpt::Report& rp, const QString& tkNo, const QS
     for (const auto& [var, key] : {std::pair{"Ten_TTDv", "TEN_TTDV"}, {"Ten_KTT", "TEN_KTT"}, {"TTDv", "TTDV"},
                                    {"KTT", "KTT"}, {"Ten_Tq", "TEN_TQ"}, {"Ten_cq2", "M_TEN_CQ2"},
                                    {"MSNS", "MSDVSDNS"}, {"DIA_CHIDV", "DIA_CHI"}})
-        rp.setVariable(QString::fromLatin1(var), d().GetSysvarString(QString::fromLatin1(key)));
-    rp.setVariable(QStringLiteral("Ten_NLB"), d().M_HO_TEN);
+        rp.setVariable(QString::fromLatin1(var), dm().GetSysvarString(QString::fromLatin1(key)));
+    rp.setVariable(QStringLiteral("Ten_NLB"), dm().M_HO_TEN);
 }
 
 void TCtktPrint::PrintCashSlip(int kind, const QString& cashAccount)
@@ -382,7 +376,7 @@ void TCtktPrint::PrintCashSlip(int kind, const QString& cashAccount)
         total += lineAmount(r, usd ? "TIEN_NT" : "TIEN");
         addToAccountList(contra, lineText(r, contraSide));
     }
-    const int copies = askCopies(kind == 1 ? S("In phiếu thu") : S("In phiếu chi"));
+    const int copies = askCopies(kind == 1 ? QStringLiteral("In phiếu thu") : QStringLiteral("In phiếu chi"));
     if (!copies) return;
     rpt::Report rp;
     const QString name = kind == 1 ? QStringLiteral("PHIEUTHU.FR3") : QStringLiteral("PHIEUCHI.FR3");
@@ -390,7 +384,7 @@ void TCtktPrint::PrintCashSlip(int kind, const QString& cashAccount)
     if (rp.pageCount() > 0) rp.page(0)->copies = copies;
     setSlipVariables(rp, kind == 1 ? cashAccount : contra, kind == 1 ? contra : cashAccount);
     rp.setVariable(QStringLiteral("Tien"), total.toString());
-    rp.setVariable(QStringLiteral("DVT_Tien"), usd ? QStringLiteral("USD") : S("đồng"));
+    rp.setVariable(QStringLiteral("DVT_Tien"), usd ? QStringLiteral("USD") : QStringLiteral("đồng"));
     rp.setVariable(QStringLiteral("Tien_chu"), usd ? AmountToWordsUSD(total) : AmountToWords(total));
     if (!rp.prepare()) {
         say(QStringLiteral("Error load:\n") + rp.errorString());
@@ -412,7 +406,7 @@ void TCtktPrint::PrintAdvanceReturnSlip()
         total += lineAmount(r, "TIEN");
         addToAccountList(debit, lineText(r, "TK_NO"));
     }
-    const int copies = askCopies(S("Phiếu hoàn chứng từ"));
+    const int copies = askCopies(QStringLiteral("Phiếu hoàn chứng từ"));
     if (!copies) return;
     rpt::Report rp;
     const QString name = QStringLiteral("reports\\PHIEUHU.FR3");
@@ -432,7 +426,7 @@ void TCtktPrint::PrintAdvanceReturnSlip()
 
 void TCtktPrint::FillPrintHeader(int line)
 {
-    TVukDMDFORM& dm = d();
+    TVukDMDFORM& dm = vuk::dm();
     const QDate day = form_.qCtkt_h.field(QStringLiteral("NGAY_CT")).asDate();
     if (!mThamSo.isActive()) mThamSo.open();
     mThamSo.emptyTable();
@@ -504,12 +498,12 @@ void TCtktPrint::setTaxBlock(bool vat, const QString& taxpayer, const QString& t
 void TCtktPrint::RunPipeline(const QString& routine, int kind, const QString& templateName, ds::Dataset& lines,
                              const QString& linesName, int moneyDecimals)
 {
-    const QDir xls(d().appPath + QStringLiteral("XLS"));
+    const QDir xls(dm().appPath + QStringLiteral("XLS"));
     QString path = xls.filePath(templateName);
     for (const QFileInfo& f : xls.entryInfoList(QDir::Files))
         if (f.fileName().compare(templateName, Qt::CaseInsensitive) == 0) path = f.filePath();
     if (!QFile::exists(path)) {
-        say(QStringLiteral("File: ") + path + S(" không có!"));
+        say(QStringLiteral("File: ") + path + QStringLiteral(" không có!"));
         return;
     }
     QString error;
@@ -563,8 +557,8 @@ void TCtktPrint::PrintTreasuryForm(int kind, QString templateName)
     setField("TIEN_CHU2", text(AmountToWords(amount - vat)));
     const bool unitPays = kind == 2;
     setTaxBlock(!vat.isZero(),
-                unitPays ? d().GetSysvarString(QStringLiteral("M_TEN_CQ2")) : UpperCaseVN(header("ONG_BA")),
-                unitPays ? d().GetSysvarString(QStringLiteral("MSDVSDNS")) : payee_[QStringLiteral("SO_CMND")].toString(),
+                unitPays ? dm().GetSysvarString(QStringLiteral("M_TEN_CQ2")) : UpperCaseVN(header("ONG_BA")),
+                unitPays ? dm().GetSysvarString(QStringLiteral("MSDVSDNS")) : payee_[QStringLiteral("SO_CMND")].toString(),
                 vat);
     mThamSo.post();
     mUNC2.first();
@@ -610,7 +604,7 @@ void TCtktPrint::PrintTreasuryFormX(int kind, QString templateName)
 
 void TCtktPrint::PrintBudgetForm(int cash, QString templateName, int formKind)
 {
-    TVukDMDFORM& dm = d();
+    TVukDMDFORM& dm = vuk::dm();
     const int advance = form_.qCtkt_h.field(QStringLiteral("TAM_UNG")).asInt();
     TChonInGRFORM choice(QApplication::activeWindow());
     choice.chkInBangKe->setChecked(true);
@@ -629,35 +623,35 @@ void TCtktPrint::PrintBudgetForm(int cash, QString templateName, int formKind)
         qSum.close();
         qInGr.setTransaction(&tr);
         qSum.setTransaction(&tr);
-        try {
-            tr.start();
-            dm.Cnn.execute(QStringLiteral("EXECUTE PROCEDURE PINGR(:PLOAI_IN, :PNAM, :PSTT_REC, :PTEST)"),
-                           {{QStringLiteral("PLOAI_IN"), fb::Value(choice.opLoai_Dien_Giai.index() == 0 ? 1 : 2)},
-                            {QStringLiteral("PNAM"), fb::Value(int(dm.M_Nam))},
-                            {QStringLiteral("PSTT_REC"), fb::Value(static_cast<long long>(sttRec))},
-                            {QStringLiteral("PTEST"), fb::Value(budgetTest)}},
-                           &tr);
-            qSum.open();
-            amount = qSum.field(QStringLiteral("TIEN")).asDecimal();
-            vat = qSum.field(QStringLiteral("TIEN_VAT")).asDecimal();
-            qInGr.open();
-            mInGr.close();
-            mInGr.copyStructure(qInGr);
-            mInGr.loadFrom(qInGr);
-            qInGr.close();
-            qSum.close();
-            tr.commit();
-        } catch (const fb::Error&) {
-            // the connection's error handler has shown it
-            qInGr.close();
-            qSum.close();
-            if (tr.inTransaction()) tr.rollback();
-            qInGr.setTransaction(nullptr);
-            qSum.setTransaction(nullptr);
-            return;
-        }
+        const bool made = vuk::runSave(nullptr, [&] {
+            fb::runInTransaction(tr, [&] {
+                struct Close {
+                    ds::Query& a;
+                    ds::Query& b;
+                    ~Close()
+                    {
+                        a.close();
+                        b.close();
+                    }
+                } close{qInGr, qSum};
+                    dm.Cnn.execute(QStringLiteral("EXECUTE PROCEDURE PINGR(:PLOAI_IN, :PNAM, :PSTT_REC, :PTEST)"),
+                                   {{QStringLiteral("PLOAI_IN"), fb::Value(choice.opLoai_Dien_Giai.index() == 0 ? 1 : 2)},
+                                    {QStringLiteral("PNAM"), fb::Value(int(dm.M_Nam))},
+                                    {QStringLiteral("PSTT_REC"), fb::Value(static_cast<long long>(sttRec))},
+                                    {QStringLiteral("PTEST"), fb::Value(budgetTest)}},
+                                   &tr);
+                    qSum.open();
+                    amount = qSum.field(QStringLiteral("TIEN")).asDecimal();
+                    vat = qSum.field(QStringLiteral("TIEN_VAT")).asDecimal();
+                    qInGr.open();
+                    mInGr.close();
+                    mInGr.copyStructure(qInGr);
+                    mInGr.loadFrom(qInGr);
+            });
+        });
         qInGr.setTransaction(nullptr);
         qSum.setTransaction(nullptr);
+        if (!made) return;
     }
     // the form's table always has four lines; the padding stays in memory
     while (mInGr.recordCount() < 4) {
@@ -698,7 +692,7 @@ void TCtktPrint::PrintBudgetForm(int cash, QString templateName, int formKind)
 
 void TCtktPrint::PrintStockSlip(int kind, const QString& templateName)
 {
-    TVukDMDFORM& dm = d();
+    TVukDMDFORM& dm = vuk::dm();
     const QString side = kind == 1 ? QStringLiteral("NO") : QStringLiteral("CO");
     QString sql = QStringLiteral(
         "SELECT ROW_NUMBER() OVER (ORDER BY D.STT_REC0) AS STT, "
@@ -744,7 +738,7 @@ void TCtktPrint::PrintStockSlip(int kind, const QString& templateName)
 
 void TCtktPrint::PrintPaymentRequest()
 {
-    TVukDMDFORM& dm = d();
+    TVukDMDFORM& dm = vuk::dm();
     const auto gs = dm.Cnn.selectOne(QStringLiteral("SELECT NOCO FROM DMCTGS WHERE NAM = :Y AND MA_HIEU = :M"),
                                      {{QStringLiteral("Y"), fb::Value(int(dm.M_Nam))},
                                       {QStringLiteral("M"), fb::Value(header("SO_CTGS"))}});
@@ -768,7 +762,7 @@ void TCtktPrint::PrintPaymentRequest()
         rp.setDataSource(QStringLiteral("PHIEUTT"), rpt::datasetSource(qPhieuTT));
         rp.setDataSource(QStringLiteral("THAMSO"), rpt::datasetSource(mThamSo));
         rp.setMemoText(QStringLiteral("TXTDOITUONG"),
-                       S("Người thanh toán: ") + header("ONG_BA") + u'\r' + S("Đơn vị: ") +
+                       QStringLiteral("Người thanh toán: ") + header("ONG_BA") + u'\r' + QStringLiteral("Đơn vị: ") +
                            catalogName(lineText(current, "NHOM_DV"), lineText(current, "MA_DV")));
         if (rp.prepare())
             out_.show({QStringLiteral("PrintPaymentRequest"), 0, QStringLiteral("PHIEUTT.FR3"), &rp, {}});

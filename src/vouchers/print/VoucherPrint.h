@@ -77,7 +77,6 @@ public:
     int budgetTest = 0;
 
 private:
-    TVukDMDFORM& d() const;
     bool levelOne() const;
     // Lines on screen: a field of line `row`.
     QString lineText(int row, const char* field) const;

@@ -1,4 +1,8 @@
-#include "catalogs/CatalogCommon.h"
+#include "forms/base/FormTools.h"
+
+#include <QLineEdit>
+#include <QValidator>
+#include <QWidget>
 
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
@@ -8,7 +12,7 @@
 #include "platform/data/Query.h"
 #include "platform/fb/Transaction.h"
 
-namespace vuk::catalogs {
+namespace vuk {
 
 TVukDMDFORM& dm()
 {
@@ -17,18 +21,28 @@ TVukDMDFORM& dm()
 
 void notice(const QString& text)
 {
-    QzMessageBox(mbOK, text, mtInformation, {mbOK}, QStringLiteral("Chú ý"));
+    QzMessageBox(mbOK, text, mtInformation, {mbOK}, kCaution);
+}
+
+bool refuse(const QString& message, QWidget* box)
+{
+    QzMessageBox(mbOK, message, mtWarning, {mbOK}, kCaution);
+    // a hidden box of a shown form cannot take the focus; a form not shown yet keeps it for later
+    if (box && box->isEnabled() && (box->isVisible() || !box->window()->isVisible())) box->setFocus();
+    return false;
 }
 
 bool confirmDelete()
 {
     return QzMessageBox(mbYes, QStringLiteral("Có chắc chắn xóa không?"), mtConfirmation, {mbYes, mbNo},
-                        QStringLiteral("Chú ý")) == mrYes;
+                        kCaution) == mrYes;
 }
 
 bool saveShown(ds::Dataset& q, QWidget* form)
 {
-    if (!vuk::runSave(form, [&] { ds::saveCached({&q}, q.writeTransaction() ? *q.writeTransaction() : dm().Trans); })) return false;
+    if (!vuk::runSave(
+            form, [&] { ds::saveCached({&q}, q.writeTransaction() ? *q.writeTransaction() : dm().Trans); }))
+        return false;
     reorderSaved(q);
     return true;
 }
@@ -51,13 +65,6 @@ bool deleteAndCommit(ds::Query& q)
     return true;
 }
 
-}  // namespace vuk::catalogs
-
-#include <QEvent>
-#include <QLineEdit>
-#include <QValidator>
-
-namespace vuk::catalogs {
 namespace {
 class UpperValidator : public QValidator {
 public:
@@ -86,4 +93,4 @@ void upperCase(QLineEdit* box, const QString& allowed, int maxLength)
     if (!allowed.isEmpty()) box->setMaxLength(1);
     if (maxLength > 0) box->setMaxLength(maxLength);
 }
-}  // namespace vuk::catalogs
+}  // namespace vuk
