@@ -78,6 +78,16 @@ for phase in schema procedures data; do
   done
 done
 
+# The structure version of the standard database: the time of this build (UTC, yyyymmddhhmmss).
+version=$(date -u +%Y%m%d%H%M%S)
+printf "CONNECT '%s' USER 'SYSDBA';\nSET GENERATOR G_STRUCTURE_VERSION TO %s;\nCOMMIT;\n" \
+  "$stage/CHUAN.FDB" "$version" > "$stage/version.sql"
+if ! isql-fb -q -bail -i "$stage/version.sql" > "$stage/isql.out" 2>&1; then
+  echo "build-db: cannot write the structure version:" >&2
+  cat "$stage/isql.out" >&2
+  exit 1
+fi
+
 for db in CHUAN NAM BKHIS EXP; do
   chmod 644 "$stage/$db.FDB"
   mv -f "$stage/$db.FDB" "$out/$db.FDB"

@@ -1,6 +1,8 @@
 #include "admin/AdminHooks.h"
 
 #include "admin/BackupNoShowForm.h"
+#include "admin/StructureUpgrade.h"
+#include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
 
 namespace {
@@ -34,6 +36,26 @@ FullBackupTarget fullBackupTarget(TVukDMDFORM& dm)
     return t;
 }
 
+bool upgradeAtStart(TVukDMDFORM& dm, const std::vector<StructureUpgradeStep>& steps)
+{
+    StructureUpgrade::Target t;
+    t.standard = dm.appPath + QStringLiteral("CHUAN.FDB");
+    t.host = hostOf(dm);
+    t.folder = dm.serverpath;
+    t.password = dm.settings.dbaPassword;
+    StructureUpgrade upgrade(t, steps);
+    upgrade.busy = [](bool running) {
+        if (running)
+            ShowBusySplash(QStringLiteral("Đang nâng cấp cấu trúc cơ sở dữ liệu..."));
+        else
+            HideBusySplash();
+    };
+    const StructureUpgrade::Outcome outcome = upgrade.run();
+    if (outcome == StructureUpgrade::Outcome::Current || outcome == StructureUpgrade::Outcome::Upgraded) return true;
+    QzMessageBox(mbOK, upgrade.message(), mtError, {mbOK}, kCaution);
+    return false;
+}
+
 void installAdminHooks(TVukDMDFORM& dm, QWidget* parent, int pauseMs)
 {
     dm.runStructureCheck = [&dm, parent] {
@@ -41,6 +63,7 @@ void installAdminHooks(TVukDMDFORM& dm, QWidget* parent, int pauseMs)
         f.Checknew = true;
         f.exec();
     };
+    dm.upgradeStructure = [&dm] { return upgradeAtStart(dm, structureUpgradeSteps()); };
     dm.runBackupForm = [&dm, parent, pauseMs](const QString& folder, int brtype, QString& error) {
         TBackupNoShowForm f(fullBackupTarget(dm), parent);
         f.Path = folder;

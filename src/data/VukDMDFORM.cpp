@@ -156,6 +156,7 @@ bool TVukDMDFORM::DataModuleCreate()
         fbClient = QStringLiteral("libfbclient");
     }
     Cnn.setDatabase(serverpath + QStringLiteral("VUK.FDB"));
+    if (upgradeStructure && !upgradeStructure()) return false;
     try {
         // A failed first connect is told by the one message below, not also by the error hook.
         quietErrors_ = true;
