@@ -74,7 +74,7 @@ BEGIN
     ORDER BY MA_HIEU INTO :K;
   K = COALESCE(K, 0);
 
-  -- Part 1: the estimates, per item, item group or chapter-type-item.
+  -- Section 1: the estimates, per item, item group or chapter-type-item.
   INSERT INTO TMPS41P1 (LOAI_DT, MA_NV, CHUONG, LOAI, KHOAN, MUC, TIEU_MUC, NOI_DUNG, QUI1, QUI2, QUI3, QUI4, TONG)
   SELECT E.LOAI_DT, E.MA_NV, NULLIF(SUBSTRING(E.MA_CLK FROM 1 FOR 3), ''), NULLIF(SUBSTRING(E.MA_CLK FROM 4 FOR 3), ''),
          NULLIF(SUBSTRING(E.MA_CLK FROM 7 FOR 3), ''),
@@ -107,7 +107,7 @@ BEGIN
           AND (:PMA_SO2 IS NULL OR X.MA_SO2 = :PMA_SO2)
         GROUP BY X.NGUON, X.LOAI_DT, X.MA_NV, X.MA_CLK, X.NH, X.MA) E;
 
-  -- Part 2: every credit line from 01/01, and for an advance turned into actual spending a second
+  -- Section 2: every credit line from 01/01, and for an advance turned into actual spending a second
   -- row on its payment date. The lines are read once, through the account's index with the voucher
   -- read by key, and both rows are written from that read. S is the sub-account digit after the
   -- book's account, R marks money paid back (a restored estimate); the heading comes from the item

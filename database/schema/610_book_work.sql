@@ -94,7 +94,7 @@ CREATE GLOBAL TEMPORARY TABLE TMPSONGANG (
   TIEN       NUMERIC(18,2)
 ) ON COMMIT DELETE ROWS;
 
--- The budget-estimate book (PS41). Part 1: the year's estimates on the book's account, one row per
+-- The budget-estimate book (PS41). Section 1: the year's estimates on the book's account, one row per
 -- item, item group or chapter-type-item, by kind and quarter (cancellations negative).
 CREATE GLOBAL TEMPORARY TABLE TMPS41P1 (
   LOAI_DT    VARCHAR(1),
@@ -113,7 +113,7 @@ CREATE GLOBAL TEMPORARY TABLE TMPS41P1 (
   QUI4       NUMERIC(18,2)
 ) ON COMMIT DELETE ROWS;
 
--- Part 2: the lines drawn on the account from 01/01, odd columns the period, even ones from 01/01.
+-- Section 2: the lines drawn on the account from 01/01, odd columns the period, even ones from 01/01.
 CREATE GLOBAL TEMPORARY TABLE TMPS41P2 (
   STT_REC    BIGINT,
   SO_CT      VARCHAR(10),

@@ -37,7 +37,7 @@ const char* kTongLkP1 =
 const char* kS41P1 =
     "SELECT LOAI_DT, MA_NV, CHUONG, LOAI, KHOAN, MUC, TIEU_MUC, TIET, NOI_DUNG, TONG, QUI1, QUI2, QUI3, QUI4 "
     "FROM TMPS41P1 WHERE MUC IS NOT NULL ORDER BY LOAI_DT, KHOAN, MUC, TIEU_MUC";
-// Part 2 per khoản (and per mục): the estimates beside the drawings; what is left of the estimate
+// Section 2 per khoản (and per mục): the estimates beside the drawings; what is left of the estimate
 // is exact (a restored drawing gives back what it took).
 const char* kP2Union =
     "(SELECT KHOAN, MUC, TONG, CAST(0 AS NUMERIC(18,4)) AS COT01, CAST(0 AS NUMERIC(18,4)) AS COT02, "
