@@ -60,117 +60,117 @@ TUSERMNGRFORM::TUSERMNGRFORM(TVukDMDFORM& dm, const MenuRightItems& items, QWidg
         oldRole_ = dm_.Cnn.role();
         dm_.Cnn.close();
         dm_.setServerUser(QString(), true);
-        if (!vuk::runSave(this, [&] {
-                dm_.openMain();
-            } catch (const std::exception&) {
-                // Without SYSDBA the window does not open; the administrator's own login comes back.
-                dm_.restoreServerUser(oldUserName, oldRole_);
-                dm_.openMain();
-                throw;
-            }
-            reconnected_ = true;
-        }
-        dm_.qUSERS.close();
-        dm_.qUSERS.open();
-        for (const char* hidden : {"USERPASS", "USERGROUP", "DEV"})
-            if (ds::Field* f = dm_.qUSERS.findField(QString::fromLatin1(hidden))) f->setVisible(false);
-        setSrcDm(&dm_.qUSERS);
-        GrdBaseDm->setReadOnly(true);
-
-        mainmn = items;
-        mUMenu.open();
-        appendmenu(mUMenu, QStringLiteral("DEV"));
-
-        if (!dm_.M_UserAdmin || dm_.localhost) {
-            bPhanQuyen->hide();
-            DBQZNavigator1->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbEdit, nbClose});
-        } else {
-            DBQZNavigator1->setVisibleButtons(
-                {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbEdit, nbDelete, nbClose});
-        }
-        DBQZNavigator1->OnBtnInsert = [this](TDBQZNavigator&) { DBQZNavigator1BtnInsert(); };
-        DBQZNavigator1->OnBtnEdit = [this](TDBQZNavigator&) { DBQZNavigator1BtnEdit(); };
-        DBQZNavigator1->OnBtnDelete = [this](TDBQZNavigator&) { DBQZNavigator1BtnDelete(); };
-        resize(720, 460);
-    }
-
-    TUSERMNGRFORM::~TUSERMNGRFORM()
-    {
         try {
-            FormCloseQuery();
+            dm_.openMain();
         } catch (const std::exception&) {
-            // shown by the connection's handler; nothing more can be done while closing
+            // Without SYSDBA the window does not open; the administrator's own login comes back.
+            dm_.restoreServerUser(oldUserName, oldRole_);
+            dm_.openMain();
+            throw;
         }
+        reconnected_ = true;
     }
+    dm_.qUSERS.close();
+    dm_.qUSERS.open();
+    for (const char* hidden : {"USERPASS", "USERGROUP", "DEV"})
+        if (ds::Field* f = dm_.qUSERS.findField(QString::fromLatin1(hidden))) f->setVisible(false);
+    setSrcDm(&dm_.qUSERS);
+    GrdBaseDm->setReadOnly(true);
 
-    void TUSERMNGRFORM::done(int r)
-    {
-        vuk::runSave(this, [&] { FormCloseQuery(); });
-        TBaseDmForm::done(r);
+    mainmn = items;
+    mUMenu.open();
+    appendmenu(mUMenu, QStringLiteral("DEV"));
+
+    if (!dm_.M_UserAdmin || dm_.localhost) {
+        bPhanQuyen->hide();
+        DBQZNavigator1->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbEdit, nbClose});
+    } else {
+        DBQZNavigator1->setVisibleButtons(
+            {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbEdit, nbDelete, nbClose});
     }
+    DBQZNavigator1->OnBtnInsert = [this](TDBQZNavigator&) { DBQZNavigator1BtnInsert(); };
+    DBQZNavigator1->OnBtnEdit = [this](TDBQZNavigator&) { DBQZNavigator1BtnEdit(); };
+    DBQZNavigator1->OnBtnDelete = [this](TDBQZNavigator&) { DBQZNavigator1BtnDelete(); };
+    resize(720, 460);
+}
 
-    void TUSERMNGRFORM::FormCloseQuery()
-    {
-        if (!reconnected_) return;
-        reconnected_ = false;
-        dm_.Cnn.close();
-        dm_.restoreServerUser(oldUserName, oldRole_);
-        dm_.openMain();
+TUSERMNGRFORM::~TUSERMNGRFORM()
+{
+    try {
+        FormCloseQuery();
+    } catch (const std::exception&) {
+        // shown by the connection's handler; nothing more can be done while closing
     }
+}
 
-    void TUSERMNGRFORM::appendmenu(ds::Dataset& DataSet, const QString& UserName)
-    {
-        for (const MenuRightItem& it : mainmn) {
-            DataSet.first();
-            if (DataSet.locate(QStringLiteral("ID"), {fb::Value(it.id)})) continue;
-            DataSet.append();
-            DataSet.field(QStringLiteral("USERNAME")).setString(UserName);
-            DataSet.field(QStringLiteral("ID")).setInt(it.id);
-            if (it.parentId >= 0) DataSet.field(QStringLiteral("PID")).setInt(it.parentId);
-            DataSet.field(QStringLiteral("CAPTION")).setString(it.caption.left(360));
-            DataSet.field(QStringLiteral("ENABLED")).setInt(it.parentId < 0 ? 1 : 0);
-            DataSet.post();
-        }
+void TUSERMNGRFORM::done(int r)
+{
+    vuk::runSave(this, [&] { FormCloseQuery(); });
+    TBaseDmForm::done(r);
+}
+
+void TUSERMNGRFORM::FormCloseQuery()
+{
+    if (!reconnected_) return;
+    reconnected_ = false;
+    dm_.Cnn.close();
+    dm_.restoreServerUser(oldUserName, oldRole_);
+    dm_.openMain();
+}
+
+void TUSERMNGRFORM::appendmenu(ds::Dataset& DataSet, const QString& UserName)
+{
+    for (const MenuRightItem& it : mainmn) {
+        DataSet.first();
+        if (DataSet.locate(QStringLiteral("ID"), {fb::Value(it.id)})) continue;
+        DataSet.append();
+        DataSet.field(QStringLiteral("USERNAME")).setString(UserName);
+        DataSet.field(QStringLiteral("ID")).setInt(it.id);
+        if (it.parentId >= 0) DataSet.field(QStringLiteral("PID")).setInt(it.parentId);
+        DataSet.field(QStringLiteral("CAPTION")).setString(it.caption.left(360));
+        DataSet.field(QStringLiteral("ENABLED")).setInt(it.parentId < 0 ? 1 : 0);
+        DataSet.post();
     }
+}
 
-    void TUSERMNGRFORM::DeleteMenu()
-    {
-        QSet<int> ids;
-        for (mUMenu.first(); !mUMenu.eof(); mUMenu.next()) ids.insert(mUMenu.field(QStringLiteral("ID")).asInt());
-        ds::Query& q = dm_.qUMenu;
-        q.first();
-        while (!q.eof()) {
-            if (!ids.contains(q.field(QStringLiteral("ID")).asInt()))
-                q.remove();
-            else
-                q.next();
-        }
+void TUSERMNGRFORM::DeleteMenu()
+{
+    QSet<int> ids;
+    for (mUMenu.first(); !mUMenu.eof(); mUMenu.next()) ids.insert(mUMenu.field(QStringLiteral("ID")).asInt());
+    ds::Query& q = dm_.qUMenu;
+    q.first();
+    while (!q.eof()) {
+        if (!ids.contains(q.field(QStringLiteral("ID")).asInt()))
+            q.remove();
+        else
+            q.next();
     }
+}
 
-    void TUSERMNGRFORM::loadUserRights(const QString& user)
-    {
-        dm_.qUMenu.close();
-        dm_.qUMenu.setParam(QStringLiteral("USERNAME"), fb::Value(user));
-        dm_.qUMenu.open();
-        // The menu database's tree is reread as the rights are made; a missing menu database does
-        // not stop the rights, which come from the program's own item list.
-        try {
-            dm_.qMenu.close();
-            dm_.qMenu.open();
-        } catch (const fb::Error&) {
-        }
+void TUSERMNGRFORM::loadUserRights(const QString& user)
+{
+    dm_.qUMenu.close();
+    dm_.qUMenu.setParam(QStringLiteral("USERNAME"), fb::Value(user));
+    dm_.qUMenu.open();
+    // The menu database's tree is reread as the rights are made; a missing menu database does
+    // not stop the rights, which come from the program's own item list.
+    try {
+        dm_.qMenu.close();
+        dm_.qMenu.open();
+    } catch (const fb::Error&) {
     }
+}
 
-    void TUSERMNGRFORM::DBQZNavigator1BtnInsert()
-    {
-        ds::Query& u = dm_.qUSERS;
-        u.append();
-        u.field(QStringLiteral("USERADMIN")).setInt(0);
-        TEditUserForm f(dm_, this);
-        f.setWindowTitle(QStringLiteral("Thêm người sử dụng"));
-        if (f.exec() != QDialog::Accepted) return;
-        const QString name = u.field(QStringLiteral("USERNAME")).asString();
-        try {
+void TUSERMNGRFORM::DBQZNavigator1BtnInsert()
+{
+    ds::Query& u = dm_.qUSERS;
+    u.append();
+    u.field(QStringLiteral("USERADMIN")).setInt(0);
+    TEditUserForm f(dm_, this);
+    f.setWindowTitle(QStringLiteral("Thêm người sử dụng"));
+    if (f.exec() != QDialog::Accepted) return;
+    const QString name = u.field(QStringLiteral("USERNAME")).asString();
+    if (!vuk::runSave(this, [&] {
             loadUserRights(name);
             appendmenu(dm_.qUMenu, name);
             ds::saveCached({&dm_.qUMenu}, dm_.Trans);
@@ -223,22 +223,20 @@ void TUSERMNGRFORM::DBQZNavigator1BtnDelete()
         return;
     }
     if (dm_.localhost || dm_.Cnn.user() != QLatin1String("SYSDBA")) return;
-    if (!vuk::runSave(this, [&] {
-            fb::ServerUsers users(dm_.Cnn);
-            const QString login = QStringLiteral("UD_") + name.toUpper();
-            if (users.exists(login)) users.remove(login);
-            dm_.CreateSysUser();
-        } catch (const std::exception& e) {
-            showUnexpected(e);
-        }
-    }
+    vuk::runSave(this, [&] {
+        fb::ServerUsers users(dm_.Cnn);
+        const QString login = QStringLiteral("UD_") + name.toUpper();
+        if (users.exists(login)) users.remove(login);
+        dm_.CreateSysUser();
+    });
+}
 
-    void TUSERMNGRFORM::bPhanQuyenClick()
-    {
-        ds::Query& u = dm_.qUSERS;
-        if (u.isEmpty()) return;
-        const QString name = u.field(QStringLiteral("USERNAME")).asString();
-        try {
+void TUSERMNGRFORM::bPhanQuyenClick()
+{
+    ds::Query& u = dm_.qUSERS;
+    if (u.isEmpty()) return;
+    const QString name = u.field(QStringLiteral("USERNAME")).asString();
+    if (!vuk::runSave(this, [&] {
             loadUserRights(name);
             DeleteMenu();
             appendmenu(dm_.qUMenu, name);
