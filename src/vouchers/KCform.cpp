@@ -34,7 +34,7 @@ bool TKCform::runMonth(const QString& procedure, int month)
     fb::TransactionOptions o = cnn.transactionOptions();
     o.wait = false;
     fb::Transaction tr(cnn, o);
-    return vuk::runSave(this, [&] {
+    return vuk::runSave(nullptr, [&] {
         fb::runInTransaction(tr, [&] {
             cnn.executeProcedure(procedure,
                                  {{QStringLiteral("PNAM"), fb::Value(static_cast<int>(dm().M_Nam))},

@@ -21,7 +21,7 @@ protected:
 
 TEST_F(VoucherSaveFailure, SaveAndDeleteShowOneMessageAndWriteNothing)
 {
-    const qint64 saved = addVoucher("PC", "7", QDate(year, 4, 2), {"3311;1111;30"});
+    const qint64 saved = addVoucher("PC", "7", QDate(year, 4, 2), {"3311;1111;30;NCC1"});
     auto f = openForm();
     ASSERT_TRUE(f->LoadVouchers("STT_REC = :K", {{"K", fb::Value(static_cast<long long>(saved))}}));
 

@@ -145,7 +145,7 @@ TEST_F(ServerSave, RefusedSaveHoldsNoLockWhileItsMessageShows)
     // nothing written, the typing kept
     EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_H WHERE MA_CT = 'PC'"), 1);
     EXPECT_EQ(h.field("SO_CT").asString(), "42");
-    EXPECT_TRUE(d.field("TIEN").asDecimal() == fb::Decimal::fromString("777"));
+    EXPECT_TRUE(d.field("TIEN").asDecimal() == fb::Decimal::fromString(QStringLiteral("777")));
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ bool TBASERPForm::openReportData(std::initializer_list<ds::Query*> queries)
     fb::TransactionOptions o = cnn.transactionOptions();
     o.readOnly = true;
     fb::Transaction tr(cnn, o);
-    const bool opened = vuk::runSave(this, [&] {
+    const bool opened = vuk::runSave(nullptr, [&] {
         fb::runInTransaction(tr, [&] {
             for (ds::Query* q : queries) {
                 q->close();
