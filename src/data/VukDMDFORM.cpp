@@ -9,6 +9,7 @@
 
 #include "controls/Qzutility.h"
 #include "data/ServerSettings.h"
+#include "data/StartupChecks.h"
 #include "data/VukDMDCatalogs.h"
 #include "platform/data/CachedUpdates.h"
 #include "platform/fb/Error.h"
@@ -135,6 +136,9 @@ bool TVukDMDFORM::DataModuleCreate()
     if (!settings.problem.isEmpty()) QzMessageBox(mbOK, settings.problem, mtWarning, {mbOK}, kCaption);
 
     if (!GetserverParmeter()) return false;
+    if (localhost)
+        if (const QString put = recoverInterruptedRestore(serverpath); !put.isEmpty())
+            QzMessageBox(mbOK, put, mtWarning, {mbOK}, kCaption);
 
     for (fb::Connection* c : {&Cnn, &CnnNam, &bkcnn}) setupConnection(*c);
     Cnn.setBeforeConnect([this](fb::Connection& c) { CnnBeforeConnect(c); });

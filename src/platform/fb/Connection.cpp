@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <mutex>
 
 #include "platform/fb/Fb_p.h"
+#include "platform/fb/Received.h"
 #include "platform/fb/SqlText.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
@@ -13,6 +15,25 @@
 namespace fb {
 
 using detail::Status;
+
+namespace {
+// Connections that attach with the database triggers off (see Received.h).
+std::mutex untrustedMutex;
+std::vector<const Connection*> untrusted;
+
+bool isUntrusted(const Connection* c)
+{
+    const std::lock_guard<std::mutex> lock(untrustedMutex);
+    return std::find(untrusted.begin(), untrusted.end(), c) != untrusted.end();
+}
+}  // namespace
+
+void setNoDatabaseTriggers(Connection& c, bool off)
+{
+    const std::lock_guard<std::mutex> lock(untrustedMutex);
+    untrusted.erase(std::remove(untrusted.begin(), untrusted.end(), &c), untrusted.end());
+    if (off) untrusted.push_back(&c);
+}
 
 struct Connection::ProcedureCall {
     QString name;
@@ -33,6 +54,7 @@ Connection::~Connection()
     } catch (...) {
         // A failed detach at destruction has nobody left to tell.
     }
+    setNoDatabaseTriggers(*this, false);
     default_.reset();
     procedures_.clear();
     generators_.clear();
@@ -71,6 +93,7 @@ void Connection::attach(bool create, int pageSize)
         if (!role_.isEmpty()) dpb.str(isc_dpb_sql_role_name, role_);
         dpb.str(isc_dpb_lc_ctype, charset_.isEmpty() ? QStringLiteral("UTF8") : charset_);
         if (host_.isEmpty()) dpb.str(isc_dpb_config, QStringLiteral("Providers=Engine12"));
+        if (isUntrusted(this)) dpb.integer(isc_dpb_no_db_triggers, 1);
         if (create) {
             if (pageSize > 0) dpb.integer(isc_dpb_page_size, pageSize);
             dpb.integer(isc_dpb_sql_dialect, 3);
