@@ -3,6 +3,7 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <mutex>
 
@@ -10,6 +11,7 @@
 #include "platform/fb/Received.h"
 #include "platform/fb/SqlText.h"
 #include "platform/fb/Statement.h"
+#include "platform/fb/Stop.h"
 #include "platform/fb/Transaction.h"
 
 namespace fb {
@@ -17,6 +19,10 @@ namespace fb {
 using detail::Status;
 
 namespace {
+// Connections attached now, for a stop request from another thread.
+std::mutex openMutex;
+std::vector<Connection*> openConnections;
+std::atomic<bool> stopping{false};
 // Connections that attach with the database triggers off (see Received.h).
 std::mutex untrustedMutex;
 std::vector<const Connection*> untrusted;
@@ -34,6 +40,19 @@ void setNoDatabaseTriggers(Connection& c, bool off)
     untrusted.erase(std::remove(untrusted.begin(), untrusted.end(), &c), untrusted.end());
     if (off) untrusted.push_back(&c);
 }
+
+void requestStop()
+{
+    stopping = true;
+    const std::lock_guard<std::mutex> lock(openMutex);
+    for (Connection* c : openConnections)
+        if (Firebird::IAttachment* a = c->attachment()) {
+            Status st;
+            a->cancelOperation(st.get(), fb_cancel_raise);  // nothing running is no failure
+        }
+}
+
+bool stopRequested() { return stopping; }
 
 struct Connection::ProcedureCall {
     QString name;
@@ -106,6 +125,8 @@ void Connection::attach(bool create, int pageSize)
                              : p->attachDatabase(st.get(), where.constData(), dpb.length(), dpb.data());
         if (st.failed()) attachment_ = nullptr;
         st.check();
+        const std::lock_guard<std::mutex> lock(openMutex);
+        openConnections.push_back(this);
     } catch (const Error& e) {
         Error err = e;
         err.setContext(connectString());
@@ -125,6 +146,10 @@ void Connection::close()
 {
     if (!isOpen() || closing_) return;
     closing_ = true;
+    {
+        const std::lock_guard<std::mutex> lock(openMutex);
+        openConnections.erase(std::remove(openConnections.begin(), openConnections.end(), this), openConnections.end());
+    }
     // A client that fails does not keep the connection open; the first failure is rethrown at the end.
     std::exception_ptr clientError;
     const std::vector<ConnectionClient*> clients = clients_;
