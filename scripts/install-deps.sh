@@ -7,7 +7,7 @@ pkgs=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   libzip-dev unzip libsodium-dev libgtest-dev googletest libbenchmark-dev libxlsxwriter-dev
   libreoffice-writer-nogui libreoffice-calc-nogui
-  xvfb xauth poppler-utils fonts-dejavu-core fonts-liberation2
+  xvfb xauth matchbox-window-manager poppler-utils fonts-dejavu-core fonts-liberation2
   xorriso genisoimage libshp-dev
 )
 missing=()

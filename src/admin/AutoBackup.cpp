@@ -57,8 +57,9 @@ void AutoBackup::prepare(int root)
     const bool usable = root == 2 ? IsFolderWritable(r) : !isReadOnlyRoot(r);
     if (!usable) return;
     ForceFolder(base(root));
-    if (!QFile::exists(base(root) + QStringLiteral("BKHIS.FDB")))
-        QFile::copy(template_, base(root) + QStringLiteral("BKHIS.FDB"));
+    if (!QFile::exists(base(root) + QStringLiteral("BKHIS.FDB")) &&
+        QFile::copy(template_, base(root) + QStringLiteral("BKHIS.FDB")))
+        QFile::setPermissions(base(root) + QStringLiteral("BKHIS.FDB"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 bool AutoBackup::copyArchive(const QString& from, const QString& to)
@@ -87,7 +88,8 @@ bool AutoBackup::backupRoot(int root)
         // The root must take a file: C in its "DLVUKUNI", the others at the root itself.
         if (r.isEmpty() || !IsFolderWritable(root == 0 ? base(root) : r)) return false;
         ForceFolder(base(root) + QString::number(dm_.M_Nam));
-        if (!QFile::exists(history)) QFile::copy(template_, history);
+        if (!QFile::exists(history) && QFile::copy(template_, history))
+            QFile::setPermissions(history, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (!QFile::exists(history)) return false;
         dm_.bkcnn.close();
         dm_.bkcnn.setDatabase(history);

@@ -10,6 +10,7 @@
 #include "admin/StructureSync.h"
 #include "controls/Qzutility.h"
 #include "platform/fb/Error.h"
+#include "platform/fb/Received.h"
 
 TCheckStruForm::TCheckStruForm(const StructureCheckTarget& target, QWidget* parent)
     : QDialog(parent), target_(target)
@@ -69,6 +70,7 @@ bool TCheckStruForm::DoCheck()
             c->setPassword(target_.password);
         }
         standard.setDatabase(target_.folder + QStringLiteral("CHUAN.FDB"));
+        fb::setNoDatabaseTriggers(standard);  // received from outside: its own code never runs
         working.setDatabase(target_.folder + QStringLiteral("VUK.FDB"));
         standard.open();
         working.open();

@@ -3,14 +3,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QUuid>
+
+#include <cstdio>
+#include <unistd.h>
 
 #include "admin/AdminLog.h"
 #include "controls/Qzutility.h"
 #include "platform/archive/Zip.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Error.h"
+#include "platform/fb/Received.h"
 #include "platform/fb/Services.h"
 #include "platform/fb/Statement.h"
 
@@ -110,7 +115,13 @@ void FullBackup::checkRestored(const QString& database)
     c.setUser(t_.user);
     c.setPassword(t_.password);
     c.setDatabase(database);
+    // Restored from a file from outside: its own code stays off, and a connect, transaction or DDL
+    // trigger (the program's databases have none) refuses the file before it takes the working name.
+    fb::setNoDatabaseTriggers(c);
     c.open();
+    if (!fb::databaseTriggers(c).isEmpty())
+        throw fb::Error(QStringLiteral("Dữ liệu phục hồi có trigger của cơ sở dữ liệu, không phải dữ liệu của chương "
+                                       "trình: không phục hồi từ file này"));
     for (const char* table : {"SYSVAR", "DMTK"})
         if (!c.objectExists(QString::fromLatin1(table)))
             throw fb::Error(QStringLiteral("Dữ liệu phục hồi không có bảng ") + QString::fromLatin1(table));
@@ -141,27 +152,33 @@ void FullBackup::dropDatabase(const QString& database)
 }
 
 // Embedded: the checked file takes the working file's name; the old one goes once the new one opens.
+// At every moment VUK.FDB names the old or the new database: the old one gets a second name first
+// (a hard link, or a copy where links are not to be had), then one rename puts the new one over it.
 bool FullBackup::swapEmbedded(const QString& restored)
 {
     const QString live = t_.folder + kMainDb;
     const QString aside = t_.folder + QStringLiteral("VUK.FDB.CU-") + uniqueTag();
-    if (!QFile::rename(live, aside)) {
+    const QByteArray liveName = QFile::encodeName(live), asideName = QFile::encodeName(aside);
+    // The engine makes its files group-writable whatever the umask: the books are the user's alone.
+    QFile::setPermissions(restored, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (::link(liveName.constData(), asideName.constData()) != 0 && !QFile::copy(live, aside)) {
         QFile::remove(restored);
         return fail(QStringLiteral("Không đổi tên được file ") + live);
     }
-    if (!QFile::rename(restored, live)) {
-        QFile::rename(aside, live);
+    if (t_.step) t_.step(QStringLiteral("aside"));
+    if (std::rename(QFile::encodeName(restored).constData(), liveName.constData()) != 0) {
+        QFile::remove(aside);
         QFile::remove(restored);
         return fail(QStringLiteral("Không đổi tên được file ") + restored);
     }
+    if (t_.step) t_.step(QStringLiteral("swapped"));
     if (reopen()) {
         QFile::remove(aside);
         return true;
     }
     // The restored database does not open as the working one: put the old one back.
     if (t_.closeMain) t_.closeMain();
-    QFile::remove(live);
-    QFile::rename(aside, live);
+    std::rename(asideName.constData(), liveName.constData());
     reopen();
     return fail(QStringLiteral("Không mở được cơ sở dữ liệu vừa phục hồi"));
 }
@@ -235,6 +252,13 @@ bool FullBackup::restore(const QString& archiveFolder)
         return fail(QStringLiteral("Không có file ") + tmp.filePath(kFbk));
     }
 
+    // The restored database takes at least the backup's size beside the working one.
+    if (t_.host.isEmpty())
+        if (const QStorageInfo disk(t_.folder); disk.isValid() && disk.bytesAvailable() >= 0 &&
+                                                QFileInfo(fbk).size() > disk.bytesAvailable()) {
+            reopen();
+            return fail(archive::diskFullText(t_.folder, QFileInfo(fbk).size(), disk.bytesAvailable()));
+        }
     const QString restored = t_.folder + QStringLiteral("VUK_PH_") + uniqueTag() + QStringLiteral(".FDB");
     try {
         // Embedded, the engine holds the file for this process alone; on a server others may work in it.

@@ -7,8 +7,9 @@
 //
 // A restore never writes over the working database before its replacement is known good: the
 // backup is restored into a new file beside it, which is opened and checked (it holds SYSVAR and
-// DMTK, and every table reads to its end). Embedded, the files are then swapped and the old one goes
-// only once the new one opens. On a server, where files cannot be renamed, the working database is
+// DMTK, every table reads to its end, and it carries no database trigger). Embedded, the files are
+// then swapped so that VUK.FDB names the old or the new database at every moment, and the old one
+// goes only once the new one opens. On a server, where files cannot be renamed, the working database is
 // first backed up to this machine and restored from that copy when the replacement fails.
 //
 // The backup file lives in a private temporary folder and is gone when the job ends. The job reports
@@ -29,6 +30,9 @@ struct FullBackupTarget {
     std::function<bool()> openMain;
     // Called during long work so that the window keeps painting.
     std::function<void()> pump;
+    // Told each step of the embedded swap as it is done ("aside", "swapped"): where a crash may
+    // fall, for the tests.
+    std::function<void(const QString& step)> step;
 };
 
 class FullBackup {

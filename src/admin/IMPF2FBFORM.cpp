@@ -11,6 +11,7 @@
 #include "admin/AdminLog.h"
 #include "admin/OldDataImport.h"
 #include "controls/Qzutility.h"
+#include "data/WorkingYear.h"
 
 TIMPF2FBFORM::TIMPF2FBFORM(TVukDMDFORM& dm, QWidget* parent) : TBackupFolderForm(dm, parent)
 {
@@ -18,7 +19,7 @@ TIMPF2FBFORM::TIMPF2FBFORM(TVukDMDFORM& dm, QWidget* parent) : TBackupFolderForm
     setWindowTitle(QStringLiteral("Nhận dữ liệu"));
     spnNam = new QSpinBox(clientArea());
     spnNam->setObjectName(QStringLiteral("spnNam"));
-    spnNam->setRange(1000, 2020);
+    spnNam->setRange(vuk::kFirstWorkingYear, vuk::kLastWorkingYear);
     spnNam->setValue(2011);
     auto* year = new QFormLayout;
     year->addRow(QStringLiteral("Năm"), spnNam);

@@ -20,6 +20,7 @@
 #include "platform/fb/Statement.h"
 #include "platform/fb/TableCopier.h"
 #include "platform/fb/Transaction.h"
+#include "platform/fb/Received.h"
 
 namespace {
 
@@ -137,6 +138,20 @@ std::vector<long long> sortedValues(fb::Connection& c, fb::Transaction& tr, cons
 
 }  // namespace
 
+QString OneYearBackup::codeRefusedText(int year)
+{
+    return QStringLiteral("File %1 có chứa trigger hoặc thủ tục, không phải dữ liệu sao lưu 1 năm của chương trình: "
+                          "không phục hồi từ file này")
+        .arg(extractName(year));
+}
+
+QString OneYearBackup::damagedText(int year)
+{
+    return QStringLiteral("File %1 trong file nén bị hỏng hoặc không đầy đủ, không phải dữ liệu sao lưu 1 năm đọc "
+                          "được: không phục hồi từ file này")
+        .arg(extractName(year));
+}
+
 bool OneYearBackup::fail(const QString& why)
 {
     if (error_.isEmpty()) error_ = why;
@@ -171,6 +186,8 @@ bool OneYearBackup::backup(const QString& archiveFolder, int year)
         // The extract is scratch until it is packed: the copy's commits every 500 rows need not
         // wait for the disk (a crash leaves no archive, the older one stays).
         dst.close();
+        // The engine makes its files group-writable whatever the umask: the year's books are the user's alone.
+        QFile::setPermissions(extract, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         fb::Services(QString(), t_.user, QString()).setForcedWrites(extract, false);
         dst.setDatabase(extract);
         dst.open();
@@ -224,18 +241,34 @@ bool OneYearBackup::restore(const QString& archiveFolder, int year)
     }
     if (extract.isEmpty()) return fail(QStringLiteral("Không có file ") + tmp.filePath(extractName(year)));
 
+    // The extract came from outside: none of its code runs, and one that carries any is refused
+    // before anything is read from it (a year's extract holds tables and rows only).
+    fb::Connection bk;
+    bk.setUser(t_.user);
+    bk.setDatabase(extract);
+    fb::setNoDatabaseTriggers(bk);
+    try {
+        bk.open();
+        if (!fb::storedCode(bk).isEmpty()) return fail(codeRefusedText(year));
+        // Read through once, so that a damaged or cut-off file is told as such before anything changes.
+        for (const QString& t : yearTables(bk, bk.defaultTransaction(), kRestoreSkip)) {
+            bk.selectOne("SELECT COUNT(*) FROM " + quotedName(t));
+            pump();
+        }
+    } catch (const fb::Error& e) {
+        log_.stepError(e.message());
+        return fail(damagedText(year));
+    }
+
     if (t_.closeMain) t_.closeMain();
     bool ok = false;
     long long lastKey = 0;
     try {
-        fb::Connection bk, db;
-        bk.setUser(t_.user);
-        bk.setDatabase(extract);
+        fb::Connection db;
         db.setHost(t_.host);
         db.setUser(t_.user);
         db.setPassword(t_.password);
         db.setDatabase(t_.folder + QStringLiteral("VUK.FDB"));
-        bk.open();
         db.open();
         if (!t_.host.isEmpty()) {
             const auto others = db.selectOne(QStringLiteral(

@@ -11,7 +11,8 @@
 // first (by the foreign keys), so no constraint is ever taken off; any error rolls everything back.
 // Keys are kept unless one clashes with a key of another year; then every key value (columns of the
 // domain DM_ID) of the extract moves up by one offset above G_ID, keeping lines with their vouchers.
-// G_ID ends above every restored key.
+// G_ID ends above every restored key. The extract is opened with its database triggers off, and one
+// that carries any code of its own is refused before a row is read.
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,10 @@ public:
 
     static QString archiveName(int year) { return QStringLiteral("VUK9%1.ZIP").arg(year); }
     static QString extractName(int year) { return QStringLiteral("VUK9%1.FDB").arg(year); }
+    // The refusal of an extract that carries triggers, procedures or functions.
+    static QString codeRefusedText(int year);
+    // The refusal of an extract that does not open or read through.
+    static QString damagedText(int year);
 
     // Writes folder + archiveName(year); true when it was written and read back.
     bool backup(const QString& folder, int year);

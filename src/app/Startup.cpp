@@ -1,13 +1,17 @@
 #include "app/Startup.h"
 
 #include <QLocale>
-#include <QSocketNotifier>
+#include <QMetaObject>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "admin/AdminHooks.h"
@@ -21,6 +25,7 @@
 #include "platform/data/Field.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Error.h"
+#include "platform/fb/Stop.h"
 #include "platform/report/PreviewDialog.h"
 
 namespace vuk {
@@ -36,7 +41,7 @@ void applyFormatSettings()
     QLocale::setDefault(vn);
 }
 
-// SIGTERM and SIGINT end the program: the handler only writes to a pipe, the message loop does the
+// SIGTERM and SIGINT end the program: the handler only writes to a pipe, a watcher thread does the
 // rest. Installed again once the database library is loaded, since it sets handlers of its own that
 // would otherwise swallow the signal.
 int signalPipe[2] = {-1, -1};
@@ -93,17 +98,29 @@ int runWith(app::VukApplication& application)
     installAdminHooks(dm, &mainForm);
     if (!dm.DataModuleCreate()) return 1;
     installStopHandlers();
-    QSocketNotifier stop(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&stop, &QSocketNotifier::activated, &application, [&dm, &stop] {
-        stop.setEnabled(false);
-        // The open work is rolled back; the process then ends at once rather than through the
-        // windows' close handlers (questions, the backup on exit) or the engine's slow detach.
-        // Committed work is on disc already; the engine discards anything else of a dead
-        // attachment when the database is next opened.
-        for (fb::Connection* c : {&dm.Cnn, &dm.CnnNam, &dm.bkcnn}) rollbackQuietly(*c);
+    // The signal is watched off the window's thread, which may be busy in a long run: the running
+    // statement is cancelled there and nothing commits any more; the window's thread then rolls the
+    // open work back and the process ends at once rather than through the windows' close handlers
+    // (questions, the backup on exit) or the engine's slow detach. Committed work is on disc
+    // already; the engine discards anything else of a dead attachment when the database is next
+    // opened, so should the window's thread not come back in time the watcher ends the process.
+    std::thread([&application, &dm] {
+        pollfd p{signalPipe[0], POLLIN, 0};
+        while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+        }
+        fb::requestStop();
+        QMetaObject::invokeMethod(
+            &application,
+            [&dm] {
+                for (fb::Connection* c : {&dm.Cnn, &dm.CnnNam, &dm.bkcnn}) rollbackQuietly(*c);
+                std::fflush(nullptr);
+                std::_Exit(0);
+            },
+            Qt::QueuedConnection);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         std::fflush(nullptr);
         std::_Exit(0);
-    });
+    }).detach();
     // The report preview asks and warns through the program's own message box.
     rpt::PreviewDialog::setMessageHandler(
         [](QWidget*, const QString& m) { QzMessageBox(mbOK, m, mtWarning, {mbOK}, QStringLiteral("Chú ý")); });

@@ -1,5 +1,6 @@
 // The data module's backup and restore entry points: the full backup runs in the administration
 // window (runBackupForm); the standard database is packed and unpacked here.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -9,16 +10,35 @@
 #include <cstring>
 
 #include "controls/Qzutility.h"
+#include "data/StartupChecks.h"
 #include "data/VukDMDFORM.h"
 #include "platform/archive/Zip.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Error.h"
+#include "platform/fb/Received.h"
 
 namespace {
 
 const QString kChuanArchive = QStringLiteral("CHUANVUK.ZIP");
 
 }  // namespace
+
+QString recoverInterruptedRestore(const QString& folder)
+{
+    const QString live = AddBackslash(folder) + QStringLiteral("VUK.FDB");
+    if (QFileInfo::exists(live)) return {};
+    // The newest copy a restore set aside: the database as it stood before that restore.
+    const QFileInfoList copies =
+        QDir(folder).entryInfoList({QStringLiteral("VUK.FDB.CU-*")}, QDir::Files, QDir::Time);
+    if (copies.isEmpty()) return {};
+    const QString from = copies.first().absoluteFilePath();
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(live).constData()) != 0)
+        return QStringLiteral("Không có file %1, và không đưa lại được bản cũ %2: %3")
+            .arg(live, copies.first().fileName(), QString::fromLocal8Bit(std::strerror(errno)));
+    return QStringLiteral("Lần phục hồi dữ liệu trước bị ngắt giữa chừng, file %1 bị thiếu: đã đưa lại dữ liệu "
+                          "trước lần phục hồi đó (%2)")
+        .arg(live, copies.first().fileName());
+}
 
 bool TVukDMDFORM::Backup(const QString& path, bool /*checkErr*/)
 {
@@ -102,13 +122,21 @@ bool TVukDMDFORM::RestoreChuan(const QString& path)
         if (unpacked.isEmpty()) throw archive::Error(QStringLiteral("File nén không có CHUAN.FDB"));
         {
             // A standard database opens and carries the template year's chart of accounts.
+            // Its own code never runs: the file is opened with its database triggers off, and one that
+            // carries such triggers (the standard structure has none) is refused.
             fb::Connection c;
             c.setUser(QStringLiteral("SYSDBA"));
             c.setDatabase(unpacked);
+            fb::setNoDatabaseTriggers(c);
             c.open();
-            if (!c.selectOne(QStringLiteral("SELECT FIRST 1 1 FROM DMTK WHERE NAM = 0")))
+            if (!fb::databaseTriggers(c).isEmpty())
+                throw archive::Error(QStringLiteral("File CHUAN.FDB nhận được có trigger của cơ sở dữ liệu, không phải "
+                                                    "cơ sở dữ liệu chuẩn: không nhận file này"));
+            if (!c.objectExists(QStringLiteral("DMTK")) ||
+                !c.selectOne(QStringLiteral("SELECT FIRST 1 1 FROM DMTK WHERE NAM = 0")))
                 throw archive::Error(QStringLiteral("File CHUAN.FDB nhận được không có hệ thống tài khoản mẫu"));
         }
+        QFile::setPermissions(unpacked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (std::rename(QFile::encodeName(unpacked).constData(), QFile::encodeName(target).constData()) != 0)
             throw archive::Error(QStringLiteral("Không ghi được file ") + target + QStringLiteral(": ") +
                                  QString::fromLocal8Bit(std::strerror(errno)));

@@ -4,11 +4,15 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
+#include <QThread>
 #include <map>
 
 #include "controls/Qzutility.h"
 #include "data/ServerSettings.h"
+#include "data/StartupChecks.h"
 #include "data/VukDMDCatalogs.h"
 #include "platform/data/CachedUpdates.h"
 #include "platform/fb/Error.h"
@@ -135,6 +139,9 @@ bool TVukDMDFORM::DataModuleCreate()
     if (!settings.problem.isEmpty()) QzMessageBox(mbOK, settings.problem, mtWarning, {mbOK}, kCaption);
 
     if (!GetserverParmeter()) return false;
+    if (localhost)
+        if (const QString put = recoverInterruptedRestore(serverpath); !put.isEmpty())
+            QzMessageBox(mbOK, put, mtWarning, {mbOK}, kCaption);
 
     for (fb::Connection* c : {&Cnn, &CnnNam, &bkcnn}) setupConnection(*c);
     Cnn.setBeforeConnect([this](fb::Connection& c) { CnnBeforeConnect(c); });
@@ -162,12 +169,9 @@ bool TVukDMDFORM::DataModuleCreate()
         quietErrors_ = true;
         openMain();
         quietErrors_ = false;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         quietErrors_ = false;
-        QzMessageBox(mbOK,
-                     QStringLiteral("Không kết nối được cơ sở dữ liệu kế toán.\rCó thể thông tin về máy chủ trong "
-                                    "file server.txt sai, bạn phải lấy lại thông tin máy chủ từ SERVER"),
-                     mtError, {mbOK}, kCaption);
+        QzMessageBox(mbOK, connectFailureText(e, Cnn.host(), Cnn.database()), mtError, {mbOK}, kCaption);
         return false;
     }
     try {
@@ -254,72 +258,127 @@ void TVukDMDFORM::restoreServerUser(const QString& login, const QString& role)
     Cnn.setPassword(login == QLatin1String("SYSDBA") ? settings.dbaPassword : settings.userPassword);
 }
 
+namespace {
+// One run of the login synchronisation; messages for the user go to notices.
+void syncLogins(TVukDMDFORM& dm, QStringList& notices)
+{
+    fb::Connection sec;
+    sec.setHost(dm.serverip);
+    sec.setDatabase(dm.serverpath + QStringLiteral("VUK.FDB"));
+    sec.setUser(QStringLiteral("SYSDBA"));
+    sec.setPassword(dm.settings.dbaPassword);
+    sec.setRole(QStringLiteral("RDB$ADMIN"));
+    sec.open();
+    fb::ServerUsers users(sec);
+
+    dm.Cnn.executeProcedure(QStringLiteral("PGRANT"));
+    QSet<QString> logins;
+    for (const fb::ServerUser& u : users.list()) logins.insert(u.name.trimmed());
+
+    // Every user's login, made when missing (another workstation may make it at the same moment).
+    QStringList names;
+    {
+        fb::Statement st(dm.Cnn, QStringLiteral("SELECT USERNAME FROM USERS ORDER BY USERNAME"));
+        st.execute();
+        while (st.fetch()) names << st.value(0).toString().trimmed();
+    }
+    for (const QString& user : names) {
+        if (!isLoginName(user)) {
+            notices << loginNameRefusedText(user);
+            continue;
+        }
+        const QString login = QStringLiteral("UD_") + user.toUpper();
+        if (logins.contains(login)) continue;
+        try {
+            users.add(login, dm.settings.userPassword);
+            logins.insert(login);
+        } catch (const fb::Error&) {
+            if (users.exists(login))
+                logins.insert(login);
+            else
+                notices << QStringLiteral("Lỗi thêm user");
+        }
+    }
+
+    // SYSUSER lists the server's logins, the new ones included, so that PCHECKUSERS gives them their
+    // role: in one transaction, only the names that changed are written.
+    fb::Transaction tr(dm.Cnn);
+    tr.start();
+    QSet<QString> listed;
+    {
+        fb::Statement st(dm.Cnn, QStringLiteral("SELECT USERNAME FROM SYSUSER"), &tr);
+        st.execute();
+        while (st.fetch()) listed.insert(st.value(0).toString());
+    }
+    for (const QString& gone : listed)
+        if (!logins.contains(gone.trimmed()))
+            dm.Cnn.execute(QStringLiteral("DELETE FROM SYSUSER WHERE USERNAME = :U"), {{QStringLiteral("U"), fb::Value(gone)}}, &tr);
+    for (const QString& login : logins)
+        if (!listed.contains(login))
+            dm.Cnn.execute(QStringLiteral("UPDATE OR INSERT INTO SYSUSER (USERNAME) VALUES (:U) MATCHING (USERNAME)"),
+                        {{QStringLiteral("U"), fb::Value(login)}}, &tr);
+    dm.Cnn.executeProcedure(QStringLiteral("PCHECKUSERS"), {}, &tr);
+    tr.commit();
+    sec.close();
+}
+}  // namespace
+
 void TVukDMDFORM::CreateSysUser()
 {
     if (Cnn.user() != QLatin1String("SYSDBA") || localhost) return;
     if (!GetserverParmeter()) return;
-
-    fb::Connection sec;
-    sec.setHost(serverip);
-    sec.setDatabase(serverpath + QStringLiteral("VUK.FDB"));
-    sec.setUser(QStringLiteral("SYSDBA"));
-    sec.setPassword(settings.dbaPassword);
-    sec.setRole(QStringLiteral("RDB$ADMIN"));
-    sec.setOnError([this](const fb::Error& e) { CnnError(e); });
-    sec.open();
-    fb::ServerUsers users(sec);
-
-    Cnn.executeProcedure(QStringLiteral("PGRANT"));
-    mSysUser.close();
-    mSysUser.open();
-    for (const fb::ServerUser& u : users.list()) {
-        mSysUser.append();
-        mSysUser.field(QStringLiteral("USERNAME")).setString(u.name);
-        mSysUser.post();
-    }
-
-    qSYSUSER.close();
-    qSYSUSER.open();
-    {
-        fb::TransactionScope scope(Trans);
-        Cnn.executeProcedure(QStringLiteral("PDELSYSUSER"), {}, &Trans);
-        scope.commit();
-    }
-    qSYSUSER.close();
-    qSYSUSER.open();
-    for (mSysUser.first(); !mSysUser.eof(); mSysUser.next()) {
-        const QString name = mSysUser.field(QStringLiteral("USERNAME")).asString();
-        if (qSYSUSER.locate(QStringLiteral("USERNAME"), {fb::Value(name)})) continue;
-        qSYSUSER.append();
-        qSYSUSER.field(QStringLiteral("USERNAME")).setString(name);
-        qSYSUSER.post();
-    }
-    ds::saveCached({&qSYSUSER}, Trans);
-
-    qUSERS.close();
-    qUSERS.open();
-    for (qUSERS.first(); !qUSERS.eof(); qUSERS.next()) {
-        const QString user = qUSERS.field(QStringLiteral("USERNAME")).asString().trimmed();
-        if (!isLoginName(user)) {
-            notice(loginNameRefusedText(user));
-            continue;
-        }
-        const QString login = QStringLiteral("UD_") + user.toUpper();
-        if (mSysUser.locate(QStringLiteral("USERNAME"), {fb::Value(login)})) continue;
+    // Workstations that start at the same moment all run this: a run that collides with another's
+    // is tried again a moment later, and one that keeps failing does not stop the start (the next
+    // connect tries again).
+    const bool quiet = quietErrors_;
+    quietErrors_ = true;
+    QStringList notices;
+    QString failure;
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        notices.clear();
         try {
-            users.add(login, settings.userPassword);
-            // SYSUSER lists the server's logins, the new one included, so that PCHECKUSERS gives it
-            // its role in this same run.
-            qSYSUSER.append();
-            qSYSUSER.field(QStringLiteral("USERNAME")).setString(login);
-            qSYSUSER.post();
-        } catch (const fb::Error&) {
-            notice(QStringLiteral("Lỗi thêm user"));
+            syncLogins(*this, notices);
+            failure.clear();
+            break;
+        } catch (const fb::Error& e) {
+            failure = e.message();
+            QThread::msleep(20 + QRandomGenerator::global()->bounded(40u << attempt));
         }
     }
-    ds::saveCached({&qSYSUSER}, Trans);
-    sec.close();
-    Cnn.executeProcedure(QStringLiteral("PCHECKUSERS"));
+    quietErrors_ = quiet;
+    for (const QString& n : notices) notice(n);
+    if (!failure.isEmpty())
+        notice(QStringLiteral("Chưa đồng bộ được tên đăng nhập trên máy chủ với danh sách người sử dụng, sẽ thử lại "
+                              "ở lần kết nối sau:\r") +
+               failure);
+}
+
+QString connectFailureText(const std::exception& error, const QString& host, const QString& database)
+{
+    const auto* fe = dynamic_cast<const fb::Error*>(&error);
+    const QString engine = fe ? fe->message() : QString::fromUtf8(error.what());
+    const QString fromServer = QStringLiteral("\rNếu thông tin máy chủ đã thay đổi, bạn phải lấy lại thông tin máy chủ "
+                                              "(file server.txt) từ SERVER");
+    if (fe && fe->hasCode(335544721))  // isc_network_error
+        return QStringLiteral("Không kết nối được máy chủ %1: máy chủ không trả lời (máy chủ chưa bật, Firebird trên "
+                              "máy chủ không chạy hoặc đường mạng bị ngắt)")
+                   .arg(host) +
+               fromServer;
+    if (fe && fe->hasCode(335544472))  // isc_login
+        return host.isEmpty()
+                   ? QStringLiteral("Cơ sở dữ liệu kế toán %1 từ chối đăng nhập SYSDBA").arg(database)
+                   : QStringLiteral("Máy chủ %1 từ chối đăng nhập SYSDBA: mật khẩu quản trị trong cài đặt của chương trình "
+                                    "không khớp với máy chủ")
+                         .arg(host);
+    if (fe && (fe->hasCode(335544344) || fe->hasCode(335544734)))  // isc_io_error, isc_io_open_err
+        return host.isEmpty() ? QStringLiteral("Không mở được file cơ sở dữ liệu kế toán %1: file không có hoặc không "
+                                               "đọc được\r%2")
+                                    .arg(database, engine)
+                              : QStringLiteral("Trên máy chủ %1 không mở được cơ sở dữ liệu kế toán %2: file không có "
+                                               "hoặc không đọc được")
+                                        .arg(host, database) +
+                                    fromServer;
+    return QStringLiteral("Không kết nối được cơ sở dữ liệu kế toán %1\r%2").arg(database, engine);
 }
 
 QString userExceptionText(const fb::Error& error)

@@ -12,6 +12,7 @@
 #include "platform/fb/SqlText.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
+#include "platform/fb/Received.h"
 
 namespace vuk {
 
@@ -245,6 +246,7 @@ void refreshStandardRows(TVukDMDFORM& dm)
     fb::Connection chuan;
     chuan.setHost(dm.Cnn.host());
     chuan.setDatabase(standardDatabasePath(dm));
+    fb::setNoDatabaseTriggers(chuan);  // received from outside: its own code never runs
     chuan.setUser(QStringLiteral("SYSDBA"));
     chuan.setPassword(dm.settings.dbaPassword);
     chuan.setCharset(QStringLiteral("UTF8"));

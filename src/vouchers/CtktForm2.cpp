@@ -469,8 +469,9 @@ void TCtktForm2::setupQueries()
             f->name() == QLatin1String("NAM") || f->name() == QLatin1String("REC0_CKC") ||
             f->name().startsWith(QLatin1String("NHOM_")))
             f->setVisible(false);
+    // Money as dong with thousands, and whatever fraction a stored value holds (never rounded away).
     for (const char* f : {"TIEN", "TY_GIA", "TIEN_VAT"})
-        qCtkt_d.field(QString::fromLatin1(f)).setDisplayFormat(ui::kMoneyFormat);
+        qCtkt_d.field(QString::fromLatin1(f)).setDisplayFormat(QStringLiteral(",0.####;(,0.####)"));
     for (const char* f : {"SL", "GIA", "GIA_NT", "TIEN_NT"})
         qCtkt_d.field(QString::fromLatin1(f)).setDisplayFormat(ui::kQuantityFormat);
 }

@@ -245,6 +245,9 @@ TEST_F(ImportFixture, WindowRunsTheImportAndShowsTheReport)
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Nhận dữ liệu"));
     EXPECT_EQ(form.txtPath->text(), QDir::homePath() + "/");
     form.txtPath->setText(old.root);
+    // Any working year can be taken, the recent ones too.
+    form.spnNam->setValue(2026);
+    EXPECT_EQ(form.spnNam->value(), 2026);
     form.spnNam->setValue(kYear);
     QzMessageLog::instance().clear();
     form.btChapNhanClick();

@@ -1,7 +1,11 @@
 #include "data/VukDMDFORM.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
+#include <atomic>
+#include <thread>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "admin/CheckStruForm.h"
@@ -21,6 +25,16 @@ protected:
     QStringList messages() const { return QzMessageLog::instance().messages(); }
     ProgramDir dir;
 };
+
+// Opens the database through the test server as its administrator.
+void openAsServerAdmin(fb::Connection& c, const QString& database)
+{
+    c.setHost(vuk::test::serverHost());
+    c.setDatabase(database);
+    c.setUser("SYSDBA");
+    c.setPassword(vuk::test::serverDbaPassword());
+    c.open();
+}
 
 // Writes SYSVAR rows of the working year straight into the database.
 void putSysvar(TVukDMDFORM& dm, const QString& name, const QString& value)
@@ -63,7 +77,78 @@ TEST_F(DataModuleTest, BadServerFileOrMissingDatabaseEndsTheStart)
     TVukDMDFORM dm(dir.path() + "/");
     EXPECT_FALSE(dm.DataModuleCreate());
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].startsWith("Không kết nối được cơ sở dữ liệu kế toán.\r"));
+    EXPECT_TRUE(messages()[0].startsWith("Không mở được file cơ sở dữ liệu kế toán " + dir.mainDb() + ": file không có"))
+        << messages()[0].toStdString();
+}
+
+TEST_F(DataModuleTest, AFailedServerConnectNamesWhatFailed)
+{
+    VUK_REQUIRE_SERVER();
+    const QString host = vuk::test::serverHost();
+    const struct {
+        QString ip, folder, password, text;
+    } cases[] = {
+        {"127.0.0.1/1", dir.path() + "/DATA", vuk::test::serverDbaPassword(), "Không kết nối được máy chủ 127.0.0.1/1: "},
+        {host, dir.path() + "/DATA", "sai-mat-khau", "Máy chủ " + host + " từ chối đăng nhập SYSDBA"},
+        {host, dir.path() + "/KHONGCO", vuk::test::serverDbaPassword(),
+         "Trên máy chủ " + host + " không mở được cơ sở dữ liệu kế toán " + dir.path() + "/KHONGCO/VUK.FDB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        qputenv("VUK_DBA_PASSWORD", c.password.toUtf8());
+        dir.writeFile("server.txt", ("SERVERIP:" + c.ip + "\r\nSERVERPATH:" + c.folder + "\r\n").toUtf8());
+        QzMessageLog::instance().clear();
+        TVukDMDFORM dm(dir.path() + "/");
+        EXPECT_FALSE(dm.DataModuleCreate());
+        ASSERT_EQ(messages().size(), 1) << messages().join("\n").toStdString();
+        EXPECT_TRUE(messages()[0].startsWith(c.text)) << messages()[0].toStdString();
+        EXPECT_FALSE(messages()[0].contains("sai-mat-khau"));
+    }
+    qunsetenv("VUK_DBA_PASSWORD");
+}
+
+TEST_F(DataModuleTest, WorkstationsStartingTogetherAllGetIn)
+{
+    VUK_REQUIRE_SERVER();
+    qputenv("VUK_DBA_PASSWORD", vuk::test::serverDbaPassword().toUtf8());
+    qputenv("VUK_USER_PASSWORD", "user-pw-for-test");
+    dir.writeFile("server.txt", ("SERVERIP:" + vuk::test::serverHost() + "\r\nSERVERPATH:" + dir.path() + "/DATA\r\n").toUtf8());
+    fb::Connection admin;
+    openAsServerAdmin(admin, dir.mainDb());
+    fb::ServerUsers logins(admin);
+    const QString tag = QString::number(QDateTime::currentMSecsSinceEpoch() % 100000000);
+    QStringList made;
+    constexpr int kStations = 3;
+    int opened = 0;
+    for (int round = 0; round < 20; ++round) {
+        // Each round a new user, whose login every station finds missing at once.
+        const QString user = QString("C%1R%2").arg(tag).arg(round);
+        admin.execute("INSERT INTO USERS (USERNAME, HO_TEN, USERADMIN) VALUES (:A, 'Cùng lúc', 0)", {{"A", user}});
+        made << "UD_" + user;
+        std::atomic<int> ready{0}, ok{0};
+        std::vector<std::thread> stations;
+        for (int i = 0; i < kStations; ++i)
+            stations.emplace_back([&] {
+                TVukDMDFORM dm(dir.path() + "/");
+                ++ready;
+                while (ready < kStations) std::this_thread::yield();
+                if (dm.DataModuleCreate() && dm.Cnn.isOpen()) ++ok;
+            });
+        for (auto& t : stations) t.join();
+        opened += ok;
+    }
+    EXPECT_EQ(opened, 20 * kStations);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+    // SYSUSER ends as the server's logins: every new one once.
+    for (const QString& login : made) {
+        EXPECT_TRUE(logins.exists(login)) << login.toStdString();
+        EXPECT_EQ(admin.selectOne("SELECT COUNT(*) FROM SYSUSER WHERE USERNAME = :U", {{"U", login}})->value(0).toInt64(), 1);
+    }
+    for (const QString& login : made)
+        if (logins.exists(login)) logins.remove(login);
+    if (logins.exists("UD_ADMIN")) logins.remove("UD_ADMIN");
+    qunsetenv("VUK_DBA_PASSWORD");
+    qunsetenv("VUK_USER_PASSWORD");
 }
 
 TEST_F(DataModuleTest, DatabaseErrorsShowTheirTextOnce)
@@ -228,11 +313,7 @@ TEST_F(DataModuleTest, ServerModeConnectsOverTcpAndCreatesMissingLogins)
 
     // A login that exists already must be left as it is.
     fb::Connection admin;
-    admin.setHost(vuk::test::serverHost());
-    admin.setDatabase(dir.mainDb());
-    admin.setUser("SYSDBA");
-    admin.setPassword(vuk::test::serverDbaPassword());
-    admin.open();
+    openAsServerAdmin(admin, dir.mainDb());
     fb::ServerUsers logins(admin);
     logins.add("UD_" + existing, "other-password");
     admin.execute("INSERT INTO USERS (USERNAME, HO_TEN, USERADMIN) VALUES (:A, 'Mới', 0)", {{"A", fresh}});

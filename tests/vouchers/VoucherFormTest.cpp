@@ -378,6 +378,18 @@ TEST_F(VoucherForm, AmountsFollowRateAndPriceOnlyWhenTheyChange)
     EXPECT_EQ(text(f->qCtkt_d.field("TIEN")), "102.0000");
 }
 
+TEST_F(VoucherForm, MoneyBoxesShowTheFractionAValueHolds)
+{
+    const qint64 key = addVoucher("PC", "1", d(5, 1), {"1122;1111;100"});
+    sql("UPDATE CTKT_D SET TY_GIA = 23456.78, TIEN = -1234567.125, TIEN_VAT = 10 WHERE STT_REC = :K",
+        {{"K", fb::Value(static_cast<long long>(key))}});
+    auto f = openForm();
+    ASSERT_TRUE(f->LoadVouchers("STT_REC = :K", {{"K", fb::Value(static_cast<long long>(key))}}));
+    EXPECT_EQ(f->txtTien->text(), "(1.234.567,125)");
+    EXPECT_EQ(f->txtTy_Gia->text(), "23.456,78");
+    EXPECT_EQ(f->txtTIEN_VAT->text(), "10");
+}
+
 TEST_F(VoucherForm, ViewModeNeverEdits)
 {
     const qint64 key = addVoucher("PC", "1", d(5, 1), {"3311;1111;100"});

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -31,6 +32,8 @@ QString zipErrorText(int code)
     zip_error_fini(&e);
     return text;
 }
+
+qint64 megabytes(qint64 bytes) { return (bytes + (1 << 20) - 1) >> 20; }
 
 QString damaged(const QString& path, const QString& why)
 {
@@ -205,6 +208,14 @@ QStringList Zip::verify(const QString& archivePath, const Progress& progress)
     return names;
 }
 
+QString diskFullText(const QString& folder, qint64 needed, qint64 available)
+{
+    return QStringLiteral("Đĩa đầy: thư mục %1 còn %2 MB chỗ trống, cần %3 MB")
+        .arg(folder)
+        .arg(megabytes(available))
+        .arg(megabytes(needed));
+}
+
 QStringList Zip::extract(const QString& archivePath, const QString& mask, const QString& folder,
                          const Progress& progress)
 {
@@ -238,6 +249,14 @@ QStringList Zip::extract(const QString& archivePath, const QString& mask, const 
     ByteProgress bp{progress, total};
     QStringList written;
     const QString dir = folder.endsWith(u'/') ? folder : folder + u'/';
+    // What the archive says it holds must fit before a byte is written.
+    if (const QStorageInfo disk(dir); disk.isValid() && disk.bytesAvailable() >= 0 && total > disk.bytesAvailable())
+        throw Error(diskFullText(dir, total, disk.bytesAvailable()));
+    const auto writeFailed = [&](const QString& out, const QFileDevice& f) {
+        if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT)
+            return Error(QStringLiteral("Đĩa đầy: không ghi được file %1 (cần %2 MB chỗ trống)").arg(out).arg(megabytes(total)));
+        return Error(QStringLiteral("Không ghi được file %1: %2").arg(out, f.errorString()));
+    };
     for (const Pick& p : picks) {
         const QString out = dir + p.name;
         QSaveFile f(out);
@@ -247,15 +266,16 @@ QStringList Zip::extract(const QString& archivePath, const QString& mask, const 
             readEntry(
                 a.z, p.index, archivePath,
                 [&](const char* data, qint64 len) {
-                    if (f.write(data, len) != len)
-                        throw Error(QStringLiteral("Không ghi được file %1: %2").arg(out, f.errorString()));
+                    errno = 0;
+                    if (f.write(data, len) != len) throw writeFailed(out, f);
                 },
                 [&](qint64 k) { bp(k); });
         } catch (...) {
             f.cancelWriting();
             throw;
         }
-        if (!f.commit()) throw Error(QStringLiteral("Không ghi được file %1: %2").arg(out, f.errorString()));
+        errno = 0;
+        if (!f.commit()) throw writeFailed(out, f);
         written << out;
     }
     return written;

@@ -31,6 +31,9 @@ struct Entry {
     QString sourceFile;  // file on disk
 };
 
+// The text of a folder without room for `needed` bytes.
+QString diskFullText(const QString& folder, qint64 needed, qint64 available);
+
 class Zip {
 public:
     // Called now and then during long work (to keep a window painting); fraction 0..1.
@@ -48,6 +51,8 @@ public:
     // folder, each written under a temporary name and renamed once its CRC checked. Returns the
     // files written, under the names the archive gives them. An entry with folders or ".." in its
     // name makes the whole archive refused before anything is written.
+    // The entries' declared sizes are compared with the free space first; a disk that is or runs
+    // full is told as such (diskFullText or "Đĩa đầy: ...").
     static QStringList extract(const QString& archivePath, const QString& mask, const QString& folder,
                                const Progress& progress = {});
 };

@@ -1,5 +1,7 @@
 #include "platform/fb/Catalog.h"
 
+#include "platform/fb/Received.h"
+
 #include "platform/fb/Connection.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Value.h"
@@ -79,6 +81,34 @@ std::vector<std::vector<Value>> catalogRows(Connection& c, const QString& sql, T
         out.push_back(std::move(r));
     }
     return out;
+}
+
+namespace {
+QStringList names(Connection& c, const QString& sql, Transaction* tr)
+{
+    QStringList out;
+    for (const auto& r : catalogRows(c, sql, tr)) out << r[0].toString();
+    return out;
+}
+}  // namespace
+
+QStringList databaseTriggers(Connection& c, Transaction* tr)
+{
+    return names(c,
+                 QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                                "AND RDB$RELATION_NAME IS NULL ORDER BY 1"),
+                 tr);
+}
+
+QStringList storedCode(Connection& c, Transaction* tr)
+{
+    return names(c,
+                 QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                                "UNION ALL SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES "
+                                "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                                "UNION ALL SELECT TRIM(RDB$FUNCTION_NAME) FROM RDB$FUNCTIONS "
+                                "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"),
+                 tr);
 }
 
 std::vector<CatalogColumn> catalogColumns(Connection& c, const QString& table, Transaction* tr)

@@ -3,16 +3,56 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <mutex>
 
 #include "platform/fb/Fb_p.h"
+#include "platform/fb/Received.h"
 #include "platform/fb/SqlText.h"
 #include "platform/fb/Statement.h"
+#include "platform/fb/Stop.h"
 #include "platform/fb/Transaction.h"
 
 namespace fb {
 
 using detail::Status;
+
+namespace {
+// Connections attached now, for a stop request from another thread.
+std::mutex openMutex;
+std::vector<Connection*> openConnections;
+std::atomic<bool> stopping{false};
+// Connections that attach with the database triggers off (see Received.h).
+std::mutex untrustedMutex;
+std::vector<const Connection*> untrusted;
+
+bool isUntrusted(const Connection* c)
+{
+    const std::lock_guard<std::mutex> lock(untrustedMutex);
+    return std::find(untrusted.begin(), untrusted.end(), c) != untrusted.end();
+}
+}  // namespace
+
+void setNoDatabaseTriggers(Connection& c, bool off)
+{
+    const std::lock_guard<std::mutex> lock(untrustedMutex);
+    untrusted.erase(std::remove(untrusted.begin(), untrusted.end(), &c), untrusted.end());
+    if (off) untrusted.push_back(&c);
+}
+
+void requestStop()
+{
+    stopping = true;
+    const std::lock_guard<std::mutex> lock(openMutex);
+    for (Connection* c : openConnections)
+        if (Firebird::IAttachment* a = c->attachment()) {
+            Status st;
+            a->cancelOperation(st.get(), fb_cancel_raise);  // nothing running is no failure
+        }
+}
+
+bool stopRequested() { return stopping; }
 
 struct Connection::ProcedureCall {
     QString name;
@@ -33,6 +73,7 @@ Connection::~Connection()
     } catch (...) {
         // A failed detach at destruction has nobody left to tell.
     }
+    setNoDatabaseTriggers(*this, false);
     default_.reset();
     procedures_.clear();
     generators_.clear();
@@ -71,6 +112,7 @@ void Connection::attach(bool create, int pageSize)
         if (!role_.isEmpty()) dpb.str(isc_dpb_sql_role_name, role_);
         dpb.str(isc_dpb_lc_ctype, charset_.isEmpty() ? QStringLiteral("UTF8") : charset_);
         if (host_.isEmpty()) dpb.str(isc_dpb_config, QStringLiteral("Providers=Engine12"));
+        if (isUntrusted(this)) dpb.integer(isc_dpb_no_db_triggers, 1);
         if (create) {
             if (pageSize > 0) dpb.integer(isc_dpb_page_size, pageSize);
             dpb.integer(isc_dpb_sql_dialect, 3);
@@ -83,6 +125,8 @@ void Connection::attach(bool create, int pageSize)
                              : p->attachDatabase(st.get(), where.constData(), dpb.length(), dpb.data());
         if (st.failed()) attachment_ = nullptr;
         st.check();
+        const std::lock_guard<std::mutex> lock(openMutex);
+        openConnections.push_back(this);
     } catch (const Error& e) {
         Error err = e;
         err.setContext(connectString());
@@ -102,6 +146,10 @@ void Connection::close()
 {
     if (!isOpen() || closing_) return;
     closing_ = true;
+    {
+        const std::lock_guard<std::mutex> lock(openMutex);
+        openConnections.erase(std::remove(openConnections.begin(), openConnections.end(), this), openConnections.end());
+    }
     // A client that fails does not keep the connection open; the first failure is rethrown at the end.
     std::exception_ptr clientError;
     const std::vector<ConnectionClient*> clients = clients_;

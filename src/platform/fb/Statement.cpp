@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/fb/Stop.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Fb_p.h"
 #include "platform/fb/SqlText.h"
@@ -525,6 +526,7 @@ void Statement::clearParams()
 void Statement::execute()
 {
     if (!connection_ || !isPrepared()) fail(QStringLiteral("Câu lệnh chưa được chuẩn bị"));
+    if (stopRequested()) fail(QStringLiteral("Chương trình đang dừng"));
     close();
     rowsAffected_ = 0;
     if (d_->isDdl) connection_->ddlStarting();

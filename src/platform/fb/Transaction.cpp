@@ -2,6 +2,7 @@
 
 #include <ibase.h>
 
+#include "platform/fb/Stop.h"
 #include "platform/fb/Fb_p.h"
 
 namespace fb {
@@ -102,6 +103,9 @@ void Transaction::end(int how)
 {
     Connection& c = conn();
     if (!handle_) c.raise(Error(QStringLiteral("Không có giao dịch đang mở")));
+    // A stopping program commits nothing more: its open work is rolled back.
+    if ((how == Commit || how == CommitRetaining) && stopRequested())
+        c.raise(Error(QStringLiteral("Chương trình đang dừng")));
     detail::Status st;
     switch (how) {
         case Commit:

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QVariant>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -42,6 +43,9 @@ public:
         return true;
     }
 };
+
+// The binding's property holding the box text that was refused and told: one typing, one message.
+constexpr const char* kRefused = "ui_refusedText";
 
 std::function<void(const QString&)>& presenter()
 {
@@ -156,6 +160,7 @@ void FieldBinding::refresh()
         const QString text = active ? formatValue(*f, v) : QString();
         if (e->text() != text) e->setText(text);
         dirty_ = false;
+        setProperty(kRefused, QVariant());
     } else if (auto* c = qobject_cast<QComboBox*>(box_)) {
         int i = v.isNull() ? -1 : c->findData(QVariant(f->asString()));
         if (i < 0 && !v.isNull()) i = c->findText(f->asString());
@@ -222,6 +227,7 @@ fb::Value FieldBinding::boxValue(bool& ok) const
 void FieldBinding::userChanged()
 {
     if (updating_ || !ds_ || !ds_->isActive()) return;
+    setProperty(kRefused, QVariant());
     auto* e = qobject_cast<QLineEdit*>(box_);
     const ds::Field* f = field();
     if (e && (numeric(f) || isDate(f) || (f && f->onValidate))) {
@@ -281,6 +287,11 @@ bool FieldBinding::write(const fb::Value& v)
 bool FieldBinding::commit(bool quiet)
 {
     if (!dirty_ || !box_ || !ds_) return true;
+    // One typing, one message: what was refused and told is refused quietly until the user types again.
+    const auto* line = qobject_cast<QLineEdit*>(box_);
+    const QString held = line ? line->text() : QString();
+    if (const QVariant told = property(kRefused); told.isValid() && told.toString() == held) return false;
+    setProperty(kRefused, QVariant());
     bool ok = true;
     const fb::Value v = boxValue(ok);
     if (!ok && quiet) return false;
@@ -291,9 +302,13 @@ bool FieldBinding::commit(bool quiet)
         else
             report(QStringLiteral("'%1' không phải là giá trị hợp lệ của %2")
                        .arg(qobject_cast<QLineEdit*>(box_)->text(), f ? f->label() : fieldName_));
+        setProperty(kRefused, held);
         return false;
     }
-    if (!write(v)) return false;
+    if (!write(v)) {
+        setProperty(kRefused, held);
+        return false;
+    }
     dirty_ = false;
     return true;
 }

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <map>
 
 #include "platform/ui/DbEdit.h"
 
@@ -14,6 +16,14 @@ std::vector<FieldChecks*>& registry()
 {
     static std::vector<FieldChecks*> all;
     return all;
+}
+
+// Per FieldChecks, the box whose check failed and kept the focus: checked again wherever the focus
+// next lands in its window (a dialog closing may hand the focus to another box without leaving it).
+std::map<const FieldChecks*, QPointer<QWidget>>& failedBoxes()
+{
+    static std::map<const FieldChecks*, QPointer<QWidget>> failed;
+    return failed;
 }
 }  // namespace
 
@@ -29,6 +39,7 @@ FieldChecks::~FieldChecks()
 {
     auto& r = registry();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    failedBoxes().erase(this);
 }
 
 void FieldChecks::add(QWidget* box, Check check)
@@ -67,6 +78,7 @@ bool FieldChecks::run(QWidget* box)
     }
     if (ok && !committed) ok = commitEditor(box);
     running_ = false;
+    if (ok && failedBoxes()[this] == box) failedBoxes().erase(this);
     return ok;
 }
 
@@ -123,6 +135,7 @@ bool FieldChecks::runAllOf(QWidget* window)
 
 void FieldChecks::keepFocus(QWidget* box)
 {
+    failedBoxes()[this] = box;
     running_ = true;
     box->setFocus(Qt::OtherFocusReason);
     running_ = false;
@@ -131,6 +144,19 @@ void FieldChecks::keepFocus(QWidget* box)
 void FieldChecks::focusChanged(QWidget* old, QWidget* now)
 {
     if (running_) return;
+    // The focus lands elsewhere in the window while a failed box was not left through a check (a
+    // dialog or picker closing hands it on): that box is checked now.
+    if (QWidget* f = failedBoxes()[this]; f && now && now->window() == f->window() && f != now && !f->isAncestorOf(now) &&
+                              boxOf(old) != f) {
+        if (!f->isVisible() || !f->isEnabled()) {
+            failedBoxes().erase(this);
+        } else if (!run(f)) {
+            keepFocus(f);
+            swallowMouse_ = true;
+            QTimer::singleShot(0, this, [this] { swallowMouse_ = false; });
+            return;
+        }
+    }
     QWidget* box = boxOf(old);
     if (!box || !now || now->window() != box->window() || box == now || box->isAncestorOf(now)) {
         if (now && boxOf(now) != passed_) passed_ = nullptr;

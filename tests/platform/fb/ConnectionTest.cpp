@@ -1,8 +1,12 @@
 #include <QElapsedTimer>
 #include <QFile>
+#include <chrono>
+#include <thread>
 
 #include "FbTestDb.h"
+#include "platform/fb/Stop.h"
 #include "platform/fb/TransactionScope.h"
+#include "support/ChildProcess.h"
 
 using namespace fb;
 using fbtest::FbTest;
@@ -322,4 +326,67 @@ TEST_F(FbTest, ObjectsOutlivingTheirConnectionAreInert)
     EXPECT_FALSE(tr.inTransaction());
     EXPECT_THROW(st.execute(), Error);
     EXPECT_THROW(tr.start(), Error);
+}
+
+// A stop request from another thread (the termination signal's watcher) ends the statement running
+// on the connection at once, and nothing commits after it: the database stays as it was. Run in a
+// child process, since the request holds for the whole process; the database is shared through the
+// environment.
+TEST(FbStop, AStopRequestCancelsTheRunningStatementAndCommitsNothing)
+{
+    QTemporaryDir shared;
+    const QByteArray known = qgetenv("VUK_TEST_STOP_DB");
+    const QString file = known.isEmpty() ? shared.filePath("S.FDB") : QString::fromUtf8(known);
+    if (known.isEmpty()) {
+        Connection c;
+        c.setUser("SYSDBA");
+        c.createDatabase(file);
+        c.execute("CREATE TABLE T (N INTEGER)");
+        c.execute("INSERT INTO T VALUES (-1)");
+        c.close();
+        qputenv("VUK_TEST_STOP_DB", file.toUtf8());
+    }
+    const auto result = vuk::test::runInChild([&]() -> QString {
+        Connection c;
+        c.setUser("SYSDBA");
+        c.setDatabase(file);
+        c.open();
+        c.startTransaction();
+        c.execute("INSERT INTO T VALUES (0)");
+        std::thread stopper([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            fb::requestStop();
+        });
+        QElapsedTimer t;
+        t.start();
+        QString failed;
+        try {
+            c.execute("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 200000000) DO BEGIN "
+                      "INSERT INTO T VALUES (:I); I = I + 1; END END");
+            failed = "the long statement ran to its end";
+        } catch (const Error&) {
+        }
+        stopper.join();
+        if (t.elapsed() > 2000) failed += QString(" cancelled after %1 ms").arg(t.elapsed());
+        try {
+            c.commit();
+            failed += " committed after the stop";
+        } catch (const Error&) {
+        }
+        try {
+            c.execute("INSERT INTO T VALUES (1)");
+            failed += " a statement ran after the stop";
+        } catch (const Error&) {
+        }
+        c.rollback();
+        c.close();
+        return failed;
+    });
+    qunsetenv("VUK_TEST_STOP_DB");
+    EXPECT_EQ(result, vuk::test::ChildResult::Passed);
+    Connection c;
+    c.setUser("SYSDBA");
+    c.setDatabase(file);
+    c.open();
+    EXPECT_EQ(c.selectOne("SELECT COUNT(*), MIN(N) FROM T")->value(0).toInt64(), 1);
 }

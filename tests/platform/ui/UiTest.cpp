@@ -4,6 +4,7 @@
 #include <QTableWidget>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -136,6 +137,45 @@ TEST(UiFieldChecks, FailedCheckKeepsFocusAndStopsTheClick)
     EXPECT_EQ(f.shown.size(), 3);  // the check ran once and passed
 }
 
+// A dialog (a cancelled picker) may hand the focus back to another box than the one whose check kept
+// it, without that box being left: its check runs when the focus lands, and the click that follows
+// does not act on the refused value.
+TEST(UiFieldChecks, AFailedBoxIsCheckedWhereverTheFocusNextLands)
+{
+    CheckForm f;
+    f.a->setText("x");
+    QTest::keyClick(f.a, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f.a);
+    ASSERT_EQ(f.shown.size(), 1);
+    {
+        QDialog picker;
+        auto* find = new QLineEdit(&picker);
+        picker.show();
+        picker.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
+        find->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), find);
+    }
+    f.w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.w));
+    f.b->setFocus(Qt::ActiveWindowFocusReason);
+    EXPECT_EQ(QApplication::focusWidget(), f.a);
+    EXPECT_EQ(f.shown.size(), 2);
+    QTest::mouseClick(f.button, Qt::LeftButton);
+    EXPECT_EQ(f.clicks, 0);
+    EXPECT_EQ(f.shown.size(), 3);  // the click is a leave of its own, refused again
+    QTest::qWait(20);
+
+    // Mended, the box lets the focus go and forgets it failed.
+    f.a->setText("A");
+    f.b->setText("B");
+    f.b->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(QApplication::focusWidget(), f.b);
+    QTest::mouseClick(f.button, Qt::LeftButton);
+    EXPECT_EQ(f.clicks, 1);
+    EXPECT_EQ(f.shown.size(), 3) << f.shown.join(" | ").toStdString();
+}
+
 TEST(UiFieldChecks, PassingCheckLetsTheClickThrough)
 {
     CheckForm f;
@@ -228,6 +268,41 @@ TEST(UiDbEdit, BoxesFollowTheCursorAndWriteBack)
     db.q->cancel();
     EXPECT_EQ(ten->text(), "Hai");
     EXPECT_EQ(tien->text(), "(2.501)");
+}
+
+// However a refused amount is met again (Enter, the field-exit check, Tab, a save), it is told once per
+// typing.
+TEST(UiDbEdit, OneTypingOneMessage)
+{
+    Db db;
+    QWidget w;
+    auto* tien = new QLineEdit(&w);
+    auto* ten = new QLineEdit(&w);
+    ui::FieldBinding* money = ui::bindField(tien, *db.q, "TIEN");
+    ui::bindField(ten, *db.q, "TEN");
+    QStringList errors;
+    money->onError = [&](const QString& m) { errors << m; };
+    for (const char* typed : {"12a", "1,234", "99.999.999.999.999.999.999", "1,2,3"}) {
+        SCOPED_TRACE(typed);
+        errors.clear();
+        tien->clear();
+        QTest::keyClicks(tien, typed);
+        QTest::keyClick(tien, Qt::Key_Return);
+        EXPECT_FALSE(ui::FieldChecks::canLeave(tien));
+        QTest::keyClick(tien, Qt::Key_Tab);
+        EXPECT_FALSE(ui::commitEditor(tien));
+        EXPECT_EQ(errors.size(), 1) << errors.join(" | ").toStdString();
+        // Typing again is a new mistake, told again.
+        QTest::keyClicks(tien, "9");
+        QTest::keyClick(tien, Qt::Key_Return);
+        EXPECT_EQ(errors.size(), 2) << errors.join(" | ").toStdString();
+    }
+    errors.clear();
+    tien->clear();
+    QTest::keyClicks(tien, "12,5");
+    EXPECT_TRUE(ui::commitEditor(tien));
+    EXPECT_EQ(db.q->field("TIEN").asDecimal(), dec("12.5"));
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST(UiDataGrid, CaptionsFormatsSumsAndFilter)
