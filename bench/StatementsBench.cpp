@@ -57,8 +57,9 @@ long long fetchAll(fb::Connection& db, const QStringList& sqls, const fb::Params
     db.startTransaction();
     for (const QString& sql : sqls) {
         fb::Statement st(db, sql);
-        for (const QString& name : st.paramNames())
-            if (p.contains(name)) st.setParam(name, p[name]);
+        for (const char* name : {"NAM", "D1", "D2", "SO", "TK"})
+            if (st.hasParam(QLatin1String(name)) && p.contains(QLatin1String(name)))
+                st.setParam(QLatin1String(name), p[QLatin1String(name)]);
         st.execute();
         while (st.fetch()) ++n;
     }
