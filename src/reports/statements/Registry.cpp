@@ -1,19 +1,24 @@
 #include "reports/statements/Registry.h"
 
 #include "reports/framework/BAOCAO.h"
+#include "reports/statements/F021FORMS.h"
 
 namespace statements {
 
 namespace {
 template <class Form>
-[[maybe_unused]] void add(const char* name)
+void add(const char* name)
 {
-    reports::registerForm(QString::fromLatin1(name), [](QWidget* parent) -> TBASERPForm* { return new Form(parent); });
+    reports::registerForm(QString::fromLatin1(name),
+                          [](QWidget* parent) -> TBASERPForm* { return new Form(parent); });
 }
 }  // namespace
 
 void registerForms()
 {
+    add<TF021AFORM>("TF021AFORM");
+    add<TF021A4FORM>("TF021A4FORM");
+    add<TF021HFORM>("TF021HFORM");
 }
 
 }  // namespace statements
