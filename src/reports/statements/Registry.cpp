@@ -2,6 +2,7 @@
 
 #include "reports/framework/BAOCAO.h"
 #include "reports/statements/F021FORMS.h"
+#include "reports/statements/F027FORMS.h"
 
 namespace statements {
 
@@ -19,6 +20,8 @@ void registerForms()
     add<TF021AFORM>("TF021AFORM");
     add<TF021A4FORM>("TF021A4FORM");
     add<TF021HFORM>("TF021HFORM");
+    add<TF0271FORM>("TF0271FORM");
+    add<TF0272FORM>("TF0272FORM");
 }
 
 }  // namespace statements

@@ -11,6 +11,7 @@
 #include "platform/report/Export.h"
 #include "reports/framework/BookRun.h"
 #include "reports/statements/F021FORMS.h"
+#include "reports/statements/F027FORMS.h"
 #include "reports/statements/SettlementFixture.h"
 
 using namespace vuk::test;
@@ -310,4 +311,110 @@ TEST_F(Settlement, FailingProcedureRollsBackWithOneErrorAndKeepsTheBoxes)
     QzMessageLog::instance().clear();
     EXPECT_TRUE(f->cmdChap_NhanClick()) << messages().join("\n").toStdString();
     EXPECT_EQ(shown.size(), 1u);
+}
+
+// Fees on 5111 and 3332, the revenue item on the second detail (group 12) of each side:
+//   10/04 T1 1111/5111 300101 1.000.000 collected   20/04 T3 5111/3332 300101 300.000 due
+//   15/04 T2 1111/5111 3002     500.000 collected   25/05 T4 3332/1121 300101 200.000 paid
+//   28/05 T5 5111/461211 300101 100.000 retained    30/05 T6 5111/3332 3003   300.000 due
+// 3001 is of sub-group T01 under group N01; 3002 of T02 (no group of its own); 3003 of T03.
+class Fees : public Settlement {
+protected:
+    void SetUp() override
+    {
+        Settlement::SetUp();
+        if (HasFatalFailure()) return;
+        fb::Connection& db = dm->Cnn;
+        const int y = kBookYear;
+        db.startTransaction();
+        for (const auto& [g, code, name, tn, up] :
+             {std::tuple{"34", "N01", "Thu phí, lệ phí", "", ""},
+              std::tuple{"34", "T01", "Học phí", "", "N01"}, std::tuple{"34", "T02", "Lệ phí", "", ""},
+              std::tuple{"34", "T03", "Phí khác", "", ""}, std::tuple{"12", "3000", "Phí", "", ""},
+              std::tuple{"12", "3001", "Học phí", "T01", ""},
+              std::tuple{"12", "300101", "Học phí chính quy", "T01", ""},
+              std::tuple{"12", "3002", "Lệ phí", "T02", ""}, std::tuple{"12", "3003", "Phí khác", "T03", ""}})
+            db.execute(
+                "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET, NHOM_TN, MA_HIEU1) VALUES (:NAM, "
+                ":G, "
+                ":MA, :TEN, :CT, :TN, :UP)",
+                {{"NAM", y},
+                 {"G", g},
+                 {"MA", code},
+                 {"TEN", QString::fromUtf8(name)},
+                 {"CT", QString::fromLatin1(QByteArray(code) == "3000" ? "K" : "C")},
+                 {"TN", orNull(QString::fromLatin1(tn))},
+                 {"UP", orNull(QString::fromLatin1(up))}});
+        fee(400, QDate(y, 4, 10), "T1", "1111", "5111", "300101", 1'000'000);
+        fee(401, QDate(y, 4, 15), "T2", "1111", "5111", "3002", 500'000);
+        fee(402, QDate(y, 4, 20), "T3", "5111", "3332", "300101", 300'000);
+        fee(403, QDate(y, 5, 25), "T4", "3332", "1121", "300101", 200'000);
+        fee(404, QDate(y, 5, 28), "T5", "5111", "461211", "300101", 100'000);
+        fee(405, QDate(y, 5, 30), "T6", "5111", "3332", "3003", 300'000);
+        db.commit();
+    }
+    void fee(qint64 id, const QDate& d, const char* so, const char* tkNo, const char* tkCo, const char* item,
+             qint64 tien)
+    {
+        fb::Connection& db = dm->Cnn;
+        db.execute(
+            "INSERT INTO CTKT_H (STT_REC, NAM, SO_CT, NGAY_CT, NGAY_HT) VALUES (:ID, :NAM, :SO, :D, :D)",
+            {{"ID", fb::Value(static_cast<long long>(id))},
+             {"NAM", kBookYear},
+             {"SO", so},
+             {"D", fb::Value(d)}});
+        auto side = [&](const char* tk) {
+            return QByteArray(tk).startsWith("5111") || QByteArray(tk).startsWith("3332");
+        };
+        db.execute(
+            "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, NHOM_NO2, MA_NO2, TK_CO, NHOM_CO2, MA_CO2, "
+            "TIEN) "
+            "VALUES (:NAM, :ID, :ID0, :TKN, :GN, :MN, :TKC, :GC, :MC, :TIEN)",
+            {{"NAM", kBookYear},
+             {"ID", fb::Value(static_cast<long long>(id))},
+             {"ID0", fb::Value(static_cast<long long>(id * 10))},
+             {"TKN", tkNo},
+             {"GN", side(tkNo) ? fb::Value(QStringLiteral("12")) : fb::Value()},
+             {"MN", side(tkNo) ? fb::Value(QString::fromLatin1(item)) : fb::Value()},
+             {"TKC", tkCo},
+             {"GC", side(tkCo) ? fb::Value(QStringLiteral("12")) : fb::Value()},
+             {"MC", side(tkCo) ? fb::Value(QString::fromLatin1(item)) : fb::Value()},
+             {"TIEN", fb::Value(static_cast<long long>(tien))}});
+    }
+};
+
+TEST_F(Fees, FeeReportPerItemPathAndItsGroups)
+{
+    auto f = form<TF0271FORM>(150820, "F0271.FR3", "3332", 2);
+    f->lMA_Bc = "F027";
+    ASSERT_TRUE(f->cmdChap_NhanClick()) << messages().join("\n").toStdString();
+    const QStringList cols{"COT02", "COT04", "COT06", "COT08", "COT10", "COT12"};
+    // A code longer than four characters is sub-item and section; 3002 has no section row.
+    EXPECT_EQ(
+        rowsOf(f->qTongTM, QStringList{"NHOM", "TIEU_NHOM", "MUC", "TIEU_MUC", "NOI_DUNG"} + cols),
+        lines(
+            {"N01|T01|3000|3001|Học phí|1000000.0000|300000.0000|200000.0000|100000.0000|0.0000|700000.0000",
+             "T02|T02|3000|3002|Lệ phí|500000.0000|0.0000|0.0000|0.0000|0.0000|500000.0000",
+             "T03|T03|3000|3003|Phí khác|0.0000|300000.0000|0.0000|0.0000|0.0000|0.0000"}));
+    EXPECT_EQ(rowsOf(f->qSoDu, {"TIEU_MUC", "TIET", "NOI_DUNG", "COT12"}),
+              "3001|01|Học phí chính quy|700000.0000");
+    EXPECT_EQ(rowsOf(f->qTongN, {"NHOM", "NOI_DUNG", "COT12"}),
+              lines({"N01|Thu phí, lệ phí|700000.0000", "T02|Lệ phí|500000.0000", "T03|Phí khác|0.0000"}));
+    // Carried forward = the closing credits of 5111 and 3332.
+    EXPECT_EQ(
+        one("SELECT SUM(DU_CO2) FROM PSODUTK(:NAM, :D1, :D2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+            "NULL, NULL, 'TK') WHERE TK IN ('5111', '3332')",
+            quarter(2)),
+        "1200000.00");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].textsOf("txtMAU_SO"), QStringList{"Mẫu số F02-7H"});
+
+    // The group report: the same groups, without the one whose columns 06 to 12 are all zero.
+    auto g = form<TF0272FORM>(150830, "F0272.FR3", "3332", 2);
+    g->lMA_Bc = "F027";
+    ASSERT_TRUE(g->cmdChap_NhanClick()) << messages().join("\n").toStdString();
+    EXPECT_EQ(rowsOf(g->qTongN, {"NHOM", "NOI_DUNG", "COT06", "COT08", "COT12"}),
+              lines({"N01|Thu phí, lệ phí|200000.0000|100000.0000|700000.0000",
+                     "T02|Lệ phí|0.0000|0.0000|500000.0000"}));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
 }
