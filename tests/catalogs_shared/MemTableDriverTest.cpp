@@ -22,6 +22,8 @@ protected:
         QzMessageLog::instance().clear();
         dm = std::make_unique<TVukDMDFORM>(dir.path() + "/");
         ASSERT_TRUE(dm->DataModuleCreate());
+        // Only this test's report lines: the standard reports' own lines are left out.
+        dm->Cnn.execute("DELETE FROM MF021");
         dm->Cnn.execute("INSERT INTO DMMAUBC (MA_BC, TEN_BC) VALUES ('B01', 'Báo cáo thử')");
         driver = std::make_unique<TUNIDataDriverEh>(&dm->Cnn);
         driver->SelectCommand.CommandText =

@@ -3,14 +3,17 @@
 #include "reports/framework/BAOCAO.h"
 #include "reports/statements/BKCTFORM.h"
 #include "reports/statements/CTGSFORMS.h"
+#include "reports/statements/F021FORMS.h"
+#include "reports/statements/F027FORMS.h"
 
 namespace statements {
 
 namespace {
 template <class Form>
-[[maybe_unused]] void add(const char* name)
+void add(const char* name)
 {
-    reports::registerForm(QString::fromLatin1(name), [](QWidget* parent) -> TBASERPForm* { return new Form(parent); });
+    reports::registerForm(QString::fromLatin1(name),
+                          [](QWidget* parent) -> TBASERPForm* { return new Form(parent); });
 }
 }  // namespace
 
@@ -25,6 +28,11 @@ void registerForms()
     add<TNKSCFORM>("TNKSCFORM");
     add<TBKCTFORM>("TBKCTFORM");
     add<TBKCCDCFORM>("TBKCCDCFORM");
+    add<TF021AFORM>("TF021AFORM");
+    add<TF021A4FORM>("TF021A4FORM");
+    add<TF021HFORM>("TF021HFORM");
+    add<TF0271FORM>("TF0271FORM");
+    add<TF0272FORM>("TF0272FORM");
 }
 
 }  // namespace statements
