@@ -260,7 +260,7 @@ TEST_F(FundReportsServer, TwoUsersRunTheFundAndParentReportsAtOnceEachSeesItsRow
     d->TFMS21->refreshObject();
     d->TFTG21->spnQui->setValue(2);
     ASSERT_TRUE(d->cmdChap_NhanClick()) << messages().join("\n").toStdString();
-    EXPECT_EQ(rowsOf(d->qKetQua, {"MA_DT", "DU_CO2"}), lines({"NH1|500000.0000", "|150000.0000"}));
+    EXPECT_EQ(rowsOf(d->qKetQua, {"MA_DT", "DU_CO2"}), lines({"|150000.0000", "NH1|500000.0000"}));
 
     auto mine = other.selectOne("SELECT COUNT(*) AS N, MAX(MA_DT) AS M FROM TMPBCQUY");
     EXPECT_EQ(mine->value("N").toInt64(), 1);
