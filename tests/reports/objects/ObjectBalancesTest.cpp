@@ -10,7 +10,7 @@
 
 #include "platform/report/Export.h"
 #include "reports/statements/DUCTFORM.h"
-#include "reports/statements/StatementForms.h"
+#include "reports/objects/StatementForms.h"
 
 using namespace vuk::test;
 

@@ -20,7 +20,7 @@
 #include "reports/framework/BASERPForm.h"
 #include "reports/framework/FMS.h"
 #include "reports/framework/FTG.h"
-#include "reports/statements/ObjectFixture.h"
+#include "reports/objects/ObjectFixture.h"
 #include "support/Rows.h"
 #include "support/TestEnv.h"
 

@@ -14,7 +14,7 @@
 #include "reports/statements/BCPL02FORM.h"
 #include "reports/statements/DUCTFORM.h"
 #include "reports/statements/F026HFORM.h"
-#include "reports/statements/StatementForms.h"
+#include "reports/objects/StatementForms.h"
 
 using namespace vuk::test;
 
