@@ -5,6 +5,9 @@
 #include "reports/statements/CTGSFORMS.h"
 #include "reports/statements/F021FORMS.h"
 #include "reports/statements/F027FORMS.h"
+#include "reports/statements/BCPL02FORM.h"
+#include "reports/statements/DUCTFORM.h"
+#include "reports/statements/F026HFORM.h"
 
 namespace statements {
 
@@ -33,6 +36,13 @@ void registerForms()
     add<TF021HFORM>("TF021HFORM");
     add<TF0271FORM>("TF0271FORM");
     add<TF0272FORM>("TF0272FORM");
+    add<TF026HFORM>("TF026HFORM");
+    add<TBCPL02FORM>("TBCPL02FORM");
+    add<TBCQUYFORM>("TBCQUYFORM");
+    add<TBCNGUONFORM>("TBCNGUONFORM");
+    add<TDUCTFORM>("TDUCTFORM");
+    add<TDUCTME1FORM>("TDUCTME1FORM");
+    add<TDUCTME2FORM>("TDUCTME2FORM");
 }
 
 }  // namespace statements
