@@ -1,6 +1,9 @@
 #include "reports/statements/Registry.h"
 
 #include "reports/framework/BAOCAO.h"
+#include "reports/statements/B03FORM.h"
+#include "reports/statements/B07H2FORM.h"
+#include "reports/statements/F024HFORMS.h"
 
 namespace statements {
 
@@ -8,12 +11,17 @@ namespace {
 template <class Form>
 [[maybe_unused]] void add(const char* name)
 {
-    reports::registerForm(QString::fromLatin1(name), [](QWidget* parent) -> TBASERPForm* { return new Form(parent); });
+    reports::registerForm(QString::fromLatin1(name),
+                          [](QWidget* parent) -> TBASERPForm* { return new Form(parent); });
 }
 }  // namespace
 
 void registerForms()
 {
+    add<TB03FORM>("TB03FORM");
+    add<TB07H2FORM>("TB07H2FORM");
+    add<TF024H1FORM>("TF024H1FORM");
+    add<TF024H2FORM>("TF024H2FORM");
 }
 
 }  // namespace statements
