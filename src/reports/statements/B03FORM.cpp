@@ -29,7 +29,7 @@ void TB03FORM::FormShow()
 
 QString TB03FORM::describe() const
 {
-    return books::describeFilters(*filters_, books::Description::B);
+    return books::describeFilters(*filters_, books::Description::C);
 }
 
 bool TB03FORM::cmdChap_NhanClick()

@@ -76,4 +76,11 @@ protected:
     std::vector<rpt::PreparedReport> shown;
 };
 
+inline QStringList allTexts(const rpt::PreparedReport& r)
+{
+    QStringList out;
+    for (int p = 0; p < r.pageCount(); ++p) out << r.texts(p);
+    return out;
+}
+
 }  // namespace vuk::test
