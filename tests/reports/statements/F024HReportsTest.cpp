@@ -113,3 +113,34 @@ TEST_F(F024H, FilterBoxesBecomeParametersAndTheHeading)
 }
 
 }  // namespace
+
+namespace {
+
+// Part I with three lines declared for the code in the test: 01 PSN:661 · 02 PSN:662 · 03 [01]+[02].
+TEST_F(F024H, PartOneSetsTheLinesAgainstTheObjects)
+{
+    const char* rows[][4] = {{"01", "Chi thường xuyên", "PSN:661", nullptr},
+                             {"02", "Chi dự án", "PSN:662", nullptr},
+                             {"03", "Cộng", nullptr, "[01]+[02]"}};
+    int id = 950;
+    for (const auto& r : rows)
+        dm->Cnn.execute(
+            "INSERT INTO MF021 (ID0, MA_BC, MA_COT, TEN_HIEU, TK, CONGTHUC) VALUES (:ID, '4H', :C, :T, :TK, "
+            ":F)",
+            {{"ID", ++id}, {"C", r[0]}, {"T", r[1]}, {"TK", orNull(r[2])}, {"F", orNull(r[3])}});
+    auto f = open<TF024H1FORM>(150600, "4H", 2, "F024H11.FR3");
+    ASSERT_TRUE(f->cmdChap_NhanClick()) << messages().join("\n").toStdString();
+    EXPECT_EQ(f->qKetQua.param("PLOAI").toInt64(), 5);
+    EXPECT_EQ(f->qKetQua.param("PSTT_NH").toString(), "27");
+    EXPECT_EQ(labels(f->mKetQua, 7),
+              (QStringList{"Đối tượng 1", "Đối tượng 2", "Đối tượng 3", "Đối tượng 4"}));
+    // The project's spending carries no object: in TIEN only.
+    EXPECT_EQ(
+        rowsOf(f->mKetQua, {"MA_COT", "TIEN", "SL1", "SL2", "SL3", "SL4"}),
+        lines({"01|4300000.0000|1500000.0000|2000000.0000|300000.0000|100000.0000", "02|250000.0000||||",
+               "03|4550000.0000|1500000.0000|2000000.0000|300000.0000|100000.0000"}));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].textsOf("RH1"), QStringList{"Đối tượng 4"});
+}
+
+}  // namespace
