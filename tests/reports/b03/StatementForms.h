@@ -11,7 +11,7 @@
 #include "lookup/QzLookup.h"
 #include "reports/framework/BASERPForm.h"
 #include "reports/framework/FTG.h"
-#include "reports/statements/B03Fixture.h"
+#include "reports/b03/B03Fixture.h"
 #include "support/TestEnv.h"
 
 namespace vuk::test {

@@ -25,7 +25,7 @@
 #include "platform/report/Export.h"
 #include "reports/framework/FMS.h"
 #include "reports/statements/B03FORM.h"
-#include "reports/statements/StatementForms.h"
+#include "reports/b03/StatementForms.h"
 #include "support/Rows.h"
 
 using namespace vuk::test;

@@ -15,7 +15,7 @@
 #include "platform/data/Field.h"
 #include "reports/framework/FMS.h"
 #include "reports/statements/F024HFORMS.h"
-#include "reports/statements/StatementForms.h"
+#include "reports/b03/StatementForms.h"
 #include "support/Rows.h"
 
 using namespace vuk::test;

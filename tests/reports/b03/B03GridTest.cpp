@@ -8,7 +8,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/TableModel.h"
 #include "platform/ui/DataGrid.h"
-#include "reports/statements/StatementForms.h"
+#include "reports/b03/StatementForms.h"
 #include "reports/statements/VB03HFORM.h"
 #include "support/Rows.h"
 

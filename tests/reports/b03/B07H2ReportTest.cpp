@@ -12,7 +12,7 @@
 #include "platform/report/Export.h"
 #include "reports/framework/FMS.h"
 #include "reports/statements/B07H2FORM.h"
-#include "reports/statements/StatementForms.h"
+#include "reports/b03/StatementForms.h"
 #include "support/Rows.h"
 
 using namespace vuk::test;
