@@ -28,6 +28,7 @@
 #include "catalogs/DMMAUBCFORM.h"
 #include "reports/books/Registry.h"
 #include "reports/statements/Registry.h"
+#include "reports/statements/VB03HFORM.h"
 #include "reports/framework/BAOCAO.h"
 #include "catalogs/DMNTNNFORM.h"
 #include "catalogs/DmNMucform.h"
@@ -351,7 +352,12 @@ void TMainForm::slDuTuClick()
 {
     if (VukDMDFORM) vuk::budget::openBalanceEditor(vuk::budget::BalanceKind::Advances, this);
 }
-void TMainForm::slB03HClick() {}
+void TMainForm::slB03HClick()
+{
+    if (!VukDMDFORM) return;
+    TVB03HFORM f(this);
+    f.exec();
+}
 namespace {
 
 void runClosing(QWidget* parent, int kind, int menuId)

@@ -8,7 +8,6 @@ namespace {
 
 const char* const kNotBuilt[] = {
     "HtChepduLieu",           // 6
-    "slB03H",                 // 24
     "HtChepduLieuCD",         // 35
 };
 

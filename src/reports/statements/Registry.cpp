@@ -3,6 +3,9 @@
 #include "reports/framework/BAOCAO.h"
 #include "reports/statements/BKCTFORM.h"
 #include "reports/statements/CTGSFORMS.h"
+#include "reports/statements/B03FORM.h"
+#include "reports/statements/B07H2FORM.h"
+#include "reports/statements/F024HFORMS.h"
 #include "reports/statements/F021FORMS.h"
 #include "reports/statements/F027FORMS.h"
 #include "reports/statements/BCPL02FORM.h"
@@ -31,6 +34,10 @@ void registerForms()
     add<TNKSCFORM>("TNKSCFORM");
     add<TBKCTFORM>("TBKCTFORM");
     add<TBKCCDCFORM>("TBKCCDCFORM");
+    add<TB03FORM>("TB03FORM");
+    add<TB07H2FORM>("TB07H2FORM");
+    add<TF024H1FORM>("TF024H1FORM");
+    add<TF024H2FORM>("TF024H2FORM");
     add<TF021AFORM>("TF021AFORM");
     add<TF021A4FORM>("TF021A4FORM");
     add<TF021HFORM>("TF021HFORM");

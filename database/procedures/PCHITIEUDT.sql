@@ -1,0 +1,51 @@
+-- PCHITIEUDT: the lines of report PMA_BC (MF021, through the report-line evaluator PMF021) per code
+-- of the dimension PLOAI: 1 the chapter-type-item code, 2 the unit, 3 the target programme, 4 the
+-- funding nature, 5 to 7 the code of group PSTT_NH on the measured side of each line, whichever
+-- detail holds it. MA_DT is the code (NULL: the amounts without one), TEN_DT and TEN_RG its name and
+-- short name in group PSTT_NH (for 1 to 4 the group of the system parameter of that dimension).
+-- A line comes back once per code with a figure other than 0. The common core of PB03 and PF024H1.
+SET TERM ^;
+CREATE OR ALTER PROCEDURE PCHITIEUDT (
+  PLOAI SMALLINT, PSTT_NH VARCHAR(2), PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PMA_BC VARCHAR(20),
+  PMA_DV2 VARCHAR(20), PMA_CLK VARCHAR(20), PMA_CTMT VARCHAR(20), PMA_DV VARCHAR(20), PMA_NV VARCHAR(20),
+  PMA_SO1 VARCHAR(20), PMA_SO2 VARCHAR(20))
+RETURNS (
+  MA_BC VARCHAR(20), MA_COT VARCHAR(20), TEN_CT VARCHAR(360), MA_HIEU VARCHAR(20), KIEUIN VARCHAR(3),
+  STT VARCHAR(20), CHITIET CHAR(1), MA_DT VARCHAR(20), TEN_DT VARCHAR(360), TEN_RG VARCHAR(100),
+  TIEN NUMERIC(18,4))
+AS
+DECLARE VARIABLE NH VARCHAR(10);
+DECLARE VARIABLE G VARCHAR(2);
+DECLARE VARIABLE C_CLK VARCHAR(20);
+DECLARE VARIABLE C_DV VARCHAR(20);
+DECLARE VARIABLE C_CTMT VARCHAR(20);
+DECLARE VARIABLE C_NV VARCHAR(20);
+DECLARE VARIABLE C_DT VARCHAR(20);
+BEGIN
+  NH = DECODE(PLOAI, 1, 'MA_CLK', 2, 'MA_DV', 3, 'MA_CTMT', 4, 'MA_NV', 5, 'MA_DT', 6, 'MA_DT', 7, 'MA_DT');
+  IF (NH IS NULL) THEN
+    EXCEPTION E_NHOM_SODU 'Cách nhóm số dư không hợp lệ: ' || COALESCE(PLOAI, '');
+  IF (PLOAI <= 4) THEN
+    G = (SELECT FIRST 1 TRIM(VARVALUE) FROM SYSVAR
+         WHERE NAME = DECODE(:PLOAI, 1, 'NHOM_CLK', 2, 'NHOM_DV', 3, 'NHOM_CTMT', 4, 'NHOM_NV')
+           AND NAM IN (:PNAM, 0) ORDER BY NAM DESC);
+  ELSE
+    G = PSTT_NH;
+  MA_BC = PMA_BC;
+  FOR SELECT MA_COT, TEN_HIEU, MA_HIEU, TRIM(KIEUIN), STT, CHITIET, MA_CLK, MA_DV, MA_CTMT, MA_NV, MA_DT, TIEN
+      FROM PMF021(:PNAM, :PNGAY1, :PNGAY2, :PMA_BC, :NH, :G, :PMA_DV2, :PMA_CLK, :PMA_CTMT, :PMA_DV,
+                  :PMA_NV, :PMA_SO1, :PMA_SO2)
+      INTO :MA_COT, :TEN_CT, :MA_HIEU, :KIEUIN, :STT, :CHITIET, :C_CLK, :C_DV, :C_CTMT, :C_NV, :C_DT, :TIEN
+  DO
+  IF (TIEN <> 0) THEN
+  BEGIN
+    MA_DT = DECODE(PLOAI, 1, C_CLK, 2, C_DV, 3, C_CTMT, 4, C_NV, C_DT);
+    TEN_DT = NULL;
+    TEN_RG = NULL;
+    IF (MA_DT IS NOT NULL) THEN
+      SELECT TEN_HIEU, TEN_RG FROM DM WHERE NAM = :PNAM AND STT_NH = :G AND MA_HIEU = :MA_DT
+      INTO :TEN_DT, :TEN_RG;
+    SUSPEND;
+  END
+END^
+SET TERM ;^

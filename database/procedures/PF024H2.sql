@@ -1,0 +1,89 @@
+-- PF024H2: the period's spending of settlement form F02-4H part II, from the balance engine: the
+-- debit turnover of the accounts PLISTTK names ("|"-joined prefixes; NULL: 661 and 662; a prefix
+-- inside an earlier one is not counted twice) per item of the spending-item group (system parameter
+-- NHOM_MUCC; MA_DONG, TEN_DONG its name) and object of group 27 (MA_COT, TEN_RG its short name),
+-- each code taken from whichever detail of the account (DMTK.NH_DT, NH_KM, NH_CTK) holds that group.
+-- Spending without an object has MA_COT NULL, without an item MA_DONG NULL. Fills TMPF024H2 (the
+-- connection's earlier rows deleted first) and returns its rows summed per item and object, in item
+-- order. PLENLISTTK is not used.
+SET TERM ^;
+CREATE OR ALTER PROCEDURE PF024H2 (
+  PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PMA_DV2 VARCHAR(20), PMA_CLK VARCHAR(20),
+  PMA_CTMT VARCHAR(20), PMA_DV VARCHAR(20), PMA_NV VARCHAR(20), PLISTTK VARCHAR(500) = NULL,
+  PLENLISTTK SMALLINT = NULL, PMA_SO1 VARCHAR(20) = NULL, PMA_SO2 VARCHAR(20) = NULL)
+RETURNS (MA_DONG VARCHAR(20), TEN_DONG VARCHAR(360), MA_COT VARCHAR(20), TEN_RG VARCHAR(100),
+  TIEN NUMERIC(18,4))
+AS
+DECLARE VARIABLE NHOM_MUC VARCHAR(2);
+DECLARE VARIABLE LIST VARCHAR(502);
+DECLARE VARIABLE DONE VARCHAR(502) = '|';
+DECLARE VARIABLE REST VARCHAR(502);
+DECLARE VARIABLE P VARCHAR(20);
+DECLARE VARIABLE Q VARCHAR(20);
+DECLARE VARIABLE I INTEGER;
+DECLARE VARIABLE INSIDE SMALLINT;
+DECLARE VARIABLE TK VARCHAR(8);
+DECLARE VARIABLE S1 VARCHAR(20);
+DECLARE VARIABLE S2 VARCHAR(20);
+DECLARE VARIABLE S3 VARCHAR(20);
+DECLARE VARIABLE G1 VARCHAR(2);
+DECLARE VARIABLE G2 VARCHAR(2);
+DECLARE VARIABLE G3 VARCHAR(2);
+DECLARE VARIABLE PS NUMERIC(18,4);
+BEGIN
+  DELETE FROM TMPF024H2;
+  NHOM_MUC = (SELECT FIRST 1 TRIM(VARVALUE) FROM SYSVAR WHERE NAME = 'NHOM_MUCC' AND NAM IN (:PNAM, 0)
+              ORDER BY NAM DESC);
+  LIST = COALESCE(NULLIF(TRIM(PLISTTK), ''), '661|662') || '|';
+  WHILE (LIST <> '') DO
+  BEGIN
+    I = POSITION('|' IN LIST);
+    P = TRIM(SUBSTRING(LIST FROM 1 FOR I - 1));
+    LIST = SUBSTRING(LIST FROM I + 1);
+    IF (P <> '') THEN
+    BEGIN
+      -- a prefix inside one already counted (or the same one again) adds nothing
+      INSIDE = 0;
+      REST = SUBSTRING(DONE FROM 2);
+      WHILE (REST <> '' AND INSIDE = 0) DO
+      BEGIN
+        I = POSITION('|' IN REST);
+        Q = SUBSTRING(REST FROM 1 FOR I - 1);
+        REST = SUBSTRING(REST FROM I + 1);
+        IF (P STARTING WITH Q) THEN INSIDE = 1;
+      END
+      IF (INSIDE = 0) THEN
+      BEGIN
+        DONE = DONE || P || '|';
+        FOR SELECT TK, MA_SO1, MA_SO2, MA_SO3, PS_NO
+            FROM PSODUTK(:PNAM, :PNGAY1, :PNGAY2, :P, :PMA_DV2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV,
+                         :PMA_SO1, :PMA_SO2, NULL, NULL, 'TK,MA_SO1,MA_SO2,MA_SO3')
+            WHERE PS_NO <> 0
+            INTO :TK, :S1, :S2, :S3, :PS
+        DO
+        BEGIN
+          G1 = NULL;
+          G2 = NULL;
+          G3 = NULL;
+          SELECT NH_DT, NH_KM, NH_CTK FROM DMTK WHERE NAM = :PNAM AND MA_HIEU = :TK INTO :G1, :G2, :G3;
+          MA_DONG = CASE :NHOM_MUC WHEN G1 THEN S1 WHEN G2 THEN S2 WHEN G3 THEN S3 END;
+          MA_COT = CASE '27' WHEN G1 THEN S1 WHEN G2 THEN S2 WHEN G3 THEN S3 END;
+          INSERT INTO TMPF024H2 (MA_DONG, TEN_DONG, MA_COT, TEN_RG, TIEN)
+          VALUES (:MA_DONG,
+                  (SELECT TEN_HIEU FROM DM WHERE NAM = :PNAM AND STT_NH = :NHOM_MUC AND MA_HIEU = :MA_DONG),
+                  :MA_COT,
+                  (SELECT TEN_RG FROM DM WHERE NAM = :PNAM AND STT_NH = '27' AND MA_HIEU = :MA_COT),
+                  :PS);
+        END
+      END
+    END
+  END
+  FOR SELECT MA_DONG, TEN_DONG, MA_COT, TEN_RG, SUM(TIEN)
+      FROM TMPF024H2
+      GROUP BY MA_DONG, TEN_DONG, MA_COT, TEN_RG
+      ORDER BY MA_DONG, MA_COT
+      INTO :MA_DONG, :TEN_DONG, :MA_COT, :TEN_RG, :TIEN
+  DO
+    SUSPEND;
+END^
+SET TERM ;^
