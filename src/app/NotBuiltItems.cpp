@@ -7,9 +7,7 @@ namespace vuk::app {
 namespace {
 
 const char* const kNotBuilt[] = {
-    "HtChepduLieu",           // 6
     "slB03H",                 // 24
-    "HtChepduLieuCD",         // 35
 };
 
 }  // namespace
