@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <memory>
 #include <thread>
@@ -70,7 +74,7 @@ const StandIn kStandIns[] = {
      "VARCHAR(20), "
      "MUC VARCHAR(20), TIEU_MUC VARCHAR(20), TIET VARCHAR(20), TEN_CT VARCHAR(360), SO_PS NUMERIC(18,2), "
      "SO_LK NUMERIC(18,2), INHOA SMALLINT, KIEUIN VARCHAR(3), TONG_PS NUMERIC(18,2), TONG_LK NUMERIC(18,2)) "
-     "AS BEGIN END"},
+     "AS BEGIN IF (1 = 0) THEN SUSPEND; END"},
     {"PCDTK2",
      "CREATE PROCEDURE PCDTK2 (PMA_DV2 VARCHAR(20), PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PMA_CLK "
      "VARCHAR(20), "
@@ -78,14 +82,15 @@ const StandIn kStandIns[] = {
      "TEN_TK VARCHAR(100), DU_NO1 NUMERIC(18,2), DU_CO1 NUMERIC(18,2), PS_NO NUMERIC(18,2), PS_CO "
      "NUMERIC(18,2), "
      "LK_NO NUMERIC(18,2), LK_CO NUMERIC(18,2), DU_NO2 NUMERIC(18,2), DU_CO2 NUMERIC(18,2), LOAI_TK CHAR(1)) "
-     "AS BEGIN END"},
+     "AS BEGIN IF (1 = 0) THEN SUSPEND; END"},
     {"PB03",
      "CREATE PROCEDURE PB03 (PLOAI SMALLINT, PSTT_NH VARCHAR(2), PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, "
      "PMA_BC VARCHAR(20), PMA_DV2 VARCHAR(20), PMA_CLK VARCHAR(20), PMA_CTMT VARCHAR(20), PMA_DV "
      "VARCHAR(20), "
      "PMA_NV VARCHAR(20), PMA_SO1 VARCHAR(20), PMA_SO2 VARCHAR(20)) RETURNS (MA_BC VARCHAR(20), MA_COT "
      "VARCHAR(20), "
-     "MA_DT VARCHAR(20), TEN_DT VARCHAR(360), TEN_RG VARCHAR(100), TIEN NUMERIC(18,2)) AS BEGIN END"},
+     "MA_DT VARCHAR(20), TEN_DT VARCHAR(360), TEN_RG VARCHAR(100), TIEN NUMERIC(18,2)) AS BEGIN IF (1 = 0) "
+     "THEN SUSPEND; END"},
     {"PBCPL02",
      "CREATE PROCEDURE PBCPL02 (PMA_DV2 VARCHAR(20), PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PMA_CLK "
      "VARCHAR(20), "
@@ -115,14 +120,15 @@ const StandIn kStandIns[] = {
      "RETURNS (TK VARCHAR(8), NOI_DUNG VARCHAR(360), DU_CO1 NUMERIC(18,2), PS_NO NUMERIC(18,2), PS_CO "
      "NUMERIC(18,2), "
      "DU_CO2 NUMERIC(18,2), LK_NO NUMERIC(18,2), LK_CO NUMERIC(18,2), PS_TRICH NUMERIC(18,2), "
-     "PS_THUKHAC NUMERIC(18,2), LK_TRICH NUMERIC(18,2), LK_THUKHAC NUMERIC(18,2)) AS BEGIN END"},
+     "PS_THUKHAC NUMERIC(18,2), LK_TRICH NUMERIC(18,2), LK_THUKHAC NUMERIC(18,2)) AS BEGIN IF (1 = 0) THEN "
+     "SUSPEND; END"},
     {"PB07H2",
      "CREATE PROCEDURE PB07H2 (PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PMA_BC VARCHAR(20), PMA_DV2 "
      "VARCHAR(20), "
      "PMA_CLK VARCHAR(20), PMA_CTMT VARCHAR(20), PMA_DV VARCHAR(20), PMA_NV VARCHAR(20), PMA_SO1 "
      "VARCHAR(20), "
      "PMA_SO2 VARCHAR(20)) RETURNS (MA_BC VARCHAR(20), MA_COT VARCHAR(20), SO_PS NUMERIC(18,2)) AS BEGIN "
-     "END"},
+     "IF (1 = 0) THEN SUSPEND; END"},
     {"PF021H",
      "CREATE PROCEDURE PF021H (PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PLOAI_DV SMALLINT, PMA_BC "
      "VARCHAR(20), "
@@ -139,7 +145,7 @@ const StandIn kStandIns[] = {
      "PMA_SO2 VARCHAR(20)) RETURNS (LOAI VARCHAR(3), KHOAN VARCHAR(3), MA_BC VARCHAR(20), MA_COT "
      "VARCHAR(20), "
      "TEN_CT VARCHAR(360), MA_HIEU VARCHAR(20), KIEUIN VARCHAR(3), STT INTEGER, CHITIET CHAR(1), "
-     "SO_PS NUMERIC(18,2), SO_LK NUMERIC(18,2), SO_LK0 NUMERIC(18,2)) AS BEGIN END"},
+     "SO_PS NUMERIC(18,2), SO_LK NUMERIC(18,2), SO_LK0 NUMERIC(18,2)) AS BEGIN IF (1 = 0) THEN SUSPEND; END"},
     {"PF024H1",
      "CREATE PROCEDURE PF024H1 (PLOAI SMALLINT, PSTT_NH VARCHAR(2), PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, "
      "PMA_BC VARCHAR(20), PMA_DV2 VARCHAR(20), PMA_CLK VARCHAR(20), PMA_CTMT VARCHAR(20), PMA_DV "
@@ -148,21 +154,21 @@ const StandIn kStandIns[] = {
      "VARCHAR(20), "
      "TEN_CT VARCHAR(360), MA_HIEU VARCHAR(20), KIEUIN VARCHAR(3), STT INTEGER, CHITIET CHAR(1), MA_DT "
      "VARCHAR(20), "
-     "TEN_DT VARCHAR(360), TEN_RG VARCHAR(100), TIEN NUMERIC(18,2)) AS BEGIN END"},
+     "TEN_DT VARCHAR(360), TEN_RG VARCHAR(100), TIEN NUMERIC(18,2)) AS BEGIN IF (1 = 0) THEN SUSPEND; END"},
     {"PF024H2",
      "CREATE PROCEDURE PF024H2 (PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PMA_DV2 VARCHAR(20), PMA_CLK "
      "VARCHAR(20), "
      "PMA_CTMT VARCHAR(20), PMA_DV VARCHAR(20), PMA_NV VARCHAR(20), PLISTTK VARCHAR(100), PLENLISTTK "
      "INTEGER, "
      "PMA_SO1 VARCHAR(20), PMA_SO2 VARCHAR(20)) RETURNS (MA_DONG VARCHAR(20), TEN_DONG VARCHAR(360), "
-     "MA_COT VARCHAR(20), TEN_RG VARCHAR(100), TIEN NUMERIC(18,2)) AS BEGIN END"},
+     "MA_COT VARCHAR(20), TEN_RG VARCHAR(100), TIEN NUMERIC(18,2)) AS BEGIN IF (1 = 0) THEN SUSPEND; END"},
     {"PF026H",
      "CREATE PROCEDURE PF026H (PMA_DV2 VARCHAR(20), PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PMA_CLK "
      "VARCHAR(20), "
      "PMA_CTMT VARCHAR(20), PMA_DV VARCHAR(20), PMA_NV VARCHAR(20), PTK VARCHAR(8), PMA_SO1 VARCHAR(20), "
      "PMA_SO2 VARCHAR(20), PMA_SO3 VARCHAR(20), PMA_TTE VARCHAR(3), PSTT_NH VARCHAR(2)) RETURNS (MA_DT "
      "VARCHAR(20), "
-     "TEN_DT VARCHAR(360), PS_CO NUMERIC(18,2)) AS BEGIN END"},
+     "TEN_DT VARCHAR(360), PS_CO NUMERIC(18,2)) AS BEGIN IF (1 = 0) THEN SUSPEND; END"},
     {"TMPF0271",
      "CREATE GLOBAL TEMPORARY TABLE TMPF0271 (NHOM VARCHAR(20), TIEU_NHOM VARCHAR(20), MUC VARCHAR(20), "
      "TIEU_MUC VARCHAR(20), TIET VARCHAR(20), COT01 NUMERIC(18,4), COT02 NUMERIC(18,4), COT03 NUMERIC(18,4), "
@@ -229,7 +235,7 @@ QMap<QString, int> countRows(const QString& archivePath)
     QByteArray sql = "SET LIST ON;\n";
     for (const QString& t : datapkg::packageTables())
         sql += QString("SELECT '%1' AS T, COUNT(*) AS N FROM %1;\n").arg(t).toUtf8();
-    const QString text = runTool("isql-fb", {"-user", "SYSDBA", "-q", out.filePath(entries[0])}, sql);
+    const QString text = runTool("isql-fb", {"-user", "SYSDBA", "-q", entries[0]}, sql);
     QMap<QString, int> counts;
     QString table;
     for (const QString& line : text.split('\n')) {
@@ -341,27 +347,27 @@ TEST(DataPackage, AFailingStepDeliversNothingAndAGoodRunReplacesBoth)
     if (u.stoodIn.contains("PF021A1")) EXPECT_EQ(counts["EF021A1"], 6);  // one row per report code
     const QByteArray firstPkg = fileBytes(pkg), firstBk = fileBytes(out + "/VUKBK.ZIP");
 
-    // The export database loses a table: that step fails, the others still run, nothing leaves.
-    {
-        fb::Connection exp;
-        exp.setUser("SYSDBA");
-        exp.setDatabase(u.p->dir.file("DATA/EXP.FDB"));
-        exp.open();
-        exp.execute("DROP TABLE EBCNGUON");
-    }
+    // A report procedure fails: its step is undone and named, the others still run, nothing leaves.
+    if (!u.stoodIn.contains("PB07H2")) GTEST_SKIP() << "PB07H2 is the real one: no failure to make";
+    const QString standIn =
+        QString::fromUtf8(kStandIns[9].ddl).replace("CREATE PROCEDURE", "CREATE OR ALTER PROCEDURE");
+    ASSERT_TRUE(standIn.contains("PB07H2"));
+    u.p->dm->Cnn.execute(QString(standIn).replace("IF (1 = 0) THEN SUSPEND;", "EXCEPTION E_BANG_CHUNG_TU;"));
     // Work pending on the main connection stays pending.
     u.p->dm->StartTrans();
     u.p->dm->Cnn.execute("INSERT INTO SYSVAR (NAM, NAME, VARVALUE) VALUES (:N, 'M_THU', 'x')",
                          {{"N", vuk::test::kBookYear}});
     QzMessageLog::instance().clear();
     EXPECT_FALSE(f.DoSaoLuu());
-    const QString title = "Đang thực hiện kết xuất báo cáo nguồn...";
+    const QString title = "Đang thực hiện kết xuất báo cáo B07-H phần II...";
     EXPECT_EQ(QzMessageLog::instance().messages(),
               QStringList{"Có lỗi trong việc sao lưu dữ liệu\r" + title});
     const QStringList log = logEntries(f);
     const int at = log.indexOf("[" + title + "] ");
     ASSERT_GE(at, 0);
-    EXPECT_TRUE(log[at + 1].startsWith("[" + title + "] Lỗi: ")) << log[at + 1].toStdString();
+    EXPECT_TRUE(log[at + 1].startsWith("[" + title + "] Lỗi: ") &&
+                log[at + 1].contains("Tên bảng chứng từ không hợp lệ"))
+        << log[at + 1].toStdString();
     EXPECT_TRUE(log.last().startsWith("[Đang thực hiện kết xuất báo cáo F02-7H phần II...]"));
     EXPECT_EQ(fileBytes(pkg), firstPkg);
     EXPECT_EQ(fileBytes(out + "/VUKBK.ZIP"), firstBk);
@@ -372,9 +378,8 @@ TEST(DataPackage, AFailingStepDeliversNothingAndAGoodRunReplacesBoth)
     EXPECT_FALSE(u.p->dm->Cnn.selectOne("SELECT 1 FROM SYSVAR WHERE NAME = 'M_THU'"));
 
     // Mended: a second good run replaces both files.
-    QFile::remove(u.p->dir.file("DATA/EXP.FDB"));
-    u.p->dir.copyBuilt("EXP.FDB", "DATA/EXP.FDB");
-    fillJournal(u.p->dm->Cnn);  // the backup changes with the data
+    u.p->dm->Cnn.execute(standIn);
+    vuk::test::addVoucher(u.p->dm->Cnn, 99, QDate(2024, 8, 1), "PT99", "Thêm", {{"1111", "461211", 1000}});
     QzMessageLog::instance().clear();
     ASSERT_TRUE(f.DoSaoLuu()) << f.logText().toStdString();
     EXPECT_NE(fileBytes(out + "/VUKBK.ZIP"), firstBk);
@@ -414,7 +419,6 @@ TEST(DataPackage, AFullDiskKeepsTheOlderFiles)
     f.rbNam->setChecked(true);
     ASSERT_TRUE(f.DoSaoLuu()) << f.logText().toStdString();
     const QByteArray pkg = fileBytes(out + "/K_DV-01.A_2_20240.ZIP"), bk = fileBytes(out + "/VUKBK.ZIP");
-    fillJournal(u.p->dm->Cnn);
 
     std::unique_ptr<vuk::test::FileSizeLimit> full;
     f.beforeDelivery = [&] { full = std::make_unique<vuk::test::FileSizeLimit>(1024); };
