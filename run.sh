@@ -30,11 +30,17 @@ if [ ! -d "$bin/DATA" ]; then
   cp "$bin/CHUAN.FDB" "$bin/DATA.new/CHUAN.FDB"
   cp "$bin/NAM.FDB" "$bin/DATA.new/NAM.FDB"
   cp "$bin/BKHIS.FDB" "$bin/DATA.new/BKHIS.FDB"
+  cp "$bin/EXP.FDB" "$bin/DATA.new/EXP.FDB"
   printf '%s\n' "$pw" | "$bin/vuk-setpassword" "$bin/DATA.new/VUK.FDB" ADMIN
   mv "$bin/DATA.new" "$bin/DATA"
   umask 022
 fi
 unset admin_pw pw pw2
+# The export database is only ever copied from: the shipped one is current, also in a DATA/ made
+# before it existed.
+if ! cmp -s "$bin/EXP.FDB" "$bin/DATA/EXP.FDB"; then
+  cp "$bin/EXP.FDB" "$bin/DATA/EXP.FDB.new" && mv "$bin/DATA/EXP.FDB.new" "$bin/DATA/EXP.FDB"
+fi
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "No display. Run it as 'xvfb-run ./run.sh', or set QT_QPA_PLATFORM=offscreen." >&2
   exit 1

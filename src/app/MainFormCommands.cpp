@@ -8,6 +8,7 @@
 #include "admin/BackupCDForm.h"
 #include "admin/BackupChuanForm.h"
 #include "admin/BackupForm.h"
+#include "admin/ChepDLForm.h"
 #include "admin/IMPF2FBFORM.h"
 #include "admin/NhanLuongForm.h"
 #include "admin/AdminHooks.h"
@@ -139,8 +140,25 @@ void TMainForm::HtKiemtraCauTrucClick()
     TCheckStruForm f(structureCheckTarget(*VukDMDFORM), this);
     f.exec();
 }
-void TMainForm::HtChepduLieuClick() {}
-void TMainForm::HtChepduLieuCDClick() {}
+void TMainForm::HtChepduLieuClick()
+{
+    if (!VukDMDFORM) return;
+    TChepDLForm f(*VukDMDFORM, this);
+    f.setBRType(1);
+    f.exec();
+}
+void TMainForm::HtChepduLieuCDClick()
+{
+    if (!VukDMDFORM) return;
+    TChepDLForm f(*VukDMDFORM, this);
+    f.setBRType(2);
+    // Without the burning program a disc run cannot work: the error, and this window stays shut.
+    if (!f.activated()) {
+        f.ShowBurnError();
+        return;
+    }
+    f.exec();
+}
 void TMainForm::actSaoLuDuLieuExecute()
 {
     runBackupDialog<TBackupForm>(this, 1, QStringLiteral("Sao lưu dữ liệu"), QStringLiteral("&Sao lưu"));

@@ -4,18 +4,9 @@
 #include "app/MenuItems.h"
 
 namespace vuk::app {
-namespace {
-
-const char* const kNotBuilt[] = {
-    "HtChepduLieu",           // 6
-    "HtChepduLieuCD",         // 35
-};
-
-}  // namespace
-
 std::span<const char* const> notBuiltItems()
 {
-    return kNotBuilt;
+    return {};  // every command opens its window now
 }
 
 }  // namespace vuk::app

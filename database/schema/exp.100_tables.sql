@@ -1,0 +1,229 @@
+-- The export database shipped beside the program: the unit's report results for one period, as
+-- the superior unit consolidates them. Each table holds the columns its report step selects, typed
+-- as the report procedures return them: codes VARCHAR(20), accounts VARCHAR(8), names VARCHAR(360),
+-- money NUMERIC(18,4) (wide enough for every amount the procedures return, so nothing rounds).
+
+-- Settlement lines (F02-1A part I, 10H, 5H1, 5H0, B07H1, 11H), told apart by MA_BC.
+CREATE TABLE EF021A1 (
+  MA_NKP   VARCHAR(20),
+  MA_BC    VARCHAR(20),
+  MA_COT   VARCHAR(20),
+  TEN_CT   VARCHAR(360),
+  MA_HIEU  VARCHAR(20),
+  KIEUIN   CHAR(3),
+  STT      VARCHAR(20),
+  CHITIET  CHAR(1),
+  TIEN     NUMERIC(18,4),
+  RCOUNT   INTEGER
+);
+
+-- Expenditure by budget item (F02-1A part IV, 5H1 and 5H0 part II), told apart by MA_BC.
+CREATE TABLE EF021A2 (
+  MA_NKP    VARCHAR(20),
+  MA_BC     VARCHAR(20),
+  NHOM      VARCHAR(20),
+  TIEU_NHOM VARCHAR(20),
+  MUC       VARCHAR(20),
+  TIEU_MUC  VARCHAR(20),
+  TIET      VARCHAR(20),
+  TEN_CT    VARCHAR(360),
+  SO_PS     NUMERIC(18,4),
+  SO_LK     NUMERIC(18,4),
+  INHOA     SMALLINT,
+  KIEUIN    CHAR(3),
+  TONG_PS   NUMERIC(18,4),
+  TONG_LK   NUMERIC(18,4)
+);
+
+-- Trial balance: the posting accounts with a figure.
+CREATE TABLE ECDTK (
+  TK         VARCHAR(8),
+  TEN_TK     VARCHAR(360),
+  DU_NO1     NUMERIC(18,4),
+  DU_CO1     NUMERIC(18,4),
+  PS_NO      NUMERIC(18,4),
+  PS_CO      NUMERIC(18,4),
+  LK_NO      NUMERIC(18,4),
+  LK_CO      NUMERIC(18,4),
+  DU_NO2     NUMERIC(18,4),
+  DU_CO2     NUMERIC(18,4),
+  TRONG_BANG SMALLINT,
+  BAC_TK     SMALLINT,
+  LOAI_TK    CHAR(1),
+  DANG_DU    CHAR(1),
+  DU_NO1_NT  NUMERIC(18,4),
+  DU_CO1_NT  NUMERIC(18,4),
+  PS_NO_NT   NUMERIC(18,4),
+  PS_CO_NT   NUMERIC(18,4),
+  LK_NO_NT   NUMERIC(18,4),
+  LK_CO_NT   NUMERIC(18,4),
+  DU_NO2_NT  NUMERIC(18,4),
+  DU_CO2_NT  NUMERIC(18,4)
+);
+
+-- B03 cells by activity.
+CREATE TABLE EB03 (
+  MA_BC   VARCHAR(20),
+  MA_COT  VARCHAR(20),
+  MA_DT   VARCHAR(20),
+  TEN_DT  VARCHAR(360),
+  TEN_RG  VARCHAR(360),
+  TIEN    NUMERIC(18,4)
+);
+
+-- Revenue and expenditure by sector and activity.
+CREATE TABLE EPL02 (
+  MA_NGANH VARCHAR(20),
+  MA_HD    VARCHAR(20),
+  TEN_HD   VARCHAR(360),
+  DT_PS    NUMERIC(18,4),
+  DT_LK    NUMERIC(18,4),
+  CP_PS    NUMERIC(18,4),
+  CP_LK    NUMERIC(18,4),
+  CL_PS    NUMERIC(18,4),
+  CLK_LK   NUMERIC(18,4)
+);
+
+-- Funds by parent code and object.
+CREATE TABLE EBCQUY (
+  MA_ME      VARCHAR(20),
+  MA_DT      VARCHAR(20),
+  TEN_DT     VARCHAR(360),
+  DU_NO1     NUMERIC(18,4),
+  DU_CO1     NUMERIC(18,4),
+  PS_NO      NUMERIC(18,4),
+  PS_CO      NUMERIC(18,4),
+  LK_NO      NUMERIC(18,4),
+  LK_CO      NUMERIC(18,4),
+  DU_NO2     NUMERIC(18,4),
+  DU_CO2     NUMERIC(18,4),
+  PS_TRICH   NUMERIC(18,4),
+  PS_THUKHAC NUMERIC(18,4),
+  LK_TRICH   NUMERIC(18,4),
+  LK_THUKHAC NUMERIC(18,4)
+);
+
+-- Funding accounts.
+CREATE TABLE EBCNGUON (
+  TK         VARCHAR(8),
+  NOI_DUNG   VARCHAR(360),
+  DU_CO1     NUMERIC(18,4),
+  PS_NO      NUMERIC(18,4),
+  PS_CO      NUMERIC(18,4),
+  DU_CO2     NUMERIC(18,4),
+  LK_NO      NUMERIC(18,4),
+  LK_CO      NUMERIC(18,4),
+  PS_TRICH   NUMERIC(18,4),
+  PS_THUKHAC NUMERIC(18,4),
+  LK_TRICH   NUMERIC(18,4),
+  LK_THUKHAC NUMERIC(18,4)
+);
+
+-- B07-H part II.
+CREATE TABLE EB07H2 (
+  MA_BC   VARCHAR(20),
+  MA_COT  VARCHAR(20),
+  MA_HIEU VARCHAR(20),
+  KIEUIN  CHAR(3),
+  TEN_CT  VARCHAR(360),
+  STT     VARCHAR(20),
+  CHITIET CHAR(1),
+  SO_PS   NUMERIC(18,4),
+  SO_LK   NUMERIC(18,4)
+);
+
+-- F02-1H by sub-section, item and sub-item.
+CREATE TABLE EF021H (
+  KHOAN    VARCHAR(3),
+  MUC      VARCHAR(20),
+  TIEU_MUC VARCHAR(20),
+  NOI_DUNG VARCHAR(360),
+  COT01    NUMERIC(18,4),
+  COT03    NUMERIC(18,4),
+  COT04    NUMERIC(18,4),
+  COT05    NUMERIC(18,4),
+  COT07    NUMERIC(18,4),
+  COT08    NUMERIC(18,4),
+  COT09    NUMERIC(18,4),
+  COT10    NUMERIC(18,4),
+  COT11    NUMERIC(18,4)
+);
+
+-- F02-2H part 1: the report lines.
+CREATE TABLE EF022P1 (
+  LOAI    VARCHAR(3),
+  KHOAN   VARCHAR(3),
+  MA_BC   VARCHAR(20),
+  MA_COT  VARCHAR(20),
+  TEN_CT  VARCHAR(360),
+  MA_HIEU VARCHAR(20),
+  KIEUIN  CHAR(3),
+  STT     VARCHAR(20),
+  CHITIET CHAR(1),
+  SO_PS   NUMERIC(18,4),
+  SO_LK   NUMERIC(18,4),
+  SO_LK0  NUMERIC(18,4)
+);
+
+-- F02-2H part 2: by item.
+CREATE TABLE EF022P2 (
+  LOAI     VARCHAR(3),
+  KHOAN    VARCHAR(3),
+  MUC      VARCHAR(20),
+  TIEU_MUC VARCHAR(20),
+  NOI_DUNG VARCHAR(360),
+  COT07    NUMERIC(18,4),
+  COT08    NUMERIC(18,4),
+  COT09    NUMERIC(18,4)
+);
+
+-- F02-4H part I: indicators by detail object.
+CREATE TABLE EF024H1 (
+  MA_BC   VARCHAR(20),
+  MA_COT  VARCHAR(20),
+  TEN_CT  VARCHAR(360),
+  MA_HIEU VARCHAR(20),
+  KIEUIN  CHAR(3),
+  STT     VARCHAR(20),
+  CHITIET CHAR(1),
+  MA_DT   VARCHAR(20),
+  TEN_DT  VARCHAR(360),
+  TEN_RG  VARCHAR(360),
+  TIEN    NUMERIC(18,4)
+);
+
+-- F02-4H part II: spending items by object.
+CREATE TABLE EF024H2 (
+  MA_DONG  VARCHAR(20),
+  TEN_DONG VARCHAR(360),
+  MA_COT   VARCHAR(20),
+  TEN_RG   VARCHAR(360),
+  TIEN     NUMERIC(18,4)
+);
+
+-- F02-6H: credit turnover by detail object.
+CREATE TABLE EF026H (
+  MA_DT  VARCHAR(20),
+  TEN_DT VARCHAR(360),
+  PS_CO  NUMERIC(18,4)
+);
+
+-- F02-7H part I: by revenue item path.
+CREATE TABLE EF0271 (
+  NHOM      VARCHAR(20),
+  TIEU_NHOM VARCHAR(20),
+  MUC       VARCHAR(20),
+  TIEU_MUC  VARCHAR(20),
+  TIET      VARCHAR(20),
+  COT01 NUMERIC(18,4), COT02 NUMERIC(18,4), COT03 NUMERIC(18,4), COT04 NUMERIC(18,4),
+  COT05 NUMERIC(18,4), COT06 NUMERIC(18,4), COT07 NUMERIC(18,4), COT08 NUMERIC(18,4),
+  COT09 NUMERIC(18,4), COT10 NUMERIC(18,4), COT11 NUMERIC(18,4), COT12 NUMERIC(18,4)
+);
+
+-- F02-7H part II: by group.
+CREATE TABLE EF0272 (
+  NHOM     VARCHAR(20),
+  NOI_DUNG VARCHAR(360),
+  COT06 NUMERIC(18,4), COT07 NUMERIC(18,4), COT08 NUMERIC(18,4), COT09 NUMERIC(18,4),
+  COT10 NUMERIC(18,4), COT11 NUMERIC(18,4), COT12 NUMERIC(18,4)
+);

@@ -1,0 +1,409 @@
+#include "admin/ChepDLForm.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "admin/BackupCDForm.h"
+#include "admin/BackupPath.h"
+#include "controls/Qzutility.h"
+#include "data/VukDMDFORM.h"
+#include "platform/archive/Zip.h"
+
+namespace {
+
+const QString kImageEntry = QStringLiteral("Tệp ảnh đĩa ISO");
+const QString kBackup = QStringLiteral("VUKBK.ZIP");
+const QString kCaption = QStringLiteral("Chú ý");
+const QString kFailed = QStringLiteral("Có lỗi trong việc sao lưu dữ liệu");
+
+void showError(const QString& text)
+{
+    QzMessageBox(mbOK, text, mtError, {mbOK}, kCaption);
+}
+
+// Copies source into an open file, failing on any short write (a full disk).
+bool copyInto(const QString& source, QFile& out)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    QByteArray buf;
+    while (!(buf = in.read(1 << 20)).isEmpty())
+        if (out.write(buf) != buf.size()) return false;
+    return out.flush() && in.error() == QFile::NoError;
+}
+
+// The file reads back whole: the size of its source and every entry's CRC.
+bool readsBack(const QString& path, const QString& source)
+{
+    if (QFileInfo(path).size() != QFileInfo(source).size()) return false;
+    try {
+        archive::Zip::verify(path);
+        return true;
+    } catch (const archive::Error&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+TChepDLForm::TChepDLForm(TVukDMDFORM& dm, QWidget* parent) : TBaseForm(parent), dm_(dm)
+{
+    setWindowTitle(QStringLiteral("Chép dữ liệu chuyển cấp trên"));
+    auto* periodBox = new QGroupBox(QStringLiteral("Thời gian"), clientArea());
+    rbQui = new QRadioButton(QStringLiteral("Quí"), periodBox);
+    rbNam = new QRadioButton(QStringLiteral("Năm"), periodBox);
+    rbQui->setChecked(true);
+    spnQui = new QSpinBox(periodBox);
+    spnQui->setObjectName(QStringLiteral("spnQui"));
+    spnQui->setRange(1, 4);
+    spnQui->setValue(1);
+    auto* pl = new QHBoxLayout(periodBox);
+    pl->addWidget(rbQui);
+    pl->addWidget(spnQui);
+    pl->addWidget(rbNam);
+    pl->addStretch(1);
+    connect(rbNam, &QRadioButton::toggled, spnQui, [this](bool year) { spnQui->setEnabled(!year); });
+
+    lbPath = new QLabel(QStringLiteral("Đường dẫn"), clientArea());
+    txtPath = new QLineEdit(QDir::homePath(), clientArea());
+    txtPath->setObjectName(QStringLiteral("txtPath"));
+    lbDrives = new QLabel(QStringLiteral("Ổ đĩa"), clientArea());
+    cbDrives = new QComboBox(clientArea());
+    cbDrives->setObjectName(QStringLiteral("cbDrives"));
+    lblFile = new QLabel(clientArea());
+    lblSpeed = new QLabel(clientArea());
+    lblTime = new QLabel(QStringLiteral("00:00:00"), clientArea());
+    auto* grid = new QGridLayout;
+    grid->addWidget(lbPath, 0, 0);
+    grid->addWidget(txtPath, 0, 1, 1, 3);
+    grid->addWidget(lbDrives, 1, 0);
+    grid->addWidget(cbDrives, 1, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Đang ghi file:"), clientArea()), 2, 0);
+    grid->addWidget(lblFile, 2, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Tốc độ:"), clientArea()), 3, 0);
+    grid->addWidget(lblSpeed, 3, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Tổng thời gian:"), clientArea()), 3, 2);
+    grid->addWidget(lblTime, 3, 3);
+    mLog = new QPlainTextEdit(clientArea());
+    mLog->setReadOnly(true);
+    mLog->setMinimumSize(560, 220);
+    pbProgress = new QProgressBar(clientArea());
+    pbProgress->setRange(0, 100);
+    auto* layout = new QVBoxLayout(clientArea());
+    layout->addWidget(periodBox);
+    layout->addLayout(grid);
+    layout->addWidget(mLog, 1);
+    layout->addWidget(pbProgress);
+
+    askImagePath = [this] {
+        return QFileDialog::getSaveFileName(this, kImageEntry,
+                                            QDir::homePath() + u'/' +
+                                                QFileInfo(datapkg::copyName(period())).baseName() +
+                                                QStringLiteral(".iso"),
+                                            QStringLiteral("ISO (*.iso)"));
+    };
+    Burner.pump = [] { QCoreApplication::processEvents(); };
+    connect(btChapNhan, &QPushButton::clicked, this, &TChepDLForm::btChapNhanClick);
+    connect(&Burner, &disc::Burner::progress, this, &TChepDLForm::onProgress);
+    connect(&Burner, &disc::Burner::burnFile, this, [this](const QString& name) { lblFile->setText(name); });
+    connect(&Burner, &disc::Burner::burnDone, this, [this](const QString& error) {
+        if (error.isEmpty())
+            AddLog(QStringLiteral("Đã ghi xong!"), QStringLiteral("Không có lỗi"));
+        else
+            AddLog(QStringLiteral("Đã ghi xong"), QStringLiteral("Lỗi: ") + error);
+    });
+    connect(&Burner, &disc::Burner::verifyStarted, this, [this] {
+        AddLog(QStringLiteral("Bắt đầu kiểm tra kết quả ghi ra đĩa CD/DVD..."), QString());
+        Verifying = true;
+    });
+    connect(&Burner, &disc::Burner::verifyFile, this,
+            [this](const QString& name) { AddLog(QStringLiteral("Đang kiểm tra file:"), name); });
+    connect(&Burner, &disc::Burner::verifyError, this, [this](const QString& name, const QString& error) {
+        AddLog(QStringLiteral("Kiểm tra file lỗi "), name + QStringLiteral(": ") + error);
+    });
+    connect(&Burner, &disc::Burner::verifyDone, this, [this](int errors) {
+        AddLog(QStringLiteral("Đã kiểm tra xong"), QString::number(errors) + QStringLiteral(" lỗi"));
+        Verifying = false;
+    });
+
+    // FormCreate: the burner's absence matters to a disc run only; the opener asks activated().
+    activated_ = Burner.activate();
+    if (activated_)
+        LoadDevices();
+    else
+        fillDevices({});
+    setBRType(1);
+}
+
+TChepDLForm::~TChepDLForm() = default;
+
+void TChepDLForm::setBRType(qint16 type)
+{
+    BRType = type;
+    lbPath->setVisible(type == 1);
+    txtPath->setVisible(type == 1);
+    lbDrives->setVisible(type == 2);
+    cbDrives->setVisible(type == 2);
+}
+
+void TChepDLForm::closeEvent(QCloseEvent* e)
+{
+    CnnExp.close();
+    run_.reset();
+    TBaseForm::closeEvent(e);
+}
+
+void TChepDLForm::ShowBurnError()
+{
+    showError(Burner.lastError());
+}
+
+void TChepDLForm::LoadDevices()
+{
+    const std::vector<disc::Device> list = Burner.devices();
+    fillDevices(list);
+}
+
+void TChepDLForm::fillDevices(const std::vector<disc::Device>& devices)
+{
+    devices_ = devices;
+    cbDrives->clear();
+    for (const disc::Device& d : devices_) cbDrives->addItem(d.entry());
+    cbDrives->addItem(kImageEntry);
+    SelectBurnDevice();
+}
+
+void TChepDLForm::SelectBurnDevice()
+{
+    cbDrives->setCurrentIndex(devices_.size() < 2 ? 0 : static_cast<int>(devices_.size()) - 1);
+}
+
+bool TChepDLForm::imageSelected() const
+{
+    return cbDrives->currentIndex() >= static_cast<int>(devices_.size());
+}
+
+QString TChepDLForm::driveName() const
+{
+    if (imageSelected()) return QStringLiteral("ISO");
+    return devices_[static_cast<size_t>(cbDrives->currentIndex())].name;
+}
+
+void TChepDLForm::onProgress(double percent)
+{
+    pbProgress->setValue(static_cast<int>(percent));
+    lblSpeed->setText(Burner.speedText().isEmpty() ? QStringLiteral("max.") : Burner.speedText());
+    lblTime->setText(TBackupCDForm::elapsedText(BurnStart.isValid() ? BurnStart.elapsed() / 1000 : 0));
+    setWindowTitle(TBackupCDForm::captionText(percent, Verifying, driveName(), Burner.volumeLabel));
+}
+
+void TChepDLForm::AddLog(const QString& title, const QString& text)
+{
+    mLog->appendPlainText(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) +
+                          QStringLiteral(" [") + title + QStringLiteral("] ") + text);
+}
+
+QString TChepDLForm::logText() const
+{
+    return mLog->toPlainText();
+}
+
+QString TChepDLForm::runFolder() const
+{
+    return run_ ? run_->path() : QString();
+}
+
+datapkg::Period TChepDLForm::period() const
+{
+    return {dm_.M_Nam, rbNam->isChecked() ? 0 : spnQui->value()};
+}
+
+void TChepDLForm::btChapNhanClick()
+{
+    DoSaoLuu();
+}
+
+bool TChepDLForm::fail(const QString& message)
+{
+    CnnExp.close();
+    run_.reset();
+    showError(message);
+    return false;
+}
+
+bool TChepDLForm::DoSaoLuu()
+{
+    CnnExp.close();
+    run_.reset();
+    const datapkg::Period p = period();
+
+    const QString unit = dm_.GetSysvarString(QStringLiteral("MSDVSDNS2")).trimmed();
+    if (!datapkg::validUnitCode(unit)) {
+        showError(QStringLiteral("Chưa khai báo mã đơn vị") + u'\r' + QStringLiteral("bạn vào chức năng ") +
+                  u'"' + QStringLiteral("Hệ thống\\Các tham số hệ thống") + u'"' +
+                  QStringLiteral(" để khai báo mã đơn vị"));
+        return false;
+    }
+    const QString shipped = dm_.appPath + QStringLiteral("DATA/EXP.FDB");
+    if (!QFileInfo(shipped).isFile()) {
+        showError(QStringLiteral("Không thấy file:") + shipped);
+        return false;
+    }
+    const QString folder = txtPath->text().trimmed();
+    if (BRType == 1 && !prepareWritableFolder(folder)) {
+        showError(QStringLiteral("Đường dẫn không hợp lệ"));
+        txtPath->setFocus();
+        return false;
+    }
+    QString image;
+    if (BRType == 2) {
+        if (!activated_) {
+            ShowBurnError();
+            return false;
+        }
+        if (imageSelected()) {
+            image = askImagePath ? askImagePath() : QString();
+            if (image.isEmpty()) return false;
+        }
+    }
+
+    // The run's own folder: two runs (or two users on one machine) never share a file.
+    run_ = std::make_unique<QTemporaryDir>(
+        (dm_.M_Tmp.isEmpty() ? QDir::tempPath() + u'/' : AddBackslash(dm_.M_Tmp)) +
+        QStringLiteral("vukpkg-XXXXXX"));
+    if (!run_->isValid()) return fail(kFailed);
+    const QString copy = run_->filePath(datapkg::copyName(p));
+    if (!QFile::copy(shipped, copy)) return fail(kFailed);
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+
+    // The package copy is this process's own file: always the embedded engine, in server mode too.
+    CnnExp.setHost(QString());
+    CnnExp.setUser(QStringLiteral("SYSDBA"));
+    CnnExp.setDatabase(copy);
+    QStringList failed;
+    try {
+        CnnExp.open();
+        datapkg::Inputs in;
+        in.loaiDv = dm_.M_LOAI_DV;
+        in.nhomHdsn = dm_.GetSysvarString(QStringLiteral("NHOM_HDSN"));
+        // The steps' errors are logged here, not shown one by one.
+        auto hook = [this](const fb::Error& e) { dm_.CnnError(e); };
+        dm_.Cnn.setOnError({});
+        try {
+            failed = datapkg::Exporter(
+                         dm_.Cnn, CnnExp, p, in, [this](const QString& t, const QString& x) { AddLog(t, x); },
+                         [] { QCoreApplication::processEvents(); })
+                         .run();
+        } catch (...) {
+            dm_.Cnn.setOnError(hook);
+            throw;
+        }
+        dm_.Cnn.setOnError(hook);
+        CnnExp.close();
+    } catch (const fb::Error& e) {
+        AddLog(QStringLiteral("Lỗi"), e.message());
+        return fail(kFailed);
+    }
+    if (!failed.isEmpty()) return fail(kFailed + u'\r' + failed.join(u'\r'));
+
+    AddLog(QStringLiteral("Đang thực hiện sao lưu dữ liệu..."), QString());
+    const QString archive = run_->filePath(datapkg::archiveName(unit, p));
+    try {
+        archive::Zip::write(archive, {{datapkg::copyName(p), copy}});
+    } catch (const archive::Error& e) {
+        AddLog(QStringLiteral("Lỗi"), e.message());
+        return fail(kFailed);
+    }
+    AddLog(QStringLiteral("Đang thực hiện sao lưu dữ liệu..."), QString());
+    if (!dm_.Backup(run_->path(), true) || !QFileInfo(run_->filePath(kBackup)).isFile()) {
+        if (!dm_.adminError.isEmpty()) AddLog(QStringLiteral("Lỗi"), dm_.adminError);
+        return fail(kFailed);
+    }
+    const QStringList files{archive, run_->filePath(kBackup)};
+
+    if (BRType == 1) {
+        AddLog(QStringLiteral("Đang thực hiện copy file..."), QString());
+        if (beforeDelivery) beforeDelivery();
+        const bool delivered = deliverToFolder(folder, files);
+        if (afterDelivery) afterDelivery();
+        if (!delivered) return fail(kFailed);
+        AddLog(QStringLiteral("Đã thực hiện xong!"), QString());
+        run_.reset();
+        return true;
+    }
+
+    if (image.isEmpty() && !Burner.mediaReady(devices_[static_cast<size_t>(cbDrives->currentIndex())].path))
+        QzMessageBox(mbOK, QStringLiteral("Cho đĩa vào ổ") + cbDrives->currentText(), mtWarning, {mbOK},
+                     kCaption);
+    AddLog(QStringLiteral("Đang thực hiện sao lưu ra CD/DVD..."), QString());
+    QCoreApplication::processEvents();
+    BurnStart.start();
+    const bool ok = image.isEmpty()
+                        ? Burner.burn(devices_[static_cast<size_t>(cbDrives->currentIndex())].path, files)
+                        : Burner.burnImage(image, files);
+    // Written and read back (or refused): the run's files are done with.
+    run_.reset();
+    if (!ok) {
+        ShowBurnError();
+        showError(kFailed);
+        return false;
+    }
+    QzMessageBox(mbOK, QStringLiteral("Đã thực hiện xong"), mtInformation, {mbOK}, kCaption);
+    return true;
+}
+
+bool TChepDLForm::deliverToFolder(const QString& folder, const QStringList& files)
+{
+    // Every file is written beside its target under a temporary name and read back; only when all
+    // of them are whole do they replace the older ones, so a full disk leaves the older package.
+    std::vector<std::unique_ptr<QTemporaryFile>> parts;
+    for (const QString& f : files) {
+        auto part = std::make_unique<QTemporaryFile>(
+            QDir(folder).filePath(QFileInfo(f).fileName() + QStringLiteral(".XXXXXX")));
+        if (!part->open() || !copyInto(f, *part)) {
+            AddLog(QStringLiteral("Lỗi"),
+                   QStringLiteral("Không ghi được file ") + QDir(folder).filePath(QFileInfo(f).fileName()));
+            return false;
+        }
+        part->close();
+        if (!readsBack(part->fileName(), f)) {
+            AddLog(QStringLiteral("Lỗi"),
+                   QStringLiteral("File ghi ra bị lỗi: ") + QDir(folder).filePath(QFileInfo(f).fileName()));
+            return false;
+        }
+        parts.push_back(std::move(part));
+    }
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const QString target = QDir(folder).filePath(QFileInfo(files[static_cast<int>(i)]).fileName());
+        // rename(2) replaces the older file in one step
+        if (std::rename(QFile::encodeName(parts[i]->fileName()).constData(),
+                        QFile::encodeName(target).constData()) != 0)
+            return false;
+        parts[i]->setAutoRemove(false);
+        if (!readsBack(target, files[static_cast<int>(i)])) {
+            AddLog(QStringLiteral("Lỗi"), QStringLiteral("File ghi ra bị lỗi: ") + target);
+            return false;
+        }
+    }
+    return true;
+}
