@@ -1,19 +1,30 @@
 #include "reports/statements/Registry.h"
 
 #include "reports/framework/BAOCAO.h"
+#include "reports/statements/BH06HFORM.h"
+#include "reports/statements/CDTKFORM.h"
+#include "reports/statements/DCTGFORM.h"
+#include "reports/statements/GIAYBAOFORM.h"
+#include "reports/statements/INDUKPFORM.h"
 
 namespace statements {
 
 namespace {
 template <class Form>
-[[maybe_unused]] void add(const char* name)
+void add(const char* name)
 {
-    reports::registerForm(QString::fromLatin1(name), [](QWidget* parent) -> TBASERPForm* { return new Form(parent); });
+    reports::registerForm(QString::fromLatin1(name),
+                          [](QWidget* parent) -> TBASERPForm* { return new Form(parent); });
 }
 }  // namespace
 
 void registerForms()
 {
+    add<TCDTKFORM>("TCDTKFORM");
+    add<TINDUKPFORM>("TINDUKPFORM");
+    add<TDCTGFORM>("TDCTGFORM");
+    add<TBH06HFORM>("TBH06HFORM");
+    add<TGIAYBAOFORM>("TGIAYBAOFORM");
 }
 
 }  // namespace statements
