@@ -62,8 +62,10 @@ public:
     }
 
     // Reads block `name` of a blocks file into `target`, offset by (left, top), its columns laid
-    // over `width` mm (0: what the band leaves right of `left`). Returns the block's height.
-    double readBlock(const QString& name, Band* target, double left, double top, double width)
+    // over `width` mm (0: what the band leaves right of `left`), each named object's name followed
+    // by `suffix` (a second copy of a heading). Returns the block's height.
+    double readBlock(const QString& name, Band* target, double left, double top, double width,
+                     const QString& suffix)
     {
         double height = -1;
         while (!r_.atEnd()) {
@@ -95,6 +97,7 @@ public:
                         if (!isObjectElement()) fail(QStringLiteral("phần tử không hợp lệ <%1> trong <block>").arg(r_.name()));
                         auto o = readObject();
                         o->band = target;
+                        if (!o->name.isEmpty()) o->name += suffix;
                         o->geometry.translate(o->grid ? 0 : left, top);
                         if (o->grid) {
                             o->gridLeft = left;
@@ -397,7 +400,7 @@ private:
 
     void readInclude(Band* b)
     {
-        checkAttributes({"block", "file", "left", "top", "width"});
+        checkAttributes({"block", "file", "left", "top", "width", "suffix"});
         const QString block = str("block");
         if (block.isEmpty()) fail(QStringLiteral("<include> thiếu tên khối (block)"));
         const QString file = str("file", QStringLiteral("BLOCKS.XML"));
@@ -409,7 +412,7 @@ private:
         Loader sub(f.readAll(), path, t_, blockDir_);
         double h;
         try {
-            h = sub.readBlock(block, b, left, top, width);
+            h = sub.readBlock(block, b, left, top, width, str("suffix"));
         } catch (LoadFailure& e) {
             if (e.file.isEmpty()) e.file = path;
             throw;

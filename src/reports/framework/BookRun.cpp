@@ -50,7 +50,7 @@ QString describeFilters(const TFMS& f, Description variant, bool fundingOnly)
                                                                           {f.txtMa_So2, f.txtTen_So2, "TEN_RG2"},
                                                                           {f.txtMa_So3, f.txtTen_So3, "TEN_RG3"}};
         // Variant B stops after the second detail.
-        const int shown = variant == Description::A ? 3 : 2;
+        const int shown = variant == Description::B ? 2 : 3;
         for (int i = 0; i < shown; ++i) {
             const auto& [box, name, rg] = details[i];
             if (!t(box).isEmpty())

@@ -25,6 +25,7 @@ void setFilters(ds::Query& q, const TFMS& f, bool withDetails);
 enum class Description {
     A,  // "Tài khoản: ..." first, then the filled filters
     B,  // the filled filters only, up to the second detail (no third detail, no currency)
+    C,  // the filled filters only, all three details (no account, no currency)
 };
 // The filter lines joined by CR. fundingOnly stops after the funding-source line (no details, no
 // currency).

@@ -4,6 +4,7 @@
 #include "reports/statements/BH06HFORM.h"
 #include "reports/statements/CDTKFORM.h"
 #include "reports/statements/DCTGFORM.h"
+#include "reports/statements/F021FORMS.h"
 #include "reports/statements/GIAYBAOFORM.h"
 #include "reports/statements/INDUKPFORM.h"
 
@@ -20,6 +21,9 @@ void add(const char* name)
 
 void registerForms()
 {
+    add<TF021AFORM>("TF021AFORM");
+    add<TF021A4FORM>("TF021A4FORM");
+    add<TF021HFORM>("TF021HFORM");
     add<TCDTKFORM>("TCDTKFORM");
     add<TINDUKPFORM>("TINDUKPFORM");
     add<TDCTGFORM>("TDCTGFORM");

@@ -215,6 +215,29 @@ TEST(ReportGrid, SharedBlocksComeFromOneFile)
     Report::setTemplateDir(QString());
 }
 
+TEST(ReportGrid, IncludedCopiesOfABlockKeepTheirMemosApart)
+{
+    QTemporaryDir tmp;
+    Report::setTemplateDir(tmp.path());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RPT_REPORTS "/BLOCKS.XML"), tmp.filePath("BLOCKS.XML")));
+    write(tmp.filePath("HAI.FR3"), R"(<report><page>
+    <reportTitle name="T" height="5"><include block="CHUKY"/></reportTitle>
+    <summary name="S" height="5"><include block="CHUKY" suffix="1"/></summary>
+  </page></report>)");
+    Report r;
+    ASSERT_TRUE(r.load("HAI.FR3")) << r.errorString().toStdString();
+    ASSERT_NE(r.findMemo("txtNLB1"), nullptr);
+    ASSERT_NE(r.findMemo("txtTEN_TTDV1"), nullptr);
+    r.setMemoText("txtTEN_NLB", "A");
+    r.setMemoText("txtTEN_NLB1", "B");
+    ASSERT_TRUE(r.prepare());
+    EXPECT_EQ(r.prepared().textsOf("txtTEN_NLB"), QStringList{"A"});
+    EXPECT_EQ(r.prepared().textsOf("txtTEN_NLB1"), QStringList{"B"});
+    // Unnamed objects of the block ("(Ký, họ tên)") are in both copies.
+    EXPECT_EQ(r.prepared().textsOf("txtKTT1"), QStringList{"Kế toán trưởng"});
+    Report::setTemplateDir(QString());
+}
+
 TEST(ReportGrid, PlacementErrorsSayWhatIsWrong)
 {
     const char* head = "<report><grid name=\"g\" columns=\"10, 20, 1*\"/>\n<page>\n";
