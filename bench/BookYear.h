@@ -37,3 +37,128 @@ inline void generateBookYear(fb::Connection& c, int year, long long lines, long 
     for (const char* ix : {"FK_CTKT_D_TK_NO", "FK_CTKT_D_TK_CO", "FK_CTKT_D_H", "IX_CTKT_H_NAM_NGAY_HT"})
         c.execute(QStringLiteral("SET STATISTICS INDEX ") + QLatin1String(ix));
 }
+
+// The generated year of the statements (posting-voucher prints, registers, journal-ledger, listings):
+// N voucher lines of three per voucher, each voucher filed under the posting voucher of its month and
+// account ("month * 10 + slot": 0 credits 1111, 1 debits 1111, 2 credits 1121, 3 debits 1121,
+// 4 debits 661211) except the off-balance ones (N00811 credits, filed under none). Lines carry
+// chapter-type-item (01) and nature (03) codes; 461/661 and 2411 items (11) and sources (22), 5111,
+// 531 and 631 activities (06), 3311 suppliers (13) on either side. Openings in CDTK for cash, funds
+// and suppliers (both sides). Keys from keyBase as in generateBookYear.
+inline void generateStatementYear(fb::Connection& c, int year, long long lines, long long keyBase = 0)
+{
+    const fb::Params y{{"NAM", year}};
+    c.execute(R"(EXECUTE BLOCK (NAM INTEGER = :NAM) AS
+        DECLARE I INTEGER;
+        BEGIN
+          I = 1;
+          WHILE (I <= 4) DO BEGIN
+            UPDATE OR INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET)
+              VALUES (:NAM, '01', 'CLK' || :I, 'Chương, loại, khoản ' || :I, 'C') MATCHING (NAM, STT_NH, MA_HIEU);
+            I = I + 1;
+          END
+          I = 1;
+          WHILE (I <= 3) DO BEGIN
+            UPDATE OR INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET)
+              VALUES (:NAM, '06', 'HD' || :I, 'Hoạt động ' || :I, 'C') MATCHING (NAM, STT_NH, MA_HIEU);
+            I = I + 1;
+          END
+          I = 1;
+          WHILE (I <= 20) DO BEGIN
+            UPDATE OR INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET)
+              VALUES (:NAM, '13', 'NCC' || LPAD(:I, 2, '0'), 'Nhà cung cấp ' || :I, 'C') MATCHING (NAM, STT_NH, MA_HIEU);
+            I = I + 1;
+          END
+          I = 1;
+          WHILE (I <= 12) DO BEGIN
+            INSERT INTO DMCTGS (NAM, MA_HIEU, TEN_HIEU, NGAY_CTGS, NOCO, TK)
+              SELECT :NAM, :I * 10 + S.K, S.T, DATEADD(DAY, -1, DATEADD(MONTH, :I, CAST(:NAM || '-01-01' AS DATE))),
+                     S.NC, S.TK
+              FROM (SELECT 0 AS K, 'Ghi Có 1111' AS T, 'C' AS NC, '1111' AS TK FROM RDB$DATABASE
+                    UNION ALL SELECT 1, 'Ghi Nợ 1111', 'N', '1111' FROM RDB$DATABASE
+                    UNION ALL SELECT 2, 'Ghi Có 1121', 'C', '1121' FROM RDB$DATABASE
+                    UNION ALL SELECT 3, 'Ghi Nợ 1121', 'N', '1121' FROM RDB$DATABASE
+                    UNION ALL SELECT 4, 'Ghi Nợ 661211', 'N', '661211' FROM RDB$DATABASE) S
+              WHERE NOT EXISTS (SELECT 1 FROM DMCTGS G WHERE G.NAM = :NAM AND G.MA_HIEU = :I * 10 + S.K);
+            I = I + 1;
+          END
+        END)",
+              y);
+    c.execute(R"(EXECUTE BLOCK (N BIGINT = :N, NAM INTEGER = :NAM, B BIGINT = :B) AS
+        DECLARE I BIGINT = 0; DECLARE H BIGINT = 0; DECLARE S INTEGER; DECLARE K INTEGER;
+        DECLARE D DATE; DECLARE CT VARCHAR(3); DECLARE GS VARCHAR(10);
+        DECLARE TK VARCHAR(8); DECLARE DU VARCHAR(8); DECLARE TKN VARCHAR(8); DECLARE TKC VARCHAR(8);
+        DECLARE G1N VARCHAR(2); DECLARE M1N VARCHAR(20); DECLARE G2N VARCHAR(2); DECLARE M2N VARCHAR(20);
+        DECLARE G3N VARCHAR(2); DECLARE M3N VARCHAR(20); DECLARE G1C VARCHAR(2); DECLARE M1C VARCHAR(20);
+        DECLARE G2C VARCHAR(2); DECLARE M2C VARCHAR(20); DECLARE G3C VARCHAR(2); DECLARE M3C VARCHAR(20);
+        DECLARE SIDE CHAR(1); DECLARE ITEM VARCHAR(20); DECLARE SRC VARCHAR(20); DECLARE ACT VARCHAR(20);
+        DECLARE SUP VARCHAR(20);
+        BEGIN
+          WHILE (I < N) DO BEGIN
+            IF (MOD(I, 3) = 0) THEN BEGIN
+              H = H + 1;
+              D = DATEADD(DAY, MOD(H * 7, 365), CAST(NAM || '-01-01' AS DATE));
+              K = MOD(H * 7, 10);
+              S = DECODE(K, 0, 0, 1, 0, 2, 0, 3, 1, 4, 1, 5, 2, 6, 2, 7, 3, 8, 4, 5);
+              CT = DECODE(S, 0, 'PC', 1, 'PT', 2, 'BN', 3, 'BC', 4, 'CTK', 'D08');
+              GS = IIF(S = 5, NULL, EXTRACT(MONTH FROM D) * 10 + S);
+              INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, SO_CTGS, DIEN_GIAI)
+                VALUES (:B + :H, :NAM, :CT, :CT || :H, :D, :D, :GS, 'Chứng từ ' || :H);
+            END
+            K = MOD(I * 37 + H, 8);
+            TK = DECODE(S, 0, '1111', 1, '1111', 2, '1121', 3, '1121', 4, '661211', 'N00811');
+            SIDE = DECODE(S, 0, 'C', 1, 'N', 2, 'C', 3, 'N', 4, 'N', 'C');
+            IF (S = 0) THEN DU = DECODE(K, 0, '661211', 1, '661212', 2, '3311', 3, '312', 4, '631', 5, '152',
+                                         6, '2411', '661221');
+            ELSE IF (S = 1) THEN DU = DECODE(MOD(K, 5), 0, '461211', 1, '5111', 2, '531', 3, '3311', '312');
+            ELSE IF (S = 2) THEN DU = DECODE(MOD(K, 4), 0, '661211', 1, '3311', 2, '2411', '1111');
+            ELSE IF (S = 3) THEN DU = DECODE(MOD(K, 4), 0, '461211', 1, '461212', 2, '5111', '531');
+            ELSE IF (S = 4) THEN DU = DECODE(MOD(K, 3), 0, '152', 1, '3341', '3311');
+            ELSE DU = NULL;
+            IF (SIDE = 'N') THEN BEGIN TKN = TK; TKC = DU; END ELSE BEGIN TKN = DU; TKC = TK; END
+            ITEM = DECODE(MOD(I, 11), 0, '6000', 1, '6001', 2, '6049', 3, '6050', 4, '6100', 5, '6101',
+                          6, '6105', 7, '6106', 8, '6107', 9, '6112', '6113');
+            SRC = DECODE(MOD(I, 3), 0, '12', 1, '13', '14');
+            ACT = 'HD' || (MOD(I, 3) + 1);
+            SUP = 'NCC' || LPAD(MOD(I * 13, 20) + 1, 2, '0');
+            G1N = NULL; M1N = NULL; G2N = NULL; M2N = NULL; G3N = NULL; M3N = NULL;
+            G1C = NULL; M1C = NULL; G2C = NULL; M2C = NULL; G3C = NULL; M3C = NULL;
+            IF (TKN STARTING WITH '661' OR TKN = '2411') THEN BEGIN G2N = '22'; M2N = SRC; G3N = '11'; M3N = ITEM; END
+            IF (TKC STARTING WITH '461' OR TKC STARTING WITH 'N008') THEN
+              BEGIN G2C = '22'; M2C = SRC; G3C = '11'; M3C = ITEM; END
+            IF (TKN = '631') THEN BEGIN G1N = '06'; M1N = ACT; END
+            IF (TKC = '5111' OR TKC = '531') THEN BEGIN G1C = '06'; M1C = ACT; END
+            IF (TKN = '3311') THEN BEGIN G1N = '13'; M1N = SUP; END
+            IF (TKC = '3311') THEN BEGIN G1C = '13'; M1C = SUP; END
+            INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, NHOM_NV, MA_NV, TK_NO, NHOM_NO1, MA_NO1,
+                                NHOM_NO2, MA_NO2, NHOM_NO3, MA_NO3, TK_CO, NHOM_CO1, MA_CO1, NHOM_CO2, MA_CO2,
+                                NHOM_CO3, MA_CO3, TIEN, SL, NOI_DUNG)
+              VALUES (:NAM, :B + :H, :B + :I + 1, '01', 'CLK' || (MOD(:I, 4) + 1), '03', MOD(:I, 2) + 1, :TKN, :G1N,
+                      :M1N, :G2N, :M2N, :G3N, :M3N, :TKC, :G1C, :M1C, :G2C, :M2C, :G3C, :M3C,
+                      1000 + MOD(:I * 7919, 5000000), 0, 'Nội dung ' || MOD(:I, 50));
+            I = I + 1;
+          END
+        END)",
+              {{"N", fb::Value(lines)}, {"NAM", year}, {"B", fb::Value(keyBase)}});
+    // Openings: cash, funds by source and item, suppliers owed and owing.
+    c.execute(R"(EXECUTE BLOCK (NAM INTEGER = :NAM, B BIGINT = :B) AS
+        DECLARE I INTEGER = 1;
+        BEGIN
+          INSERT INTO CDTK (ID, NAM, THANG, TK, DU_NO1, DU_CO1) VALUES (:B + 1, :NAM, 1, '1111', 500000000, 0);
+          INSERT INTO CDTK (ID, NAM, THANG, TK, DU_NO1, DU_CO1) VALUES (:B + 2, :NAM, 1, '1121', 900000000, 0);
+          WHILE (I <= 20) DO BEGIN
+            INSERT INTO CDTK (ID, NAM, THANG, TK, NHOM_SO1, MA_SO1, DU_NO1, DU_CO1)
+              VALUES (:B + 10 + :I, :NAM, 1, '3311', '13', 'NCC' || LPAD(:I, 2, '0'),
+                      IIF(MOD(:I, 2) = 0, 1000000 * :I, 0), IIF(MOD(:I, 2) = 1, 1000000 * :I, 0));
+            INSERT INTO CDTK (ID, NAM, THANG, TK, NHOM_SO2, MA_SO2, NHOM_SO3, MA_SO3, DU_NO1, DU_CO1)
+              VALUES (:B + 40 + :I, :NAM, 1, '461211', '22', DECODE(MOD(:I, 3), 0, '12', 1, '13', '14'), '11',
+                      DECODE(MOD(:I, 11), 0, '6000', 1, '6001', 2, '6049', 3, '6050', 4, '6100', 5, '6101',
+                             6, '6105', 7, '6106', 8, '6107', 9, '6112', '6113'), 0, 20000000);
+            I = I + 1;
+          END
+        END)",
+              {{"NAM", year}, {"B", fb::Value(keyBase)}});
+    for (const char* ix : {"FK_CTKT_D_TK_NO", "FK_CTKT_D_TK_CO", "FK_CTKT_D_H", "IX_CTKT_H_NAM_NGAY_HT",
+                           "FK_CTKT_H_DMCTGS"})
+        c.execute(QStringLiteral("SET STATISTICS INDEX ") + QLatin1String(ix));
+}

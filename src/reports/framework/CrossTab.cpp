@@ -37,7 +37,7 @@ void CrossTab::define(const ds::Dataset& rows, const QStringList& keys, const QS
     keys_ = keys;
     colOf_.clear();
     for (int k = 0; k < keys.size(); ++k) colOf_.insert(keys[k], k);
-    for (ds::MemTable* t : {&mKetQua, &mTongps, &mTongLk, &mDuDau}) {
+    for (ds::MemTable* t : {&mKetQua, &mTongps, &mTongLk, &mDuDau, &mDuCuoi}) {
         t->close();
         t->emptyTable();
         t->clearFields();
@@ -49,7 +49,7 @@ void CrossTab::define(const ds::Dataset& rows, const QStringList& keys, const QS
         mKetQua.addField(QStringLiteral("SL%1").arg(k + 1), fb::FieldType::Decimal, 18, 4)
             .setLabel(k < titles.size() ? titles[k] : keys[k]);
     mKetQua.open();
-    for (ds::MemTable* t : {&mTongps, &mTongLk, &mDuDau}) {
+    for (ds::MemTable* t : {&mTongps, &mTongLk, &mDuDau, &mDuCuoi}) {
         t->copyStructure(mKetQua);
         t->open();
         t->append();

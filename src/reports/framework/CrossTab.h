@@ -14,7 +14,7 @@ namespace books {
 
 class CrossTab {
 public:
-    ds::MemTable mKetQua, mTongps, mTongLk, mDuDau;
+    ds::MemTable mKetQua, mTongps, mTongLk, mDuDau, mDuCuoi;
 
     // Rebuilds every table (emptied, structure dropped): the fixed fields of rows, then one field per
     // column key, labelled with its title. Total tables get the body's structure and one empty row.

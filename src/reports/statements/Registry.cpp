@@ -2,7 +2,9 @@
 
 #include "reports/framework/BAOCAO.h"
 #include "reports/statements/BH06HFORM.h"
+#include "reports/statements/BKCTFORM.h"
 #include "reports/statements/CDTKFORM.h"
+#include "reports/statements/CTGSFORMS.h"
 #include "reports/statements/DCTGFORM.h"
 #include "reports/statements/F021FORMS.h"
 #include "reports/statements/GIAYBAOFORM.h"
@@ -21,6 +23,15 @@ void add(const char* name)
 
 void registerForms()
 {
+    add<TInctgs1Form>("TInctgs1Form");
+    add<TInctgs1XForm>("TInctgs1XForm");
+    add<TInctgs2Form>("TInctgs2Form");
+    add<TTONGCTGSForm>("TTONGCTGSForm");
+    add<TSoDkCTGSForm>("TSoDkCTGSForm");
+    add<TBTHCTGOCFORM>("TBTHCTGOCFORM");
+    add<TNKSCFORM>("TNKSCFORM");
+    add<TBKCTFORM>("TBKCTFORM");
+    add<TBKCCDCFORM>("TBKCCDCFORM");
     add<TF021AFORM>("TF021AFORM");
     add<TF021A4FORM>("TF021A4FORM");
     add<TF021HFORM>("TF021HFORM");

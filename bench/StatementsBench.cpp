@@ -1,0 +1,241 @@
+// The posting-voucher reports and the voucher listings over the statement year of BookYear.h
+// (VUK_BENCH_LINES lines, default 1,000,000), each case beside its floor, the plain SQL that returns
+// the same rows, every row fetched:
+//   Print        the busiest posting voucher's print (the form's four reads of PINCTGS1), <= 1.5x;
+//   Register     the register of the year (PSODKCTGS), <= 1.5x;
+//   Summary      the credits of 1111 by counter-account for the year (PCHUNGTU grouped), <= 1.5x;
+//   Ledger       the journal-ledger of the year (PNKSC and its work tables), <= 2x;
+//   ListMonth    the voucher listing of a month, no filter (PBKCT), <= 1.5x;
+//   List1111     the listing of 1111 for the year, both sides, <= 1.5x;
+//   ToolsOffBal  the lines of one side of an off-balance account for the year (PCHUNGTU, the tools
+//                listing's call; the generated year has them on N00811), <= 1.5x.
+// Each line gives wall and CPU time (best of VUK_BENCH_RUNS, default 3), the load average and the peak
+// resident memory so far. VUK_BENCH_KEEP=1 keeps the database; VUK_BENCH_DB=<file> reuses a kept one.
+#include <sys/resource.h>
+#include <time.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+
+#include "BookYear.h"
+#include "platform/fb/Connection.h"
+#include "platform/fb/Statement.h"
+#include "platform/fb/Transaction.h"
+
+namespace {
+
+constexpr int kYear = 2024;
+
+long peakKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+// Runs the statements in one transaction, fetching every row; rows fetched.
+long long fetchAll(fb::Connection& db, const QStringList& sqls, const fb::Params& p)
+{
+    long long n = 0;
+    db.startTransaction();
+    for (const QString& sql : sqls) {
+        fb::Statement st(db, sql);
+        for (const QString& name : st.paramNames())
+            if (p.contains(name)) st.setParam(name, p[name]);
+        st.execute();
+        while (st.fetch()) ++n;
+    }
+    db.commit();
+    return n;
+}
+
+struct Result {
+    double wall = 1e18, cpu = 0;
+    long long rows = 0;
+};
+
+Result best(fb::Connection& db, const QStringList& sqls, const fb::Params& p)
+{
+    int runs = qEnvironmentVariableIntValue("VUK_BENCH_RUNS");
+    if (runs <= 0) runs = 3;
+    Result r;
+    for (int i = 0; i < runs; ++i) {
+        const double c0 = cpuMs();
+        QElapsedTimer t;
+        t.start();
+        const long long n = fetchAll(db, sqls, p);
+        const double w = t.nsecsElapsed() / 1e6;
+        if (w < r.wall) {
+            r.wall = w;
+            r.cpu = cpuMs() - c0;
+            r.rows = n;
+        }
+    }
+    return r;
+}
+
+void report(const char* name, const Result& floor, const Result& r, double limit)
+{
+    std::printf("%-10s floor %9.1f ms (cpu %8.1f, %lld rows)  case %9.1f ms (cpu %8.1f, %lld rows)  %.2fx (<= %.1fx)  "
+                "load %s  peak %ld kB\n",
+                name, floor.wall, floor.cpu, floor.rows, r.wall, r.cpu, r.rows, r.wall / floor.wall, limit,
+                qPrintable(loadAverage()), peakKb());
+    std::fflush(stdout);
+}
+
+const char* kSoCtn =
+    "CASE WHEN TRIM(H.SO_CT) SIMILAR TO '[0-9]{1,18}' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END";
+
+QString plainListing(const QString& where)
+{
+    return QStringLiteral(
+               "SELECT H.STT_REC, D.STT_REC0, H.TAM_UNG, H.MA_CT, H.SO_CT, H.NGAY_CT, H.NGAY_HT, H.SO_CTGOC, H.SO_CTGS, "
+               "H.DIEN_GIAI, H.TK_DV, H.NHOM_TK, H.MA_DTTT, H.ONG_BA, H.DIA_CHI, H.MA_DV2, H.SO_CM, H.NGAY_CM, "
+               "H.SO_TK, H.TAI_NH, H.MA_DB, D.NHOM_DV, D.MA_DV, D.NHOM_CLK, D.MA_CLK, D.MA_BT, D.TK_NO, D.NHOM_NO1, "
+               "D.MA_NO1, D.NHOM_NO2, D.MA_NO2, D.NHOM_NO3, D.MA_NO3, D.TK_CO, D.NHOM_CO1, D.MA_CO1, D.NHOM_CO2, "
+               "D.MA_CO2, D.NHOM_CO3, D.MA_CO3, D.SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT, "
+               "D.TSVT, D.VAT, D.KHAU_TRU, D.TIEN_VAT, D.GIA0, D.TIEN0, D.GIA_NT0, D.TIEN_NT0, D.CHUA_GTGC, D.GTGC, "
+               "D.TINH_BH, D.TC_TU, D.TT_TU, D.NGAY_TT, D.NHOM_CTMT, D.MA_CTMT, D.NHOM_NV, D.MA_NV, D.DIEU_CHINH, "
+               "D.CO_HD, D.KH_HD, D.SO_HD, D.NGAY_HD, D.NGUOI_BAN, D.MS_THUE, D.MAT_HANG, D.LOAI_HD, D.NOI_DUNG, ") +
+           QLatin1String(kSoCtn) +
+           QStringLiteral(" AS SO_CTN, CASE WHEN TRIM(H.SO_CTGS) SIMILAR TO '[0-9]{1,18}' THEN "
+                          "CAST(TRIM(H.SO_CTGS) AS BIGINT) END AS SO_CTGSN FROM CTKT_H H JOIN CTKT_D D ON "
+                          "D.STT_REC = H.STT_REC WHERE H.NAM = :NAM AND H.NGAY_HT BETWEEN :D1 AND :D2") +
+           where;
+}
+
+}  // namespace
+
+int main()
+{
+    QTemporaryDir dir;
+    const QString kept = qEnvironmentVariable("VUK_BENCH_DB");
+    const QString path = dir.filePath("VUK.FDB");
+    QFile::copy(kept.isEmpty() ? QStringLiteral(VUK_BIN_DIR "/CHUAN.FDB") : kept, path);
+    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (qEnvironmentVariableIsSet("VUK_BENCH_KEEP")) {
+        dir.setAutoRemove(false);
+        std::fprintf(stderr, "bench database kept: %s\n", qPrintable(path));
+    }
+    fb::Connection db;
+    db.setDatabase(path);
+    db.setUser("SYSDBA");
+    db.open();
+    long long lines = qEnvironmentVariableIntValue("VUK_BENCH_LINES");
+    if (lines <= 0) lines = 1'000'000;
+    if (kept.isEmpty()) {
+        db.execute("EXECUTE PROCEDURE PNAMMOI(:NAM)", {{"NAM", kYear}});
+        QElapsedTimer t;
+        t.start();
+        generateStatementYear(db, kYear, lines);
+        std::printf("generated %lld lines in %.1f s, peak %ld kB\n", lines, t.elapsed() / 1e3, peakKb());
+    }
+    const fb::Params year{{"NAM", kYear}, {"D1", fb::Value(QDate(kYear, 1, 1))}, {"D2", fb::Value(QDate(kYear, 12, 31))}};
+
+    // The busiest posting voucher and its account.
+    const fb::Row busy = *db.selectOne(
+        "SELECT FIRST 1 H.SO_CTGS, COUNT(*) AS N FROM CTKT_H H WHERE H.NAM = :NAM AND H.SO_CTGS IS NOT NULL "
+        "GROUP BY H.SO_CTGS ORDER BY 2 DESC",
+        {{"NAM", kYear}});
+    const QString so = busy["SO_CTGS"].toString();
+    const fb::Row g = *db.selectOne("SELECT NOCO, TK FROM DMCTGS WHERE NAM = :NAM AND MA_HIEU = :SO", {{"NAM", kYear}, {"SO", so}});
+    const bool debit = g["NOCO"].toString() == QLatin1String("N");
+    fb::Params pr{{"NAM", kYear}, {"SO", so}, {"TK", g["TK"].toString()}};
+    const QString own = debit ? "D.TK_NO" : "D.TK_CO", other = debit ? "D.TK_CO" : "D.TK_NO";
+    const Result printFloor = best(
+        db,
+        {QStringLiteral("SELECT H.STT_REC, H.SO_CT, H.NGAY_CT, H.DIEN_GIAI, %1 AS TK_DU, SUM(D.TIEN) FROM CTKT_H H JOIN CTKT_D D "
+                        "ON D.STT_REC = H.STT_REC WHERE H.NAM = :NAM AND H.SO_CTGS = :SO AND %2 STARTING WITH :TK "
+                        "GROUP BY 1, 2, 3, 4, 5 ORDER BY H.SO_CT, H.STT_REC, 5")
+             .arg(other, own)},
+        pr);
+    const QString p1 = QStringLiteral("PINCTGS1(NULL, :NAM, :SO, 1, 1)");
+    const Result print = best(
+        db,
+        {"SELECT STT_REC, DIEN_GIAI, TK_DU, TIEN FROM " + p1,
+         "SELECT STT_REC, SO_CTN, SO_CT, DIEN_GIAI, SUM(TIEN) FROM " + p1 + " GROUP BY 1, 2, 3, 4 ORDER BY 2, 3, 1",
+         "SELECT TK_DU, COUNT(*) FROM " + p1 + " GROUP BY 1 ORDER BY 1", "SELECT TK_DU, SUM(TIEN) FROM " + p1 + " GROUP BY 1"},
+        pr);
+    report("Print", printFloor, print, 1.5);
+
+    const Result regFloor = best(
+        db,
+        {"SELECT G.MA_HIEU, G.NGAY_CTGS, G.TEN_HIEU, G.NOCO, G.TK, COUNT(DISTINCT H.STT_REC), SUM(D.TIEN) FROM DMCTGS G "
+         "JOIN CTKT_H H ON H.NAM = G.NAM AND H.SO_CTGS = G.MA_HIEU JOIN CTKT_D D ON D.STT_REC = H.STT_REC "
+         "WHERE G.NAM = :NAM AND H.NGAY_HT BETWEEN :D1 AND :D2 GROUP BY 1, 2, 3, 4, 5 ORDER BY 2"},
+        year);
+    const Result reg = best(db, {"SELECT * FROM PSODKCTGS(NULL, :NAM, :D1, :D2, NULL, 1, 0)"}, year);
+    report("Register", regFloor, reg, 1.5);
+
+    const Result sumFloor = best(
+        db,
+        {"SELECT H.STT_REC, H.SO_CT, H.NGAY_CT, H.SO_CTGS, H.DIEN_GIAI, D.TK_NO, SUM(D.TIEN) FROM CTKT_H H JOIN CTKT_D D "
+         "ON D.STT_REC = H.STT_REC WHERE D.NAM = :NAM AND D.TK_CO STARTING WITH '1111' AND H.NGAY_HT BETWEEN :D1 AND :D2 "
+         "GROUP BY 1, 2, 3, 4, 5, 6 ORDER BY 3, 2, 1"},
+        year);
+    const QString pc =
+        "(SELECT SO_CTN, SO_CT, NGAY_CT, SO_CTGS, STT_REC, DIEN_GIAI, TK_NO AS TK_DU, TIEN FROM PCHUNGTU(NULL, 0, 1, :NAM, "
+        ":D1, :D2, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, NULL, NULL, NULL)) L";
+    const Result sum = best(db,
+                            {"SELECT SO_CTN, SO_CT, NGAY_CT, SO_CTGS, STT_REC, DIEN_GIAI, TK_DU, SUM(TIEN) FROM " + pc +
+                                 " GROUP BY 1, 2, 3, 4, 5, 6, 7",
+                             "SELECT SO_CTN, SO_CT, NGAY_CT, SO_CTGS, STT_REC, DIEN_GIAI, SUM(TIEN) FROM " + pc +
+                                 " GROUP BY 1, 2, 3, 4, 5, 6 ORDER BY 3, 1, 2, 5",
+                             "SELECT TK_DU, SUM(TIEN) FROM " + pc + " GROUP BY 1 ORDER BY 1"},
+                            year);
+    report("Summary", sumFloor, sum, 1.5);
+
+    const QString l1 = "IIF(%1 STARTING WITH 'N', LEFT(%1, 4), LEFT(%1, 3))";
+    const Result ledFloor = best(
+        db,
+        {"SELECT H.SO_CTGS, G.NGAY_CTGS, G.TEN_HIEU, " + l1.arg("D.TK_NO") + ", " + l1.arg("D.TK_CO") +
+             ", SUM(D.TIEN) FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC LEFT JOIN DMCTGS G ON G.NAM = H.NAM AND "
+             "G.MA_HIEU = H.SO_CTGS WHERE H.NAM = :NAM AND H.NGAY_HT BETWEEN :D1 AND :D2 GROUP BY 1, 2, 3, 4, 5 ORDER BY 2, 1",
+         "SELECT " + l1.arg("TK_NO") + ", " + l1.arg("TK_CO") +
+             ", MA_NO1, MA_NO2, MA_NO3, MA_CO1, MA_CO2, MA_CO3, SUM(TIEN) FROM CTKT_D WHERE NAM = :NAM "
+             "GROUP BY 1, 2, 3, 4, 5, 6, 7, 8",
+         "SELECT " + l1.arg("TK") + ", SUM(DU_NO1 - DU_CO1) FROM CDTK WHERE NAM = :NAM GROUP BY 1"},
+        year);
+    const Result led = best(db,
+                            {"SELECT * FROM PNKSC(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, NULL)",
+                             "SELECT * FROM TMPNKSC", "SELECT * FROM TMPNKSCTONGPS"},
+                            year);
+    report("Ledger", ledFloor, led, 2.0);
+
+    const fb::Params month{{"NAM", kYear}, {"D1", fb::Value(QDate(kYear, 3, 1))}, {"D2", fb::Value(QDate(kYear, 3, 31))}};
+    const QString pbkct = "SELECT * FROM PBKCT(NULL, 1, 1, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, %1, NULL, NULL, NULL, "
+                          "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL) ORDER BY NGAY_CT, SO_CTN, STT_REC0";
+    report("ListMonth", best(db, {plainListing(" ORDER BY 6, 76, 2")}, month), best(db, {pbkct.arg("NULL")}, month), 1.5);
+    report("List1111",
+           best(db,
+                {plainListing(" AND D.NAM = :NAM AND D.TK_NO STARTING WITH '1111'") + " UNION ALL " +
+                 plainListing(" AND D.NAM = :NAM AND D.TK_CO STARTING WITH '1111' AND D.TK_NO <> '1111'") +
+                 " ORDER BY 6, 76, 2"},
+                year),
+           best(db, {pbkct.arg("'1111'")}, year), 1.5);
+    report("ToolsOffBal",
+           best(db, {plainListing(" AND D.NAM = :NAM AND D.TK_CO STARTING WITH 'N00811'") + " ORDER BY 6, 76, 2"}, year),
+           best(db,
+                {"SELECT * FROM PCHUNGTU(NULL, 0, 1, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, 'N00811', NULL, NULL, NULL, "
+                 "NULL, NULL, NULL, NULL) ORDER BY NGAY_CT, SO_CTN, STT_REC0"},
+                year),
+           1.5);
+    return 0;
+}

@@ -1,0 +1,36 @@
+-- PINCTGS1: the print of one posting voucher: the lines of the year's vouchers filed under PSO_CTGS
+-- that carry an account under the posting voucher's account TK on its side NOCO ("N" debit, else
+-- credit), each with its counter-account TK_DU (the other side), its amount TIEN (TIEN_NT when
+-- PLOAITIEN is 2), the voucher's STT_REC, SO_CT, SO_CTN (SOCT2N), NGAY_CT, the unit name TEN_DV of
+-- the line, and DIEN_GIAI: the voucher's description, or with PLOAI_BC 2 the line's content (the
+-- description when it has none). PMA_DV2 (NULL: any) restricts the vouchers' unit.
+SET TERM ^;
+CREATE OR ALTER PROCEDURE PINCTGS1 (
+  PMA_DV2 VARCHAR(20), PNAM INTEGER, PSO_CTGS VARCHAR(10), PLOAITIEN INTEGER, PLOAI_BC INTEGER)
+RETURNS (
+  STT_REC BIGINT, SO_CTN BIGINT, SO_CT VARCHAR(10), NGAY_CT DATE, DIEN_GIAI VARCHAR(360),
+  TK_DU VARCHAR(8), TIEN NUMERIC(18,4), TEN_DV VARCHAR(360))
+AS
+DECLARE VARIABLE NOCO CHAR(1);
+DECLARE VARIABLE TK VARCHAR(8);
+BEGIN
+  SELECT NOCO, TK FROM DMCTGS WHERE NAM = :PNAM AND MA_HIEU = :PSO_CTGS INTO :NOCO, :TK;
+  IF (TK IS NULL) THEN EXIT;
+  FOR SELECT H.STT_REC,
+             IIF(TRIM(H.SO_CT) SIMILAR TO '[0-9]{1,18}', CAST(TRIM(H.SO_CT) AS BIGINT),
+                 (SELECT S.SO_CTN FROM SOCT2N(H.SO_CT) S)),
+             H.SO_CT, H.NGAY_CT,
+             IIF(:PLOAI_BC = 2, COALESCE(D.NOI_DUNG, H.DIEN_GIAI), H.DIEN_GIAI),
+             IIF(:NOCO = 'N', D.TK_CO, D.TK_NO),
+             IIF(:PLOAITIEN = 2, D.TIEN_NT, D.TIEN),
+             U.TEN_HIEU
+      FROM CTKT_H H
+      JOIN CTKT_D D ON D.STT_REC = H.STT_REC
+      LEFT JOIN DM U ON U.NAM = D.NAM AND U.STT_NH = D.NHOM_DV AND U.MA_HIEU = D.MA_DV
+      WHERE H.NAM = :PNAM AND H.SO_CTGS = :PSO_CTGS AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2)
+        AND ((:NOCO = 'N' AND D.TK_NO STARTING WITH :TK) OR (:NOCO IS DISTINCT FROM 'N' AND D.TK_CO STARTING WITH :TK))
+      INTO :STT_REC, :SO_CTN, :SO_CT, :NGAY_CT, :DIEN_GIAI, :TK_DU, :TIEN, :TEN_DV
+  DO
+    SUSPEND;
+END^
+SET TERM ;^
