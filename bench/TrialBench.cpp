@@ -10,6 +10,9 @@
 //   Sheet            PDU1TK of 1121 for the quarter (the balance sheet's record), <= 1.5x;
 //   Floor/Notes      the same for 111, 112 and 152 over the year;
 //   Notes            the three PDU1TK calls of the notes, <= 2x;
+//   Floor/Carry      461211's and 661211's lines grouped by account, side, chapter-type-item, first detail
+//                    and closing or not, with the openings alike;
+//   Carry            PKCDUKP2 of F021A line 22 by account, chapter-type-item and first detail, <= 2x;
 //   Floor/Trial      every line grouped by both accounts, two-sided details, currency and before or in
 //                    the period, with CDTK alike, rolled up to every chart account by prefix;
 //   Trial            PCDTK2 for the year, every level, <= 1.5x (left out when the database lacks it).
@@ -135,6 +138,18 @@ const char* kTrialFloor =
     "      GROUP BY 1, 2, 3, 4, 5) X ON X.TK STARTING WITH T.MA_HIEU "
     "WHERE T.NAM = :NAM GROUP BY T.MA_HIEU ORDER BY T.MA_HIEU";
 
+const char* kCarryFloor =
+    "SELECT X.TK, X.S, X.CLK, X.S1, X.KC, SUM(X.T) FROM ("
+    "SELECT D.TK_NO AS TK, 1 AS S, D.MA_CLK AS CLK, D.MA_NO1 AS S1, IIF(H.MA_CT IN ('KCP', 'KCQ'), 1, 0) AS "
+    "KC, "
+    "D.TIEN AS T FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND D.TK_NO IN "
+    "('461211', "
+    "'661211') UNION ALL "
+    "SELECT D.TK_CO, 2, D.MA_CLK, D.MA_CO1, IIF(H.MA_CT IN ('KCP', 'KCQ'), 1, 0), D.TIEN FROM CTKT_D D "
+    "JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND D.TK_CO IN ('461211', '661211') UNION ALL "
+    "SELECT TK, 0, MA_CLK, MA_SO1, 0, DU FROM VSODUDAU WHERE NAM = :NAM AND TK IN ('461211', '661211')) X "
+    "GROUP BY 1, 2, 3, 4, 5";
+
 const std::vector<Case>& cases()
 {
     static const QByteArray n4 = noticeFloor(
@@ -170,6 +185,9 @@ const std::vector<Case>& cases()
               "SELECT * FROM PDU1TK(NULL, :NAM, '2024-01-01', '2024-12-31', NULL, NULL, NULL, NULL, '152', "
               "NULL, "
               "NULL, NULL, NULL)"})},
+        {"Floor/Carry", nullptr, 0, run({kCarryFloor})},
+        {"Carry", "Floor/Carry", 2,
+         run({"SELECT * FROM PKCDUKP2(:NAM, 'F021A', '22', 1, 1, 0, 0, 1) WHERE TIEN <> 0"})},
         {"Floor/Trial", nullptr, 0, run({kTrialFloor})},
         {"Trial", "Floor/Trial", 1.5,
          run({"SELECT * FROM PCDTK2(NULL, :NAM, '2024-01-01', '2024-12-31', NULL, NULL, NULL)"})},
@@ -208,7 +226,7 @@ int main(int argc, char** argv)
     QElapsedTimer gen;
     gen.start();
     db.execute("EXECUTE PROCEDURE PNAMMOI(:NAM)", {{"NAM", kYear}});
-    generateBookYear(db, kYear, lines);
+    generateStatementYear(db, kYear, lines);
     std::printf("%lld lines generated in %.1f s; peak %ld kB; load %s\n", lines, gen.elapsed() / 1e3,
                 peakKb(), qPrintable(loadAverage()));
     const bool trial =
