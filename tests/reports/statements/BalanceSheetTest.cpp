@@ -81,7 +81,12 @@ TEST_F(Statements, BalanceSheetFillsTheAccountsRecordPerKind)
 
 TEST_F(Statements, BalanceSheetChecksItsOwnTemplateAndTheAccount)
 {
-    QFile::remove(dir.file("XLS/DCTGHN.xlsx"));
+    // XLS/ of the program folder is shared with the other tests: this one gets its own copy.
+    const QString shared = QFileInfo(dir.file("XLS")).symLinkTarget();
+    QFile::remove(dir.file("XLS"));
+    QDir().mkpath(dir.file("XLS"));
+    for (const QString& f : QDir(shared).entryList(QDir::Files))
+        if (f != "DCTGHN.xlsx") QFile::copy(shared + "/" + f, dir.file("XLS/" + f));
     auto f = sheet(2, "1121", 2);
     EXPECT_FALSE(f->cmdChap_NhanClick());
     ASSERT_EQ(messages().size(), 1);
