@@ -256,7 +256,9 @@ TEST_F(Catalogue, EveryShippedRowOpensAndItsTemplateLoads)
             c.TreeBaocao->blockSignals(false);
             const size_t before = ran.size();
             onRun = [&](TBASERPForm& f) {
-                EXPECT_TRUE(f.LoadReportTmp(f.ReportTmp)) << f.ReportTmp.toStdString();
+                // A form that fills a document template of XLS/ has no report template.
+                if (!f.ReportTmp.isEmpty())
+                    EXPECT_TRUE(f.LoadReportTmp(f.ReportTmp)) << f.ReportTmp.toStdString();
                 if (!f.ReportTmp2.isEmpty()) EXPECT_TRUE(f.LoadReportTmp(f.ReportTmp2)) << f.ReportTmp2.toStdString();
                 EXPECT_EQ(f.rId / 1000, group);
             };

@@ -1,0 +1,268 @@
+// The statements over a large year: the notices, the account balance sheet and the notes to the
+// financial statements (and the trial balance where its procedure is in the database), each beside a
+// floor of plain SQL fetched whole. A generator writes N voucher lines (VUK_BENCH_LINES, default
+// 1,000,000) into a copy of the standard database; each case gives the wall and CPU time (best of
+// VUK_BENCH_RUNS, default 3), the load average and the peak resident memory so far.
+//   Floor/Notice     the matched accounts' debits of the year grouped by chapter-type-item and item;
+//   Notice4          PGIAYBAO kind 4 (the five fund families), <= 1.5x;
+//   Notice6612       PGIAYBAO kind 3 on 6612 (the spending accounts, where the lines are), <= 1.5x;
+//   Floor/Sheet      1121's lines grouped by account, side and before or in the quarter, with CDTK alike;
+//   Sheet            PDU1TK of 1121 for the quarter (the balance sheet's record), <= 1.5x;
+//   Floor/Notes      the same for 111, 112 and 152 over the year;
+//   Notes            the three PDU1TK calls of the notes, <= 2x;
+//   Floor/Carry      461211's and 661211's lines grouped by account, side, chapter-type-item, first detail
+//                    and closing or not, with the openings alike;
+//   Carry            PKCDUKP2 of F021A line 22 by account, chapter-type-item and first detail, <= 2x;
+//   Floor/Trial      every line grouped by both accounts, two-sided details, currency and before or in
+//                    the period, with CDTK alike, rolled up to every chart account by prefix;
+//   Trial            PCDTK2 for the year, every level, <= 1.5x (left out when the database lacks it).
+//   cmake -DVUK_BUILD_BENCH=ON ... && build-bench/bench/trial_bench [part of a case name]
+#include <sys/resource.h>
+#include <time.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "BookYear.h"
+#include "platform/fb/Connection.h"
+#include "platform/fb/Statement.h"
+
+namespace {
+
+constexpr int kYear = 2024;
+
+long peakKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+// Every statement and its rows fetched, in one transaction rolled back (the work tables are per
+// transaction).
+std::function<long long(fb::Connection&)> run(std::vector<const char*> sqls)
+{
+    return [sqls](fb::Connection& db) {
+        db.startTransaction();
+        long long n = 0;
+        for (const char* sql : sqls) {
+            fb::Statement st(db, sql);
+            st.setParam("NAM", kYear);
+            st.execute();
+            while (st.fetch()) ++n;
+        }
+        db.rollback();
+        return n;
+    };
+}
+
+struct Case {
+    const char* name;
+    const char* floor;
+    double limit;
+    std::function<long long(fb::Connection&)> run;
+};
+
+const char* kNoticeFloor =
+    "SELECT D.MA_CLK, D.MA_NO3, MAX(M.TEN_HIEU), SUM(D.TIEN) FROM CTKT_D D "
+    "JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+    "LEFT JOIN DM M ON M.NAM = D.NAM AND M.STT_NH = '11' AND M.MA_HIEU = D.MA_NO3 "
+    "WHERE D.NAM = :NAM AND H.NGAY_HT BETWEEN '2024-01-01' AND '2024-12-31' AND %1 "
+    "GROUP BY 1, 2 ORDER BY 1, 2";
+
+QByteArray noticeFloor(const char* accounts)
+{
+    return QString::fromLatin1(kNoticeFloor).arg(QLatin1String(accounts)).toLatin1();
+}
+
+// One account's lines by side and before or in the period, and its openings alike.
+QByteArray balanceFloor(const char* prefixes, const char* d1, const char* d2)
+{
+    QString no, co, cd;
+    for (const QString& p : QString::fromLatin1(prefixes).split(',')) {
+        no += (no.isEmpty() ? "" : " OR ") + QString("D.TK_NO STARTING WITH '%1'").arg(p);
+        co += (co.isEmpty() ? "" : " OR ") + QString("D.TK_CO STARTING WITH '%1'").arg(p);
+        cd += (cd.isEmpty() ? "" : " OR ") + QString("TK STARTING WITH '%1'").arg(p);
+    }
+    return QString(
+               "SELECT X.TK, X.S, X.B, SUM(X.T) FROM (SELECT D.TK_NO AS TK, 1 AS S, IIF(H.NGAY_HT < '%1', 0, "
+               "1) AS B, "
+               "D.TIEN AS T FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND (%3) "
+               "AND H.NGAY_HT <= '%2' UNION ALL SELECT D.TK_CO, 2, IIF(H.NGAY_HT < '%1', 0, 1), D.TIEN FROM "
+               "CTKT_D D "
+               "JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND (%4) AND H.NGAY_HT <= '%2' "
+               "UNION ALL SELECT TK, 0, 0, SUM(DU_NO1 - DU_CO1) FROM CDTK WHERE NAM = :NAM AND (%5) GROUP BY "
+               "TK) X "
+               "GROUP BY 1, 2, 3")
+        .arg(d1, d2, no, co, cd)
+        .toLatin1();
+}
+
+const char* kTrialFloor =
+    "SELECT T.MA_HIEU, MAX(T.TEN_HIEU), SUM(X.N1), SUM(X.C1), SUM(X.N), SUM(X.C) FROM DMTK T "
+    "JOIN (SELECT G.TK, G.S1, G.S2, G.S3, G.TTE, SUM(G.N1) AS N1, SUM(G.C1) AS C1, SUM(G.N) AS N, SUM(G.C) "
+    "AS C "
+    "      FROM (SELECT D.TK_NO AS TK, IIF(A.TK_DU_NCL = 'L', D.MA_NO1, NULL) AS S1, "
+    "                   IIF(A.TK_DU_NCL = 'L', D.MA_NO2, NULL) AS S2, IIF(A.TK_DU_NCL = 'L', D.MA_NO3, NULL) "
+    "AS S3, "
+    "                   D.MA_TTE AS TTE, 0 AS N1, 0 AS C1, D.TIEN AS N, 0 AS C "
+    "            FROM CTKT_D D JOIN DMTK A ON A.NAM = D.NAM AND A.MA_HIEU = D.TK_NO WHERE D.NAM = :NAM "
+    "            UNION ALL "
+    "            SELECT D.TK_CO, IIF(A.TK_DU_NCL = 'L', D.MA_CO1, NULL), IIF(A.TK_DU_NCL = 'L', D.MA_CO2, "
+    "NULL), "
+    "                   IIF(A.TK_DU_NCL = 'L', D.MA_CO3, NULL), D.MA_TTE, 0, 0, 0, D.TIEN "
+    "            FROM CTKT_D D JOIN DMTK A ON A.NAM = D.NAM AND A.MA_HIEU = D.TK_CO WHERE D.NAM = :NAM "
+    "            UNION ALL "
+    "            SELECT O.TK, O.MA_SO1, O.MA_SO2, O.MA_SO3, O.MA_TTE, O.DU_NO1, O.DU_CO1, 0, 0 FROM CDTK O "
+    "            WHERE O.NAM = :NAM) G "
+    "      GROUP BY 1, 2, 3, 4, 5) X ON X.TK STARTING WITH T.MA_HIEU "
+    "WHERE T.NAM = :NAM GROUP BY T.MA_HIEU ORDER BY T.MA_HIEU";
+
+const char* kCarryFloor =
+    "SELECT X.TK, X.S, X.CLK, X.S1, X.KC, SUM(X.T) FROM ("
+    "SELECT D.TK_NO AS TK, 1 AS S, D.MA_CLK AS CLK, D.MA_NO1 AS S1, IIF(H.MA_CT IN ('KCP', 'KCQ'), 1, 0) AS "
+    "KC, "
+    "D.TIEN AS T FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND D.TK_NO IN "
+    "('461211', "
+    "'661211') UNION ALL "
+    "SELECT D.TK_CO, 2, D.MA_CLK, D.MA_CO1, IIF(H.MA_CT IN ('KCP', 'KCQ'), 1, 0), D.TIEN FROM CTKT_D D "
+    "JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND D.TK_CO IN ('461211', '661211') UNION ALL "
+    "SELECT TK, 0, MA_CLK, MA_SO1, 0, DU FROM VSODUDAU WHERE NAM = :NAM AND TK IN ('461211', '661211')) X "
+    "GROUP BY 1, 2, 3, 4, 5";
+
+const std::vector<Case>& cases()
+{
+    static const QByteArray n4 = noticeFloor(
+        "(D.TK_NO LIKE '4612%' OR D.TK_NO LIKE '4411%' OR D.TK_NO LIKE '4412%' OR D.TK_NO LIKE '4621%' OR "
+        "D.TK_NO LIKE '4622%')");
+    static const QByteArray n6612 = noticeFloor("D.TK_NO STARTING WITH '6612'");
+    static const QByteArray sheet = balanceFloor("1121", "2024-04-01", "2024-06-30");
+    static const QByteArray notes = balanceFloor("111,112,152", "2024-01-01", "2024-12-31");
+    static const std::vector<Case> c = {
+        {"Floor/Notice4", nullptr, 0, run({n4.constData()})},
+        {"Notice4", "Floor/Notice4", 1.5,
+         run({"SELECT * FROM PGIAYBAO(NULL, :NAM, '2024-01-01', '2024-12-31', NULL, NULL, NULL, NULL, NULL, "
+              "NULL, "
+              "NULL, NULL, '4612%|4411%|4412%|4621%|4622%', NULL, 4)"})},
+        {"Floor/Notice6612", nullptr, 0, run({n6612.constData()})},
+        {"Notice6612", "Floor/Notice6612", 1.5,
+         run({"SELECT * FROM PGIAYBAO(NULL, :NAM, '2024-01-01', '2024-12-31', NULL, NULL, NULL, NULL, NULL, "
+              "NULL, "
+              "NULL, NULL, '6612', NULL, 3)"})},
+        {"Floor/Sheet", nullptr, 0, run({sheet.constData()})},
+        {"Sheet", "Floor/Sheet", 1.5,
+         run({"SELECT * FROM PDU1TK(NULL, :NAM, '2024-04-01', '2024-06-30', NULL, NULL, NULL, NULL, '1121', "
+              "NULL, "
+              "NULL, NULL, NULL)"})},
+        {"Floor/Notes", nullptr, 0, run({notes.constData()})},
+        {"Notes", "Floor/Notes", 2,
+         run({"SELECT * FROM PDU1TK(NULL, :NAM, '2024-01-01', '2024-12-31', NULL, NULL, NULL, NULL, '111', "
+              "NULL, "
+              "NULL, NULL, NULL)",
+              "SELECT * FROM PDU1TK(NULL, :NAM, '2024-01-01', '2024-12-31', NULL, NULL, NULL, NULL, '112', "
+              "NULL, "
+              "NULL, NULL, NULL)",
+              "SELECT * FROM PDU1TK(NULL, :NAM, '2024-01-01', '2024-12-31', NULL, NULL, NULL, NULL, '152', "
+              "NULL, "
+              "NULL, NULL, NULL)"})},
+        {"Floor/Carry", nullptr, 0, run({kCarryFloor})},
+        {"Carry", "Floor/Carry", 2,
+         run({"SELECT * FROM PKCDUKP2(:NAM, 'F021A', '22', 1, 1, 0, 0, 1) WHERE TIEN <> 0"})},
+        {"Floor/Trial", nullptr, 0, run({kTrialFloor})},
+        {"Trial", "Floor/Trial", 1.5,
+         run({"SELECT * FROM PCDTK2(NULL, :NAM, '2024-01-01', '2024-12-31', NULL, NULL, NULL)"})},
+    };
+    return c;
+}
+
+bool wanted(const Case& c, const QString& only)
+{
+    if (only.isEmpty()) return true;
+    for (const Case& o : cases())
+        if (QString::fromLatin1(o.name).contains(only) &&
+            (qstrcmp(o.name, c.name) == 0 || qstrcmp(o.floor, c.name) == 0))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    int runs = qEnvironmentVariableIntValue("VUK_BENCH_RUNS");
+    if (runs <= 0) runs = 3;
+    long long lines = qEnvironmentVariableIntValue("VUK_BENCH_LINES");
+    if (lines <= 0) lines = 1'000'000;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("VUK.FDB");
+    QFile::copy(QStringLiteral(VUK_BIN_DIR "/CHUAN.FDB"), path);
+    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    fb::Connection db;
+    db.setDatabase(path);
+    db.setUser("SYSDBA");
+    db.open();
+    QElapsedTimer gen;
+    gen.start();
+    db.execute("EXECUTE PROCEDURE PNAMMOI(:NAM)", {{"NAM", kYear}});
+    generateStatementYear(db, kYear, lines);
+    std::printf("%lld lines generated in %.1f s; peak %ld kB; load %s\n", lines, gen.elapsed() / 1e3,
+                peakKb(), qPrintable(loadAverage()));
+    const bool trial =
+        db.selectOne("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'PCDTK2'").has_value();
+    std::printf("%-18s %10s %10s %9s %10s %7s %6s %10s  %s\n", "case", "wall ms", "cpu ms", "rows",
+                "floor ms", "ratio", "limit", "peak kB", "load");
+    std::map<std::string, double> best;
+    bool over = false;
+    for (const Case& c : cases()) {
+        if (!wanted(c, only) || (!trial && QByteArray(c.name).contains("Trial"))) continue;
+        double wall = 1e300, cpu = 0;
+        long long rows = 0;
+        for (int i = 0; i < runs; ++i) {
+            QElapsedTimer t;
+            const double c0 = cpuMs();
+            t.start();
+            rows = c.run(db);
+            const double w = t.nsecsElapsed() / 1e6;
+            if (w < wall) {
+                wall = w;
+                cpu = cpuMs() - c0;
+            }
+        }
+        best[c.name] = wall;
+        const auto f = c.floor ? best.find(c.floor) : best.end();
+        if (f != best.end()) {
+            const double ratio = wall / f->second;
+            const bool ok = ratio <= c.limit;
+            over = over || !ok;
+            std::printf("%-18s %10.0f %10.0f %9lld %10.0f %7.2f %6.1f %10ld  %s %s\n", c.name, wall, cpu,
+                        rows, f->second, ratio, c.limit, peakKb(), qPrintable(loadAverage()),
+                        ok ? "ok" : "OVER");
+        } else {
+            std::printf("%-18s %10.0f %10.0f %9lld %10s %7s %6s %10ld  %s\n", c.name, wall, cpu, rows, "", "",
+                        "", peakKb(), qPrintable(loadAverage()));
+        }
+    }
+    return over ? 1 : 0;
+}

@@ -1,0 +1,35 @@
+-- PKCDUKP2: the budget-fund balances carried to the next year: the value for the whole of year PNAM
+-- of line PMA_COT of report PMA_BC (PMF021), per chapter-type-item (PINMA_CLK 1) and first, second
+-- and third detail (PINMA_SO1..3 1) as the flags ask; a code not asked for is NULL. TK (PINTK 1) is
+-- the account the report kind is kept for (DMMAUBC.TK): the line is evaluated over the report's
+-- accounts as a whole, so it is one figure per group, not one per account. Groups whose amount is
+-- zero are left out.
+SET TERM ^;
+CREATE OR ALTER PROCEDURE PKCDUKP2 (
+  PNAM INTEGER, PMA_BC VARCHAR(20), PMA_COT VARCHAR(20), PINTK SMALLINT, PINMA_SO1 SMALLINT,
+  PINMA_SO2 SMALLINT, PINMA_SO3 SMALLINT, PINMA_CLK SMALLINT)
+RETURNS (TK VARCHAR(100), MA_CLK VARCHAR(20), MA_SO1 VARCHAR(20), MA_SO2 VARCHAR(20), MA_SO3 VARCHAR(20),
+         TIEN NUMERIC(18,4))
+AS
+DECLARE VARIABLE NH VARCHAR(200) = '';
+BEGIN
+  IF (PINMA_SO1 = 1) THEN NH = NH || ',MA_SO1';
+  IF (PINMA_SO2 = 1) THEN NH = NH || ',MA_SO2';
+  IF (PINMA_SO3 = 1) THEN NH = NH || ',MA_SO3';
+  IF (PINMA_CLK = 1) THEN NH = NH || ',MA_CLK';
+  NH = NULLIF(SUBSTRING(NH FROM 2), '');
+  TK = NULL;
+  IF (PINTK = 1) THEN
+    SELECT NULLIF(TRIM(TK), '') FROM DMMAUBC WHERE MA_BC = :PMA_BC INTO :TK;
+  FOR SELECT MA_CLK, MA_SO1, MA_SO2, MA_SO3, SUM(TIEN)
+      FROM PMF021(:PNAM, CAST(:PNAM || '-01-01' AS DATE), CAST(:PNAM || '-12-31' AS DATE), :PMA_BC, :NH, NULL,
+                  NULL, NULL, NULL, NULL, NULL, NULL, NULL)
+      WHERE MA_COT = :PMA_COT
+      GROUP BY 1, 2, 3, 4
+      HAVING SUM(TIEN) <> 0
+      ORDER BY 1, 2, 3, 4
+      INTO :MA_CLK, :MA_SO1, :MA_SO2, :MA_SO3, :TIEN
+  DO
+    SUSPEND;
+END^
+SET TERM ;^
