@@ -59,23 +59,6 @@ const char* kPbcnguon =
     ":PMA_NV, "
     ":PMA_SO1, :PMA_SO2) WHERE ABS(DU_CO1) + ABS(DU_CO2) + ABS(LK_NO) + ABS(LK_CO) <> 0";
 
-// The settlement statements' filter lines: the fixed dimensions and the three details, no account.
-QString headingFilters(const TFMS& f)
-{
-    QStringList lines;
-    const QString first = books::describeFilters(f, books::Description::B, true);
-    if (!first.isEmpty()) lines << first;
-    const std::tuple<QLineEdit*, QLineEdit*, const char*> details[] = {
-        {f.txtMa_So1, f.txtTen_So1, "TEN_RG1"},
-        {f.txtMa_So2, f.txtTen_So2, "TEN_RG2"},
-        {f.txtMa_So3, f.txtTen_So3, "TEN_RG3"}};
-    for (const auto& [box, name, rg] : details)
-        if (!box->text().trimmed().isEmpty())
-            lines << f.account(QLatin1String(rg)) + QStringLiteral(": ") + box->text().trimmed() +
-                         QStringLiteral(" - ") + name->text().trimmed();
-    return lines.join(QLatin1Char('\r'));
-}
-
 QString quoted(const char* s)
 {
     return QLatin1Char('\'') + QLatin1String(s) + QLatin1Char('\'');
@@ -141,7 +124,7 @@ void TStatementForm::SETTIEUDE()
 {
     QString title = UpperCaseVN(txtTitle1->text());
     if (!txtTitle2->text().trimmed().isEmpty()) title += QLatin1Char('\r') + UpperCaseVN(txtTitle2->text());
-    books::fillTitles(rp, title, TFTG21->lTieuDe2, headingFilters(*TFMS21));
+    books::fillTitles(rp, title, TFTG21->lTieuDe2, books::describeFilters(*TFMS21, books::Description::C));
 }
 
 bool TStatementForm::cmdChap_NhanClick()

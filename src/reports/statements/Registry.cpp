@@ -1,20 +1,19 @@
 #include "reports/statements/Registry.h"
 
 #include "reports/framework/BAOCAO.h"
+#include "reports/statements/B03FORM.h"
+#include "reports/statements/B07H2FORM.h"
+#include "reports/statements/BCPL02FORM.h"
 #include "reports/statements/BH06HFORM.h"
 #include "reports/statements/BKCTFORM.h"
 #include "reports/statements/CDTKFORM.h"
 #include "reports/statements/CTGSFORMS.h"
-#include "reports/statements/B03FORM.h"
-#include "reports/statements/B07H2FORM.h"
-#include "reports/statements/F024HFORMS.h"
-#include "reports/statements/F021FORMS.h"
-#include "reports/statements/F027FORMS.h"
-#include "reports/statements/BCPL02FORM.h"
-#include "reports/statements/DUCTFORM.h"
-#include "reports/statements/F026HFORM.h"
 #include "reports/statements/DCTGFORM.h"
+#include "reports/statements/DUCTFORM.h"
 #include "reports/statements/F021FORMS.h"
+#include "reports/statements/F024HFORMS.h"
+#include "reports/statements/F026HFORM.h"
+#include "reports/statements/F027FORMS.h"
 #include "reports/statements/GIAYBAOFORM.h"
 #include "reports/statements/INDUKPFORM.h"
 
@@ -56,9 +55,6 @@ void registerForms()
     add<TDUCTFORM>("TDUCTFORM");
     add<TDUCTME1FORM>("TDUCTME1FORM");
     add<TDUCTME2FORM>("TDUCTME2FORM");
-    add<TF021AFORM>("TF021AFORM");
-    add<TF021A4FORM>("TF021A4FORM");
-    add<TF021HFORM>("TF021HFORM");
     add<TCDTKFORM>("TCDTKFORM");
     add<TINDUKPFORM>("TINDUKPFORM");
     add<TDCTGFORM>("TDCTGFORM");
