@@ -2,6 +2,7 @@
 
 #include "budget/EstimateLayouts.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 
 TDtkp1Form::TDtkp1Form(QWidget* parent) : TEstimateForm(vuk::budget::byGroupLayout(), parent)
 {
@@ -11,7 +12,7 @@ TDtkp1Form::TDtkp1Form(QWidget* parent) : TEstimateForm(vuk::budget::byGroupLayo
 
 void TDtkp1Form::appendStartLines()
 {
-    ds::Query& groups = dm().qdmnmuc;
+    ds::Query& groups = vuk::dm().qdmnmuc;
     if (!groups.isActive()) groups.open();
     // the item group of a line is fixed: the grid does not edit it
     ds::Field& group = qLines.field(QStringLiteral("MA_NHOM"));

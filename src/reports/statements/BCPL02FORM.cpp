@@ -66,9 +66,9 @@ QString quoted(const char* s)
 
 }  // namespace
 
-// ---- TStatementForm ------------------------------------------------------------------------
+// ---- TSectorFundForm ------------------------------------------------------------------------
 
-TStatementForm::TStatementForm(QWidget* parent)
+TSectorFundForm::TSectorFundForm(QWidget* parent)
     : TBASERPForm(parent), pKetQua(VukDMDFORM->Cnn), qTongN(VukDMDFORM->Cnn), qKetQua(VukDMDFORM->Cnn)
 {
     for (auto [q, name] :
@@ -82,18 +82,18 @@ TStatementForm::TStatementForm(QWidget* parent)
                         {&lbTitle2, QStringLiteral("Tiêu đề 2"), &txtTitle2, QStringLiteral("txtTitle2")}});
 }
 
-void TStatementForm::showEvent(QShowEvent* e)
+void TSectorFundForm::showEvent(QShowEvent* e)
 {
     TBASERPForm::showEvent(e);
     if (!e->spontaneous()) FormShow();
 }
 
-void TStatementForm::FormShow()
+void TSectorFundForm::FormShow()
 {
     TFTG21->spnQui->setFocus();
 }
 
-void TStatementForm::offBalancePicker()
+void TSectorFundForm::offBalancePicker()
 {
     TFMS21->LuTk->LUFilterSql =
         QStringLiteral("((LEFT(MA_HIEU, 4)=") + quoted("N008") + QStringLiteral(") OR (LEFT(MA_HIEU, 4)=") +
@@ -102,7 +102,7 @@ void TStatementForm::offBalancePicker()
     TFMS21->txtTkOnExit = [this] { return TFMS21txtTkExit(); };
 }
 
-bool TStatementForm::TFMS21txtTkExit()
+bool TSectorFundForm::TFMS21txtTkExit()
 {
     if (TFMS21->txtTk->text().trimmed().isEmpty()) {
         TFMS21->txtTk->setFocus();
@@ -111,7 +111,7 @@ bool TStatementForm::TFMS21txtTkExit()
     return TFMS21->txtTkExit();
 }
 
-void TStatementForm::setProcedureFilters(ds::Query& q, bool withThirdDetail)
+void TSectorFundForm::setProcedureFilters(ds::Query& q, bool withThirdDetail)
 {
     books::setPeriod(q, *TFTG21);
     books::setFilters(q, *TFMS21, false);
@@ -120,14 +120,14 @@ void TStatementForm::setProcedureFilters(ds::Query& q, bool withThirdDetail)
     if (withThirdDetail) q.setParam(QStringLiteral("PMA_SO3"), TFMS::code(TFMS21->txtMa_So3));
 }
 
-void TStatementForm::SETTIEUDE()
+void TSectorFundForm::SETTIEUDE()
 {
     QString title = UpperCaseVN(txtTitle1->text());
     if (!txtTitle2->text().trimmed().isEmpty()) title += QLatin1Char('\r') + UpperCaseVN(txtTitle2->text());
     books::fillTitles(rp, title, TFTG21->lTieuDe2, books::describeFilters(*TFMS21, books::Description::C));
 }
 
-bool TStatementForm::cmdChap_NhanClick()
+bool TSectorFundForm::cmdChap_NhanClick()
 {
     if (!TFTG21->CheckNgay()) return false;
     for (ds::Query* q : {&pKetQua, &qTongN, &qKetQua}) q->close();
@@ -142,7 +142,7 @@ bool TStatementForm::cmdChap_NhanClick()
 
 // ---- TBCPL02FORM ---------------------------------------------------------------------------
 
-TBCPL02FORM::TBCPL02FORM(QWidget* parent) : TStatementForm(parent)
+TBCPL02FORM::TBCPL02FORM(QWidget* parent) : TSectorFundForm(parent)
 {
     offBalancePicker();
 }
@@ -164,7 +164,7 @@ bool TBCPL02FORM::openData()
 
 // ---- TBCQUYFORM ----------------------------------------------------------------------------
 
-TBCQUYFORM::TBCQUYFORM(QWidget* parent) : TStatementForm(parent)
+TBCQUYFORM::TBCQUYFORM(QWidget* parent) : TSectorFundForm(parent)
 {
     txtTitle2->hide();
     lbTitle2->hide();
@@ -176,7 +176,7 @@ TBCQUYFORM::TBCQUYFORM(QWidget* parent) : TStatementForm(parent)
 bool TBCQUYFORM::cmdChap_NhanClick()
 {
     if (books::accountMissing(TFMS21->txtTk)) return false;
-    return TStatementForm::cmdChap_NhanClick();
+    return TSectorFundForm::cmdChap_NhanClick();
 }
 
 bool TBCQUYFORM::prepareData()
@@ -197,7 +197,7 @@ bool TBCQUYFORM::openData()
 
 // ---- TBCNGUONFORM --------------------------------------------------------------------------
 
-TBCNGUONFORM::TBCNGUONFORM(QWidget* parent) : TStatementForm(parent)
+TBCNGUONFORM::TBCNGUONFORM(QWidget* parent) : TSectorFundForm(parent)
 {
     txtTitle2->hide();
     lbTitle2->hide();

@@ -16,10 +16,10 @@ class QLineEdit;
 class TFMS;
 class TFTG2;
 
-class TStatementForm : public TBASERPForm {
+class TSectorFundForm : public TBASERPForm {
     Q_OBJECT
 public:
-    explicit TStatementForm(QWidget* parent = nullptr);
+    explicit TSectorFundForm(QWidget* parent = nullptr);
 
     TFTG2* TFTG21;
     TFMS* TFMS21;
@@ -45,7 +45,7 @@ protected:
     void setProcedureFilters(ds::Query& q, bool withThirdDetail);
 };
 
-class TBCPL02FORM : public TStatementForm {
+class TBCPL02FORM : public TSectorFundForm {
     Q_OBJECT
 public:
     explicit TBCPL02FORM(QWidget* parent = nullptr);
@@ -55,7 +55,7 @@ protected:
     bool openData() override;
 };
 
-class TBCQUYFORM : public TStatementForm {
+class TBCQUYFORM : public TSectorFundForm {
     Q_OBJECT
 public:
     explicit TBCQUYFORM(QWidget* parent = nullptr);
@@ -66,7 +66,7 @@ protected:
     bool openData() override;
 };
 
-class TBCNGUONFORM : public TStatementForm {
+class TBCNGUONFORM : public TSectorFundForm {
     Q_OBJECT
 public:
     explicit TBCNGUONFORM(QWidget* parent = nullptr);
