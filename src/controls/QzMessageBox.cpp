@@ -60,6 +60,7 @@ public:
         setWindowTitle(caption);
         setWindowModality(Qt::ApplicationModal);
         setObjectName(QStringLiteral("QzMessageDialog"));
+        setProperty(ui::kMessageWindowProperty, true);
         setStyleSheet(
             QStringLiteral("QDialog#QzMessageDialog { border: 1px solid #A0A0A0; background: #F4F4F4; }"));
 

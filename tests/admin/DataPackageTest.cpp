@@ -506,10 +506,13 @@ TEST(DataPackage, TwoUsersOnTheServerPackTheirOwnQuarters)
         r.exp.setDatabase(r.dir.filePath("EXP.FDB"));
         r.exp.open();
     }
+    // what the window reads from the working year
+    datapkg::Inputs in;
+    in.nhomHdsn = u.p->dm->GetSysvarString("NHOM_HDSN");
     std::vector<std::thread> threads;
     for (Run& r : runs)
-        threads.emplace_back([&r] {
-            r.failed = datapkg::Exporter(r.main, r.exp, Period{vuk::test::kBookYear, r.quarter}, {},
+        threads.emplace_back([&r, &in] {
+            r.failed = datapkg::Exporter(r.main, r.exp, Period{vuk::test::kBookYear, r.quarter}, in,
                                          [](const QString&, const QString&) {})
                            .run();
         });

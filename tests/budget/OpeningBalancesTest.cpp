@@ -141,12 +141,13 @@ TEST_F(OpeningBalances, AFailureNotTheDatabasesShowsOneMessageAndWritesNothing)
     EXPECT_EQ(count("SELECT COUNT(*) FROM CDTK"), 0);
     f.qBal.cancel();
     f.qBal.cancelUpdates();
-    dm->Cnn.execute("INSERT INTO CDTK (ID, NAM, THANG, TK, NHOM_CLK, MA_CLK, DU_NO1) VALUES (-1, 2026, 1, '1111', '01', "
-                    "'01-011-01', 1)");
-    f.openBalances();
+    const auto failing = f.qBal.onUpdateRecord;
+    f.qBal.onUpdateRecord = nullptr;
+    ASSERT_TRUE(type(f, {{"TK", "1111"}, {"MA_CLK", "01-011-01"}, {"DU_NO1", "25"}}));
+    ASSERT_EQ(count("SELECT COUNT(*) FROM CDTK"), 1);
+    f.qBal.onUpdateRecord = failing;
 
     // the stored balance's delete: one message, the balance stays
-    ASSERT_TRUE(f.qBal.locate("ID", {fb::Value(-1)}));
     QzMessageLog::instance().clear();
     QzMessageLog::instance().answers.push_back(mrYes);
     f.DBQZNavigator1BtnDelete();

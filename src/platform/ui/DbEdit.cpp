@@ -7,6 +7,9 @@
 #include <QVariant>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QValidator>
 
@@ -44,8 +47,58 @@ public:
     }
 };
 
-// The binding's property holding the box text that was refused and told: one typing, one message.
+// The binding's property holding the box text that was refused and told, with the user action it was
+// told in: one message per action, however many checks of that action meet the same text.
 constexpr const char* kRefused = "ui_refusedText";
+constexpr const char* kRefusedAction = "ui_refusedAction";
+
+// Counts the user's actions: a key pressed, a mouse button pressed, a click taking the focus (the focus
+// moves before the press itself is delivered). One event passed on from a box to its parents is one
+// action, and dismissing a message box is no action of the form's.
+class UserActions : public QObject {
+public:
+    static quint64 current()
+    {
+        static UserActions* actions = [] {
+            auto* a = new UserActions;
+            if (qApp) {
+                a->setParent(qApp);
+                qApp->installEventFilter(a);
+            }
+            return a;
+        }();
+        return actions->serial_;
+    }
+
+    bool eventFilter(QObject* receiver, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+        if (t == QEvent::FocusOut) {
+            if (static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason) ++serial_;
+            return false;
+        }
+        if (t != QEvent::KeyPress && t != QEvent::MouseButtonPress) return false;
+        auto* w = qobject_cast<QWidget*>(receiver);
+        if (!w || qobject_cast<QMessageBox*>(w->window()) || w->window()->property(kMessageWindowProperty).toBool())
+            return false;
+        const quint64 stamp = static_cast<QInputEvent*>(e)->timestamp();
+        const bool passedOn = t == lastType_ && last_ && w != last_ && w->isAncestorOf(last_) &&
+                              (e == lastEvent_ || (stamp != 0 && stamp == lastStamp_));
+        if (!passedOn) ++serial_;
+        last_ = w;
+        lastEvent_ = e;
+        lastType_ = t;
+        lastStamp_ = stamp;
+        return false;
+    }
+
+private:
+    quint64 serial_ = 1;
+    QPointer<QWidget> last_;
+    const QEvent* lastEvent_ = nullptr;
+    QEvent::Type lastType_ = QEvent::None;
+    quint64 lastStamp_ = 0;
+};
 
 std::function<void(const QString&)>& presenter()
 {
@@ -75,6 +128,7 @@ FieldBinding::FieldBinding(QWidget* box, ds::Dataset& dataset, const QString& fi
     : QObject(box), box_(box), ds_(&dataset), fieldName_(fieldName)
 {
     setObjectName(QStringLiteral("ui_fieldbinding"));
+    UserActions::current();  // watching the user's actions from the first one
     ds_->addObserver(this);
     if (auto* e = qobject_cast<QLineEdit*>(box)) {
         if (numeric(field()))
@@ -287,10 +341,14 @@ bool FieldBinding::write(const fb::Value& v)
 bool FieldBinding::commit(bool quiet)
 {
     if (!dirty_ || !box_ || !ds_) return true;
-    // One typing, one message: what was refused and told is refused quietly until the user types again.
+    // One action, one message: Enter and the form's exit check that follows it meet the same refused
+    // text; the next click or key is a new attempt and is told again.
     const auto* line = qobject_cast<QLineEdit*>(box_);
     const QString held = line ? line->text() : QString();
-    if (const QVariant told = property(kRefused); told.isValid() && told.toString() == held) return false;
+    const quint64 action = UserActions::current();
+    if (const QVariant told = property(kRefused);
+        told.isValid() && told.toString() == held && property(kRefusedAction).toULongLong() == action)
+        return false;
     setProperty(kRefused, QVariant());
     bool ok = true;
     const fb::Value v = boxValue(ok);
@@ -303,10 +361,12 @@ bool FieldBinding::commit(bool quiet)
             report(QStringLiteral("'%1' không phải là giá trị hợp lệ của %2")
                        .arg(qobject_cast<QLineEdit*>(box_)->text(), f ? f->label() : fieldName_));
         setProperty(kRefused, held);
+        setProperty(kRefusedAction, action);
         return false;
     }
     if (!write(v)) {
         setProperty(kRefused, held);
+        setProperty(kRefusedAction, action);
         return false;
     }
     dirty_ = false;

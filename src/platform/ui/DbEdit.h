@@ -37,6 +37,9 @@ class DateBox;
 // Where refused input is shown when a binding has no onError; the program installs its message box.
 void setInputErrorPresenter(std::function<void(const QString&)> presenter);
 void presentInputError(const QString& message);
+// Set (true) on a window that only tells the user something: keys and clicks in it are no new attempt
+// at the box whose refusal it shows.
+inline constexpr const char* kMessageWindowProperty = "ui_messageWindow";
 // The focus leaves `box` for another widget of the same, visible window (not for a picker, a message
 // or a closing window).
 bool leavesWithinWindow(const QWidget* box, Qt::FocusReason reason);

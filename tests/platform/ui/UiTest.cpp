@@ -270,8 +270,8 @@ TEST(UiDbEdit, BoxesFollowTheCursorAndWriteBack)
     EXPECT_EQ(tien->text(), "(2.501)");
 }
 
-// However a refused amount is met again (Enter, the field-exit check, Tab, a save), it is told once per
-// typing.
+// A refused amount is told once per action: Enter and the form's exit check that follows it are one;
+// a Tab after it is another attempt and is told again, and typing again is a new mistake.
 TEST(UiDbEdit, OneTypingOneMessage)
 {
     Db db;
@@ -289,13 +289,13 @@ TEST(UiDbEdit, OneTypingOneMessage)
         QTest::keyClicks(tien, typed);
         QTest::keyClick(tien, Qt::Key_Return);
         EXPECT_FALSE(ui::FieldChecks::canLeave(tien));
+        EXPECT_EQ(errors.size(), 1) << errors.join(" | ").toStdString();
         QTest::keyClick(tien, Qt::Key_Tab);
         EXPECT_FALSE(ui::commitEditor(tien));
-        EXPECT_EQ(errors.size(), 1) << errors.join(" | ").toStdString();
-        // Typing again is a new mistake, told again.
+        EXPECT_EQ(errors.size(), 2) << errors.join(" | ").toStdString();
         QTest::keyClicks(tien, "9");
         QTest::keyClick(tien, Qt::Key_Return);
-        EXPECT_EQ(errors.size(), 2) << errors.join(" | ").toStdString();
+        EXPECT_EQ(errors.size(), 3) << errors.join(" | ").toStdString();
     }
     errors.clear();
     tien->clear();

@@ -77,6 +77,8 @@ protected:
         VoucherTest::SetUp();
         for (const char* sub : {"REPORTS", "XLS"}) {
             QDir src(QStringLiteral(VUK_SOURCE_DIR "/") + sub);
+            // a folder of its own in place of the link to the built one: the cases remove templates
+            QFile::remove(dir.file(sub));
             QDir().mkpath(dir.file(sub));
             for (const QString& f : src.entryList(QDir::Files)) QFile::copy(src.filePath(f), dir.file(QString(sub) + "/" + f));
         }
