@@ -57,26 +57,8 @@ TBackupCDForm::TBackupCDForm(TVukDMDFORM& dm, QWidget* parent) : TBaseForm(paren
     Burner.pump = [] { QCoreApplication::processEvents(); };
     connect(btChapNhan, &QPushButton::clicked, this, &TBackupCDForm::btChapNhanClick);
     connect(&Burner, &disc::Burner::progress, this, &TBackupCDForm::onProgress);
-    connect(&Burner, &disc::Burner::burnFile, this, [this](const QString& name) { lblFile->setText(name); });
-    connect(&Burner, &disc::Burner::burnDone, this, [this](const QString& error) {
-        if (error.isEmpty())
-            AddLog(QStringLiteral("Đã ghi xong!"), QStringLiteral("Không có lỗi..."));
-        else
-            AddLog(QStringLiteral("Đã ghi xong"), QStringLiteral("Lỗi: ") + error);
-    });
-    connect(&Burner, &disc::Burner::verifyStarted, this, [this] {
-        AddLog(QStringLiteral("Bắt đầu kiểm tra kết quả ghi ra đĩa CD/DVD..."), QString());
-        Verifying = true;
-    });
-    connect(&Burner, &disc::Burner::verifyFile, this,
-            [this](const QString& name) { AddLog(QStringLiteral("Đang kiểm tra file:"), name); });
-    connect(&Burner, &disc::Burner::verifyError, this, [this](const QString& name, const QString& error) {
-        AddLog(QStringLiteral("Kiểm tra file lỗi "), name + QStringLiteral(": ") + error);
-    });
-    connect(&Burner, &disc::Burner::verifyDone, this, [this](int errors) {
-        AddLog(QStringLiteral("Đã kiểm tra xong"), QString::number(errors) + QStringLiteral(" lỗi"));
-        Verifying = false;
-    });
+    TBackupCDForm::showBurnerEvents(Burner, this, lblFile, Verifying, QStringLiteral("Không có lỗi..."),
+                                    [this](const QString& title, const QString& text) { AddLog(title, text); });
 
     // FormCreate: without the burning program this window cannot work; the program goes on.
     activated_ = Burner.activate();
@@ -148,6 +130,32 @@ QString TBackupCDForm::captionText(double percent, bool verifying, const QString
     return QString::number(percent, 'f', 1) + QStringLiteral("% ") +
            (verifying ? QStringLiteral("Kiểm tra") : QStringLiteral("Đang ghi")) + u' ' + drive + QStringLiteral(": [") +
            label + u']';
+}
+
+void TBackupCDForm::showBurnerEvents(disc::Burner& burner, QObject* window, QLabel* file, bool& verifying,
+                                     const QString& noErrors,
+                                     const std::function<void(const QString&, const QString&)>& log)
+{
+    QObject::connect(&burner, &disc::Burner::burnFile, window, [file](const QString& name) { file->setText(name); });
+    QObject::connect(&burner, &disc::Burner::burnDone, window, [log, noErrors](const QString& error) {
+        if (error.isEmpty())
+            log(QStringLiteral("Đã ghi xong!"), noErrors);
+        else
+            log(QStringLiteral("Đã ghi xong"), QStringLiteral("Lỗi: ") + error);
+    });
+    QObject::connect(&burner, &disc::Burner::verifyStarted, window, [log, &verifying] {
+        log(QStringLiteral("Bắt đầu kiểm tra kết quả ghi ra đĩa CD/DVD..."), QString());
+        verifying = true;
+    });
+    QObject::connect(&burner, &disc::Burner::verifyFile, window,
+                     [log](const QString& name) { log(QStringLiteral("Đang kiểm tra file:"), name); });
+    QObject::connect(&burner, &disc::Burner::verifyError, window, [log](const QString& name, const QString& error) {
+        log(QStringLiteral("Kiểm tra file lỗi "), name + QStringLiteral(": ") + error);
+    });
+    QObject::connect(&burner, &disc::Burner::verifyDone, window, [log, &verifying](int errors) {
+        log(QStringLiteral("Đã kiểm tra xong"), QString::number(errors) + QStringLiteral(" lỗi"));
+        verifying = false;
+    });
 }
 
 void TBackupCDForm::onProgress(double percent)

@@ -58,6 +58,11 @@ public:
     static QString elapsedText(qint64 seconds);
     // "12.3% Đang ghi sr0: [VUKBK]".
     static QString captionText(double percent, bool verifying, const QString& drive, const QString& label);
+    // The burner's events as a disc window shows them: the file being written in `file`, the rest in the
+    // log (`noErrors` after a clean burn); `verifying` is true while the disc is read back.
+    static void showBurnerEvents(disc::Burner& burner, QObject* window, QLabel* file, bool& verifying,
+                                 const QString& noErrors,
+                                 const std::function<void(const QString&, const QString&)>& log);
 
 private:
     void ShowBurnError();

@@ -125,26 +125,8 @@ TChepDLForm::TChepDLForm(TVukDMDFORM& dm, QWidget* parent) : TBaseForm(parent), 
     Burner.pump = [] { QCoreApplication::processEvents(); };
     connect(btChapNhan, &QPushButton::clicked, this, &TChepDLForm::btChapNhanClick);
     connect(&Burner, &disc::Burner::progress, this, &TChepDLForm::onProgress);
-    connect(&Burner, &disc::Burner::burnFile, this, [this](const QString& name) { lblFile->setText(name); });
-    connect(&Burner, &disc::Burner::burnDone, this, [this](const QString& error) {
-        if (error.isEmpty())
-            AddLog(QStringLiteral("Đã ghi xong!"), QStringLiteral("Không có lỗi"));
-        else
-            AddLog(QStringLiteral("Đã ghi xong"), QStringLiteral("Lỗi: ") + error);
-    });
-    connect(&Burner, &disc::Burner::verifyStarted, this, [this] {
-        AddLog(QStringLiteral("Bắt đầu kiểm tra kết quả ghi ra đĩa CD/DVD..."), QString());
-        Verifying = true;
-    });
-    connect(&Burner, &disc::Burner::verifyFile, this,
-            [this](const QString& name) { AddLog(QStringLiteral("Đang kiểm tra file:"), name); });
-    connect(&Burner, &disc::Burner::verifyError, this, [this](const QString& name, const QString& error) {
-        AddLog(QStringLiteral("Kiểm tra file lỗi "), name + QStringLiteral(": ") + error);
-    });
-    connect(&Burner, &disc::Burner::verifyDone, this, [this](int errors) {
-        AddLog(QStringLiteral("Đã kiểm tra xong"), QString::number(errors) + QStringLiteral(" lỗi"));
-        Verifying = false;
-    });
+    TBackupCDForm::showBurnerEvents(Burner, this, lblFile, Verifying, QStringLiteral("Không có lỗi"),
+                                    [this](const QString& title, const QString& text) { AddLog(title, text); });
 
     // FormCreate: the burner's absence matters to a disc run only; the opener asks activated().
     activated_ = Burner.activate();
