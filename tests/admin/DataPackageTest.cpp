@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "../reports/BookFixture.h"
+#include "../reports/b03/B03Fixture.h"
 #include "AdminFixture.h"
 #include "admin/ChepDLForm.h"
 #include "admin/DataPackage.h"
@@ -359,12 +360,17 @@ TEST(DataPackage, AFailingStepDeliversNothingAndAGoodRunReplacesBoth)
     }
     const QByteArray firstPkg = fileBytes(pkg), firstBk = fileBytes(out + "/VUKBK.ZIP");
 
-    // A report procedure fails: its step is undone and named, the others still run, nothing leaves.
-    if (!u.stoodIn.contains("PB07H2")) GTEST_SKIP() << "PB07H2 is the real one: no failure to make";
-    const QString standIn =
-        QString::fromUtf8(kStandIns[9].ddl).replace("CREATE PROCEDURE", "CREATE OR ALTER PROCEDURE");
-    ASSERT_TRUE(standIn.contains("PB07H2"));
-    runDdl(u.p->dm->Cnn, QString(standIn).replace("IF (1 = 0) THEN SUSPEND;", "EXCEPTION E_BANG_CHUNG_TU;"));
+    // A step fails (its table is missing from the shipped export database): it is undone and named,
+    // the others still run, nothing leaves.
+    const QString exp = u.p->dir.file("DATA/EXP.FDB");
+    ASSERT_TRUE(QFile::copy(exp, exp + ".good"));
+    {
+        fb::Connection c;
+        c.setUser("SYSDBA");
+        c.setDatabase(exp);
+        c.open();
+        runDdl(c, "DROP TABLE EB07H2");
+    }
     // Work pending on the main connection stays pending.
     u.p->dm->StartTrans();
     u.p->dm->Cnn.execute("INSERT INTO SYSVAR (NAM, NAME, VARVALUE) VALUES (:N, 'M_THU', 'x')",
@@ -388,7 +394,7 @@ TEST(DataPackage, AFailingStepDeliversNothingAndAGoodRunReplacesBoth)
     EXPECT_FALSE(u.p->dm->Cnn.selectOne("SELECT 1 FROM SYSVAR WHERE NAME = 'M_THU'"));
 
     // Mended: a second good run replaces both files.
-    runDdl(u.p->dm->Cnn, standIn);
+    ASSERT_TRUE(QFile::remove(exp) && QFile::rename(exp + ".good", exp));
     vuk::test::addVoucher(u.p->dm->Cnn, 99, QDate(2024, 8, 1), "PT99", "Thêm", {{"1111", "461211", 1000}});
     QzMessageLog::instance().clear();
     ASSERT_TRUE(f.DoSaoLuu()) << f.logText().toStdString();
@@ -525,5 +531,114 @@ TEST(DataPackage, TwoUsersOnTheServerPackTheirOwnQuarters)
         ASSERT_TRUE(row);
         EXPECT_TRUE(row->value(0).toString().endsWith(QString::number(r.quarter * 3)));
         EXPECT_TRUE(row->value(1).toString().endsWith(QString::number(r.quarter * 3)));
+    }
+}
+
+// The fixture year packed for quarter 2 and for the year: each table holds its report's rows for the
+// period, and the trial balance's posting rows balance and carry the journal's debits of the period.
+TEST(DataPackage, TheTablesHoldTheirReportsRowsForThePeriod)
+{
+    Unit u;
+    fb::Connection& main = u.p->dm->Cnn;
+    // an activity of the unit's group with revenue and costs in quarter 2, for B03
+    const int y = vuk::test::kBookYear;
+    main.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, TEN_RG, CHITIET) VALUES (:NAM, '06', 'HD1', "
+                 "'Hoạt động dịch vụ', 'Dịch vụ', 'C')",
+                 {{"NAM", y}});
+    vuk::test::addStatementLine(main, {9101, QDate(y, 4, 10), "1111", "5111", 3'000'000, 0, nullptr, nullptr, 1,
+                                       "06", "HD1"});
+    vuk::test::addStatementLine(main, {9102, QDate(y, 5, 5), "631", "1111", 1'200'000, 1, "06", "HD1"});
+    datapkg::Inputs in;
+    in.nhomHdsn = u.p->dm->GetSysvarString("NHOM_HDSN");
+    for (int quarter : {2, 0}) {
+        SCOPED_TRACE(quarter);
+        const Period period{vuk::test::kBookYear, quarter};
+        QTemporaryDir dir;
+        const QString copy = dir.filePath("EXP.FDB");
+        ASSERT_TRUE(QFile::copy(u.p->dir.file("DATA/EXP.FDB"), copy));
+        fb::Connection exp;
+        exp.setUser("SYSDBA");
+        exp.setDatabase(copy);
+        exp.open();
+        const QStringList failed =
+            datapkg::Exporter(main, exp, period, in, [](const QString&, const QString&) {}).run();
+        ASSERT_TRUE(failed.isEmpty()) << failed.join(", ").toStdString();
+        const fb::Params dates{{"N", vuk::test::kBookYear}, {"D1", period.first()}, {"D2", period.last()}};
+
+        // the trial balance's posting rows with figures
+        const auto tb = main.selectOne(
+            "SELECT COUNT(*) AS N, SUM(PS_NO) AS SNO, SUM(PS_CO) AS SCO FROM PCDTK2(NULL, :N, :D1, :D2, NULL, NULL, NULL) "
+            "WHERE COALESCE(ABS(DU_NO1), 0) + COALESCE(ABS(DU_CO1), 0) + COALESCE(ABS(PS_NO), 0) "
+            "+ COALESCE(ABS(PS_CO), 0) + COALESCE(ABS(LK_NO), 0) + COALESCE(ABS(LK_CO), 0) > 0 AND LOAI_TK = 'C'",
+            dates);
+        const auto e = exp.selectOne("SELECT COUNT(*) AS N, SUM(PS_NO) AS SNO, SUM(PS_CO) AS SCO FROM ECDTK");
+        ASSERT_TRUE(tb && e);
+        EXPECT_GT(e->value(0).toInt64(), 0);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(e->value(i).toString(), tb->value(i).toString()) << i;
+        const auto onBalance =
+            exp.selectOne("SELECT SUM(PS_NO) AS SNO, SUM(PS_CO) AS SCO FROM ECDTK WHERE TK NOT STARTING WITH 'N'");
+        const auto journal = main.selectOne(
+            "SELECT SUM(D.TIEN) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+            "WHERE H.NAM = :N AND H.NGAY_HT BETWEEN :D1 AND :D2 AND D.TK_NO NOT STARTING WITH 'N' "
+            "AND D.TK_CO NOT STARTING WITH 'N'",
+            dates);
+        ASSERT_TRUE(onBalance && journal);
+        EXPECT_EQ(onBalance->value(0).toDecimal(), onBalance->value(1).toDecimal());
+        EXPECT_EQ(onBalance->value(0).toDecimal(), journal->value(0).toDecimal());
+
+        // the settlement statements, each report code apart
+        for (const char* code : {"F021A", "10H", "5H1", "5H0", "B07H1", "11H"}) {
+            SCOPED_TRACE(code);
+            fb::Params p = dates;
+            p.set("C", QString::fromLatin1(code));
+            const auto rep = main.selectOne(
+                "SELECT COUNT(*) AS N, SUM(TIEN) AS T FROM PF021A1(:N, :D1, :D2, :C, NULL, NULL, NULL, NULL, NULL, NULL, "
+                "NULL, NULL, NULL, NULL, NULL)",
+                p);
+            const auto got = exp.selectOne("SELECT COUNT(*) AS N, SUM(TIEN) AS T FROM EF021A1 WHERE MA_BC = :C",
+                                           {{"C", QString::fromLatin1(code)}});
+            ASSERT_TRUE(rep && got);
+            EXPECT_EQ(got->value(0).toInt64(), rep->value(0).toInt64());
+            EXPECT_EQ(got->value(1).toString(), rep->value(1).toString());
+        }
+        // B03's cells with an activity
+        const auto b03 = exp.selectOne("SELECT COUNT(*) FROM EB03");
+        ASSERT_TRUE(b03);
+        EXPECT_GT(b03->value(0).toInt64(), 0);
+    }
+}
+
+// The standard data alone (no objects of groups 27 and 29, no lines for B07H1, B07H2 and 4H): the
+// package is still delivered, those tables empty or uncoded.
+TEST(DataPackage, TheStandardDataAloneIsPacked)
+{
+    Program p;
+    ASSERT_TRUE(p.started.isEmpty()) << p.started.toStdString();
+    p.dir.copyBuilt("EXP.FDB", "DATA/EXP.FDB");
+    const int y = vuk::test::kBookYear;
+    p.dm->Cnn.execute("EXECUTE PROCEDURE PNAMMOI(:NAM)", {{"NAM", y}});
+    standInMissing(p.dm->Cnn);
+    p.dm->M_Nam = y;
+    p.dm->SetPNAM();
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("EXP.FDB");
+    ASSERT_TRUE(QFile::copy(p.dir.file("DATA/EXP.FDB"), copy));
+    fb::Connection exp;
+    exp.setUser("SYSDBA");
+    exp.setDatabase(copy);
+    exp.open();
+    datapkg::Inputs in;
+    in.nhomHdsn = p.dm->GetSysvarString("NHOM_HDSN");
+    const QStringList failed =
+        datapkg::Exporter(p.dm->Cnn, exp, Period{y, 0}, in, [](const QString&, const QString&) {}).run();
+    EXPECT_TRUE(failed.isEmpty()) << failed.join(", ").toStdString();
+    for (const char* sql : {"SELECT COUNT(*) FROM EB07H2 WHERE SO_PS <> 0 OR SO_LK <> 0",
+                            "SELECT COUNT(*) FROM EF021A1 WHERE MA_BC = 'B07H1' AND TIEN <> 0",
+                            "SELECT COUNT(*) FROM EF024H1 WHERE COALESCE(MA_DT, '') <> ''",
+                            "SELECT COUNT(*) FROM EF024H2 WHERE COALESCE(MA_COT, '') <> ''",
+                            "SELECT COUNT(*) FROM EF026H WHERE COALESCE(MA_DT, '') <> ''"}) {
+        const auto n = exp.selectOne(sql);
+        ASSERT_TRUE(n) << sql;
+        EXPECT_EQ(n->value(0).toInt64(), 0) << sql;
     }
 }
