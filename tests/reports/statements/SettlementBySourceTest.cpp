@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QListWidget>
 
+#include "platform/fb/Transaction.h"
 #include "reports/books/S72FORM.h"
 #include "reports/framework/BAOCAO.h"
 #include "reports/statements/F022FORM.h"
@@ -289,4 +290,44 @@ TEST_F(Projects, ReportsOpenFromTheirCatalogueRows)
     EXPECT_EQ(ran, (std::vector<QString>{"TF022FORM||F022.FR3", "TF0231FORM|N0081|F0231.FR3",
                                          "TF0232FORM|46121|F0232.FR3"}));
     EXPECT_EQ(shown.size(), 3u);
+}
+
+namespace {
+
+class SettlementServer : public Settlement {
+protected:
+    bool serverMode() const override { return true; }
+    void SetUp() override
+    {
+        VUK_REQUIRE_SERVER();
+        Settlement::SetUp();
+    }
+};
+
+}  // namespace
+
+TEST_F(SettlementServer, TwoUsersRunTheFundKindAndTheSourceReportsAtOnce)
+{
+    ASSERT_FALSE(dm->localhost);
+    // The second user's settlement of the funding kind stays open while the first runs the report
+    // by source: each sees the rows of its own work tables only.
+    auto other = secondUser(*dm);
+    fb::Transaction tr(*other);
+    tr.start();
+    other->selectOne(
+        "SELECT RCOUNT FROM PF021H(:NAM, :D1, :D2, 2, 'F021HA', NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, "
+        "NULL, NULL, NULL, NULL)",
+        quarter(2), &tr);
+    const char* sums = "SELECT SUM(COT08) AS PS, COUNT(*) AS N FROM TMPSOTDNGUONKPT";
+    const auto before = other->selectOne(sums, {}, &tr);
+    auto f = form<TF0231FORM>(150170, "F0231.FR3", "N0081", 2);
+    ASSERT_TRUE(f->cmdChap_NhanClick()) << messages().join("\n").toStdString();
+    const auto after = other->selectOne(sums, {}, &tr);
+    EXPECT_EQ(other->selectOne("SELECT COUNT(*) AS N FROM TMPF0231", {}, &tr)->value("N").toInt64(), 0);
+    tr.commit();
+    EXPECT_EQ(before->value("PS").toDecimal().toInt64(), 3'700'000);
+    EXPECT_EQ(after->value("PS").toDecimal().toInt64(), 3'700'000);
+    EXPECT_EQ(after->value("N").toInt64(), before->value("N").toInt64());
+    EXPECT_EQ(rowsOf(f->qTongNv, {"DU_TOAN2", "LK_RUT"}), "115199999.5000|19300000.5000");
 }
