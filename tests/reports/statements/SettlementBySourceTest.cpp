@@ -331,3 +331,19 @@ TEST_F(SettlementServer, TwoUsersRunTheFundKindAndTheSourceReportsAtOnce)
     EXPECT_EQ(after->value("N").toInt64(), before->value("N").toInt64());
     EXPECT_EQ(rowsOf(f->qTongNv, {"DU_TOAN2", "LK_RUT"}), "115199999.5000|19300000.5000");
 }
+
+TEST_F(Settlement, FailingReportBySourceRollsBackWithOneErrorAndKeepsTheBoxes)
+{
+    dm->Cnn.execute("CREATE EXCEPTION E_THU_LOI2 'Lỗi thử'");
+    dm->Cnn.execute(
+        "CREATE TRIGGER TMPF0231_THU FOR TMPF0231 BEFORE INSERT AS BEGIN EXCEPTION E_THU_LOI2; END");
+    auto f = form<TF0231FORM>(150170, "F0231.FR3", "N0081", 2);
+    f->TFMS21->txtMa_Clk->setText(kKhoanA);
+    QzMessageLog::instance().clear();
+    EXPECT_FALSE(f->cmdChap_NhanClick());
+    EXPECT_EQ(messages().size(), 1) << messages().join("\n").toStdString();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_FALSE(dm->Cnn.inTransaction());
+    EXPECT_EQ(f->TFMS21->txtTk->text(), "N0081");
+    EXPECT_EQ(f->TFMS21->txtMa_Clk->text(), kKhoanA);
+}
