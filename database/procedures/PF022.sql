@@ -63,8 +63,8 @@ BEGIN
   -- Since the start, on the accounts kept since their start: a turnover term adds their cumulative
   -- 01/01 figures, and a term of the balance at 01/01 or at the period's start gives nothing (there
   -- was nothing before the start), so what is carried forward since the start stays the balance. A
-  -- formula line adds up those of its lines, in line order (the evaluator has refused a bad term or
-  -- formula already).
+  -- formula adds those of its lines (beside the line's own terms, as the evaluator adds them), in
+  -- line order (the evaluator has refused a bad term or formula already).
   FOR SELECT MA_COT, TK, CONGTHUC FROM MF021 WHERE MA_BC = :PMA_BC ORDER BY MA_COT INTO :C, :LTK, :LCT DO
   BEGIN
     REST = TRIM(COALESCE(LTK, ''));
@@ -123,7 +123,7 @@ BEGIN
                             ELSE O.LK_NO0 END) <> 0;
         END
     END
-    IF (COALESCE(LTK, '') = '' AND COALESCE(LCT, '') <> '') THEN
+    IF (COALESCE(LCT, '') <> '') THEN
     BEGIN
       SG = 1; I = 1; INREF = 0; REF = '';
       WHILE (I <= CHAR_LENGTH(LCT)) DO

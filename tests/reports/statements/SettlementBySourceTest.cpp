@@ -117,6 +117,31 @@ TEST_F(Projects, TwoPartSettlementByTypeAndSubSection)
     EXPECT_TRUE(f->filterText(false).contains(kProjB));
 }
 
+TEST_F(Projects, SinceTheStartCountsTurnoversAndFormulasNotOpeningBalances)
+{
+    fb::Connection& db = dm->Cnn;
+    db.execute(
+        "INSERT INTO DMMAUBC (MA_BC, TEN_BC, TK, LOAI, DV, STT) VALUES ('TST', 'Thử', '462', 0, 3, 1)");
+    // {MA_COT, TK, CONGTHUC}: a line with terms and a formula adds both.
+    const std::tuple<const char*, const char*, const char*> defs[] = {
+        {"01", "LKC:462", nullptr}, {"02", "LKN:6621", "[01]"}, {"03", "DNC:462;PSN:462", nullptr}};
+    qint64 id = 1;
+    for (const auto& [cot, tk, ct] : defs)
+        db.execute(
+            "INSERT INTO MF021 (ID0, MA_BC, MA_COT, TEN_HIEU, TK, CONGTHUC) VALUES (:ID, 'TST', :COT, :COT, "
+            ":TK, :CT)",
+            {{"ID", fb::Value(static_cast<long long>(id++))},
+             {"COT", cot},
+             {"TK", orNull(QString::fromLatin1(tk))},
+             {"CT", ct ? fb::Value(QString::fromLatin1(ct)) : fb::Value()}});
+    EXPECT_EQ(
+        one("SELECT MA_COT, SO_PS, SO_LK, SO_LK0 FROM PF022(:NAM, :D1, :D2, 'TST', NULL, :CLK, NULL, NULL, "
+            "NULL, NULL, NULL)",
+            quarter(2).set("CLK", kProjA)),
+        lines({"01|3000000.0000|3000000.0000|8000000.0000", "02|4900000.0000|4900000.0000|13900000.0000",
+               "03|1300000.0000|1300000.0000|300000.0000"}));
+}
+
 TEST_F(Projects, TwoPartSettlementOfAnEmptyQuarterShowsNothing)
 {
     auto f = form<TF022FORM>(150150, "F022.FR3", {}, 4);
