@@ -2,13 +2,16 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "catalogs/AccountFamily.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
 #include "lookup/QzLookup.h"
 #include "platform/report/DatasetSource.h"
+#include "reports/books/S72FORM.h"
 #include "reports/framework/BookRun.h"
 #include "reports/framework/FMS.h"
 #include "reports/framework/FTG.h"
@@ -183,9 +186,13 @@ TF0232FORM::TF0232FORM(QWidget* parent)
     own(qTongMuc, "qTongMuc");
     chkKhongInMuc = addCheck(clientArea(), "chkKhongInMuc", QStringLiteral("Không in mục"), false);
     chkDUTM = addCheck(clientArea(), "chkDUTM", QStringLiteral("Tính số dư tạm ứng đến tiểu mục"), false);
-    // The box and its picker know the funding accounts only.
+    // The box and its picker know the funding accounts only, compared as whole four-character
+    // prefixes (a search in the list text would also take 411 for 4411).
+    QStringList quoted;
+    for (const QString& p : vuk::accountfamily::prefixes(QString::fromLatin1(TS72FORM::kAccounts)))
+        quoted << QLatin1Char('\'') + p + QLatin1Char('\'');
     const QString only =
-        QStringLiteral("((position(LEFT(MA_HIEU, 4)|| ',', '4612,4621,4411,4642,4652,')>0))");
+        QStringLiteral("LEFT(MA_HIEU, 4) IN (") + quoted.join(QStringLiteral(", ")) + QLatin1Char(')');
     TFMS21->qLuTk.setFilterSql(only);
     TFMS21->LuTk->LUFilterSql = only;
 }

@@ -284,6 +284,17 @@ TEST_F(Settlement, AdvancesBySourceMatchTheTreasuryAdvanceBook)
     ASSERT_TRUE(f->cmdChap_NhanClick()) << messages().join("\n").toStdString();
     EXPECT_FALSE(f->rp.findBand("MUCDATA")->visible);
     EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+
+    // The box knows the funding accounts only: 4613 and 411 are not taken (the picker opens).
+    ASSERT_GT(f->TFMS21->qLuTk.recordCount(), 5);
+    for (int r = 0; r < f->TFMS21->qLuTk.recordCount(); ++r) {
+        const QString tk = f->TFMS21->qLuTk.valueAt(r, f->TFMS21->qLuTk.field("MA_HIEU").index()).toString();
+        EXPECT_TRUE(TS72FORM::offers(tk)) << tk.toStdString();
+    }
+    for (const char* tk : {"4613", "411"}) {
+        f->TFMS21->txtTk->setText(tk);
+        EXPECT_FALSE(f->TFMS21->txtTkExit()) << tk;
+    }
 }
 
 TEST_F(Projects, ReportsOpenFromTheirCatalogueRows)
