@@ -11,6 +11,8 @@
 #include "reports/statements/DCTGFORM.h"
 #include "reports/statements/DUCTFORM.h"
 #include "reports/statements/F021FORMS.h"
+#include "reports/statements/F022FORM.h"
+#include "reports/statements/F023FORMS.h"
 #include "reports/statements/F024HFORMS.h"
 #include "reports/statements/F026HFORM.h"
 #include "reports/statements/F027FORMS.h"
@@ -46,6 +48,9 @@ void registerForms()
     add<TF021AFORM>("TF021AFORM");
     add<TF021A4FORM>("TF021A4FORM");
     add<TF021HFORM>("TF021HFORM");
+    add<TF022FORM>("TF022FORM");
+    add<TF0231FORM>("TF0231FORM");
+    add<TF0232FORM>("TF0232FORM");
     add<TF0271FORM>("TF0271FORM");
     add<TF0272FORM>("TF0272FORM");
     add<TF026HFORM>("TF026HFORM");
