@@ -17,8 +17,8 @@ BEGIN
   SELECT NOCO, TK FROM DMCTGS WHERE NAM = :PNAM AND MA_HIEU = :PSO_CTGS INTO :NOCO, :TK;
   IF (TK IS NULL) THEN EXIT;
   FOR SELECT H.STT_REC,
-             IIF(TRIM(H.SO_CT) SIMILAR TO '[0-9]{1,18}', CAST(TRIM(H.SO_CT) AS BIGINT),
-                 (SELECT S.SO_CTN FROM SOCT2N(H.SO_CT) S)),
+             -- SOCT2N inline: the first run of digits (SO_CT has at most 10 characters), 0 without one.
+             COALESCE(CAST(SUBSTRING(H.SO_CT SIMILAR '[^0-9]*#"[0-9]+#"%' ESCAPE '#') AS BIGINT), 0),
              H.SO_CT, H.NGAY_CT,
              IIF(:PLOAI_BC = 2, COALESCE(D.NOI_DUNG, H.DIEN_GIAI), H.DIEN_GIAI),
              IIF(:NOCO = 'N', D.TK_CO, D.TK_NO),
