@@ -71,9 +71,10 @@ inline void generateStatementYear(fb::Connection& c, int year, long long lines, 
           END
           I = 1;
           WHILE (I <= 12) DO BEGIN
+            -- Trimmed: the union's literals are CHAR, padded to the longest ("1111  " finds no line).
             INSERT INTO DMCTGS (NAM, MA_HIEU, TEN_HIEU, NGAY_CTGS, NOCO, TK)
-              SELECT :NAM, :I * 10 + S.K, S.T, DATEADD(DAY, -1, DATEADD(MONTH, :I, CAST(:NAM || '-01-01' AS DATE))),
-                     S.NC, S.TK
+              SELECT :NAM, :I * 10 + S.K, TRIM(S.T), DATEADD(DAY, -1, DATEADD(MONTH, :I, CAST(:NAM || '-01-01' AS DATE))),
+                     S.NC, TRIM(S.TK)
               FROM (SELECT 0 AS K, 'Ghi Có 1111' AS T, 'C' AS NC, '1111' AS TK FROM RDB$DATABASE
                     UNION ALL SELECT 1, 'Ghi Nợ 1111', 'N', '1111' FROM RDB$DATABASE
                     UNION ALL SELECT 2, 'Ghi Có 1121', 'C', '1121' FROM RDB$DATABASE

@@ -1,9 +1,10 @@
 // The posting-voucher reports and the voucher listings over the statement year of BookYear.h
 // (VUK_BENCH_LINES lines, default 1,000,000), each case beside its floor, the plain SQL that returns
 // the same rows, every row fetched:
-//   Print        the busiest posting voucher's print (the form's four reads of PINCTGS1), <= 1.5x;
+//   Print        the busiest posting voucher's print (the form's one read of PINCTGS1), <= 1.5x;
 //   Register     the register of the year (PSODKCTGS), <= 1.5x;
-//   Summary      the credits of 1111 by counter-account for the year (PCHUNGTU grouped), <= 1.5x;
+//   Summary      the credits of 1111 by voucher and counter-account for the year (the form's one read
+//                of PCHUNGTU), <= 1.5x;
 //   Ledger       the journal-ledger of the year (PNKSC and its work tables), <= 2x;
 //   ListMonth    the voucher listing of a month, no filter (PBKCT), <= 1.5x;
 //   List1111     the listing of 1111 for the year, both sides, <= 1.5x;
@@ -167,12 +168,12 @@ int main()
                         "GROUP BY 1, 2, 3, 4, 5 ORDER BY H.SO_CT, H.STT_REC, 5")
              .arg(other, own)},
         pr);
-    const QString p1 = QStringLiteral("PINCTGS1(NULL, :NAM, :SO, 1, 1)");
+    // The form's one read: a row per voucher, description and counter-account.
     const Result print = best(
         db,
-        {"SELECT STT_REC, DIEN_GIAI, TK_DU, TIEN FROM " + p1,
-         "SELECT STT_REC, SO_CTN, SO_CT, DIEN_GIAI, SUM(TIEN) FROM " + p1 + " GROUP BY 1, 2, 3, 4 ORDER BY 2, 3, 1",
-         "SELECT TK_DU, COUNT(*) FROM " + p1 + " GROUP BY 1 ORDER BY 1", "SELECT TK_DU, SUM(TIEN) FROM " + p1 + " GROUP BY 1"},
+        {"SELECT STT_REC, SO_CTN, SO_CT, DIEN_GIAI, TK_DU, SUM(TIEN) AS TIEN FROM (SELECT STT_REC, SO_CTN, SO_CT, NGAY_CT, "
+         "CAST(DIEN_GIAI AS VARCHAR(800)) AS DIEN_GIAI, TK_DU, TIEN FROM PINCTGS1(NULL, :NAM, :SO, 1, 1)) L "
+         "GROUP BY STT_REC, SO_CTN, SO_CT, DIEN_GIAI, TK_DU ORDER BY SO_CTN, SO_CT, STT_REC, DIEN_GIAI, TK_DU"},
         pr);
     report("Print", printFloor, print, 1.5);
 
@@ -187,20 +188,19 @@ int main()
 
     const Result sumFloor = best(
         db,
-        {"SELECT H.STT_REC, H.SO_CT, H.NGAY_CT, H.SO_CTGS, H.DIEN_GIAI, D.TK_NO, SUM(D.TIEN) FROM CTKT_H H JOIN CTKT_D D "
-         "ON D.STT_REC = H.STT_REC WHERE D.NAM = :NAM AND D.TK_CO STARTING WITH '1111' AND H.NGAY_HT BETWEEN :D1 AND :D2 "
-         "GROUP BY 1, 2, 3, 4, 5, 6 ORDER BY 3, 2, 1"},
+        {QStringLiteral("SELECT H.STT_REC, %1 AS SO_CTN, H.SO_CT, H.NGAY_CT, H.SO_CTGS, H.DIEN_GIAI, D.TK_NO, SUM(D.TIEN) "
+                        "FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC WHERE D.NAM = :NAM AND D.TK_CO STARTING "
+                        "WITH '1111' AND H.NGAY_HT BETWEEN :D1 AND :D2 GROUP BY 1, 2, 3, 4, 5, 6, 7 ORDER BY 4, 2, 3, 1, 7")
+             .arg(QLatin1String(kSoCtn))},
         year);
-    const QString pc =
-        "(SELECT SO_CTN, SO_CT, NGAY_CT, SO_CTGS, STT_REC, DIEN_GIAI, TK_NO AS TK_DU, TIEN FROM PCHUNGTU(NULL, 0, 1, :NAM, "
-        ":D1, :D2, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, NULL, NULL, NULL)) L";
-    const Result sum = best(db,
-                            {"SELECT SO_CTN, SO_CT, NGAY_CT, SO_CTGS, STT_REC, DIEN_GIAI, TK_DU, SUM(TIEN) FROM " + pc +
-                                 " GROUP BY 1, 2, 3, 4, 5, 6, 7",
-                             "SELECT SO_CTN, SO_CT, NGAY_CT, SO_CTGS, STT_REC, DIEN_GIAI, SUM(TIEN) FROM " + pc +
-                                 " GROUP BY 1, 2, 3, 4, 5, 6 ORDER BY 3, 1, 2, 5",
-                             "SELECT TK_DU, SUM(TIEN) FROM " + pc + " GROUP BY 1 ORDER BY 1"},
-                            year);
+    // The form's one read, in its order.
+    const Result sum = best(
+        db,
+        {"SELECT SO_CTN, SO_CT, NGAY_CT, SO_CTGS, STT_REC, DIEN_GIAI, TK_DU, SUM(TIEN) AS TIEN FROM (SELECT SO_CTN, SO_CT, "
+         "NGAY_CT, SO_CTGS, STT_REC, DIEN_GIAI, TK_NO AS TK_DU, TIEN FROM PCHUNGTU(NULL, 0, 1, :NAM, :D1, :D2, NULL, "
+         "NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, NULL, NULL, NULL)) L GROUP BY 1, 2, 3, 4, 5, 6, 7 "
+         "ORDER BY NGAY_CT, SO_CTN, SO_CT, STT_REC, TK_DU"},
+        year);
     report("Summary", sumFloor, sum, 1.5);
 
     const QString l1 = "IIF(%1 STARTING WITH 'N', LEFT(%1, 4), LEFT(%1, 3))";

@@ -16,21 +16,40 @@ DECLARE VARIABLE TK VARCHAR(8);
 BEGIN
   SELECT NOCO, TK FROM DMCTGS WHERE NAM = :PNAM AND MA_HIEU = :PSO_CTGS INTO :NOCO, :TK;
   IF (TK IS NULL) THEN EXIT;
-  FOR SELECT H.STT_REC,
-             IIF(TRIM(H.SO_CT) SIMILAR TO '[0-9]{1,18}', CAST(TRIM(H.SO_CT) AS BIGINT),
-                 (SELECT S.SO_CTN FROM SOCT2N(H.SO_CT) S)),
-             H.SO_CT, H.NGAY_CT,
-             IIF(:PLOAI_BC = 2, COALESCE(D.NOI_DUNG, H.DIEN_GIAI), H.DIEN_GIAI),
-             IIF(:NOCO = 'N', D.TK_CO, D.TK_NO),
-             IIF(:PLOAITIEN = 2, D.TIEN_NT, D.TIEN),
-             U.TEN_HIEU
-      FROM CTKT_H H
-      JOIN CTKT_D D ON D.STT_REC = H.STT_REC
-      LEFT JOIN DM U ON U.NAM = D.NAM AND U.STT_NH = D.NHOM_DV AND U.MA_HIEU = D.MA_DV
-      WHERE H.NAM = :PNAM AND H.SO_CTGS = :PSO_CTGS AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2)
-        AND ((:NOCO = 'N' AND D.TK_NO STARTING WITH :TK) OR (:NOCO IS DISTINCT FROM 'N' AND D.TK_CO STARTING WITH :TK))
-      INTO :STT_REC, :SO_CTN, :SO_CT, :NGAY_CT, :DIEN_GIAI, :TK_DU, :TIEN, :TEN_DV
-  DO
-    SUSPEND;
+  -- One statement per side; the account is no index condition ("|| ''"), so the lines are read through
+  -- the posting voucher's index, never through the account's (all of its year).
+  IF (NOCO = 'N') THEN
+    FOR SELECT H.STT_REC,
+               -- SOCT2N inline: the first run of digits (SO_CT has at most 10 characters), 0 without one.
+               COALESCE(CAST(SUBSTRING(H.SO_CT SIMILAR '[^0-9]*#"[0-9]+#"%' ESCAPE '#') AS BIGINT), 0),
+               H.SO_CT, H.NGAY_CT,
+               IIF(:PLOAI_BC = 2, COALESCE(D.NOI_DUNG, H.DIEN_GIAI), H.DIEN_GIAI),
+               D.TK_CO,
+               IIF(:PLOAITIEN = 2, D.TIEN_NT, D.TIEN),
+               U.TEN_HIEU
+        FROM CTKT_H H
+        JOIN CTKT_D D ON D.STT_REC = H.STT_REC
+        LEFT JOIN DM U ON U.NAM = D.NAM AND U.STT_NH = D.NHOM_DV AND U.MA_HIEU = D.MA_DV
+        WHERE H.NAM = :PNAM AND H.SO_CTGS = :PSO_CTGS AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2)
+          AND D.TK_NO || '' STARTING WITH :TK
+        INTO :STT_REC, :SO_CTN, :SO_CT, :NGAY_CT, :DIEN_GIAI, :TK_DU, :TIEN, :TEN_DV
+    DO
+      SUSPEND;
+  ELSE
+    FOR SELECT H.STT_REC,
+               COALESCE(CAST(SUBSTRING(H.SO_CT SIMILAR '[^0-9]*#"[0-9]+#"%' ESCAPE '#') AS BIGINT), 0),
+               H.SO_CT, H.NGAY_CT,
+               IIF(:PLOAI_BC = 2, COALESCE(D.NOI_DUNG, H.DIEN_GIAI), H.DIEN_GIAI),
+               D.TK_NO,
+               IIF(:PLOAITIEN = 2, D.TIEN_NT, D.TIEN),
+               U.TEN_HIEU
+        FROM CTKT_H H
+        JOIN CTKT_D D ON D.STT_REC = H.STT_REC
+        LEFT JOIN DM U ON U.NAM = D.NAM AND U.STT_NH = D.NHOM_DV AND U.MA_HIEU = D.MA_DV
+        WHERE H.NAM = :PNAM AND H.SO_CTGS = :PSO_CTGS AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2)
+          AND D.TK_CO || '' STARTING WITH :TK
+        INTO :STT_REC, :SO_CTN, :SO_CT, :NGAY_CT, :DIEN_GIAI, :TK_DU, :TIEN, :TEN_DV
+    DO
+      SUSPEND;
 END^
 SET TERM ;^

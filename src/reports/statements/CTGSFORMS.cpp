@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <map>
 
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
@@ -60,6 +61,68 @@ void columnsOf(const ds::Dataset& q, QStringList& keys, QStringList& titles, con
         const QString title = q.valueAt(r, t).toString().trimmed();
         titles << (title.isEmpty() ? QStringLiteral(" ") : title);
     }
+}
+
+// A cross-tab's rows and columns from its one grouped read, ordered by row: a row per run of equal
+// rowFields with TIEN the sum of its cells, and a column (MA_DT, TIEN, SOLAN its cells) per colField
+// value in code order. One pass over the read, so the lines are read once.
+void splitCross(const ds::Dataset& q, const QStringList& rowFields, const QString& colField,
+                ds::MemTable& rows, ds::MemTable& cols)
+{
+    for (ds::MemTable* t : {&rows, &cols}) {
+        t->close();
+        t->emptyTable();
+        t->clearFields();
+    }
+    QList<int> rf;
+    for (const QString& n : rowFields) {
+        const ds::Field& f = q.field(n);
+        rf << f.index();
+        rows.addField(n, f.type(), f.size(), f.scale());
+    }
+    const int tien = q.field(QStringLiteral("TIEN")).index(), col = q.field(colField).index();
+    rows.addField(QStringLiteral("TIEN"), fb::FieldType::Decimal, 18, 4);
+    cols.addField(QStringLiteral("MA_DT"), fb::FieldType::String, 20);
+    cols.addField(QStringLiteral("TIEN"), fb::FieldType::Decimal, 18, 4);
+    cols.addField(QStringLiteral("SOLAN"), fb::FieldType::Integer);
+    rows.open();
+    cols.open();
+    std::map<QString, std::pair<fb::Decimal, int>> perCol;
+    QString last;
+    bool any = false;
+    fb::Decimal sum;
+    auto flush = [&] {
+        if (!any) return;
+        rows.field(rf.size()).setDecimal(sum);
+        rows.post();
+    };
+    for (int r = 0; r < q.recordCount(); ++r) {
+        const fb::Value v = q.valueAt(r, tien);
+        const fb::Decimal a = v.isNull() ? fb::Decimal() : v.toDecimal();
+        auto& c = perCol[q.valueAt(r, col).toString()];
+        c.first += a;
+        ++c.second;
+        const QString key = books::CrossTab::keyOf(q, r, rf);
+        if (!any || key != last) {
+            flush();
+            rows.append();
+            for (int i = 0; i < rf.size(); ++i) rows.field(i).setValue(q.valueAt(r, rf[i]));
+            sum = fb::Decimal();
+            last = key;
+            any = true;
+        }
+        sum += a;
+    }
+    flush();
+    for (const auto& [k, c] : perCol) {
+        cols.append();
+        cols.field(0).setString(k);
+        cols.field(1).setDecimal(c.first);
+        cols.field(2).setInt(c.second);
+        cols.post();
+    }
+    rows.first();
+    cols.first();
 }
 
 QString dayText(const QDate& d)
@@ -203,17 +266,11 @@ bool TCtgsPrintForm::noData()
 
 // ---- TInctgs1Form --------------------------------------------------------------------------
 
-TInctgs1Form::TInctgs1Form(QWidget* parent)
-    : TCtgsPrintForm(parent),
-      qKetQua(VukDMDFORM->Cnn),
-      qChiTieu(VukDMDFORM->Cnn),
-      qDtps(VukDMDFORM->Cnn),
-      qTongps(VukDMDFORM->Cnn)
+TInctgs1Form::TInctgs1Form(QWidget* parent) : TCtgsPrintForm(parent), qKetQua(VukDMDFORM->Cnn)
 {
     readOnlyQuery(qKetQua, "qKetQua", this);
-    readOnlyQuery(qChiTieu, "qChiTieu", this);
-    readOnlyQuery(qDtps, "qDtps", this);
-    readOnlyQuery(qTongps, "qTongps", this);
+    mChiTieu.setObjectName(QStringLiteral("mChiTieu"));
+    mDtps.setObjectName(QStringLiteral("mDtps"));
     mKetQua.setObjectName(QStringLiteral("mKetQua"));
     mTongps.setObjectName(QStringLiteral("mTongps"));
 }
@@ -254,34 +311,32 @@ bool TInctgs1Form::cmdChap_NhanClick()
     const QString lines = QStringLiteral("(SELECT STT_REC, SO_CTN, SO_CT, NGAY_CT, CAST(") + descriptionSql() +
                           QStringLiteral(" AS VARCHAR(800)) AS DIEN_GIAI, TK_DU, TIEN FROM ") +
                           QLatin1String(kPinctgs1) + QStringLiteral(") L");
-    qKetQua.setSql(QStringLiteral("SELECT STT_REC, DIEN_GIAI, TK_DU, TIEN FROM ") + lines);
-    qChiTieu.setSql(QStringLiteral("SELECT ") + fixedColumns() + QStringLiteral(", SUM(TIEN) AS TIEN FROM ") + lines +
-                    QStringLiteral(" GROUP BY ") + fixedColumns() + QStringLiteral(" ORDER BY SO_CTN, SO_CT, STT_REC"));
-    qDtps.setSql(QStringLiteral("SELECT TK_DU AS MA_DT, COUNT(*) AS SOLAN FROM ") + QLatin1String(kPinctgs1) +
-                 QStringLiteral(" GROUP BY TK_DU ORDER BY TK_DU"));
-    qTongps.setSql(QStringLiteral("SELECT TK_DU AS MA_DT, SUM(TIEN) AS TIEN FROM ") + QLatin1String(kPinctgs1) +
-                   QStringLiteral(" GROUP BY TK_DU"));
-    for (ds::Query* q : {&qKetQua, &qChiTieu, &qDtps, &qTongps}) {
-        q->setParam(QStringLiteral("PNAM"), fb::Value(int(VukDMDFORM->M_Nam)));
-        q->setParam(QStringLiteral("PSO_CTGS"), fb::Value(number()));
-        q->setParam(QStringLiteral("PLOAITIEN"), fb::Value(int(lLoaiTien)));
-        q->setParam(QStringLiteral("PLOAI_BC"), fb::Value(int(lLOAI_BC)));
-    }
-    if (!openReportData({&qKetQua, &qChiTieu, &qDtps, &qTongps})) return false;
-    if (qChiTieu.isEmpty()) return noData();
+    // One read, a row per voucher, description and counter-account; rows and columns come from it.
+    qKetQua.setSql(QStringLiteral("SELECT ") + fixedColumns() +
+                   QStringLiteral(", TK_DU, SUM(TIEN) AS TIEN FROM ") + lines + QStringLiteral(" GROUP BY ") +
+                   fixedColumns() +
+                   QStringLiteral(", TK_DU ORDER BY SO_CTN, SO_CT, STT_REC, DIEN_GIAI, TK_DU"));
+    qKetQua.setParam(QStringLiteral("PNAM"), fb::Value(int(VukDMDFORM->M_Nam)));
+    qKetQua.setParam(QStringLiteral("PSO_CTGS"), fb::Value(number()));
+    qKetQua.setParam(QStringLiteral("PLOAITIEN"), fb::Value(int(lLoaiTien)));
+    qKetQua.setParam(QStringLiteral("PLOAI_BC"), fb::Value(int(lLOAI_BC)));
+    if (!openReportData({&qKetQua})) return false;
+    if (qKetQua.isEmpty()) return noData();
+    splitCross(qKetQua, fixedColumns().split(QStringLiteral(", ")), QStringLiteral("TK_DU"), mChiTieu, mDtps);
 
     QStringList keys, titles;
-    columnsOf(qDtps, keys, titles);
-    tab.define(qChiTieu, keys, titles);
-    tab.addTotals(mTongps, qTongps, QStringLiteral("MA_DT"));
-    tab.fill(qChiTieu, qKetQua, {QStringLiteral("STT_REC"), QStringLiteral("DIEN_GIAI")}, QStringLiteral("TK_DU"));
+    columnsOf(mDtps, keys, titles);
+    tab.define(mChiTieu, keys, titles);
+    tab.addTotals(mTongps, mDtps, QStringLiteral("MA_DT"));
+    tab.fill(mChiTieu, qKetQua, {QStringLiteral("STT_REC"), QStringLiteral("DIEN_GIAI")},
+             QStringLiteral("TK_DU"));
     auto data = rpt::datasetSource(mKetQua);
     auto tps = rpt::datasetSource(mTongps);
     rp.setDataSource(QStringLiteral("rDS"), data);
     rp.setDataSource(QStringLiteral("rpDSTPS"), tps);
-    SHOWCROSSRP(templateName(), templateName(), qChiTieu.fieldCount(), slotCount(), slotCount(), data.get(), tps.get(),
-                nullptr, nullptr, nullptr, QStringLiteral("RH"), QStringLiteral("RDATA"), QStringLiteral("RTPS"),
-                QStringLiteral("RTLK"), QStringLiteral("RDD"), QStringLiteral("RDC"));
+    SHOWCROSSRP(templateName(), templateName(), mChiTieu.fieldCount(), slotCount(), slotCount(), data.get(),
+                tps.get(), nullptr, nullptr, nullptr, QStringLiteral("RH"), QStringLiteral("RDATA"),
+                QStringLiteral("RTPS"), QStringLiteral("RTLK"), QStringLiteral("RDD"), QStringLiteral("RDC"));
     return true;
 }
 
@@ -462,12 +517,11 @@ bool TSoDkCTGSForm::cmdChap_NhanClick()
 
 // ---- TBTHCTGOCFORM -------------------------------------------------------------------------
 
-TBTHCTGOCFORM::TBTHCTGOCFORM(QWidget* parent)
-    : TBASERPForm(parent), qKetQua(VukDMDFORM->Cnn), qChiTieu(VukDMDFORM->Cnn), qDtps(VukDMDFORM->Cnn)
+TBTHCTGOCFORM::TBTHCTGOCFORM(QWidget* parent) : TBASERPForm(parent), qKetQua(VukDMDFORM->Cnn)
 {
     readOnlyQuery(qKetQua, "qKetQua", this);
-    readOnlyQuery(qChiTieu, "qChiTieu", this);
-    readOnlyQuery(qDtps, "qDtps", this);
+    mChiTieu.setObjectName(QStringLiteral("mChiTieu"));
+    mDtps.setObjectName(QStringLiteral("mDtps"));
     mKetQua.setObjectName(QStringLiteral("mKetQua"));
     mTongps.setObjectName(QStringLiteral("mTongps"));
     auto* lay = new QVBoxLayout(clientArea());
@@ -511,45 +565,46 @@ void TBTHCTGOCFORM::SETTIEUDE()
 
 bool TBTHCTGOCFORM::cmdChap_NhanClick()
 {
-    for (ds::Query* q : {&qKetQua, &qChiTieu, &qDtps}) q->close();
+    qKetQua.close();
     if (books::accountMissing(TFMS1->txtTk)) return false;
     if (!TFTG21->CheckNgay()) return false;
-    const QString lines = QStringLiteral("(SELECT SO_CTN, SO_CT, NGAY_CT, SO_CTGS, STT_REC, DIEN_GIAI, "
-                                         "IIF(:CHECKNO = 1, TK_CO, TK_NO) AS TK_DU, TIEN FROM ") +
-                          QLatin1String(kPchungtu) + QStringLiteral(") L");
-    qKetQua.setSql(QStringLiteral("SELECT SO_CTN, SO_CT, NGAY_CT, SO_CTGS, STT_REC, DIEN_GIAI, TK_DU, SUM(TIEN) AS TIEN "
-                                  "FROM ") +
-                   lines + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7"));
-    // Rows are keyed by voucher with the printed fields, so two vouchers never share a row.
-    qChiTieu.setSql(QStringLiteral("SELECT SO_CTN, SO_CT, NGAY_CT, SO_CTGS, STT_REC, DIEN_GIAI, SUM(TIEN) AS TIEN FROM ") +
-                    lines + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6 ORDER BY NGAY_CT, SO_CTN, SO_CT, STT_REC"));
-    qDtps.setSql(QStringLiteral("SELECT TK_DU AS MA_DT, SUM(TIEN) AS TIEN FROM ") + lines +
-                 QStringLiteral(" GROUP BY TK_DU ORDER BY TK_DU"));
-    for (ds::Query* q : {&qKetQua, &qChiTieu, &qDtps}) {
-        books::setPeriod(*q, *TFTG21);
-        books::setFilters(*q, *TFMS1, true);
-        q->setParam(QStringLiteral("CHECKNO"), fb::Value(int(lCheckNo)));
-        q->setParam(QStringLiteral("CHECKCO"), fb::Value(int(lCheckCo)));
-        q->setParam(QStringLiteral("PTK"), fb::Value(TFMS1->txtTk->text()));
-    }
-    if (!openReportData({&qKetQua, &qChiTieu, &qDtps})) return false;
-    if (qChiTieu.isEmpty()) {
+    // One read of the lines, a row per voucher and counter-account in the print's order; the rows
+    // (keyed by voucher with the printed fields, so two vouchers never share a row) and the columns
+    // come from it.
+    qKetQua.setSql(
+        QStringLiteral("SELECT SO_CTN, SO_CT, NGAY_CT, SO_CTGS, STT_REC, DIEN_GIAI, TK_DU, SUM(TIEN) AS TIEN "
+                       "FROM (SELECT SO_CTN, SO_CT, NGAY_CT, SO_CTGS, STT_REC, DIEN_GIAI, "
+                       "IIF(:CHECKNO = 1, TK_CO, TK_NO) AS TK_DU, TIEN FROM ") +
+        QLatin1String(kPchungtu) +
+        QStringLiteral(") L GROUP BY 1, 2, 3, 4, 5, 6, 7 ORDER BY NGAY_CT, SO_CTN, SO_CT, STT_REC, TK_DU"));
+    books::setPeriod(qKetQua, *TFTG21);
+    books::setFilters(qKetQua, *TFMS1, true);
+    qKetQua.setParam(QStringLiteral("CHECKNO"), fb::Value(int(lCheckNo)));
+    qKetQua.setParam(QStringLiteral("CHECKCO"), fb::Value(int(lCheckCo)));
+    qKetQua.setParam(QStringLiteral("PTK"), fb::Value(TFMS1->txtTk->text()));
+    if (!openReportData({&qKetQua})) return false;
+    if (qKetQua.isEmpty()) {
         noDataMessage();
         TFMS1->txtTk->setFocus();
         return false;
     }
+    splitCross(qKetQua,
+               {QStringLiteral("SO_CTN"), QStringLiteral("SO_CT"), QStringLiteral("NGAY_CT"),
+                QStringLiteral("SO_CTGS"), QStringLiteral("STT_REC"), QStringLiteral("DIEN_GIAI")},
+               QStringLiteral("TK_DU"), mChiTieu, mDtps);
     QStringList keys, titles;
-    columnsOf(qDtps, keys, titles);
-    tab.define(qChiTieu, keys, titles);
-    tab.addTotals(mTongps, qDtps, QStringLiteral("MA_DT"));
-    tab.fill(qChiTieu, qKetQua, {QStringLiteral("STT_REC"), QStringLiteral("DIEN_GIAI")}, QStringLiteral("TK_DU"));
+    columnsOf(mDtps, keys, titles);
+    tab.define(mChiTieu, keys, titles);
+    tab.addTotals(mTongps, mDtps, QStringLiteral("MA_DT"));
+    tab.fill(mChiTieu, qKetQua, {QStringLiteral("STT_REC"), QStringLiteral("DIEN_GIAI")},
+             QStringLiteral("TK_DU"));
     auto data = rpt::datasetSource(mKetQua);
     auto tps = rpt::datasetSource(mTongps);
     rp.setDataSource(QStringLiteral("rDS"), data);
     rp.setDataSource(QStringLiteral("rpDSTPS"), tps);
-    SHOWCROSSRP(ReportTmp, ReportTmp2, qChiTieu.fieldCount(), 6, 11, data.get(), tps.get(), nullptr, nullptr, nullptr,
-                QStringLiteral("RH"), QStringLiteral("RDATA"), QStringLiteral("RTPS"), QStringLiteral("RTLK"),
-                QStringLiteral("RDD"), QStringLiteral("RDC"));
+    SHOWCROSSRP(ReportTmp, ReportTmp2, mChiTieu.fieldCount(), 6, 11, data.get(), tps.get(), nullptr, nullptr,
+                nullptr, QStringLiteral("RH"), QStringLiteral("RDATA"), QStringLiteral("RTPS"),
+                QStringLiteral("RTLK"), QStringLiteral("RDD"), QStringLiteral("RDC"));
     return true;
 }
 

@@ -61,7 +61,8 @@ public:
     explicit TInctgs1Form(QWidget* parent = nullptr);
     qint16 lLoaiTien = 1;
     qint16 lLOAI_BC = 1;
-    ds::Query qKetQua, qChiTieu, qDtps, qTongps;
+    ds::Query qKetQua;
+    ds::MemTable mChiTieu, mDtps;
     books::CrossTab tab;
     ds::MemTable& mKetQua = tab.mKetQua;
     ds::MemTable& mTongps = tab.mTongps;
@@ -142,7 +143,8 @@ public:
     QLabel* lbTitle;
     QLineEdit* txtTitle;
     qint16 lCheckNo = 1, lCheckCo = 0;
-    ds::Query qKetQua, qChiTieu, qDtps;
+    ds::Query qKetQua;
+    ds::MemTable mChiTieu, mDtps;
     books::CrossTab tab;
     ds::MemTable& mKetQua = tab.mKetQua;
     ds::MemTable& mTongps = tab.mTongps;

@@ -20,9 +20,11 @@
 //   20/06 PC PC005  9   661211 / 1111                50.000
 #include <QDate>
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "reports/BookFixture.h"
+#include "support/TestEnv.h"
 
 namespace vuk::test::ctgs {
 
@@ -109,6 +111,19 @@ inline void createCtgsFixture(fb::Connection& db)
     addCt(db, 11, "PC", "PC006", QDate(y, 6, 15), QDate(y, 6, 15), "10", "Trả nợ nhà cung cấp A",
           {{"3311", "1111", 80'000, "NCC_A"}});
     addCt(db, 12, "PC", "PC005", QDate(y, 6, 20), QDate(y, 6, 20), "9", "Chi tiếp khách", {{"661211", "1111", 50'000}});
+}
+
+// Another user's connection to the server database c is open on.
+inline std::unique_ptr<fb::Connection> otherUser(const fb::Connection& c)
+{
+    auto o = std::make_unique<fb::Connection>();
+    o->setHost(c.host());
+    o->setDatabase(c.database());
+    o->setUser(c.user());
+    o->setPassword(serverDbaPassword());
+    o->setRole(c.role());
+    o->open();
+    return o;
 }
 
 }  // namespace vuk::test::ctgs

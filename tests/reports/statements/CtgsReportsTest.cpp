@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSpinBox>
@@ -14,6 +16,7 @@
 #include "data/VukDMDFORM.h"
 #include "lookup/QzLookup.h"
 #include "platform/data/Field.h"
+#include "platform/fb/Transaction.h"
 #include "platform/report/Export.h"
 #include "reports/framework/FMS.h"
 #include "reports/framework/FTG.h"
@@ -48,6 +51,12 @@ protected:
     {
         QzMessageLog::instance().clear();
         QzLookupLog::instance().clear();
+        if (serverMode()) {
+            qputenv("VUK_DBA_PASSWORD", serverDbaPassword().toUtf8());
+            dir.writeFile(
+                "server.txt",
+                ("SERVERIP:" + serverHost() + "\r\nSERVERPATH:" + dir.path() + "/DATA\r\n").toUtf8());
+        }
         dm = std::make_unique<TVukDMDFORM>(dir.path() + "/");
         ASSERT_TRUE(dm->DataModuleCreate());
         ctgs::createCtgsFixture(dm->Cnn);
@@ -64,7 +73,19 @@ protected:
         TBASERPForm::setPreviewHandler({});
         rpt::Report::setTemplateDir(QString());
     }
+    virtual bool serverMode() const { return false; }
     static QStringList messages() { return QzMessageLog::instance().messages(); }
+    // The document LibreOffice makes of a file (flat OpenDocument: its cells with their types).
+    static QString officeFlat(const QString& file)
+    {
+        QTemporaryDir out;
+        QProcess p;
+        p.start("soffice", {"-env:UserInstallation=file://" + out.path() + "/profile", "--headless",
+                            "--convert-to", "fods", "--outdir", out.path(), file});
+        if (!p.waitForFinished(180000)) return {};
+        QFile f(out.path() + "/" + QFileInfo(file).completeBaseName() + ".fods");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
 
     // A print form with the number typed and checked, as the box is left.
     template <class Form>
@@ -150,7 +171,7 @@ TEST_F(CtgsReports, PrintPartsFollowTheSlots)
     auto g = print<TInctgs1XForm>("99", 10044);
     ASSERT_TRUE(g->cmdChap_NhanClick());
     EXPECT_EQ(shown.size(), 3u);
-    EXPECT_EQ(g->qChiTieu.fieldCount(), 6);
+    EXPECT_EQ(g->mChiTieu.fieldCount(), 6);
     EXPECT_EQ(TBASERPForm::crossParts(6 + 9, 6, 3, 3), 3);
 }
 
@@ -231,6 +252,16 @@ TEST_F(CtgsReports, RegisterByDateAndByNumber)
     EXPECT_TRUE(dec(f.qKetQua.valueAt(1, tien)) == dec(10'600'000));
     EXPECT_TRUE(allTexts(shown.at(0)).contains(QStringLiteral("Tổng cộng")));
     EXPECT_EQ(shown[0].textsOf("txtDOITUONG"), QStringList{"Từ tháng 01 đến tháng 06 năm 2024"});
+    {
+        // Reopened by LibreOffice, the spreadsheet has 01's amount as a number cell, not a text.
+        QTemporaryDir tmp;
+        const QString xlsx = tmp.filePath("SODKCTGS.xlsx");
+        ASSERT_TRUE(rpt::exportXlsx(shown[0], xlsx));
+        const QString doc = officeFlat(xlsx);
+        EXPECT_TRUE(doc.contains(QStringLiteral("office:value-type=\"float\" office:value=\"3800000\"")))
+            << doc.toStdString();
+        EXPECT_FALSE(doc.contains(QStringLiteral(">3.800.000</text:p>")));
+    }
 
     f.opSapXep->setItemIndex(1);
     f.chkNgoaiBang->setChecked(true);
@@ -404,6 +435,69 @@ TEST_F(CtgsReports, AFailingProcedureShowsOneErrorAndNoPreview)
     EXPECT_TRUE(shown.empty());
     EXPECT_FALSE(dm->Cnn.inTransaction());
     EXPECT_EQ(f.TFMS21->txtMa_Clk->text(), "X1");
+}
+
+// --- two users of one server ---
+
+class CtgsReportsServer : public CtgsReports {
+protected:
+    bool serverMode() const override { return true; }
+    void SetUp() override
+    {
+        VUK_REQUIRE_SERVER();
+        CtgsReports::SetUp();
+    }
+};
+
+TEST_F(CtgsReportsServer, TwoUsersRunTheJournalLedgerForTwoQuartersBesideACashBook)
+{
+    ASSERT_FALSE(dm->localhost);
+    auto second = ctgs::otherUser(dm->Cnn), third = ctgs::otherUser(dm->Cnn);
+    const fb::Params q1{{"NAM", kBookYear},
+                        {"D1", fb::Value(QDate(kBookYear, 1, 1))},
+                        {"D2", fb::Value(QDate(kBookYear, 3, 31))}};
+    const char* nksc = "SELECT RTEST FROM PNKSC(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, 0)";
+    const char* sum = "SELECT COUNT(*) AS N, SUM(TIEN) AS T FROM TMPNKSC";
+    // The second user's first quarter alone, then again with its transaction kept open.
+    fb::Transaction alone(*second);
+    alone.start();
+    second->selectOne(nksc, q1, &alone);
+    const fb::Row want = *second->selectOne(sum, {}, &alone);
+    alone.commit();
+    ASSERT_GT(want["N"].toInt64(), 0);
+    fb::Transaction tr(*second);
+    tr.start();
+    second->selectOne(nksc, q1, &tr);
+    // A third runs the cash book by posting voucher meanwhile, on the same work table.
+    fb::Transaction t3(*third);
+    t3.start();
+    third->selectOne("SELECT RTEST FROM PSOCAICTGS(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, '1111')",
+                     {{"NAM", kBookYear},
+                      {"D1", fb::Value(QDate(kBookYear, 1, 1))},
+                      {"D2", fb::Value(QDate(kBookYear, 6, 30))}},
+                     &t3);
+    // The first user's second quarter through the form.
+    TNKSCFORM f;
+    f.rId = 10141;
+    f.ReportTmp = QStringLiteral("NKSC.FR3");
+    f.ReportTmp2 = QStringLiteral("NKSC2.FR3");
+    f.TFTG21->spnQui->setValue(2);
+    ASSERT_TRUE(f.cmdChap_NhanClick()) << messages().join("\n").toStdString();
+    fb::Decimal tien;
+    for (int r = 0; r < f.mKetQua.recordCount(); ++r)
+        tien += dec(f.mKetQua.valueAt(r, f.mKetQua.field("TIEN").index()));
+    EXPECT_TRUE(tien == dec(4'480'000)) << tien.toString().toStdString();
+    // Each still sees its own rows.
+    const fb::Row again = *second->selectOne(sum, {}, &tr);
+    EXPECT_EQ(again["N"].toInt64(), want["N"].toInt64());
+    EXPECT_TRUE(dec(again["T"]) == dec(want["T"]));
+    const fb::Row cash = *third->selectOne(
+        "SELECT COUNT(*) AS N, COUNT(CASE WHEN TK STARTING WITH '1111' THEN 1 END) AS K FROM TMPNKSC", {},
+        &t3);
+    EXPECT_GT(cash["N"].toInt64(), 0);
+    EXPECT_EQ(cash["K"].toInt64(), cash["N"].toInt64());
+    tr.commit();
+    t3.commit();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSpinBox>
@@ -14,6 +16,8 @@
 #include "data/VukDMDFORM.h"
 #include "lookup/QzLookup.h"
 #include "platform/data/Field.h"
+#include "platform/fb/Statement.h"
+#include "platform/fb/Transaction.h"
 #include "platform/report/Export.h"
 #include "platform/ui/DateBox.h"
 #include "reports/framework/FMS.h"
@@ -37,6 +41,12 @@ protected:
     {
         QzMessageLog::instance().clear();
         QzLookupLog::instance().clear();
+        if (serverMode()) {
+            qputenv("VUK_DBA_PASSWORD", serverDbaPassword().toUtf8());
+            dir.writeFile(
+                "server.txt",
+                ("SERVERIP:" + serverHost() + "\r\nSERVERPATH:" + dir.path() + "/DATA\r\n").toUtf8());
+        }
         dm = std::make_unique<TVukDMDFORM>(dir.path() + "/");
         ASSERT_TRUE(dm->DataModuleCreate());
         fb::Connection& db = dm->Cnn;
@@ -98,6 +108,7 @@ protected:
         TBASERPForm::setPreviewHandler({});
         rpt::Report::setTemplateDir(QString());
     }
+    virtual bool serverMode() const { return false; }
     static QStringList messages() { return QzMessageLog::instance().messages(); }
 
     std::unique_ptr<TBKCTFORM> listing()
@@ -396,6 +407,22 @@ TEST_F(VoucherListing, ListingPrintsAndExports)
     for (const QString& s : {QStringLiteral("BẢNG KÊ CHỨNG TỪ"), QStringLiteral("Từ ngày 01/01/2024 đến ngày 31/12/2024"),
                              QStringLiteral("Tổng cộng"), QStringLiteral("Tài khoản: 1111"), dotted})
         EXPECT_TRUE(text.contains(s)) << s.toStdString();
+
+    // Reopened by LibreOffice, the spreadsheet has its amounts as numbers and its dates as dates.
+    const QString xlsx = tmp.filePath("bkct.xlsx");
+    ASSERT_TRUE(rpt::exportXlsx(shown[0], xlsx));
+    QTemporaryDir out;
+    QProcess o;
+    o.start("soffice", {"-env:UserInstallation=file://" + out.path() + "/profile", "--headless",
+                        "--convert-to", "fods", "--outdir", out.path(), xlsx});
+    ASSERT_TRUE(o.waitForFinished(180000));
+    QFile f2(out.filePath("bkct.fods"));
+    ASSERT_TRUE(f2.open(QIODevice::ReadOnly));
+    const QString doc = QString::fromUtf8(f2.readAll());
+    EXPECT_TRUE(doc.contains(QStringLiteral("office:value-type=\"float\" office:value=\"") + total + "\""))
+        << total.toStdString();
+    EXPECT_TRUE(doc.contains(QStringLiteral("office:value-type=\"float\" office:value=\"5001\"")));
+    EXPECT_TRUE(doc.contains(QStringLiteral("office:value-type=\"date\" office:date-value=\"2024-05-07")));
 }
 
 TEST_F(VoucherListing, ToolsListingTiesToTheEngine)
@@ -445,6 +472,81 @@ TEST_F(VoucherListing, ToolsListingTiesToTheEngine)
     QzMessageLog::instance().clear();
     EXPECT_FALSE(g.cmdChap_NhanClick());
     EXPECT_EQ(messages(), QStringList{"Chưa chọn tài khoản cần in"});
+}
+
+// --- users of one server ---
+
+class VoucherListingServer : public VoucherListing {
+protected:
+    bool serverMode() const override { return true; }
+    void SetUp() override
+    {
+        VUK_REQUIRE_SERVER();
+        VoucherListing::SetUp();
+    }
+};
+
+TEST_F(VoucherListingServer, TwoUsersListWhileAThirdSavesAVoucher)
+{
+    ASSERT_FALSE(dm->localhost);
+    auto second = ctgs::otherUser(dm->Cnn), third = ctgs::otherUser(dm->Cnn);
+    const fb::Params year{{"NAM", kBookYear}};
+    const char* cash =
+        "SELECT COUNT(*) AS N, SUM(TIEN) AS T FROM CTKT_D WHERE NAM = :NAM AND (TK_NO STARTING WITH '1111' "
+        "OR TK_CO STARTING WITH '1111')";
+    const fb::Row cashBefore = one(cash, year);
+    const fb::Row supp =
+        one("SELECT COUNT(*) AS N, SUM(TIEN) AS T FROM CTKT_D WHERE NAM = :NAM AND TK_CO STARTING WITH "
+            "'3311'",
+            year);
+    // The third user's voucher on 1111 is saved but not yet committed.
+    fb::Transaction t3(*third);
+    t3.start();
+    third->execute(
+        "INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI) VALUES "
+        "(90, :NAM, 'PT', 'PT090', :D, :D, 'Thu tiền')",
+        {{"NAM", kBookYear}, {"D", fb::Value(QDate(kBookYear, 4, 2))}}, &t3);
+    third->execute(
+        "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, TK_CO, TIEN) VALUES (:NAM, 90, 9001, '1111', "
+        "'5111', 70000)",
+        year, &t3);
+    QElapsedTimer t;
+    t.start();
+    // The second lists the supplier credits in its own transaction...
+    fb::Transaction t2(*second);
+    t2.start();
+    long long n2 = 0;
+    fb::Decimal s2;
+    {
+        fb::Statement st(*second,
+                         "SELECT TIEN FROM PBKCT(NULL, 0, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, "
+                         "'3311', NULL, NULL, "
+                         "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
+                         &t2);
+        st.setParam("NAM", kBookYear);
+        st.execute();
+        while (st.fetch()) {
+            ++n2;
+            s2 += dec(st.value(0));
+        }
+    }
+    t2.commit();
+    // ... and the first lists 1111 through the form.
+    auto f = listing();
+    f->txtTk->setText("1111");
+    ASSERT_TRUE(f->txtTkExit(f->txtTk));
+    ASSERT_TRUE(f->cmdChap_NhanClick()) << messages().join("\n").toStdString();
+    EXPECT_LT(t.elapsed(), 30000);  // nobody waited for the open save
+    EXPECT_EQ(n2, supp["N"].toInt64());
+    EXPECT_TRUE(s2 == dec(supp["T"]));
+    EXPECT_EQ(totals(*f).first, cashBefore["N"].toInt64());
+    EXPECT_TRUE(totals(*f).second == dec(cashBefore["T"]));
+    EXPECT_FALSE(dm->Cnn.inTransaction());
+    // Once saved, the next listing has the voucher.
+    t3.commit();
+    ASSERT_TRUE(f->cmdChap_NhanClick());
+    EXPECT_EQ(totals(*f).first, cashBefore["N"].toInt64() + 1);
+    EXPECT_TRUE(totals(*f).second == dec(cashBefore["T"]) + dec(fb::Value(70000)));
 }
 
 }  // namespace
