@@ -13,6 +13,7 @@
 #include "budget/BudgetCommon.h"
 #include "budget/TimDuForm.h"
 #include "catalogs/AccountFamily.h"
+#include "forms/base/FormKeys.h"
 #include "forms/base/FormTools.h"
 #include "platform/fb/TransactionScope.h"
 #include "controls/SaveRunner.h"
@@ -284,8 +285,9 @@ void TBalanceForm::buildBoxes()
             if (k->key() != Qt::Key_F5 || b == txtMa_Nv) return false;
             F5Press = true;
             ui::commitEditor(b);
-            f();
+            const bool picked = f();
             F5Press = false;
+            if (picked) vuk::forms::moveOnAfterPick(b);
             return true;
         });
     };
@@ -776,7 +778,7 @@ bool TBalanceForm::DBQZNavigator1BtnPost()
 void TBalanceForm::DBQZNavigator1BtnDelete()
 {
     if (qBal.isEmpty()) return;
-    if (QzMessageBox(mbYes, QStringLiteral("Có chắc chắn xóa không"), mtConfirmation, {mbYes, mbNo}, kCaution) != mrYes)
+    if (!QzConfirmDelete(QStringLiteral("Có chắc chắn xóa không")))
         return;
     if (qBal.isEditing()) qBal.cancel();
     if (qBal.isEmpty()) return;
@@ -798,8 +800,8 @@ void TBalanceForm::btn1Click()
 {
     const QString tk = text(QStringLiteral("TK"));
     if (tk.isEmpty()) return;
-    if (QzMessageBox(mbNo, QStringLiteral("Có chắc chắn xóa tất cả số dư của tài khoản ") + tk + QStringLiteral(" không? "),
-                     mtConfirmation, {mbYes, mbNo}, kCaution) != mrYes)
+    if (!QzConfirmDelete(QStringLiteral("Có chắc chắn xóa tất cả số dư của tài khoản ") + tk +
+                         QStringLiteral(" không? ")))
         return;
     TVukDMDFORM& dm = vuk::dm();
     if (qBal.isEditing()) qBal.cancel();
