@@ -197,6 +197,7 @@ QLineEdit* TBalanceForm::amountBox(const char* name, const char* field, const QS
     ds::Field& f = qBal.field(QString::fromLatin1(field));
     f.setDisplayFormat(QString::fromLatin1(field).endsWith(QLatin1String("_L")) ? kQuantity : kMoney);
     ui::bindField(e, qBal, f.name())->onError = [this](const QString& m) { refuse(m, nullptr); };
+    ui::groupDigitsWhileTyped(e);
     g->addWidget(l, row, col * 2);
     g->addWidget(e, row, col * 2 + 1);
     return e;
