@@ -389,7 +389,7 @@ TEST_F(Estimates, APostingVoucherAddedFromThePickerIsTakenByTheEstimate)
     f.txtSo_Ctgs->clear();
     QTest::keyClick(f.txtSo_Ctgs, Qt::Key_Return);
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    EXPECT_TRUE(v.editorAccepted) << messages().join("|").toStdString();
+    EXPECT_TRUE(v.editorAccepted) << messages().join("|").toStdString() << vuk::test::lookupCalls();
     EXPECT_FALSE(v.accountName.isEmpty());
     EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
     EXPECT_EQ(value("SELECT TK FROM DMCTGS WHERE NAM = 2026 AND MA_HIEU = 'GS02'"), "461211");

@@ -1,7 +1,7 @@
 #pragma once
 // The posting-voucher picker answered as a new user answers it: F4 in the picker opens the editor,
 // where the new posting voucher is typed box by box (Tab after the account), then Enter on
-// "Chấp nhận"; back in the picker Enter takes the new row. `typed` records what the editor showed.
+// "Chấp nhận"; back in the picker the new row is taken. `typed` records what the editor showed.
 #include <QApplication>
 #include <QDate>
 #include <QLineEdit>
@@ -22,13 +22,24 @@ struct NewPostingVoucher {
     bool editorAccepted = false;
 };
 
+// The dialogs the lookup layer ran, for a failed assertion: "class caption result" a line.
+inline std::string lookupCalls()
+{
+    std::string out;
+    for (const QzLookupCall& c : QzLookupLog::instance().calls)
+        out += (c.dialog + " \"" + c.caption + "\" " + QString::number(c.result) + "\n").toStdString();
+    return out;
+}
+
 inline QzLookupAnswer_fn addPostingVoucherThroughPicker(NewPostingVoucher& v)
 {
     return [&v](QDialog& picker) {
         QzLookupLog::instance().answers.push_front(QzLookupAnswer::script([&v](QDialog& d) {
             auto& e = static_cast<TDmCtgsEditOneForm&>(d);
-            auto type = [](QWidget* box, const QString& text) {
+            // a new row takes over what the current one holds: typed over
+            auto type = [](QLineEdit* box, const QString& text) {
                 box->setFocus();
+                box->selectAll();
                 QTest::keyClicks(box, text);
             };
             type(e.txtMA_HIEU, v.code);

@@ -1,11 +1,13 @@
 // The voucher entry form driven from the keyboard over a real working year.
 #include <QLabel>
 #include <QTest>
+#include <QTableWidget>
 #include <QTimer>
 
 #include "VoucherFixture.h"
 #include "forms/base/ViewTimForm.h"
 #include "platform/data/Query.h"
+#include "platform/data/TableModel.h"
 #include "platform/ui/DataGrid.h"
 #include "support/GridCheck.h"
 #include "support/PostingVoucherPicker.h"
@@ -35,6 +37,21 @@ protected:
         return out;
     }
     static QString text(const ds::Field& f) { return f.asString().trimmed(); }
+    // The footer's figure as the grid shows it.
+    static QString shownFooter(ui::DataGrid* g, const QString& field)
+    {
+        auto* footer = g->findChild<QTableWidget*>("footer");
+        const int c = g->model() ? g->model()->columnOf(field) : -1;
+        QTableWidgetItem* item = footer && c >= 0 ? footer->item(0, c) : nullptr;
+        return item ? item->text() : QStringLiteral("<no footer cell>");
+    }
+    // An answered picker does not hand the activation back as a modal one does.
+    static void reactivate(QWidget* w)
+    {
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        settle();
+    }
     // The header of a new voucher typed at the keyboard down to its posting voucher box (left focused).
     void typeHeaderUpToPostingVoucher(TCtktForm2& f, const QString& date)
     {
@@ -540,7 +557,8 @@ TEST_F(VoucherForm, APostingVoucherAddedFromThePickerIsTakenByTheVoucher)
     vuk::test::NewPostingVoucher v{"GS02", "Chi tien mat quy", "N", "1111", d(3, 1)};
     QzLookupLog::instance().answers.push_back(vuk::test::addPostingVoucherThroughPicker(v));
     enter(f->txtSo_Ctgs, QString());  // empty: the list opens
-    EXPECT_TRUE(v.editorAccepted) << messages().join("\n").toStdString();
+    reactivate(f.get());
+    EXPECT_TRUE(v.editorAccepted) << messages().join("\n").toStdString() << vuk::test::lookupCalls();
     EXPECT_FALSE(v.accountName.isEmpty());  // the account was looked up in the account list
     EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
     EXPECT_EQ(value("SELECT TEN_HIEU || '|' || NOCO || '|' || TK FROM DMCTGS WHERE NAM = :Y AND MA_HIEU = 'GS02'",
@@ -562,7 +580,7 @@ TEST_F(VoucherForm, TheFooterFollowsADeletedLine)
     answer(mrYes);
     press(Qt::Key_F6);
     EXPECT_EQ(f->qCtkt_d.recordCount(), 1);
-    EXPECT_EQ(f->GrView->footerText("TIEN"), "800.000");
+    EXPECT_EQ(shownFooter(f->GrView, "TIEN"), "800.000");
     f.reset();
 
     auto g = openForm();
@@ -583,13 +601,13 @@ TEST_F(VoucherForm, TheFooterFollowsADeletedLine)
     enter(g->txtTk_No, "3311");
     enter(g->txtMa_No1, "NCC1");
     enter(g->txtTien, "800.000");
-    EXPECT_EQ(g->GrView->footerText("TIEN"), "2.300.000");
+    EXPECT_EQ(shownFooter(g->GrView, "TIEN"), "2.300.000");
     g->qCtkt_d.first();
     g->GrView->view()->setFocus();
     answer(mrYes);
     press(Qt::Key_F6);
     EXPECT_EQ(g->qCtkt_d.recordCount(), 1);
-    EXPECT_EQ(g->GrView->footerText("TIEN"), "800.000");
+    EXPECT_EQ(shownFooter(g->GrView, "TIEN"), "800.000");
 }
 
 TEST_F(VoucherForm, AnEmptyCodeTheAccountNeedsOpensItsPickerAndAPickMovesOn)
@@ -611,18 +629,19 @@ TEST_F(VoucherForm, AnEmptyCodeTheAccountNeedsOpensItsPickerAndAPickMovesOn)
     lookups.answers.push_back(QzLookupAnswer::cancel());
     enter(f->txtMa_No2, QString());
     ASSERT_EQ(lookups.calls.size(), 1u);
+    reactivate(f.get());
     EXPECT_EQ(QApplication::focusWidget(), f->txtMa_No2);
     // F5 picks; the focus then moves on, so what is typed next goes to the next box
     lookups.answers.push_back(QzLookupAnswer::pick("12"));
     press(Qt::Key_F5);
-    settle();
+    reactivate(f.get());
     EXPECT_EQ(f->txtMa_No2->text(), "12");
     enter(f->txtMa_No3, "6001");
     // the funding nature takes F5 like the other code boxes
     ASSERT_EQ(QApplication::focusWidget(), f->txtMa_Nv);
     lookups.answers.push_back(QzLookupAnswer::pick("1"));
     press(Qt::Key_F5);
-    settle();
+    reactivate(f.get());
     EXPECT_EQ(lookups.calls.size(), 3u);
     EXPECT_EQ(f->txtMa_Nv->text(), "1");
     EXPECT_NE(QApplication::focusWidget(), f->txtMa_Nv);

@@ -76,7 +76,8 @@ void moveOnAfterPick(QWidget* box)
     QMetaObject::invokeMethod(
         box,
         [target] {
-            if (!target || QApplication::focusWidget() != target) return;
+            // the window's own focus: a picker just closed may not have handed the activation back yet
+            if (!target || target->window()->focusWidget() != target) return;
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QCoreApplication::sendEvent(target, &enter);
         },
