@@ -892,6 +892,18 @@ void TBalanceForm::ShowBalanceList()
 bool TBalanceForm::FormKeyDown(QKeyEvent* key)
 {
     LastKeyPress = key->key() == Qt::Key_Backtab ? int(Qt::Key_Up) : key->key();
+    const int k = key->key();
+    QWidget* focus = focusWidget();
+    const bool forward = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Down;
+    if (forward && focus && !key->modifiers() && checks_->boxOf(focus) && !vuk::forms::inItemView(focus)) {
+        // a box whose check chose the next stop (the account to C/L/K, the amount to "Ghi") goes
+        // there alone; otherwise on to the next box
+        const int before = focus_.scheduled;
+        if (!ui::FieldChecks::canLeave(focus)) return true;
+        if (focus_.scheduled == before)
+            QMetaObject::invokeMethod(this, [this] { focusNextPrevChild(true); }, Qt::QueuedConnection);
+        return true;
+    }
     return TbaseEditForm::FormKeyDown(key);
 }
 

@@ -23,6 +23,7 @@
 #include "data/WorkingYear.h"
 #include "lookup/QzLookup.h"
 #include "platform/fb/Connection.h"
+#include "platform/ui/DataGrid.h"
 #include "support/PostingVoucherPicker.h"
 #include "support/TestEnv.h"
 #include "BudgetFixture.h"
