@@ -5,6 +5,7 @@
 
 #include "controls/Qzutility.h"
 #include "platform/fb/Error.h"
+#include "platform/ui/ButtonKeys.h"
 #include "platform/ui/QtTexts.h"
 
 // Resources of a static library must be registered by hand; this must happen outside any namespace.
@@ -22,6 +23,7 @@ namespace vuk::app {
 VukApplication::VukApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     ui::installQtTexts(*this);
+    ui::enterPressesFocusedButton();
     applySkin(*this);
 }
 

@@ -530,7 +530,7 @@ void TTSBaseForm::discard()
 void TTSBaseForm::DBQZNavigator1BtnDelete()
 {
     if (mThets.isEmpty()) return;
-    if (QzMessageBox(mbYes, QStringLiteral("Có chắc chắn xóa không"), mtConfirmation, {mbYes, mbNo}, kCaution) != mrYes)
+    if (!QzConfirmDelete(QStringLiteral("Có chắc chắn xóa không")))
         return;
     if (mThets.state() == ds::DatasetState::Insert || mThets.updateStatus() == ds::UpdateStatus::Inserted) {
         // never written: nothing to delete in the database

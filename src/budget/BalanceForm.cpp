@@ -13,6 +13,7 @@
 #include "budget/BudgetCommon.h"
 #include "budget/TimDuForm.h"
 #include "catalogs/AccountFamily.h"
+#include "forms/base/FormKeys.h"
 #include "forms/base/FormTools.h"
 #include "platform/fb/TransactionScope.h"
 #include "controls/SaveRunner.h"
@@ -196,6 +197,7 @@ QLineEdit* TBalanceForm::amountBox(const char* name, const char* field, const QS
     ds::Field& f = qBal.field(QString::fromLatin1(field));
     f.setDisplayFormat(QString::fromLatin1(field).endsWith(QLatin1String("_L")) ? kQuantity : kMoney);
     ui::bindField(e, qBal, f.name())->onError = [this](const QString& m) { refuse(m, nullptr); };
+    ui::groupDigitsWhileTyped(e);
     g->addWidget(l, row, col * 2);
     g->addWidget(e, row, col * 2 + 1);
     return e;
@@ -284,8 +286,9 @@ void TBalanceForm::buildBoxes()
             if (k->key() != Qt::Key_F5 || b == txtMa_Nv) return false;
             F5Press = true;
             ui::commitEditor(b);
-            f();
+            const bool picked = f();
             F5Press = false;
+            if (picked) vuk::forms::moveOnAfterPick(b);
             return true;
         });
     };
@@ -776,7 +779,7 @@ bool TBalanceForm::DBQZNavigator1BtnPost()
 void TBalanceForm::DBQZNavigator1BtnDelete()
 {
     if (qBal.isEmpty()) return;
-    if (QzMessageBox(mbYes, QStringLiteral("Có chắc chắn xóa không"), mtConfirmation, {mbYes, mbNo}, kCaution) != mrYes)
+    if (!QzConfirmDelete(QStringLiteral("Có chắc chắn xóa không")))
         return;
     if (qBal.isEditing()) qBal.cancel();
     if (qBal.isEmpty()) return;
@@ -798,8 +801,8 @@ void TBalanceForm::btn1Click()
 {
     const QString tk = text(QStringLiteral("TK"));
     if (tk.isEmpty()) return;
-    if (QzMessageBox(mbNo, QStringLiteral("Có chắc chắn xóa tất cả số dư của tài khoản ") + tk + QStringLiteral(" không? "),
-                     mtConfirmation, {mbYes, mbNo}, kCaution) != mrYes)
+    if (!QzConfirmDelete(QStringLiteral("Có chắc chắn xóa tất cả số dư của tài khoản ") + tk +
+                         QStringLiteral(" không? ")))
         return;
     TVukDMDFORM& dm = vuk::dm();
     if (qBal.isEditing()) qBal.cancel();
@@ -889,6 +892,18 @@ void TBalanceForm::ShowBalanceList()
 bool TBalanceForm::FormKeyDown(QKeyEvent* key)
 {
     LastKeyPress = key->key() == Qt::Key_Backtab ? int(Qt::Key_Up) : key->key();
+    const int k = key->key();
+    QWidget* focus = focusWidget();
+    const bool forward = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Down;
+    if (forward && focus && !key->modifiers() && checks_->boxOf(focus) && !vuk::forms::inItemView(focus)) {
+        // a box whose check chose the next stop (the account to C/L/K, the amount to "Ghi") goes
+        // there alone; otherwise on to the next box
+        const int before = focus_.scheduled;
+        if (!ui::FieldChecks::canLeave(focus)) return true;
+        if (focus_.scheduled == before)
+            QMetaObject::invokeMethod(this, [this] { focusNextPrevChild(true); }, Qt::QueuedConnection);
+        return true;
+    }
     return TbaseEditForm::FormKeyDown(key);
 }
 

@@ -37,6 +37,7 @@ void FocusMover::now(QWidget* box)
 
 void FocusMover::later(QObject* owner, QWidget* box)
 {
+    ++scheduled;
     QTimer::singleShot(0, owner, [this, box] { now(box); });
 }
 

@@ -16,6 +16,7 @@ QString wrongGroupMessage(const char* sysvar);
 // (after a refused save, to the box after the account).
 struct FocusMover {
     bool bypass = false;
+    int scheduled = 0;  // moves asked for with later(): a key that ran a check sees whether it chose one
     void now(QWidget* box);
     // At the next turn of the event loop, when the box can still take the focus.
     void later(QObject* owner, QWidget* box);

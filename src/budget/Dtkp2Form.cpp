@@ -44,8 +44,7 @@ TDtkp2Form::TDtkp2Form(const vuk::budget::EstimateLayout& layout, const QStringL
     };
     LineNavigator->OnBtnDelete = [this](TDBQZNavigator&) {
         if (!GrdBaseDm->isEnabled() || qLines.isEmpty()) return;
-        if (QzMessageBox(mbYes, QStringLiteral("Có chắc chắn xóa không?"), mtConfirmation, {mbYes, mbNo},
-                         QStringLiteral("Chú ý")) == mrYes)
+        if (QzConfirmDelete())
             qLines.remove();
     };
     auto* lay = static_cast<QBoxLayout*>(QWidget::layout());

@@ -846,8 +846,7 @@ bool TEstimateForm::DBQZNavigator1BtnPost()
 void TEstimateForm::DBQZNavigator1BtnDelete()
 {
     if (!qHeader.isActive() || qHeader.isEmpty()) return;
-    if (QzMessageBox(mbYes, QStringLiteral("Có chắc chắn xóa không?"), mtConfirmation, {mbYes, mbNo}, kCaution) !=
-        mrYes)
+    if (!QzConfirmDelete())
         return;
     // the lines go with their header in the database
     if (hasLines()) {
@@ -1038,11 +1037,37 @@ bool TEstimateForm::checkTypedLines()
     return true;
 }
 
+bool TEstimateForm::lastHeaderBox(QWidget* w) const
+{
+    if (!w || !Panel3->isAncestorOf(w)) return false;
+    for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
+        if (n->isVisible() && n->isEnabled() && (n->focusPolicy() & Qt::TabFocus)) return !Panel3->isAncestorOf(n);
+    return true;
+}
+
+void TEstimateForm::focusLines()
+{
+    QTableView* view = GrdBaseDm->view();
+    view->setFocus(Qt::TabFocusReason);
+    if (!qLines.isActive() || qLines.isEmpty() || !GrdBaseDm->model()) return;
+    const QString first = layout_.typedLines ? QStringLiteral("MUC") : layout_.amountFields.first();
+    const int row = view->currentIndex().isValid() ? view->currentIndex().row() : 0;
+    const QModelIndex cell = view->model()->index(row, GrdBaseDm->model()->columnOf(first));
+    if (cell.isValid()) view->setCurrentIndex(cell);
+}
+
 bool TEstimateForm::FormKeyDown(QKeyEvent* key)
 {
     QTableView* view = GrdBaseDm->view();
     QWidget* focus = QApplication::focusWidget();
     const bool inGrid = hasLines() && focus && (focus == view || view->isAncestorOf(focus));
+    const bool enterKey = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!inGrid && enterKey && hasLines() && lastHeaderBox(focus) && GrdBaseDm->isEnabled()) {
+        // Enter after the last header box goes on to the lines, never round to the buttons
+        if (!ui::FieldChecks::canLeave(focus)) return true;
+        QMetaObject::invokeMethod(this, [this] { focusLines(); }, Qt::QueuedConnection);
+        return true;
+    }
     if (!inGrid || !qLines.isActive()) return TBaseDmForm::FormKeyDown(key);
     ds::TableModel* model = GrdBaseDm->model();
     const QModelIndex cur = view->currentIndex();

@@ -110,6 +110,9 @@ protected:
     bool refuse(const QString& message, QWidget* box);
     // Moves the focus outside the exit checks (the next event-loop turn).
     void focusLater(QWidget* box);
+    // the last box of the header that takes the focus; Enter from it goes to the lines
+    bool lastHeaderBox(QWidget* w) const;
+    void focusLines();
     // The group number a system parameter names (its text, trimmed).
     QString groupOf(const QString& sysvar) const;
     bool codeExists(const QString& group, const QString& code) const;

@@ -502,7 +502,8 @@ void TDBQZNavigator::runAction(TQZNavigateBtn index)
 
 void TDBQZNavigator::Delete()
 {
-    if (ConfirmDelete && QzMessageBox(mbOK, QStringLiteral("Bạn có chắc chắn xóa không?"), mtConfirmation,
+    // the safe answer is the default: an Enter too many never deletes
+    if (ConfirmDelete && QzMessageBox(mbCancel, QStringLiteral("Bạn có chắc chắn xóa không?"), mtConfirmation,
                                       {mbOK, mbCancel}, QStringLiteral("Chú ý")) != mrOk)
         return;
     const ds::Bookmark row = ds_->bookmark();

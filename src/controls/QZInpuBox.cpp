@@ -1,5 +1,7 @@
 #include "controls/QZInpuBox.h"
 
+#include "platform/ui/ButtonKeys.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +28,7 @@ TInputBoxForm::TInputBoxForm(QWidget* parent) : QDialog(parent)
     cxButton1->setObjectName(QStringLiteral("cxButton1"));
     lay->addWidget(cxButton1, 0, Qt::AlignRight);
     connect(cxButton1, &QPushButton::clicked, this, &QDialog::accept);
+    ui::enterPressesFocusedButton();
 }
 
 void TInputBoxForm::setMask(const QString& regex)

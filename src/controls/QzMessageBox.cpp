@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "controls/Qzutility.h"
+#include "platform/ui/ButtonKeys.h"
 #include "platform/ui/DbEdit.h"
 
 namespace {
@@ -61,6 +62,7 @@ public:
         setWindowModality(Qt::ApplicationModal);
         setObjectName(QStringLiteral("QzMessageDialog"));
         setProperty(ui::kMessageWindowProperty, true);
+        ui::enterPressesFocusedButton();
         setStyleSheet(
             QStringLiteral("QDialog#QzMessageDialog { border: 1px solid #A0A0A0; background: #F4F4F4; }"));
 
@@ -143,8 +145,16 @@ QzMessageLayout QzMessageBoxLayout(MsgDlgBtn DefaultButton, const QString& Msg, 
         if (d.btn == DefaultButton) l.defaultIndex = int(l.buttons.size());
         l.buttons.push_back({QString::fromUtf8(d.caption), d.result});
     }
-    l.text = Msg.size() < kMinTextLength ? PadRightChar(Msg, kMinTextLength, u' ') : Msg;
+    // messages break their lines with CR (or CR LF); a label breaks only at LF
+    QString text = Msg;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    l.text = text.size() < kMinTextLength ? PadRightChar(text, kMinTextLength, u' ') : text;
     return l;
+}
+
+bool QzConfirmDelete(const QString& Msg)
+{
+    return QzMessageBox(mbNo, Msg, mtConfirmation, {mbYes, mbNo}, kCaution) == mrYes;
 }
 
 QDialog* ShowQzMessageDialog(MsgDlgBtn DefaultButton, const QString& Msg, MsgDlgType /*DlgType*/,

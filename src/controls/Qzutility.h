@@ -100,6 +100,10 @@ inline const QString kCaution = QStringLiteral("Chú ý");
 int QzMessageBox(MsgDlgBtn DefaultButton, const QString& Msg, MsgDlgType DlgType, MsgDlgButtons ButtonSet,
                  const QString& Caption);
 
+// The question asked before a delete: Yes / No, with the safe "Không" as the default answer, so an
+// Enter pressed once too often never deletes. True for Yes.
+bool QzConfirmDelete(const QString& Msg = QStringLiteral("Có chắc chắn xóa không?"));
+
 // One button of the box, as it is added.
 struct QzMessageButton {
     QString caption;  // "&Quay ra", "Có", ...

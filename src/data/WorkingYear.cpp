@@ -181,10 +181,10 @@ private:
 
 const QString kRefreshCaption = QStringLiteral("Cập nhật dữ liệu chuẩn từ CHUAN.FDB");
 
-void closingMessage(const YearRun& run)
+void closingMessage(const YearRun& run, const QString& done = kDone)
 {
     if (run.ok())
-        notice(kDone);
+        notice(done);
     else
         QzMessageBox(mbOK,
                      QStringLiteral("Có lỗi khi thực hiện: ") + run.failedSteps().join(QStringLiteral(", ")),
@@ -285,7 +285,8 @@ YearRun createWorkingYear(TVukDMDFORM& dm, int year, const YearProgress& progres
     r.procedure(QStringLiteral("PCHECKCHUAN_DM"), year, true);
     r.procedure(QStringLiteral("PNAMMOI"), year, false);
     r.procedure(QStringLiteral("PCHECKCHUAN"), year, true);
-    closingMessage(r.run);
+    // the year typed is the year made: the message says which
+    closingMessage(r.run, kDone + QStringLiteral(", đã tạo năm ") + QString::number(year));
     return r.run;
 }
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "forms/base/FormKeys.h"
 #include "lookup/QzLookup.h"
 #include "platform/data/Dataset.h"
 #include "platform/ui/DbEdit.h"
@@ -49,7 +50,7 @@ bool TLookupCodeBox::eventFilter(QObject* watched, QEvent* event)
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_F5) {
         Force = true;
         ui::commitEditor(box_);
-        validate();
+        if (validate()) vuk::forms::moveOnAfterPick(box_);
         return true;
     }
     return QObject::eventFilter(watched, event);

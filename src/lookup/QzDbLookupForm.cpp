@@ -195,7 +195,10 @@ bool TQzDbLookupForm::FormKeyDown(QKeyEvent* k)
 {
     QWidget* focus = focusWidget();
     const int key = k->key();
-    if (key == Qt::Key_Escape) return true;  // not bound
+    if (key == Qt::Key_Escape) {
+        btHuyBoClick();
+        return true;
+    }
     if (key == Qt::Key_F3) return navigatorShown() && clickIfAvailable(nvg, nbEdit);
     if (key == Qt::Key_F4) return navigatorShown() && clickIfAvailable(nvg, nbInsert);
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -411,7 +414,8 @@ void TQzDbLookupForm::DoEdit(short Editmode)
         case 5: {
             auto* f = new TDmCtgsEditOneForm(this);
             editor.reset(f);
-            f->LuMe->setLookupDataSet(LuLuDataSet);
+            // a posting voucher names an account: the account list unless the caller gave another
+            f->LuMe->setLookupDataSet(LuLuDataSet ? LuLuDataSet : &VukDMDFORM->qDmtk);
             f->LuMe->DataReadOnly = true;
             f->LuMe->KeyField = f->LuMe->SearchField = QStringLiteral("MA_HIEU");
             f->LuMe->FormCapTion = QStringLiteral("Chọn tài khoản");

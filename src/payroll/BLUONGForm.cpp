@@ -643,8 +643,7 @@ void TBLUONGForm::DBQZNavigator1BtnEdit()
 void TBLUONGForm::DBQZNavigator1BtnDelete()
 {
     if (mBLUONG.isEmpty()) return;
-    if (QzMessageBox(mbYes, QStringLiteral("Có chắc chắn xóa không"), mtConfirmation, {mbYes, mbNo}, kCaution) !=
-        mrYes)
+    if (!QzConfirmDelete(QStringLiteral("Có chắc chắn xóa không")))
         return;
     mBLUONG.remove();
     setPanelsEnabled(false);

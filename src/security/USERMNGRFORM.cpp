@@ -206,8 +206,7 @@ void TUSERMNGRFORM::DBQZNavigator1BtnDelete()
     if (u.field(QStringLiteral("USERADMIN")).asInt() == 1 &&
         !otherAdministratorExists(dm_, u.field(QStringLiteral("USERNAME")).asString()))
         return notice(QStringLiteral("Không xóa được người quản trị hệ thống cuối cùng"));
-    if (QzMessageBox(mbYes, QStringLiteral("Có chắc chắn xóa không?"), mtConfirmation, {mbYes, mbNo},
-                     kCaution) != mrYes)
+    if (!QzConfirmDelete())
         return;
     const QString name = u.field(QStringLiteral("USERNAME")).asString();
     // The user's rights go with it, in the same transaction.

@@ -845,7 +845,7 @@ bool TCtktForm2::deletePending(qint64 key, bool header)
 void TCtktForm2::DBQZNavigator1BtnDelete()
 {
     if (!qCtkt_h.isActive() || qCtkt_h.isEmpty()) return;
-    if (QzMessageBox(mbYes, QStringLiteral("Có chắc chắn xóa không?"), mtConfirmation, {mbYes, mbNo}, kCaution) != mrYes)
+    if (!QzConfirmDelete())
         return;
     if (refuseLocked()) return;
     const bool lastLine = qCtkt_d.recordCount() <= 1;

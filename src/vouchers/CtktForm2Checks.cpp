@@ -331,7 +331,9 @@ bool TCtktForm2::detailExit(bool debit, int k)
     restrictDm(anyCode ? fb::Value() : fb::Value(QStringLiteral("C")), under);
     const fb::Value before = qCtkt_d.field(QString::fromLatin1(codes[k - 1])).oldValue();
     const bool readOnly = k == 2 && kF12Groups.contains(group) && !SuaThem;
-    const bool ok = LookupCode(box, LuDm, false, QStringLiteral("Chọn ") + tenRg + QStringLiteral(" cần nhập"), QStringLiteral("MA_HIEU"),
+    // every detail group of the account needs its code (the save refuses a blank one): an empty box
+    // opens its picker on leaving
+    const bool ok = LookupCode(box, LuDm, true, QStringLiteral("Chọn ") + tenRg + QStringLiteral(" cần nhập"), QStringLiteral("MA_HIEU"),
                                readOnly);
     if (ok) {
         F5Press = false;
@@ -446,7 +448,8 @@ void TCtktForm2::setupChecks()
     checks_->add(txtSO_CTCKC, [this] { return txtSO_CTCKCExit(); });
     // F5 forces the picker of a code box
     for (QLineEdit* e : {txtMa_Clk, txtMa_Dv, txtMa_Ctmt, txtMa_No1, txtMa_No2, txtMa_No3, txtMa_Co1, txtMa_Co2,
-                         txtMa_Co3, txtTk_No, txtSO_CTCKC, txtMa_Ct, txtTk_Co, txtMa_Tte})
+                         txtMa_Co3, txtTk_No, txtSO_CTCKC, txtMa_Ct, txtTk_Co, txtMa_Tte, txtMa_Nv, txtTk_dv,
+                         txtMA_DTTT, txtSo_Ctgs})
         f5Boxes_.push_back(e);
     for (QLineEdit* e : f5Boxes_) e->installEventFilter(this);
 }

@@ -10,6 +10,7 @@
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormKeys.h"
 #include "forms/base/FormTools.h"
 #include "lookup/LookupCodeEdit.h"
 #include "lookup/QzLookup.h"
@@ -65,7 +66,7 @@ bool TCtktForm2::eventFilter(QObject* watched, QEvent* event)
         for (QLineEdit* b : f5Boxes_)
             if (watched == b) {
                 ui::commitEditor(b);
-                f5Pressed(b);
+                if (f5Pressed(b)) vuk::forms::moveOnAfterPick(b);
                 return true;
             }
     }
@@ -275,9 +276,10 @@ bool TCtktForm2::accountExit(bool debit)
                            ? qCtkt_d.field(debit ? QStringLiteral("TK_NO") : QStringLiteral("TK_CO")).asString()
                            : QString();
     if (tk.trimmed().isEmpty() && !F5Press) {
-        for (QLineEdit* e : debit ? std::initializer_list<QLineEdit*>{txtMa_No1, txtMa_No2, txtMa_No3}
-                                  : std::initializer_list<QLineEdit*>{txtMa_Co1, txtMa_Co2, txtMa_Co3})
-            e->setEnabled(false);
+        // named arrays: a list built inside a ?: would be gone before the loop reads it
+        QLineEdit* const no[] = {txtMa_No1, txtMa_No2, txtMa_No3};
+        QLineEdit* const co[] = {txtMa_Co1, txtMa_Co2, txtMa_Co3};
+        for (QLineEdit* e : debit ? no : co) e->setEnabled(false);
         return true;
     }
     if (!LookupCode(box, LuTk, true, debit ? QStringLiteral("Chọn tài khoản nợ cần nhập") : QStringLiteral("Chọn tài khoản có cần nhập"),

@@ -25,3 +25,10 @@ TChonNamForm::TChonNamForm(QWidget* parent) : TBaseForm(parent)
     resize(280, 110);
     connect(btChapNhan, &QPushButton::clicked, this, &TChonNamForm::btChapNhanClick);
 }
+
+void TChonNamForm::FormShow()
+{
+    TBaseForm::FormShow();
+    spnNam->setFocus(Qt::OtherFocusReason);
+    spnNam->selectAll();
+}

@@ -14,4 +14,8 @@ public:
     QSpinBox* spnNam;
 
     void btChapNhanClick() { accept(); }
+
+protected:
+    // the year is what is typed first: the focus starts in its box, the year selected
+    void FormShow() override;
 };

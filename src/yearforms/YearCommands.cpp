@@ -31,7 +31,8 @@ bool createNewWorkingYear(TVukDMDFORM& dm, QWidget* parent)
     TChonNamForm f(parent);
     f.setWindowTitle(QStringLiteral("Tạo năm làm việc mới"));
     f.lbNam->setText(QStringLiteral("Tạo năm"));
-    f.spnNam->setValue(dm.M_Nam + 1);
+    // a fresh database has not made its working year yet: that year comes first
+    f.spnNam->setValue(vuk::forms::yearCreated(dm, dm.M_Nam) ? dm.M_Nam + 1 : dm.M_Nam);
     if (f.exec() != QDialog::Accepted) return false;
     vuk::createWorkingYear(dm, f.spnNam->value());
     return true;

@@ -9,8 +9,8 @@ namespace vuk::yearforms {
 // "Chọn năm làm việc": true when the working year was switched (the caller then retitles). A year that
 // was never created is refused with its message; the working year stays.
 bool chooseWorkingYear(TVukDMDFORM& dm, QWidget* parent);
-// "Tạo năm làm việc mới": asks for the year (preset to the working year + 1) and creates it; the
-// working year stays. False when cancelled.
+// "Tạo năm làm việc mới": asks for the year (preset to the working year while that one was never
+// created, else the working year + 1) and creates it; the working year stays. False when cancelled.
 bool createNewWorkingYear(TVukDMDFORM& dm, QWidget* parent);
 // "Chuyển dữ liệu sang MLNS mới".
 void convertBudgetCodes(TVukDMDFORM& dm);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -22,6 +23,8 @@
 #include "data/WorkingYear.h"
 #include "lookup/QzLookup.h"
 #include "platform/fb/Connection.h"
+#include "platform/ui/DataGrid.h"
+#include "support/PostingVoucherPicker.h"
 #include "support/TestEnv.h"
 #include "BudgetFixture.h"
 
@@ -345,6 +348,54 @@ TEST_F(Estimates, TheChapterEstimateChecksItsPostingDateOnLeaving)
     f.txtTk->setFocus();
     EXPECT_EQ(messages(), QStringList{"Ngày hạch toán không hợp lệ\r ngày hạch toán phải trong năm 2026"});
     EXPECT_EQ(focusName(), "txtNgay_Ht");
+}
+
+TEST_F(Estimates, EnterNeverDeletesAndTheDeleteQuestionDefaultsToNo)
+{
+    TDtkp1Form f;
+    f.openKind("1", "Nhập dự toán giao theo nhóm mục");
+    show(&f);
+    f.DBQZNavigator1BtnInsert();
+    fillHeader(f);
+    ASSERT_TRUE(f.DBQZNavigator1BtnPost()) << messages().join("|").toStdString();
+    f.DBQZNavigator1BtnEdit();
+    QzMessageLog::instance().clear();
+    // Enter after the last header box goes on to the lines
+    ASSERT_TRUE(f.txtMa_So2->isVisible());
+    f.txtMa_So2->setFocus();
+    QTest::keyClick(f.txtMa_So2, Qt::Key_Return);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == f.GrdBaseDm->view() || f.GrdBaseDm->view()->isAncestorOf(focus)) << focusName().toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+    // Enter on "Xóa" asks, and a second Enter answers the default: No
+    QPushButton* del = f.DBQZNavigator1->GetButtons(nbDelete);
+    del->setFocus();
+    QTest::keyClick(del, Qt::Key_Return);
+    ASSERT_EQ(QzMessageLog::instance().calls.size(), 1u);
+    EXPECT_EQ(QzMessageLog::instance().calls[0].msg, "Có chắc chắn xóa không?");
+    EXPECT_EQ(QzMessageLog::instance().calls[0].defaultResult, mrNo);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DTKP1_H"), 1);
+}
+
+TEST_F(Estimates, APostingVoucherAddedFromThePickerIsTakenByTheEstimate)
+{
+    TDtkp1Form f;
+    f.openKind("1", "Nhập dự toán giao theo nhóm mục");
+    show(&f);
+    f.DBQZNavigator1BtnInsert();
+    vuk::test::NewPostingVoucher v{"GS02", "Du toan giao", "C", "461211", QDate(kYear, 1, 2)};
+    QzLookupLog::instance().answers.push_back(vuk::test::addPostingVoucherThroughPicker(v));
+    f.txtSo_Ctgs->setFocus();
+    f.txtSo_Ctgs->clear();
+    QTest::keyClick(f.txtSo_Ctgs, Qt::Key_Return);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(v.editorAccepted) << messages().join("|").toStdString() << vuk::test::lookupCalls();
+    EXPECT_FALSE(v.accountName.isEmpty());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+    EXPECT_EQ(value("SELECT TK FROM DMCTGS WHERE NAM = 2026 AND MA_HIEU = 'GS02'"), "461211");
+    EXPECT_EQ(f.qHeader.field("SO_CTGS").asString().trimmed(), "GS02");
+    EXPECT_EQ(f.qHeader.field("TK").asString().trimmed(), "461211");
 }
 
 TEST_F(Estimates, TheMenuOpensEachWindowWithItsCaptionAndKind)

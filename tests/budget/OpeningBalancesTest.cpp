@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QElapsedTimer>
 #include <atomic>
 #include <stdexcept>
@@ -108,6 +111,44 @@ TEST_F(OpeningBalances, TypedBalancesOpenTheBooksAndTheTrialBalance)
     EXPECT_EQ(bookOpening("152", feb1), "4400000.00/0.00/210.0000");
     EXPECT_EQ(bookOpening("461211", feb1, "12"), "0.00/19000000.00/0.0000");
     EXPECT_EQ(trialBalance(feb1), "19000000.00/19000000.00");
+}
+
+// At the keyboard: the account's name shows once the account is left, the focus goes on to the
+// chapter-type-item and down the boxes the account calls for, the amount is grouped while typed and
+// Enter after it goes to "Ghi (F2)", where Enter saves.
+TEST_F(OpeningBalances, TheKeyboardGoesTheFormsOrderFromTheAccountToTheSave)
+{
+    TVcdtkForm f;
+    f.openBalances();
+    show(&f);
+    auto settle = [] {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    };
+    auto typeInto = [&](QLineEdit* box, const QString& text) {
+        ASSERT_EQ(QApplication::focusWidget(), box) << focusName().toStdString() << " has the focus";
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+        settle();
+    };
+    QWidget* start = QApplication::focusWidget() ? QApplication::focusWidget() : &f;
+    QTest::keyClick(start, Qt::Key_F4);
+    settle();
+    typeInto(f.txtTk, "1111");
+    EXPECT_FALSE(f.txtTen_Tk->text().trimmed().isEmpty());  // before any save
+    typeInto(f.txtMa_Clk, "01-011-01");
+    typeInto(f.txtMa_Dv, "");
+    typeInto(f.txtMa_Ctmt, "");
+    ASSERT_EQ(QApplication::focusWidget(), f.txtDu_No1) << focusName().toStdString();
+    QTest::keyClicks(f.txtDu_No1, "1500000");
+    EXPECT_EQ(f.txtDu_No1->text(), "1.500.000");
+    QTest::keyClick(f.txtDu_No1, Qt::Key_Return);
+    settle();
+    QPushButton* post = f.DBQZNavigator1->GetButtons(nbPost);
+    ASSERT_EQ(QApplication::focusWidget(), post) << focusName().toStdString();
+    QTest::keyClick(post, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(value("SELECT TK || '|' || MA_CLK || '|' || DU_NO1 FROM CDTK"), "1111|01-011-01|1500000.00")
+        << messages().join("|").toStdString();
 }
 
 // A refused save shows one message and no success notice, and keeps what was typed.

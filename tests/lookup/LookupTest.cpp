@@ -340,6 +340,23 @@ TEST_F(LookupTest, PickerWithoutDatasetAndOffscreenWithoutAnswerCancels)
     EXPECT_EQ(code(dm->qDmtk), before);
 }
 
+TEST_F(LookupTest, EscClosesThePickerAsItsCancelButtonDoes)
+{
+    TQzLookup lu;
+    lu.setLookupDataSet(&dm->qDmtk);
+    lu.KeyField = "MA_HIEU";
+    bool closedByEsc = false;
+    log().answers.push_back([&](QDialog& d) {
+        auto& f = static_cast<TQzDbLookupForm&>(d);
+        f.EdtSearch->setFocus();
+        QTest::keyClick(f.EdtSearch, Qt::Key_Escape);
+        closedByEsc = !d.isVisible() && d.result() == QDialog::Rejected;
+        return d.result();
+    });
+    EXPECT_FALSE(lu.Execute());
+    EXPECT_TRUE(closedByEsc);
+}
+
 TEST_F(LookupTest, PostingVoucherEditorChecksDateAndAccountAndEscDiscards)
 {
     ds::Query& q = dm->qDmctgs;

@@ -1,13 +1,16 @@
 // The voucher entry form driven from the keyboard over a real working year.
 #include <QLabel>
 #include <QTest>
+#include <QTableWidget>
 #include <QTimer>
 
 #include "VoucherFixture.h"
 #include "forms/base/ViewTimForm.h"
 #include "platform/data/Query.h"
+#include "platform/data/TableModel.h"
 #include "platform/ui/DataGrid.h"
 #include "support/GridCheck.h"
+#include "support/PostingVoucherPicker.h"
 #include "vouchers/VoucherRules.h"
 
 using namespace vuk::test;
@@ -34,6 +37,33 @@ protected:
         return out;
     }
     static QString text(const ds::Field& f) { return f.asString().trimmed(); }
+    // The footer's figure as the grid shows it.
+    static QString shownFooter(ui::DataGrid* g, const QString& field)
+    {
+        auto* footer = g->findChild<QTableWidget*>("footer");
+        const int c = g->model() ? g->model()->columnOf(field) : -1;
+        QTableWidgetItem* item = footer && c >= 0 ? footer->item(0, c) : nullptr;
+        return item ? item->text() : QStringLiteral("<no footer cell>");
+    }
+    // An answered picker does not hand the activation back as a modal one does.
+    static void reactivate(QWidget* w)
+    {
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        settle();
+    }
+    // The header of a new voucher typed at the keyboard down to its posting voucher box (left focused).
+    void typeHeaderUpToPostingVoucher(TCtktForm2& f, const QString& date)
+    {
+        press(Qt::Key_F4);
+        enter(f.txtMa_Ct, "PC");
+        enter(f.txtSo_Ct, "7");
+        enter(f.txtNgay_Ct, date);
+        enter(f.txtNgay_Ht, date);
+        for (QLineEdit* b : {f.txtTam_ung, f.txtSo_CTgoc, f.txtTk_dv, f.txtMA_DTTT, f.txtOng_ba, f.txtSo_Cm, f.txtNgay_Cm,
+                             f.txtDia_Chi, f.txtMA_DB, f.txtSo_TK, f.txtTAI_NH})
+            enter(b, QString());
+    }
 };
 
 TEST_F(VoucherForm, AVoucherTypedAtTheKeyboardIsSavedAndReopensAsTyped)
@@ -518,6 +548,104 @@ TEST_F(VoucherForm, TheLineGridAndTheVoucherListShowTheirLabelsWhole)
     }));
     f->DBQZNavigator1BtnList();
     EXPECT_TRUE(listed);
+}
+
+TEST_F(VoucherForm, APostingVoucherAddedFromThePickerIsTakenByTheVoucher)
+{
+    auto f = openForm();
+    typeHeaderUpToPostingVoucher(*f, ds(3, 15));
+    vuk::test::NewPostingVoucher v{"GS02", "Chi tien mat quy", "N", "1111", d(3, 1)};
+    QzLookupLog::instance().answers.push_back(vuk::test::addPostingVoucherThroughPicker(v));
+    enter(f->txtSo_Ctgs, QString());  // empty: the list opens
+    reactivate(f.get());
+    EXPECT_TRUE(v.editorAccepted) << messages().join("\n").toStdString() << vuk::test::lookupCalls();
+    EXPECT_FALSE(v.accountName.isEmpty());  // the account was looked up in the account list
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+    EXPECT_EQ(value("SELECT TEN_HIEU || '|' || NOCO || '|' || TK FROM DMCTGS WHERE NAM = :Y AND MA_HIEU = 'GS02'",
+                    {{"Y", fb::Value(year)}}),
+              "Chi tien mat quy|N|1111");
+    EXPECT_EQ(f->txtSo_Ctgs->text(), "GS02");
+    EXPECT_EQ(QApplication::focusWidget(), f->txtDien_Giai);
+}
+
+TEST_F(VoucherForm, TheFooterFollowsADeletedLine)
+{
+    // saved, and typed but not yet saved
+    const qint64 key = addVoucher("PC", "1", d(4, 1), {"3311;1111;1500000;NCC1", "3312;1111;800000"});
+    auto f = openForm();
+    ASSERT_TRUE(f->LoadVouchers("STT_REC = :K", {{"K", fb::Value(static_cast<long long>(key))}}));
+    EXPECT_EQ(f->GrView->footerText("TIEN"), "2.300.000");
+    f->qCtkt_d.first();
+    f->GrView->view()->setFocus();
+    answer(mrYes);
+    press(Qt::Key_F6);
+    EXPECT_EQ(f->qCtkt_d.recordCount(), 1);
+    EXPECT_EQ(shownFooter(f->GrView, "TIEN"), "800.000");
+    f.reset();
+
+    auto g = openForm();
+    typeHeaderUpToPostingVoucher(*g, ds(4, 2));
+    enter(g->txtSo_Ctgs, "GS01");
+    enter(g->txtDien_Giai, "Chi");
+    enter(g->txtMa_Clk, "422070071");
+    enter(g->txtMa_Dv, QString());
+    enter(g->txtMa_Ctmt, QString());
+    enter(g->txtNoi_Dung, QString());
+    enter(g->txtSo_HD, QString());
+    enter(g->txtTk_No, "3311");
+    enter(g->txtMa_No1, "NCC1");
+    enter(g->txtTien, "1.500.000");
+    press(Qt::Key_F7);
+    enter(g->txtNoi_Dung, QString());
+    enter(g->txtSo_HD, QString());
+    enter(g->txtTk_No, "3311");
+    enter(g->txtMa_No1, "NCC1");
+    enter(g->txtTien, "800.000");
+    EXPECT_EQ(shownFooter(g->GrView, "TIEN"), "2.300.000");
+    g->qCtkt_d.first();
+    g->GrView->view()->setFocus();
+    answer(mrYes);
+    press(Qt::Key_F6);
+    EXPECT_EQ(g->qCtkt_d.recordCount(), 1);
+    EXPECT_EQ(shownFooter(g->GrView, "TIEN"), "800.000");
+}
+
+TEST_F(VoucherForm, AnEmptyCodeTheAccountNeedsOpensItsPickerAndAPickMovesOn)
+{
+    auto f = openForm();
+    typeHeaderUpToPostingVoucher(*f, ds(3, 15));
+    enter(f->txtSo_Ctgs, "GS01");
+    enter(f->txtDien_Giai, "Chi lương");
+    enter(f->txtMa_Clk, "422070071");
+    enter(f->txtMa_Dv, QString());
+    enter(f->txtMa_Ctmt, QString());
+    enter(f->txtNoi_Dung, QString());
+    enter(f->txtSo_HD, QString());
+    enter(f->txtTk_No, "661211");
+    auto& lookups = QzLookupLog::instance();
+    lookups.clear();
+    // left empty, the funding source the account is detailed by opens its picker; cancelled, the box keeps
+    // the focus
+    lookups.answers.push_back(QzLookupAnswer::cancel());
+    enter(f->txtMa_No2, QString());
+    ASSERT_EQ(lookups.calls.size(), 1u);
+    reactivate(f.get());
+    EXPECT_EQ(QApplication::focusWidget(), f->txtMa_No2);
+    // F5 picks; the focus then moves on, so what is typed next goes to the next box
+    lookups.answers.push_back(QzLookupAnswer::pick("12"));
+    press(Qt::Key_F5);
+    reactivate(f.get());
+    EXPECT_EQ(f->txtMa_No2->text(), "12");
+    enter(f->txtMa_No3, "6001");
+    // the funding nature takes F5 like the other code boxes
+    ASSERT_EQ(QApplication::focusWidget(), f->txtMa_Nv);
+    lookups.answers.push_back(QzLookupAnswer::pick("1"));
+    press(Qt::Key_F5);
+    reactivate(f.get());
+    EXPECT_EQ(lookups.calls.size(), 3u);
+    EXPECT_EQ(f->txtMa_Nv->text(), "1");
+    EXPECT_NE(QApplication::focusWidget(), f->txtMa_Nv);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
 }
 
 }  // namespace

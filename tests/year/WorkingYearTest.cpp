@@ -62,7 +62,7 @@ protected:
         QzMessageLog::instance().clear();
         const vuk::YearRun run = vuk::createWorkingYear(dm, year);
         ASSERT_TRUE(run.ok()) << messages().join("\n").toStdString();
-        ASSERT_EQ(messages(), QStringList{"Đã thực hiện xong"});
+        ASSERT_EQ(messages(), QStringList{QStringLiteral("Đã thực hiện xong, đã tạo năm %1").arg(year)});
     }
     // Runs SQL on the standard database beside the main one.
     void onStandard(const QString& sql)

@@ -181,24 +181,62 @@ TEST_F(YearFormsTest, YearChoiceSwitchesTheWorkingYear)
 
 TEST_F(YearFormsTest, NewYearDialogIsPresetAndCancelChangesNothing)
 {
-    QString title, label;
-    int preset = 0;
+    // the working year not made yet is offered first; once made, the year after it
+    for (const bool made : {false, true}) {
+        SCOPED_TRACE(made ? "working year made" : "fresh database");
+        if (made)
+            dm.Cnn.execute("INSERT INTO DMNH (NAM, STT_NH, TEN_NH, TEN_RG) VALUES (:N, '01', 'Nhóm', 'N')",
+                           {{"N", fb::Value(kYear)}});
+        QString title, label;
+        int preset = 0;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<TChonNamForm*>(w); d && d->isVisible()) {
+                    title = d->windowTitle();
+                    label = d->lbNam->text();
+                    preset = d->spnNam->value();
+                    d->reject();
+                }
+        });
+        EXPECT_FALSE(vuk::yearforms::createNewWorkingYear(dm, nullptr));
+        EXPECT_EQ(title, "Tạo năm làm việc mới");
+        EXPECT_EQ(label, "Tạo năm");
+        EXPECT_EQ(preset, made ? kYear + 1 : kYear);
+        EXPECT_EQ(dm.M_Nam, kYear);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM DMNH WHERE NAM = :N", kYear + 1), 0);
+        EXPECT_TRUE(QzMessageLog::instance().messages().isEmpty());
+    }
+}
+
+TEST_F(YearFormsTest, TheYearTypedIntoTheNewYearDialogIsTheYearMade)
+{
+    // a fresh database: the year box has the focus, so typing replaces the year; Enter moves to
+    // "Chấp nhận" and Enter again makes that year
+    QString focusAtStart, focusAfterEnter;
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<TChonNamForm*>(w); d && d->isVisible()) {
-                title = d->windowTitle();
-                label = d->lbNam->text();
-                preset = d->spnNam->value();
-                d->reject();
+                d->activateWindow();
+                if (!QTest::qWaitForWindowActive(d)) return d->reject();
+                QWidget* f = QApplication::focusWidget();
+                focusAtStart = f ? f->objectName() : QString();
+                QTest::keyClicks(f, QString::number(kYear + 2));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QCoreApplication::processEvents();
+                f = QApplication::focusWidget();
+                focusAfterEnter = f ? f->objectName() : QString();
+                QTest::keyClick(f, Qt::Key_Return);
+                QCoreApplication::processEvents();
+                if (d->isVisible()) d->reject();
             }
     });
-    EXPECT_FALSE(vuk::yearforms::createNewWorkingYear(dm, nullptr));
-    EXPECT_EQ(title, "Tạo năm làm việc mới");
-    EXPECT_EQ(label, "Tạo năm");
-    EXPECT_EQ(preset, kYear + 1);
-    EXPECT_EQ(dm.M_Nam, kYear);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM DMNH WHERE NAM = :N", kYear + 1), 0);
-    EXPECT_TRUE(QzMessageLog::instance().messages().isEmpty());
+    EXPECT_TRUE(vuk::yearforms::createNewWorkingYear(dm, nullptr));
+    EXPECT_EQ(focusAtStart, "spnNam");
+    EXPECT_EQ(focusAfterEnter, "btChapNhan");
+    EXPECT_GT(count("SELECT COUNT(*) FROM DMNH WHERE NAM = :N", kYear + 2), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DMNH WHERE NAM = :N", kYear + 3), 0);
+    EXPECT_EQ(QzMessageLog::instance().messages(),
+              QStringList{QStringLiteral("Đã thực hiện xong, đã tạo năm %1").arg(kYear + 2)});
 }
 
 TEST_F(YearFormsTest, OrganisationChoiceStoresTheChosenOrganisation)

@@ -129,7 +129,12 @@ bool TBaseDmForm::FormKeyDown(QKeyEvent* key)
     if (const FocusKey own = focusedControlKey(focus, key); own != FocusKey::None)
         return own == FocusKey::Pressed;
     const int k = key->key();
-    if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Down)
+    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+        // taken here: left to the dialog, Enter would press its default button (a delete)
+        postFocusMove(this, true);
+        return true;
+    }
+    if (k == Qt::Key_Down)
         postFocusMove(this, true);
     else if (k == Qt::Key_Up)
         postFocusMove(this, false);

@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeView>
 #include <QWidget>
 
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
+#include "platform/ui/ButtonKeys.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/FieldChecks.h"
 
@@ -30,6 +32,7 @@ struct FocusDoor : QWidget {
 KeyPreview::KeyPreview(QWidget* form, std::function<bool(QKeyEvent*)> handler)
     : QObject(form), form_(form), handler_(std::move(handler))
 {
+    ui::enterPressesFocusedButton();
     qApp->installEventFilter(this);
 }
 
@@ -65,6 +68,20 @@ bool postFocusMove(QWidget* form, bool next)
     QMetaObject::invokeMethod(
         form, [form, next] { FocusDoor::move(form, next); }, Qt::QueuedConnection);
     return true;
+}
+
+void moveOnAfterPick(QWidget* box)
+{
+    QPointer<QWidget> target(box);
+    QMetaObject::invokeMethod(
+        box,
+        [target] {
+            // the window's own focus: a picker just closed may not have handed the activation back yet
+            if (!target || target->window()->focusWidget() != target) return;
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &enter);
+        },
+        Qt::QueuedConnection);
 }
 
 bool inItemView(const QWidget* w)

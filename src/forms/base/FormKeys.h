@@ -34,6 +34,9 @@ FocusKey focusedControlKey(QWidget* focus, QKeyEvent* key);
 // Runs the field check of the focused box (see ui::FieldChecks), then posts the move; false when the
 // check kept the focus.
 bool postFocusMove(QWidget* form, bool next);
+// After F5 chose a code in a picker: the box takes an Enter (on the next event-loop turn, while it
+// still has the focus), so the focus moves on as if the code had been typed.
+void moveOnAfterPick(QWidget* box);
 // w is an item view (grid or tree) or sits inside one.
 bool inItemView(const QWidget* w);
 bool inTreeView(const QWidget* w);

@@ -34,8 +34,7 @@ bool refuse(const QString& message, QWidget* box)
 
 bool confirmDelete()
 {
-    return QzMessageBox(mbYes, QStringLiteral("Có chắc chắn xóa không?"), mtConfirmation, {mbYes, mbNo},
-                        kCaution) == mrYes;
+    return QzConfirmDelete();
 }
 
 bool saveShown(ds::Dataset& q, QWidget* form)

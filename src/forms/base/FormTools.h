@@ -19,7 +19,7 @@ namespace vuk {
 TVukDMDFORM& dm();
 // The message box, OK only, caption "Chú ý".
 void notice(const QString& text);
-// "Có chắc chắn xóa không?" (Yes / No, default Yes); true for Yes.
+// "Có chắc chắn xóa không?" (Yes / No, default No); true for Yes.
 bool confirmDelete();
 // Saves q (cached or not) in its transaction; false when it failed (shown, the typing kept).
 bool saveShown(ds::Dataset& q, QWidget* form = nullptr);

@@ -202,8 +202,14 @@ void DataGrid::setDataset(ds::Dataset* dataset)
                 });
         connect(proxy_, &QAbstractItemModel::modelReset, this, &DataGrid::rebuild);
         connect(proxy_, &QAbstractItemModel::layoutChanged, this, [this] { rebuild(); });
-        connect(proxy_, &QAbstractItemModel::rowsInserted, this, &DataGrid::updateFooter);
-        connect(proxy_, &QAbstractItemModel::rowsRemoved, this, &DataGrid::updateFooter);
+        // while rows come and go the dataset is still between states: the sums are taken again once
+        // the change is over (a deleted line left the footer at 0)
+        auto rowsMoved = [this] {
+            updateFooter();
+            QMetaObject::invokeMethod(this, [this] { updateFooter(); }, Qt::QueuedConnection);
+        };
+        connect(proxy_, &QAbstractItemModel::rowsInserted, this, rowsMoved);
+        connect(proxy_, &QAbstractItemModel::rowsRemoved, this, rowsMoved);
         connect(proxy_, &QAbstractItemModel::dataChanged, this, &DataGrid::updateFooter);
     }
     setReadOnly(readOnly_);

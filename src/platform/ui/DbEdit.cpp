@@ -166,7 +166,9 @@ void FieldBinding::dataChanged(ds::Dataset& d, int row, const ds::Field* f)
     // a looked-up name follows its key
     const bool key = f && own && own->kind() == ds::FieldKind::Lookup &&
                      own->lookupKeyFields().contains(f->name(), Qt::CaseInsensitive);
-    if (f == nullptr || f == own || key) refresh();
+    // a calculated one (an account's name) is worked out again whenever the row changes
+    const bool calculated = f && own && own != f && own->kind() == ds::FieldKind::Calculated;
+    if (f == nullptr || f == own || key || calculated) refresh();
 }
 
 void FieldBinding::report(const QString& message)
@@ -388,6 +390,51 @@ FieldBinding* bindField(QCheckBox* box, ds::Dataset& dataset, const QString& fie
 FieldBinding* bindField(DateBox* box, ds::Dataset& dataset, const QString& fieldName)
 {
     return new FieldBinding(box, dataset, fieldName);
+}
+
+namespace {
+QString groupedAmount(const QString& typed, int cursor, int* newCursor)
+{
+    QString sign, whole, fraction;
+    bool comma = false;
+    int digitsBefore = 0;  // digits (and the comma) left of the cursor
+    for (int i = 0; i < typed.size(); ++i) {
+        const QChar c = typed[i];
+        const bool counted = c.isDigit() || (c == u',' && !comma);
+        if (counted && i < cursor) ++digitsBefore;
+        if (c == u'-' && sign.isEmpty() && whole.isEmpty() && !comma)
+            sign = c, digitsBefore += i < cursor ? 1 : 0;
+        else if (c == u',' && !comma)
+            comma = true;
+        else if (c.isDigit())
+            (comma ? fraction : whole) += c;
+    }
+    QString grouped;
+    for (int i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0) grouped += u'.';
+        grouped += whole[i];
+    }
+    const QString out = sign + grouped + (comma ? QStringLiteral(",") + fraction : QString());
+    int pos = 0;
+    for (int seen = 0; pos < out.size() && seen < digitsBefore; ++pos)
+        if (out[pos] != u'.') ++seen;
+    *newCursor = pos;
+    return out;
+}
+}  // namespace
+
+void groupDigitsWhileTyped(QLineEdit* box)
+{
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& typed) {
+        // only figures are regrouped: any other text is left for the box's own check to refuse
+        for (const QChar c : typed)
+            if (!c.isDigit() && c != u'.' && c != u',' && c != u'-' && c != u' ') return;
+        int cursor = 0;
+        const QString out = groupedAmount(typed, box->cursorPosition(), &cursor);
+        if (out == typed) return;
+        box->setText(out);
+        box->setCursorPosition(cursor);
+    });
 }
 
 FieldBinding* bindingOf(QWidget* w)

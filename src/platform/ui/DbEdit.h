@@ -95,6 +95,10 @@ FieldBinding* bindField(QCheckBox* box, ds::Dataset& dataset, const QString& fie
 FieldBinding* bindField(DateBox* box, ds::Dataset& dataset, const QString& fieldName);
 // The binding of a box (or of the box holding w), or nullptr.
 FieldBinding* bindingOf(QWidget* w);
+
+// An amount box shows its digits grouped ("1.500.000", the decimals after ",") while they are typed;
+// the cursor stays after the same digit.
+void groupDigitsWhileTyped(QLineEdit* box);
 // Writes the pending text of the box's binding, if any (run before checks and saves); false, after
 // its message, when the box refused it.
 bool commitEditor(QWidget* w, bool quiet = false);

@@ -17,6 +17,7 @@
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormKeys.h"
 #include "platform/fb/Error.h"
+#include "platform/ui/ButtonKeys.h"
 #include "reports/framework/BASERPForm.h"
 #include "reports/framework/FMS.h"
 
@@ -291,6 +292,7 @@ TBAOCAOFORM::TBAOCAOFORM(QWidget* parent) : QDialog(parent), qBaocao(VukDMDFORM-
     connect(TreeBaocao, &QListWidget::currentRowChanged, this, [this](int row) { skipSeparator(row); });
     connect(TreeBaocao, &QListWidget::itemDoubleClicked, this, [this] { cxButton1Click(); });
     vuk::forms::resetSharedFilters();
+    ui::enterPressesFocusedButton();
 }
 
 TBAOCAOFORM::~TBAOCAOFORM() = default;

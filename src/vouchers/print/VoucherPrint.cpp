@@ -104,8 +104,9 @@ QString PrintOutput::askCopies(const QString& caption, const QString& preset)
     box.FormCapTion = caption;
     box.LabelCaption = QStringLiteral("Số liên");
     box.Value = preset;
-    box.Execute();
-    return box.Value;
+    // Esc (or the window closed) cancels the print: no number, nothing asked again
+    if (!box.Execute()) return QString();
+    return box.Value.isNull() ? QStringLiteral("") : box.Value;
 }
 
 bool PrintOutput::chooseBudgetForm(TChonInGRFORM& form)
@@ -200,7 +201,9 @@ QString TCtktPrint::catalogName(const QString& group, const QString& code) const
 int TCtktPrint::askCopies(const QString& caption)
 {
     bool ok = false;
-    const int n = out_.askCopies(caption, QStringLiteral("2")).trimmed().toInt(&ok);
+    const QString typed = out_.askCopies(caption, QStringLiteral("2"));
+    if (typed.isNull()) return 0;  // cancelled
+    const int n = typed.trimmed().toInt(&ok);
     if (!ok || n <= 0) {
         say(QStringLiteral("Chưa vào Số liên"));
         return 0;

@@ -43,7 +43,8 @@ struct PrintedDocument {
 class PrintOutput {
 public:
     virtual ~PrintOutput() = default;
-    // The number of copies, asked in the input box; its text however the box was closed.
+    // The number of copies, asked in the input box: its text when accepted, a null string when the
+    // box was cancelled (Esc), which ends the print.
     virtual QString askCopies(const QString& caption, const QString& preset);
     // The budget-withdrawal choices; true on OK.
     virtual bool chooseBudgetForm(TChonInGRFORM& form);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <functional>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -12,6 +13,7 @@
 #include "controls/Qzutility.h"
 #include "forms/base/BaseDmForm.h"
 #include "forms/base/BaseForm.h"
+#include "forms/base/BaseForm0.h"
 #include "forms/base/FormKeys.h"
 #include "forms/base/baseEditForm.h"
 #include "platform/data/Query.h"
@@ -295,6 +297,79 @@ TEST(BaseDmForm, TheNewRowLineAddsThroughTheNavigatorAndFollowsItsInsertButton)
     EXPECT_EQ(inserts, 1);
     f.DBQZNavigator1->setVisibleButtons({nbPost, nbClose});
     EXPECT_FALSE(line->isVisible());
+}
+
+// Enter presses the focused button, never the dialog's default one; from a box it moves on and
+// presses nothing.
+TEST(DialogBases, EnterPressesTheFocusedButtonAndNothingElse)
+{
+    Db db;
+    MessageLog m;
+    struct Case {
+        const char* name;
+        std::function<QDialog*()> make;
+        std::function<QWidget*(QDialog*)> area;
+        bool base = true;  // a base form: Enter in a box only moves on
+    };
+    const Case cases[] = {
+        {"TBaseForm0", [] { return new TBaseForm0; }, [](QDialog* d) { return static_cast<TBaseForm0*>(d)->lcMain; }},
+        {"TBaseForm", [] { return new TBaseForm; }, [](QDialog* d) { return static_cast<TBaseForm*>(d)->clientArea(); }},
+        {"TBaseDmForm", [&] { return new DmForm(db.q.get()); },
+         [](QDialog* d) { return static_cast<DmForm*>(d)->pnl2; }},
+        {"TbaseEditForm", [&] { return new EditForm(db.q.get()); },
+         [](QDialog* d) { return static_cast<EditForm*>(d)->clientArea(); }},
+        {"QDialog", [] { return new QDialog; }, [](QDialog* d) { return static_cast<QWidget*>(d); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QDialog> f(c.make());
+        QWidget* area = c.area(f.get());
+        auto* lay = area->layout() ? area->layout() : new QVBoxLayout(area);
+        auto* box = new QLineEdit(area);
+        auto* focused = new QPushButton("Sửa", area);
+        auto* byDefault = new QPushButton("Xóa", area);
+        lay->addWidget(box);
+        lay->addWidget(focused);
+        lay->addWidget(byDefault);
+        byDefault->setDefault(true);
+        int pressed = 0, defaults = 0;
+        QObject::connect(focused, &QPushButton::clicked, [&] { ++pressed; });
+        QObject::connect(byDefault, &QPushButton::clicked, [&] { ++defaults; });
+        showActive(f.get());
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(pressed, 1);
+        if (!c.base) continue;
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(defaults, 0);
+        EXPECT_EQ(pressed, 1);
+    }
+}
+
+// The program's question before a delete: "Không" is the default, and Enter on the button the user
+// moved to answers with that button.
+TEST(DialogBases, TheDeleteQuestionDefaultsToNoAndEnterAnswersWithTheFocusedButton)
+{
+    MessageLog m;
+    EXPECT_FALSE(QzConfirmDelete());
+    ASSERT_EQ(m.log.calls.size(), 1u);
+    EXPECT_EQ(m.log.calls[0].buttons, (QStringList{"Có", "&Không"}));
+    EXPECT_EQ(m.log.calls[0].defaultResult, mrNo);
+
+    std::unique_ptr<QDialog> box(
+        ShowQzMessageDialog(mbNo, "Có chắc chắn xóa không?", mtConfirmation, {mbYes, mbNo}, kCaution));
+    showActive(box.get());
+    QPushButton* no = nullptr;
+    QPushButton* yes = nullptr;
+    for (QPushButton* b : box->findChildren<QPushButton*>()) (b->text() == "Có" ? yes : no) = b;
+    ASSERT_TRUE(yes && no);
+    EXPECT_EQ(QApplication::focusWidget(), no);
+    yes->setFocus();
+    QTest::keyClick(yes, Qt::Key_Return);
+    EXPECT_EQ(box->result(), mrYes);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <functional>
 
 #include "VoucherFixture.h"
+#include "controls/QZInpuBox.h"
 #include "platform/docs/RtfReader.h"
 #include "platform/fb/ScriptRunner.h"
 #include "platform/fb/Transaction.h"
@@ -224,6 +226,42 @@ TEST_F(PrintTest, CashReceiptAddsUpItsLines)
     Recorder none = print(voucher({"1111;5111;10"}), [](Recorder& rr) { rr.copies = "0"; });
     EXPECT_TRUE(none.shown.empty());
     EXPECT_TRUE(messages().contains(QString::fromUtf8("Chưa vào Số liên")));
+
+    // the copies box cancelled (Esc): no preview and nothing asked
+    QzMessageLog::instance().clear();
+    Recorder cancelled = print(voucher({"1111;5111;10"}), [](Recorder& rr) { rr.copies = QString(); });
+    EXPECT_TRUE(cancelled.shown.empty());
+    EXPECT_FALSE(messages().contains(QString::fromUtf8("Chưa vào Số liên")));
+}
+
+TEST_F(PrintTest, EscInTheCopiesBoxCancelsThePrint)
+{
+    QString afterEsc = QStringLiteral("<not asked>");
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<TInputBoxForm*>(w); box && box->isVisible()) {
+                box->cxMaskEdit1->setFocus();
+                QTest::keyClick(box->cxMaskEdit1, Qt::Key_Escape);
+            }
+    });
+    // never left waiting: a box still open after a while is closed
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<TInputBoxForm*>(w); box && box->isVisible()) box->done(-1);
+    });
+    guard.start(5000);
+    PrintOutput out;
+    afterEsc = out.askCopies("In phiếu chi", "2");
+    EXPECT_TRUE(afterEsc.isNull()) << afterEsc.toStdString();
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<TInputBoxForm*>(w); box && box->isVisible()) {
+                box->cxButton1->setFocus();
+                QTest::keyClick(box->cxButton1, Qt::Key_Return);
+            }
+    });
+    EXPECT_EQ(out.askCopies("In phiếu chi", "2"), "2");
 }
 
 TEST_F(PrintTest, PaymentOrderWithVatNamesTheUnitAsTaxpayer)
