@@ -202,17 +202,15 @@ void DataGrid::setDataset(ds::Dataset* dataset)
                 });
         connect(proxy_, &QAbstractItemModel::modelReset, this, &DataGrid::rebuild);
         connect(proxy_, &QAbstractItemModel::layoutChanged, this, [this] { rebuild(); });
-        connect(proxy_, &QAbstractItemModel::rowsInserted, this,
-                [this](const QModelIndex&, int first, int last) {
-                    widenFor(first, last);
-                    updateFooter();
-                });
+        connect(proxy_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+            widenFor(first, last);
+            updateFooter();
+        });
         connect(proxy_, &QAbstractItemModel::rowsRemoved, this, &DataGrid::updateFooter);
-        connect(proxy_, &QAbstractItemModel::dataChanged, this,
-                [this](const QModelIndex& tl, const QModelIndex& br) {
-                    if (tl.isValid() && br.isValid()) widenFor(tl.row(), br.row());
-                    updateFooter();
-                });
+        connect(proxy_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& tl, const QModelIndex& br) {
+            if (tl.isValid() && br.isValid()) widenFor(tl.row(), br.row());
+            updateFooter();
+        });
     }
     setReadOnly(readOnly_);
     rebuild();
@@ -330,7 +328,8 @@ QString DataGrid::headerToolTip(int column) const
     QString tip = f->label();
     const auto m = meanings_.find(f->name().toUpper());
     if (m != meanings_.end())
-        for (const auto& [code, meaning] : m->second) tip += u'\n' + code + QStringLiteral(": ") + meaning;
+        for (const auto& [code, meaning] : m->second)
+            tip += u'\n' + code + QStringLiteral(": ") + meaning;
     return tip;
 }
 
@@ -437,8 +436,7 @@ void DataGrid::setNewRowLine(const QString& text, std::function<void()> onClick)
         newRow_->setFlat(true);
         newRow_->setFocusPolicy(Qt::NoFocus);
         newRow_->setCursor(Qt::PointingHandCursor);
-        newRow_->setStyleSheet(
-            QStringLiteral("QPushButton { text-align: left; padding: 2px 6px; color: gray; }"));
+        newRow_->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 2px 6px; color: gray; }"));
         connect(newRow_, &QPushButton::clicked, this, [this] {
             if (onNewRow_) onNewRow_();
         });
