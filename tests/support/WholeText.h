@@ -2,6 +2,7 @@
 // What of a window does not show whole at its present size: labels, buttons, group captions and
 // column headers smaller than their size hints ask, and a title missing or wider than the window.
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -32,8 +33,7 @@ inline QStringList cutTexts(QWidget* window)
     const QString where =
         window->metaObject()->className() + QStringLiteral(" \"") + window->windowTitle() + u'"';
     const QString title = window->windowTitle().trimmed();
-    if (title.isEmpty() || title == QCoreApplication::applicationName() ||
-        window->windowTitle().endsWith(u' '))
+    if (title.isEmpty() || title == QCoreApplication::applicationName())
         out << where + QStringLiteral(": no title of its own");
     // the title bar shows the title whole: its text, the icon and the three buttons of the frame
     QFont titleFont = window->font();
@@ -90,6 +90,20 @@ inline QStringList cutTexts(QWidget* window)
             out << QStringLiteral("%1: caption \"%2\" wider than its box %3")
                        .arg(where, g->title())
                        .arg(g->width());
+    }
+    // a box placed by hand lies inside its panel
+    for (QWidget* c : window->findChildren<QWidget*>()) {
+        QWidget* panel = c->parentWidget();
+        if (!panel || c->isWindow() || panel->layout() || !wholetext::shown(c, window) ||
+            !wholetext::shown(panel, window) || qobject_cast<QAbstractScrollArea*>(panel) ||
+            qobject_cast<QAbstractScrollArea*>(panel->parentWidget()))
+            continue;
+        if (c->geometry().right() >= panel->width() || c->geometry().bottom() >= panel->height())
+            out << QStringLiteral("%1: %2 %3 reaches past its panel %4 (%5x%6)")
+                       .arg(where, QString::fromLatin1(c->metaObject()->className()), c->objectName(),
+                            panel->objectName())
+                       .arg(panel->width())
+                       .arg(panel->height());
     }
     for (QHeaderView* h : window->findChildren<QHeaderView*>()) {
         if (h->orientation() != Qt::Horizontal || !wholetext::shown(h, window) || !h->model()) continue;

@@ -587,14 +587,18 @@ void warmUp()
     Report rp;
     if (!rp.loadFromData(QByteArray(xml), QStringLiteral("WARMUP.FR3")) || !rp.prepare()) return;
     const PreparedReport& prepared = rp.prepared();
-    QImage page(400, 560, QImage::Format_ARGB32_Premultiplied);
+    QImage page(800, 1130, QImage::Format_ARGB32_Premultiplied);
     {
         QPainter p(&page);
-        paintPage(&p, prepared, 0, {}, 48, 48);
+        paintPage(&p, prepared, 0, {}, 96, 96);
     }
+    // shown, off the screen, as the first preview would be
     PreviewDialog dlg(prepared);
+    dlg.setAttribute(Qt::WA_DontShowOnScreen);
     dlg.resize(800, 600);
+    dlg.show();
     (void)dlg.grab();
+    dlg.hide();
     // the report forms' own face, matched by the system once
     QFont forms(QStringLiteral("Tahoma"));
     for (bool bold : {false, true}) {

@@ -53,6 +53,16 @@ void fitWindowText(QWidget* window)
             r.setWidth(need);
         l->setGeometry(r);
     }
+    // a panel whose boxes are placed by hand asks its layout for room to its last box
+    for (QWidget* panel : window->findChildren<QWidget*>()) {
+        if (panel->layout() || !panel->parentWidget() || !panel->parentWidget()->layout() ||
+            panel->parentWidget()->layout()->indexOf(panel) < 0)
+            continue;
+        int right = 0;
+        for (QWidget* c : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!c->isWindow() && !c->isHidden()) right = std::max(right, c->geometry().right() + 1);
+        if (right > 0 && panel->minimumWidth() < right + 4) panel->setMinimumWidth(right + 4);
+    }
     if (!window->isWindow() || window->windowTitle().isEmpty()) return;
     QFont f = window->font();
     f.setBold(true);

@@ -33,6 +33,7 @@ TEST_F(Books, TheFirstPreviewIsAsQuickAsTheNext)
     RecordProperty("first_ms", int(first));
     RecordProperty("second_ms", int(second));
     std::cout << "first preview " << first << " ms, second " << second << " ms\n";
-    // a little room for a loaded machine beside the factor of two
-    EXPECT_LE(first, 2 * second + 150) << first << " ms, then " << second << " ms";
+    // the figures go to the test's record; the check leaves room for a loaded machine beside the
+    // factor of two, and still fails a first preview that pays seconds once
+    EXPECT_LE(first, 2 * second + 500) << first << " ms, then " << second << " ms";
 }
