@@ -927,6 +927,7 @@ void TCtktForm2::ShowFoundList()
 {
     {
         TViewTimForm v(this);
+        v.setWindowTitle(QStringLiteral("Danh sách chứng từ"));
         v.setDsSrc1(&qCtkt_h);
         v.setDsSrc2(&qCtkt_d);
         v.Grd2->setFooterSums({QStringLiteral("TIEN")});

@@ -7,6 +7,7 @@
 #include "forms/base/ViewTimForm.h"
 #include "platform/data/Query.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/WindowFit.h"
 #include "support/GridCheck.h"
 #include "support/WholeText.h"
 #include "vouchers/VoucherRules.h"
@@ -412,6 +413,7 @@ TEST_F(VoucherForm, ViewModeNeverEdits)
 // its labels whole and prints from the button as from F9.
 TEST_F(VoucherForm, TheFormShowsItsWholeTextWhileTypingAndViewing)
 {
+    ui::installWindowFit(*qApp);  // as the program's start does
     auto f = openForm();
     press(Qt::Key_F4);
     enter(f->txtMa_Ct, "PC");
@@ -564,6 +566,7 @@ TEST_F(VoucherForm, TheLineGridAndTheVoucherListShowTheirLabelsWhole)
         if (!v) return int(mrCancel);
         v->resize(1280, 760);
         settle();
+        EXPECT_EQ(v->windowTitle(), "Danh sách chứng từ");
         vuk::test::checkGrid(v->Grd1, "Danh sách chứng từ / chứng từ");
         vuk::test::checkGrid(v->Grd2, "Danh sách chứng từ / dòng");
         // a flag column tells what its letters mean
