@@ -136,6 +136,8 @@ int runWith(app::VukApplication& application)
 
     // The first showing sets the title and the working year and runs the login.
     mainForm.showMaximized();
+    // what the first preview would pay once is paid while the user logs in
+    QMetaObject::invokeMethod(&application, [] { rpt::warmUp(); }, Qt::QueuedConnection);
     return application.exec();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/fb/Error.h"
 #include "platform/ui/ButtonKeys.h"
 #include "platform/ui/QtTexts.h"
+#include "platform/ui/WindowFit.h"
 
 // Resources of a static library must be registered by hand; this must happen outside any namespace.
 static void initVukResources()
@@ -72,6 +73,7 @@ void VukApplication::applySkin(QApplication& app)
     // The style sheet is drawn over Fusion so that the look is the same on every desktop.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(fusion);
     app.setStyleSheet(skinStyleSheet());
+    ui::installWindowFit(app);
 }
 
 }  // namespace vuk::app

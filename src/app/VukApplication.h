@@ -23,7 +23,8 @@ public:
     // buttons Abort, Retry and Ignore, and whichever is pressed the program goes on.
     static void MyExceptionHandler(QObject* sender, std::exception_ptr error);
 
-    // The skin "MySkin_McSkin": the program's style sheet, applied to the whole application.
+    // The skin "MySkin_McSkin": the program's style sheet, applied to the whole application, and
+    // the fitting of every window to its text (ui::installWindowFit).
     static QString skinStyleSheet();
     static void applySkin(QApplication& app);
 };

@@ -235,28 +235,29 @@ void TEstimateForm::buildHeader()
     g->addWidget(txtNgay_Ht, 1, 3);
     g->addWidget(lbTK, 2, 0);
     g->addWidget(txtTk, 2, 1);
-    g->addWidget(txtTen_tk, 2, 2, 1, 2);
+    g->addWidget(txtTen_tk, 2, 2, 1, 3);
     g->addWidget(lbMA_CLK, 3, 0);
     g->addWidget(txtMa_Clk, 3, 1);
     g->addWidget(lbMA_NV, 3, 2);
     g->addWidget(txtMa_Nv, 3, 3);
     g->addWidget(lbMA_DV, 4, 0);
     g->addWidget(txtMa_Dv, 4, 1);
-    g->addWidget(txtTen_Dv, 4, 2, 1, 2);
+    g->addWidget(txtTen_Dv, 4, 2, 1, 3);
     g->addWidget(lbMA_CTMT, 5, 0);
     g->addWidget(txtMa_Ctmt, 5, 1);
-    g->addWidget(txtTen_Ctmt, 5, 2, 1, 2);
+    g->addWidget(txtTen_Ctmt, 5, 2, 1, 3);
     g->addWidget(txtTen_RG1, 6, 0);
     g->addWidget(txtMa_So1, 6, 1);
-    g->addWidget(txtTen_So1, 6, 2, 1, 2);
+    g->addWidget(txtTen_So1, 6, 2, 1, 3);
     g->addWidget(txtTen_Rg2, 7, 0);
     g->addWidget(txtMa_So2, 7, 1);
-    g->addWidget(txtTen_So2, 7, 2, 1, 2);
+    g->addWidget(txtTen_So2, 7, 2, 1, 3);
     if (layout_.description) {
         g->addWidget(lbDIEN_GIAI, 8, 0);
-        g->addWidget(txtDien_Giai, 8, 1, 1, 3);
+        g->addWidget(txtDien_Giai, 8, 1, 1, 4);
     }
-    g->setColumnStretch(2, 1);
+    // the labels of the second column stand by their boxes; what is left goes to the names
+    g->setColumnStretch(4, 1);
     for (QWidget* w : {static_cast<QWidget*>(txtTen_RG1), static_cast<QWidget*>(txtMa_So1),
                        static_cast<QWidget*>(txtTen_So1), static_cast<QWidget*>(txtTen_Rg2),
                        static_cast<QWidget*>(txtMa_So2), static_cast<QWidget*>(txtTen_So2)})

@@ -359,9 +359,10 @@ void TDBQZNavigator::EditingChanged()
     buttons_[nbCancel]->setEnabled(m && ds_->isEditing());
     buttons_[nbRefresh]->setEnabled(m && !ds_->isEditing());
     const bool del = buttons_[nbDelete]->isEnabled();
-    for (TQZNavigateBtn b :
-         {nbPost, nbEdit, nbList, nbPrint, nbPrintPreview, nbCopyRecord, nbPhuCap, nbGiamTru, nbTNKhac})
+    for (TQZNavigateBtn b : {nbPost, nbEdit, nbList, nbCopyRecord, nbPhuCap, nbGiamTru, nbTNKhac})
         buttons_[b]->setEnabled(del);
+    // printing reads the record: a record is all it takes, read-only or not
+    for (TQZNavigateBtn b : {nbPrint, nbPrintPreview}) buttons_[b]->setEnabled(!ds_->isEmpty());
 }
 
 void TDBQZNavigator::ActiveChanged()
@@ -411,6 +412,8 @@ TDBQZNavigator::NotifyEvent& TDBQZNavigator::eventOf(TQZNavigateBtn index)
 
 void TDBQZNavigator::BtnClick(TQZNavigateBtn index)
 {
+    // the print keys do what the buttons show they can
+    if ((index == nbPrint || index == nbPrintPreview) && !buttons_[index]->isEnabled()) return;
     if (ds_ && ds_->isActive()) {
         // what was typed into the focused box belongs to the record the button acts on
         // text the box refuses stops the button; Cancel throws it away

@@ -394,7 +394,12 @@ void TQzDbLookupForm::DoEdit(short Editmode)
             }
             f->setDvtVisible(FormLoai_Nh == 1);
             f->setNhomTnVisible(FormLoai_Nh == 3);
-            caption = (Editmode == 1 ? QStringLiteral("Thêm ") : QStringLiteral("Sửa ")) + FormTEN_RG;
+            {
+                // a picker opened without its group's name is named by its own title
+                QString what = FormTEN_RG.trimmed();
+                if (what.isEmpty()) what = windowTitle().remove(QStringLiteral("Chọn ")).trimmed();
+                caption = ((Editmode == 1 ? QStringLiteral("Thêm ") : QStringLiteral("Sửa ")) + what).trimmed();
+            }
             break;
         }
         case 2:

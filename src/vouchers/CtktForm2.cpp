@@ -168,7 +168,7 @@ void TCtktForm2::buildHeader()
     RecordNum->setGeometry(900, y, 90, 22);
     RecordNum->setStyleSheet(QStringLiteral("color: red;"));
     y += 26;
-    label(p, QStringLiteral("Số Ctừ gốc kèm theo"), 4, y, 124);
+    label(p, QStringLiteral("Số Ctừ gốc kèm theo"), 4, y, 126);
     box(p, txtSo_CTgoc, "txtSo_CTgoc", 130, y, 40);
     label(p, QStringLiteral("TK dự toán/tiền gửi"), 180, y, 124);
     box(p, txtTk_dv, "txtTk_dv", 306, y, 120);
@@ -177,8 +177,8 @@ void TCtktForm2::buildHeader()
     label(p, QStringLiteral("Ông bà"), 674, y, 50);
     box(p, txtOng_ba, "txtOng_ba", 726, y, 264);
     y += 26;
-    label(p, QStringLiteral("MS thuế/Số CMND/Mã ĐVSDNS"), 4, y, 180);
-    box(p, txtSo_Cm, "txtSo_Cm", 186, y, 120);
+    label(p, QStringLiteral("MS thuế/Số CMND/Mã ĐVSDNS"), 4, y, 194);
+    box(p, txtSo_Cm, "txtSo_Cm", 200, y, 106);
     label(p, QStringLiteral("Ngày cấp"), 314, y, 60);
     dateBox(p, txtNgay_Cm, "txtNgay_Cm", 376, y, 90);
     label(p, QStringLiteral("Địa chỉ"), 474, y, 50);
@@ -927,6 +927,7 @@ void TCtktForm2::ShowFoundList()
 {
     {
         TViewTimForm v(this);
+        v.setWindowTitle(QStringLiteral("Danh sách chứng từ"));
         v.setDsSrc1(&qCtkt_h);
         v.setDsSrc2(&qCtkt_d);
         v.Grd2->setFooterSums({QStringLiteral("TIEN")});

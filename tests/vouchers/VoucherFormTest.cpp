@@ -9,8 +9,10 @@
 #include "platform/data/Query.h"
 #include "platform/data/TableModel.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/WindowFit.h"
 #include "support/GridCheck.h"
 #include "support/PostingVoucherPicker.h"
+#include "support/WholeText.h"
 #include "vouchers/VoucherRules.h"
 
 using namespace vuk::test;
@@ -437,6 +439,62 @@ TEST_F(VoucherForm, ViewModeNeverEdits)
     EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_D"), 1);
 }
 
+// The lines of a voucher not saved yet show whole as they are typed, and a voucher only viewed shows
+// its labels whole and prints from the button as from F9.
+TEST_F(VoucherForm, TheFormShowsItsWholeTextWhileTypingAndViewing)
+{
+    ui::installWindowFit(*qApp);  // as the program's start does
+    auto f = openForm();
+    press(Qt::Key_F4);
+    enter(f->txtMa_Ct, "PC");
+    enter(f->txtSo_Ct, "8");
+    enter(f->txtNgay_Ct, ds(3, 15));
+    enter(f->txtNgay_Ht, ds(3, 15));
+    for (QLineEdit* b : {f->txtTam_ung, f->txtSo_CTgoc, f->txtTk_dv, f->txtMA_DTTT, f->txtOng_ba, f->txtSo_Cm,
+                         f->txtNgay_Cm, f->txtDia_Chi, f->txtMA_DB, f->txtSo_TK, f->txtTAI_NH})
+        enter(b, QString());
+    enter(f->txtSo_Ctgs, "GS01");
+    enter(f->txtDien_Giai, "Chi lương tháng 3");
+    enter(f->txtMa_Clk, "422070071");
+    enter(f->txtMa_Dv, QString());
+    enter(f->txtMa_Ctmt, QString());
+    enter(f->txtNoi_Dung, "Lương tháng 3 của phòng hành chính");
+    enter(f->txtSo_HD, QString());
+    enter(f->txtTk_No, "661211");
+    enter(f->txtMa_No2, "12");
+    enter(f->txtMa_No3, "6001");
+    enter(f->txtMa_Nv, "1");
+    enter(f->txtTien, "3.500.000");
+    press(Qt::Key_F7);
+    enter(f->txtNoi_Dung, "Nhập xi măng");
+    enter(f->txtSo_HD, "HD01");
+    enter(f->txtTk_No, "152");
+    enter(f->txtMa_No1, "XM");
+    enter(f->txtSl, "100");
+    enter(f->txtGia, "10.500,5");
+    enter(f->txtTien, QString());
+    settle();
+    ASSERT_EQ(f->qCtkt_d.recordCount(), 2);
+    checkGrids(f.get(), "Cập nhật chứng từ / chứng từ mới");
+    EXPECT_EQ(cutTexts(f.get()), QStringList());
+    f->qCtkt_d.cancel();
+    f->qCtkt_h.cancel();
+    f.reset();
+
+    const qint64 key = addVoucher("PC", "1", d(5, 1), {"3311;1111;100"});
+    auto v = std::make_unique<TCtktForm2>();
+    v->setViewMode();
+    bool printed = false;
+    v->onPrint = [&](TCtktForm2&) { printed = true; };
+    show(v.get());
+    ASSERT_TRUE(v->LoadVouchers("STT_REC = :K", {{"K", fb::Value(static_cast<long long>(key))}}));
+    settle();
+    EXPECT_EQ(cutTexts(v.get()), QStringList());
+    EXPECT_TRUE(v->DBQZNavigator1->GetButtons(nbPrint)->isEnabled());
+    press(Qt::Key_F9);
+    EXPECT_TRUE(printed);
+}
+
 TEST_F(VoucherForm, ANewVoucherTakesTheCurrentOnesTypeDatesAndPostingVoucher)
 {
     auto f = openForm();
@@ -538,6 +596,7 @@ TEST_F(VoucherForm, TheLineGridAndTheVoucherListShowTheirLabelsWhole)
         if (!v) return int(mrCancel);
         v->resize(1280, 760);
         settle();
+        EXPECT_EQ(v->windowTitle(), "Danh sách chứng từ");
         vuk::test::checkGrid(v->Grd1, "Danh sách chứng từ / chứng từ");
         vuk::test::checkGrid(v->Grd2, "Danh sách chứng từ / dòng");
         // a flag column tells what its letters mean

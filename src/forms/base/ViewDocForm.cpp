@@ -32,6 +32,7 @@ std::function<bool(const QUrl&)> TViewDocForm::openExternally = [](const QUrl& u
 TViewDocForm::TViewDocForm(QWidget* parent) : TBaseForm(parent)
 {
     setWindowState(Qt::WindowMaximized);
+    setWindowTitle(QStringLiteral("Xem tài liệu"));
     btChapNhan->hide();
     auto* p2 = static_cast<QHBoxLayout*>(Panel2->layout());
     btnIn = new QPushButton(QStringLiteral("&In"), Panel2);

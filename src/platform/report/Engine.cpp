@@ -663,6 +663,8 @@ double Engine::build(const Band& b, std::vector<PreparedItem>* items)
 {
     double h = b.height;
     std::vector<size_t> fill;
+    std::vector<QRectF> placed;  // each item's rect as the template placed it
+    const size_t first = items->size();
     for (const auto& op : b.objects) {
         const ReportObject& o = *op;
         if (!o.visible || (o.visibleIf && !holds(o.visibleIf))) continue;
@@ -722,8 +724,24 @@ double Engine::build(const Band& b, std::vector<PreparedItem>* items)
             }
         }
         if (o.stretch == ReportObject::Stretch::MaxHeight) fill.push_back(items->size());
-        if (b.stretch) h = std::max(h, it.rect.bottom());
+        placed.push_back(o.geometry);
         items->push_back(std::move(it));
+    }
+    // What lies under a grown text moves down by what it grew, so a long text pushes the lines
+    // below it instead of running over them.
+    std::vector<double> shift(placed.size(), 0);
+    for (size_t g = 0; g < placed.size(); ++g) {
+        const double grew = (*items)[first + g].rect.height() - placed[g].height();
+        if (grew <= kEps) continue;
+        for (size_t k = 0; k < placed.size(); ++k)
+            if (k != g && placed[k].top() >= placed[g].bottom() - kEps &&
+                placed[k].left() < placed[g].right() - kEps && placed[k].right() > placed[g].left() + kEps)
+                shift[k] = std::max(shift[k], grew);
+    }
+    for (size_t k = 0; k < placed.size(); ++k) {
+        PreparedItem& it = (*items)[first + k];
+        it.rect.translate(0, shift[k]);
+        if (b.stretch) h = std::max(h, it.rect.bottom());
     }
     for (size_t i : fill) (*items)[i].rect.setBottom(h);
     return h;

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include "platform/report/Export.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/Printing.h"
+#include "platform/report/Report.h"
 
 namespace rpt {
 
@@ -560,6 +562,49 @@ void PreviewDialog::exportSpreadsheet()
 {
     const QString path = askSavePath(QStringLiteral("Xuất XML"), QStringLiteral("Bảng tính XML (*.xml)"), "xml");
     if (!path.isEmpty()) exportSpreadsheetTo(path);
+}
+
+void warmUp()
+{
+    // The faces the templates and the report forms use, in the styles they use them.
+    static const char* const xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<report name="WARMUP">
+  <style name="n" font="Times New Roman" size="9"/>
+  <style name="b" font="Times New Roman" size="12" bold="true"/>
+  <style name="i" font="Times New Roman" size="11" italic="true"/>
+  <style name="t" font="Times New Roman" size="15" bold="true" align="center"/>
+  <style name="s" font="Tahoma" size="9"/>
+  <page name="Page1" size="A4" left="15" top="10" right="10" bottom="10">
+    <reportTitle name="ReportTitle1" height="40">
+      <memo left="0" top="0" width="180" height="8" style="t">SỔ CÁI Quí 1 năm 2024</memo>
+      <memo left="0" top="8" width="180" height="6" style="b">ĐƠN VỊ CẤP TRÊN: SỞ GIÁO DỤC VÀ ĐÀO TẠO</memo>
+      <memo left="0" top="14" width="180" height="6" style="i">Ngày ..... tháng ..... năm ..........</memo>
+      <memo left="0" top="20" width="180" height="6" style="n">Số dư đầu kỳ 0123456789 Cộng phát sinh Nguyễn Thị Lập</memo>
+      <memo left="0" top="26" width="180" height="6" style="s">Tài khoản: 111 - Tiền mặt (Ký, họ tên, đóng dấu)</memo>
+    </reportTitle>
+  </page>
+</report>)";
+    Report rp;
+    if (!rp.loadFromData(QByteArray(xml), QStringLiteral("WARMUP.FR3")) || !rp.prepare()) return;
+    const PreparedReport& prepared = rp.prepared();
+    QImage page(800, 1130, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&page);
+        paintPage(&p, prepared, 0, {}, 96, 96);
+    }
+    // shown, off the screen, as the first preview would be
+    PreviewDialog dlg(prepared);
+    dlg.setAttribute(Qt::WA_DontShowOnScreen);
+    dlg.resize(800, 600);
+    dlg.show();
+    (void)dlg.grab();
+    dlg.hide();
+    // the report forms' own face, matched by the system once
+    QFont forms(QStringLiteral("Tahoma"));
+    for (bool bold : {false, true}) {
+        forms.setBold(bold);
+        (void)QFontMetrics(forms).horizontalAdvance(QStringLiteral("Từ ngày Đến ngày Tài khoản Chấp nhận"));
+    }
 }
 
 void showPreview(const PreparedReport& report, QWidget* parent, const QString& title)

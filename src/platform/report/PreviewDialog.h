@@ -100,6 +100,10 @@ private:
     QLineEdit* findEdit_;
 };
 
+// Pays once, hidden, what the first preview of a session would: the report fonts resolved, laid
+// out and drawn, and the preview window built and polished. The program runs it at start.
+void warmUp();
+
 // Shows the preview modally; returns when the user closes it.
 void showPreview(const PreparedReport& report, QWidget* parent = nullptr,
                  const QString& title = QStringLiteral("Xem trước báo cáo"));

@@ -204,13 +204,19 @@ void DataGrid::setDataset(ds::Dataset* dataset)
         connect(proxy_, &QAbstractItemModel::layoutChanged, this, [this] { rebuild(); });
         // while rows come and go the dataset is still between states: the sums are taken again once
         // the change is over (a deleted line left the footer at 0)
-        auto rowsMoved = [this] {
+        auto sumAgain = [this] {
             updateFooter();
             QMetaObject::invokeMethod(this, [this] { updateFooter(); }, Qt::QueuedConnection);
         };
-        connect(proxy_, &QAbstractItemModel::rowsInserted, this, rowsMoved);
-        connect(proxy_, &QAbstractItemModel::rowsRemoved, this, rowsMoved);
-        connect(proxy_, &QAbstractItemModel::dataChanged, this, &DataGrid::updateFooter);
+        connect(proxy_, &QAbstractItemModel::rowsInserted, this, [this, sumAgain](const QModelIndex&, int first, int last) {
+            widenFor(first, last);
+            sumAgain();
+        });
+        connect(proxy_, &QAbstractItemModel::rowsRemoved, this, sumAgain);
+        connect(proxy_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& tl, const QModelIndex& br) {
+            if (tl.isValid() && br.isValid()) widenFor(tl.row(), br.row());
+            updateFooter();
+        });
     }
     setReadOnly(readOnly_);
     rebuild();
@@ -298,6 +304,27 @@ void DataGrid::fitColumns()
     header->setMinimumHeight(headerLines * headFont.lineSpacing() + 2 * margin + 4);
     emit header->geometriesChanged();
     syncWidths();
+}
+
+void DataGrid::widenFor(int first, int last)
+{
+    if (!model_) return;
+    const QFontMetrics cellFont(view_->font());
+    const int cellPad = 2 * view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 10;
+    last = std::min(last, first + kMeasuredRows);
+    bool widened = false;
+    for (int c = 0; c < proxy_->columnCount(); ++c) {
+        if (view_->isColumnHidden(c)) continue;
+        int content = 0;
+        for (int r = std::max(first, 0); r <= last && r < proxy_->rowCount(); ++r)
+            content = std::max(content, cellFont.horizontalAdvance(proxy_->index(r, c).data().toString()));
+        const int width = std::min(content + cellPad, kMaxColumnWidth);
+        if (width > view_->columnWidth(c)) {
+            view_->setColumnWidth(c, width);
+            widened = true;
+        }
+    }
+    if (widened) syncWidths();
 }
 
 QString DataGrid::headerToolTip(int column) const

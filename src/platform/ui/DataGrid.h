@@ -90,6 +90,8 @@ protected:
 private:
     void rebuild();
     void updateFooter();
+    // Widens the columns of rows [first, last] whose text grew past them (a line being typed).
+    void widenFor(int first, int last);
     void updateEmpty();
     void syncWidths();
     void applyFilters();

@@ -93,4 +93,32 @@ TEST(ReportLayout, CheckFindsTheFaultsOfATemplate)
     EXPECT_TRUE(all.contains("a (dải T) chồng lên b (dải T)")) << all.toStdString();
 }
 
+// A text that grows (a long unit name in a heading) pushes down what lies under it and leaves what
+// stands beside it; the band grows to hold them.
+TEST(ReportLayout, AGrownTextPushesWhatIsUnderItDown)
+{
+    const char* xml = R"(<report><page width="120" height="100" left="10" right="10">
+      <reportTitle name="T" height="20" stretch="true">
+        <memo name="cq1" width="50" height="5" stretch="grow">Ủy ban nhân dân tỉnh Bà Rịa - Vũng Tàu, Sở Giáo dục và Đào tạo</memo>
+        <memo name="cq2" top="5" width="50" height="5">Trường Tiểu học A</memo>
+        <memo name="mau" left="60" width="40" height="5">Mẫu số S02c-H</memo>
+        <memo name="tieude" top="12" width="100" height="6">SỔ CÁI</memo>
+      </reportTitle>
+    </page></report>)";
+    Report r;
+    ASSERT_TRUE(r.loadFromData(xml, "MAU.FR3"));
+    EXPECT_EQ(r.check(), QStringList());
+    ASSERT_TRUE(r.prepare()) << r.errorString().toStdString();
+    auto rect = [&](const char* name) {
+        for (const PreparedItem& it : r.prepared().page(0).items)
+            if (r.prepared().objectName(it) == QLatin1String(name)) return it.rect;
+        return QRectF();
+    };
+    const double grew = rect("cq1").height() - 5;
+    ASSERT_GT(grew, 1.0);
+    EXPECT_GE(rect("cq2").top(), rect("cq1").bottom() - 0.01);
+    EXPECT_NEAR(rect("tieude").top() - rect("cq1").top(), 12 + grew, 0.01);
+    EXPECT_NEAR(rect("mau").top(), rect("cq1").top(), 0.01);
+}
+
 }  // namespace
