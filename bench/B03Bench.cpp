@@ -9,7 +9,8 @@
 //                  table, <= 2x;
 //   F024H1         PF024H1 the same, <= 2x against Floor/B03;
 //   Floor/B07H2    the same grouping without the activity;
-//   B07H2          PB07H2 of the copied lines, <= 2x;
+//   B07H2          PB07H2 of the copied lines for the year, <= 2x;
+//   Floor/B07H2Q2, B07H2Q2  the same for quarter 2 (the period and the cumulative runs apart);
 //   Floor/F024H2   661's and 662's debits of the year grouped by item and object, named;
 //   F024H2         PF024H2 and the report's three reads of its work table, <= 1.5x.
 //   cmake -DVUK_BUILD_BENCH=ON ... && build-bench/bin/b03_bench [part of a case name]
@@ -60,19 +61,19 @@ QString activity(const char* side)
     return out + QStringLiteral(" END");
 }
 
-QByteArray linesFloor(bool byActivity)
+QByteArray linesFloor(bool byActivity, const char* d1 = "2024-01-01", const char* d2 = "2024-12-31")
 {
     const QString no = byActivity ? activity("NO") : QStringLiteral("CAST(NULL AS VARCHAR(20))");
     const QString co = byActivity ? activity("CO") : QStringLiteral("CAST(NULL AS VARCHAR(20))");
     return QString(
                "SELECT X.TK_NO, X.TK_CO, X.A_NO, X.A_CO, X.KC, X.B, MAX(M.TEN_HIEU), MAX(M.TEN_RG), "
                "SUM(X.TIEN) FROM (SELECT D.TK_NO, D.TK_CO, %1 AS A_NO, %2 AS A_CO, "
-               "IIF(H.MA_CT IN ('KCP', 'KCQ'), 1, 0) AS KC, IIF(H.NGAY_HT < '2024-01-01', 0, 1) AS B, D.TIEN "
+               "IIF(H.MA_CT IN ('KCP', 'KCQ'), 1, 0) AS KC, IIF(H.NGAY_HT < '%3', 0, 1) AS B, D.TIEN "
                "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
-               "WHERE D.NAM = :NAM AND H.NGAY_HT <= '2024-12-31') X "
+               "WHERE D.NAM = :NAM AND H.NGAY_HT <= '%4') X "
                "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '06' AND M.MA_HIEU = COALESCE(X.A_CO, X.A_NO) "
                "GROUP BY 1, 2, 3, 4, 5, 6 ORDER BY 3, 4, 1, 2")
-        .arg(no, co)
+        .arg(no, co, QLatin1String(d1), QLatin1String(d2))
         .toUtf8();
 }
 
@@ -135,6 +136,11 @@ std::vector<caserun::Case> cases()
         {"B07H2", "Floor/B07H2", 2,
          run(kYear,
              {"SELECT * FROM PB07H2(:NAM, '2024-01-01', '2024-12-31', 'B07H2', NULL, NULL, NULL, NULL, "
+              "NULL, NULL, NULL)"})},
+        {"Floor/B07H2Q2", nullptr, 0, run(kYear, {linesFloor(false, "2024-04-01", "2024-06-30"), kOpenings})},
+        {"B07H2Q2", "Floor/B07H2Q2", 2,
+         run(kYear,
+             {"SELECT * FROM PB07H2(:NAM, '2024-04-01', '2024-06-30', 'B07H2', NULL, NULL, NULL, NULL, "
               "NULL, NULL, NULL)"})},
         {"Floor/F024H2", nullptr, 0, run(kYear, {kF024h2Floor})},
         {"F024H2", "Floor/F024H2", 1.5,

@@ -121,9 +121,9 @@ inline int runCases(fb::Connection& db, const std::vector<Case>& cases, const QS
                 return true;
         return false;
     };
-    std::printf("%-22s %10s %10s %9s %10s %7s %6s %10s  %s\n", "case", "wall ms", "cpu ms", "rows", "ref ms",
-                "ratio", "limit", "peak kB", "load");
-    std::map<std::string, double> best;
+    std::printf("%-22s %10s %10s %9s %10s %7s %7s %6s %10s  %s\n", "case", "wall ms", "cpu ms", "rows",
+                "ref ms", "ratio", "cpu r.", "limit", "peak kB", "load");
+    std::map<std::string, double> best, bestCpu;
     bool over = false;
     for (const Case& c : cases) {
         if (!wanted(c)) continue;
@@ -141,17 +141,20 @@ inline int runCases(fb::Connection& db, const std::vector<Case>& cases, const QS
             }
         }
         best[c.name] = wall;
+        bestCpu[c.name] = cpu;
         const auto f = c.against ? best.find(c.against) : best.end();
         if (f != best.end()) {
+            // On a loaded machine the wall ratio drifts; the CPU ratio shows the work itself.
             const double ratio = wall / f->second;
+            const double cpuRatio = cpu / bestCpu[c.against];
             const bool ok = ratio <= c.limit;
             over = over || !ok;
-            std::printf("%-22s %10.0f %10.0f %9lld %10.0f %7.2f %6.1f %10ld  %s %s\n", c.name, wall, cpu,
-                        rows, f->second, ratio, c.limit, peakKb(), qPrintable(loadAverage()),
+            std::printf("%-22s %10.0f %10.0f %9lld %10.0f %7.2f %7.2f %6.1f %10ld  %s %s\n", c.name, wall,
+                        cpu, rows, f->second, ratio, cpuRatio, c.limit, peakKb(), qPrintable(loadAverage()),
                         ok ? "ok" : "OVER");
         } else {
-            std::printf("%-22s %10.0f %10.0f %9lld %10s %7s %6s %10ld  %s\n", c.name, wall, cpu, rows, "", "",
-                        "", peakKb(), qPrintable(loadAverage()));
+            std::printf("%-22s %10.0f %10.0f %9lld %10s %7s %7s %6s %10ld  %s\n", c.name, wall, cpu, rows, "",
+                        "", "", "", peakKb(), qPrintable(loadAverage()));
         }
     }
     return over ? 1 : 0;
