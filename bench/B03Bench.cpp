@@ -66,13 +66,14 @@ QByteArray linesFloor(bool byActivity, const char* d1 = "2024-01-01", const char
     const QString no = byActivity ? activity("NO") : QStringLiteral("CAST(NULL AS VARCHAR(20))");
     const QString co = byActivity ? activity("CO") : QStringLiteral("CAST(NULL AS VARCHAR(20))");
     return QString(
-               "SELECT X.TK_NO, X.TK_CO, X.A_NO, X.A_CO, X.KC, X.B, MAX(M.TEN_HIEU), MAX(M.TEN_RG), "
-               "SUM(X.TIEN) FROM (SELECT D.TK_NO, D.TK_CO, %1 AS A_NO, %2 AS A_CO, "
+               "SELECT G.TK_NO, G.TK_CO, G.A_NO, G.A_CO, G.KC, G.B, M.TEN_HIEU, M.TEN_RG, G.TIEN FROM ("
+               "SELECT X.TK_NO, X.TK_CO, X.A_NO, X.A_CO, X.KC, X.B, SUM(X.TIEN) AS TIEN FROM ("
+               "SELECT D.TK_NO, D.TK_CO, %1 AS A_NO, %2 AS A_CO, "
                "IIF(H.MA_CT IN ('KCP', 'KCQ'), 1, 0) AS KC, IIF(H.NGAY_HT < '%3', 0, 1) AS B, D.TIEN "
                "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
-               "WHERE D.NAM = :NAM AND H.NGAY_HT <= '%4') X "
-               "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '06' AND M.MA_HIEU = COALESCE(X.A_CO, X.A_NO) "
-               "GROUP BY 1, 2, 3, 4, 5, 6 ORDER BY 3, 4, 1, 2")
+               "WHERE D.NAM = :NAM AND H.NGAY_HT <= '%4') X GROUP BY 1, 2, 3, 4, 5, 6) G "
+               "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '06' AND M.MA_HIEU = COALESCE(G.A_CO, G.A_NO) "
+               "ORDER BY 3, 4, 1, 2")
         .arg(no, co, QLatin1String(d1), QLatin1String(d2))
         .toUtf8();
 }
@@ -111,17 +112,17 @@ QByteArray columns(const char* table)
 }
 
 const QByteArray kF024h2Floor =
-    "SELECT X.MUC, MAX(I.TEN_HIEU), X.OBJ, MAX(O.TEN_RG), SUM(X.TIEN) FROM ("
+    "SELECT G.MUC, I.TEN_HIEU, G.OBJ, O.TEN_RG, G.TIEN FROM (SELECT X.MUC, X.OBJ, SUM(X.TIEN) AS TIEN FROM ("
     "SELECT CASE WHEN D.NHOM_NO1 = '11' THEN D.MA_NO1 WHEN D.NHOM_NO2 = '11' THEN D.MA_NO2 "
     "WHEN D.NHOM_NO3 = '11' THEN D.MA_NO3 END AS MUC, "
     "CASE WHEN D.NHOM_NO1 = '27' THEN D.MA_NO1 WHEN D.NHOM_NO2 = '27' THEN D.MA_NO2 "
     "WHEN D.NHOM_NO3 = '27' THEN D.MA_NO3 END AS OBJ, D.TIEN "
     "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM "
     "AND (D.TK_NO STARTING WITH '661' OR D.TK_NO STARTING WITH '662') "
-    "AND H.NGAY_HT BETWEEN '2024-01-01' AND '2024-12-31') X "
-    "LEFT JOIN DM I ON I.NAM = :NAM AND I.STT_NH = '11' AND I.MA_HIEU = X.MUC "
-    "LEFT JOIN DM O ON O.NAM = :NAM AND O.STT_NH = '27' AND O.MA_HIEU = X.OBJ "
-    "GROUP BY 1, 3 ORDER BY 1, 3";
+    "AND H.NGAY_HT BETWEEN '2024-01-01' AND '2024-12-31') X GROUP BY 1, 2) G "
+    "LEFT JOIN DM I ON I.NAM = :NAM AND I.STT_NH = '11' AND I.MA_HIEU = G.MUC "
+    "LEFT JOIN DM O ON O.NAM = :NAM AND O.STT_NH = '27' AND O.MA_HIEU = G.OBJ "
+    "ORDER BY 1, 3";
 
 std::vector<caserun::Case> cases()
 {

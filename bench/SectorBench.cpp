@@ -94,51 +94,55 @@ QByteArray f026hFloor()
 QByteArray bcpl02Floor()
 {
     return QString(
-               "SELECT COALESCE(M.MA_HIEU1, X.MA) AS NGANH, MAX(S.TEN_HIEU), X.MA, MAX(M.TEN_HIEU), X.B, "
-               "SUM(X.DT), SUM(X.CP) FROM ("
+               "SELECT COALESCE(M.MA_HIEU1, G.MA) AS NGANH, S.TEN_HIEU, G.MA, M.TEN_HIEU, G.B, G.DT, G.CP "
+               "FROM ("
+               "SELECT X.MA, X.B, SUM(X.DT) AS DT, SUM(X.CP) AS CP FROM ("
                "SELECT %1 AS MA, IIF(H.NGAY_HT < '2024-01-01', 0, 1) AS B, D.TIEN AS DT, 0 AS CP "
                "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND %3 "
                "AND H.NGAY_HT <= '2024-12-31' AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ') UNION ALL "
                "SELECT %2, IIF(H.NGAY_HT < '2024-01-01', 0, 1), 0, D.TIEN "
                "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND %4 "
                "AND H.NGAY_HT <= '2024-12-31' AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')) X "
-               "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '06' AND M.MA_HIEU = X.MA "
+               "WHERE X.MA IS NOT NULL GROUP BY 1, 2) G "
+               "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '06' AND M.MA_HIEU = G.MA "
                "LEFT JOIN DM S ON S.NAM = :NAM AND S.STT_NH = M.STT_NH1 AND S.MA_HIEU = M.MA_HIEU1 "
-               "WHERE X.MA IS NOT NULL GROUP BY 1, 3, 5 ORDER BY 1, 3, 5")
+               "ORDER BY 1, 3, 5")
         .arg(codeOf("CO", "06"), codeOf("NO", "06"), startingWith("D.TK_CO", {"511", "531"}),
              startingWith("D.TK_NO", {"631", "635", "661", "662"}))
         .toUtf8();
 }
 
 // Lines by account, first detail, side, against 421 or not and before or in the period, openings alike,
-// named from the chart and the object's group.
+// then named from the chart and the object's group.
 QByteArray fundFloor(const QStringList& prefixes, const char* d1, const char* d2)
 {
     return QString(
-               "SELECT X.TK, MAX(T.TEN_HIEU), X.MA, MAX(M.TEN_HIEU), X.S, X.T421, X.B, SUM(X.T) FROM ("
+               "SELECT G.TK, T.TEN_HIEU, G.MA, M.TEN_HIEU, G.S, G.T421, G.B, G.T FROM ("
+               "SELECT X.TK, X.MA, X.S, X.T421, X.B, SUM(X.T) AS T FROM ("
                "SELECT D.TK_NO AS TK, D.MA_NO1 AS MA, 1 AS S, IIF(D.TK_CO STARTING WITH '421', 1, 0) AS "
                "T421, "
                "IIF(H.NGAY_HT < '%1', 0, 1) AS B, D.TIEN AS T FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = "
                "D.STT_REC WHERE D.NAM = :NAM AND %3 AND H.NGAY_HT <= '%2' UNION ALL "
-               "SELECT D.TK_CO, D.MA_CO1, 2, IIF(D.TK_NO STARTING WITH '421', 1, 0), IIF(H.NGAY_HT < '%1', "
-               "0, "
-               "1), D.TIEN FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND %4 "
-               "AND H.NGAY_HT <= '%2' UNION ALL "
+               "SELECT D.TK_CO, D.MA_CO1, 2, IIF(D.TK_NO STARTING WITH '421', 1, 0), "
+               "IIF(H.NGAY_HT < '%1', 0, 1), D.TIEN FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+               "WHERE D.NAM = :NAM AND %4 AND H.NGAY_HT <= '%2' UNION ALL "
                "SELECT TK, MA_SO1, 0, 0, 0, DU_NO1 - DU_CO1 FROM CDTK WHERE NAM = :NAM AND %5) X "
-               "LEFT JOIN DMTK T ON T.NAM = :NAM AND T.MA_HIEU = X.TK "
-               "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = T.NH_DT AND M.MA_HIEU = X.MA "
-               "GROUP BY 1, 3, 5, 6, 7 ORDER BY 1, 3, 5, 6, 7")
+               "GROUP BY 1, 2, 3, 4, 5) G "
+               "LEFT JOIN DMTK T ON T.NAM = :NAM AND T.MA_HIEU = G.TK "
+               "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = T.NH_DT AND M.MA_HIEU = G.MA "
+               "ORDER BY 1, 3, 5, 6, 7")
         .arg(QLatin1String(d1), QLatin1String(d2), startingWith("D.TK_NO", prefixes),
              startingWith("D.TK_CO", prefixes), startingWith("TK", prefixes))
         .toUtf8();
 }
 
 // One account's lines by first detail, side and before or in the period, money and quantity, openings
-// alike, named.
+// alike, then named.
 QByteArray objectFloor(const char* tk, const char* group)
 {
     return QString(
-               "SELECT X.MA, MAX(M.TEN_HIEU), MAX(M.DVT), X.S, X.B, SUM(X.T), SUM(X.L) FROM ("
+               "SELECT G.MA, M.TEN_HIEU, M.DVT, G.S, G.B, G.T, G.L FROM ("
+               "SELECT X.MA, X.S, X.B, SUM(X.T) AS T, SUM(X.L) AS L FROM ("
                "SELECT D.MA_NO1 AS MA, 1 AS S, IIF(H.NGAY_HT < '2024-04-01', 0, 1) AS B, D.TIEN AS T, "
                "D.SL AS L FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
                "WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH '%1' AND H.NGAY_HT <= '2024-06-30' UNION ALL "
@@ -146,9 +150,9 @@ QByteArray objectFloor(const char* tk, const char* group)
                "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
                "WHERE D.NAM = :NAM AND D.TK_CO STARTING WITH '%1' AND H.NGAY_HT <= '2024-06-30' UNION ALL "
                "SELECT MA_SO1, 0, 0, DU_NO1 - DU_CO1, COALESCE(DU_NO1_L, 0) - COALESCE(DU_CO1_L, 0) "
-               "FROM CDTK WHERE NAM = :NAM AND TK STARTING WITH '%1') X "
-               "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '%2' AND M.MA_HIEU = X.MA "
-               "GROUP BY 1, 4, 5 ORDER BY 1, 4, 5")
+               "FROM CDTK WHERE NAM = :NAM AND TK STARTING WITH '%1') X GROUP BY 1, 2, 3) G "
+               "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '%2' AND M.MA_HIEU = G.MA "
+               "ORDER BY 1, 4, 5")
         .arg(QLatin1String(tk), QLatin1String(group))
         .toUtf8();
 }
