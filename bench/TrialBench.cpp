@@ -16,7 +16,8 @@
 //   Floor/Trial      every line grouped by both accounts, two-sided details, currency and before or in
 //                    the period, with CDTK alike, rolled up to every chart account by prefix;
 //   Trial            PCDTK2 for the year, every level, <= 1.5x (left out when the database lacks it).
-//   cmake -DVUK_BUILD_BENCH=ON ... && build-bench/bench/trial_bench [part of a case name]
+// VUK_BENCH_KEEP=1 keeps the database (its folder printed) for a look with isql.
+//   cmake -DVUK_BUILD_BENCH=ON ... && build-bench/bin/trial_bench [part of a case name]
 #include <sys/resource.h>
 #include <time.h>
 
@@ -216,6 +217,10 @@ int main(int argc, char** argv)
     long long lines = qEnvironmentVariableIntValue("VUK_BENCH_LINES");
     if (lines <= 0) lines = 1'000'000;
     QTemporaryDir dir;
+    if (qEnvironmentVariableIsSet("VUK_BENCH_KEEP")) {
+        dir.setAutoRemove(false);
+        std::fprintf(stderr, "bench folder kept: %s\n", qPrintable(dir.path()));
+    }
     const QString path = dir.filePath("VUK.FDB");
     QFile::copy(QStringLiteral(VUK_BIN_DIR "/CHUAN.FDB"), path);
     QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);

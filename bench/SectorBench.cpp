@@ -1,0 +1,242 @@
+// The sector, fund and funding-account reports and the balances by detail object over a large year,
+// each beside a floor of plain SQL fetched whole. The statement year (VUK_BENCH_LINES lines, default
+// 1,000,000) with, for these reports: the lines against 312 moved to the fund 4311 (first detail the
+// suppliers' group, half of its credits appropriations from 4212), the suppliers under four parents,
+// and 152's lines with stock items (group 09) and quantities.
+// 461212's credits spread over three sources (group 22), one in five without.
+//   Floor/F026H     461212's credits of the year grouped by their source code (group 22), named;
+//   F026H           PF026H on 461212 by source, <= 1.5x;
+//   Floor/BCPL02    the credits of 511, 531 and debits of 631, 635, 661, 662 grouped by activity and
+//                   before or in the period, named with the activity's sector;
+//   BCPL02          PBCPL02 for the year and the report's two reads of its work table, <= 1.5x;
+//   Floor/BCQUY     431's lines of Q2 grouped by account, first detail, side, against 421 or not and
+//                   before or in the period, with CDTK alike, named;
+//   BCQUY           PBQUY2 on 431 and the report's two reads, <= 2x;
+//   Floor/BCNGUON   the same over 411, 441, 461, 462, 465, 466;
+//   BCNGUON         PBCNGUON for Q2 as the report reads it, <= 2x;
+//   Floor/DUCT3311  3311's lines of Q2 grouped by first detail, side and before or in the period, with
+//                   CDTK alike, named;
+//   DUCT3311        PDUCT of 3311 by supplier, <= 2x; DUCTME / DUCTME2 PDUCTME (one parent) and
+//                   PDUCTME2 (per parent) against it, <= 1.2x;
+//   Floor/DUCT152, DUCT152  the same on 152 by stock item with quantities.
+//   cmake -DVUK_BUILD_BENCH=ON ... && build-bench/bin/sector_bench [part of a case name]
+#include "BookYear.h"
+#include "CaseRun.h"
+
+namespace {
+
+constexpr int kYear = 2024;
+
+void fill(fb::Connection& c, long long lines)
+{
+    generateStatementYear(c, kYear, lines);
+    c.execute(R"(EXECUTE BLOCK (NAM INTEGER = :NAM) AS
+        DECLARE I INTEGER = 1;
+        BEGIN
+          UPDATE DMTK SET NH_DT = '13' WHERE MA_HIEU = '4311';
+          UPDATE DM SET STT_NH1 = '13', MA_HIEU1 = 'NCC0' || (MOD(CAST(SUBSTRING(MA_HIEU FROM 4) AS INTEGER), 4) + 1)
+            WHERE NAM = :NAM AND STT_NH = '13';
+          WHILE (I <= 10) DO BEGIN
+            UPDATE OR INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, DVT, CHITIET)
+              VALUES (:NAM, '09', 'VT' || LPAD(:I, 2, '0'), 'Vật tư ' || :I, 'kg', 'C') MATCHING (NAM, STT_NH, MA_HIEU);
+            I = I + 1;
+          END
+          UPDATE CTKT_D SET NHOM_CO2 = IIF(MOD(STT_REC0 / 7, 5) = 0, NULL, '22'),
+                            MA_CO2 = IIF(MOD(STT_REC0 / 7, 5) = 0, NULL, DECODE(MOD(STT_REC0 / 7, 3), 0, '12', 1, '13', '14'))
+            WHERE NAM = :NAM AND TK_CO = '461212';
+          UPDATE CTKT_D SET TK_NO = '4311', NHOM_NO1 = '13', MA_NO1 = 'NCC' || LPAD(MOD(STT_REC0 / 7, 20) + 1, 2, '0')
+            WHERE NAM = :NAM AND TK_NO = '312';
+          UPDATE CTKT_D SET TK_CO = '4311', NHOM_CO1 = '13', MA_CO1 = 'NCC' || LPAD(MOD(STT_REC0 / 7, 20) + 1, 2, '0'),
+                            TK_NO = IIF(MOD(STT_REC0, 2) = 0, '4212', TK_NO)
+            WHERE NAM = :NAM AND TK_CO = '312';
+          UPDATE CTKT_D SET NHOM_NO1 = '09', MA_NO1 = 'VT' || LPAD(MOD(STT_REC0 / 7, 10) + 1, 2, '0'),
+                            SL = MOD(STT_REC0, 50) + 1
+            WHERE NAM = :NAM AND TK_NO = '152';
+          UPDATE CTKT_D SET NHOM_CO1 = '09', MA_CO1 = 'VT' || LPAD(MOD(STT_REC0 / 7, 10) + 1, 2, '0'),
+                            SL = MOD(STT_REC0, 50) + 1
+            WHERE NAM = :NAM AND TK_CO = '152';
+        END)",
+              {{"NAM", kYear}});
+    for (const char* ix : {"FK_CTKT_D_TK_NO", "FK_CTKT_D_TK_CO"})
+        c.execute(QStringLiteral("SET STATISTICS INDEX ") + QLatin1String(ix));
+    caserun::collectGarbage(c);
+}
+
+QString startingWith(const char* column, const QStringList& prefixes)
+{
+    QStringList out;
+    for (const QString& p : prefixes) out << QString("%1 STARTING WITH '%2'").arg(QLatin1String(column), p);
+    return "(" + out.join(" OR ") + ")";
+}
+
+// The code of group g on one side, whichever detail holds it.
+QString codeOf(const char* side, const char* g)
+{
+    QString out = QStringLiteral("CASE");
+    for (const char* n : {"1", "2", "3"})
+        out += QString(" WHEN D.NHOM_") + side + n + " = '" + g + "' THEN D.MA_" + side + n;
+    return out + QStringLiteral(" END");
+}
+
+QByteArray f026hFloor()
+{
+    return QString(
+               "SELECT X.MA, M.TEN_HIEU, X.PS FROM (SELECT %1 AS MA, SUM(D.TIEN) AS PS "
+               "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+               "WHERE D.NAM = :NAM AND D.TK_CO STARTING WITH '461212' "
+               "AND H.NGAY_HT BETWEEN '2024-01-01' AND '2024-12-31' GROUP BY 1) X "
+               "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '22' AND M.MA_HIEU = X.MA "
+               "ORDER BY IIF(X.MA IS NULL, 1, 0), X.MA")
+        .arg(codeOf("CO", "22"))
+        .toUtf8();
+}
+
+QByteArray bcpl02Floor()
+{
+    return QString(
+               "SELECT COALESCE(M.MA_HIEU1, G.MA) AS NGANH, S.TEN_HIEU, G.MA, M.TEN_HIEU, G.B, G.DT, G.CP "
+               "FROM ("
+               "SELECT X.MA, X.B, SUM(X.DT) AS DT, SUM(X.CP) AS CP FROM ("
+               "SELECT %1 AS MA, IIF(H.NGAY_HT < '2024-01-01', 0, 1) AS B, D.TIEN AS DT, 0 AS CP "
+               "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND %3 "
+               "AND H.NGAY_HT <= '2024-12-31' AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ') UNION ALL "
+               "SELECT %2, IIF(H.NGAY_HT < '2024-01-01', 0, 1), 0, D.TIEN "
+               "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND %4 "
+               "AND H.NGAY_HT <= '2024-12-31' AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')) X "
+               "WHERE X.MA IS NOT NULL GROUP BY 1, 2) G "
+               "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '06' AND M.MA_HIEU = G.MA "
+               "LEFT JOIN DM S ON S.NAM = :NAM AND S.STT_NH = M.STT_NH1 AND S.MA_HIEU = M.MA_HIEU1 "
+               "ORDER BY 1, 3, 5")
+        .arg(codeOf("CO", "06"), codeOf("NO", "06"), startingWith("D.TK_CO", {"511", "531"}),
+             startingWith("D.TK_NO", {"631", "635", "661", "662"}))
+        .toUtf8();
+}
+
+// Lines by account, first detail, side, against 421 or not and before or in the period, openings alike,
+// then named from the chart and the object's group.
+QByteArray fundFloor(const QStringList& prefixes, const char* d1, const char* d2)
+{
+    return QString(
+               "SELECT G.TK, T.TEN_HIEU, G.MA, M.TEN_HIEU, G.S, G.T421, G.B, G.T FROM ("
+               "SELECT X.TK, X.MA, X.S, X.T421, X.B, SUM(X.T) AS T FROM ("
+               "SELECT D.TK_NO AS TK, D.MA_NO1 AS MA, 1 AS S, IIF(D.TK_CO STARTING WITH '421', 1, 0) AS "
+               "T421, "
+               "IIF(H.NGAY_HT < '%1', 0, 1) AS B, D.TIEN AS T FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = "
+               "D.STT_REC WHERE D.NAM = :NAM AND %3 AND H.NGAY_HT <= '%2' UNION ALL "
+               "SELECT D.TK_CO, D.MA_CO1, 2, IIF(D.TK_NO STARTING WITH '421', 1, 0), "
+               "IIF(H.NGAY_HT < '%1', 0, 1), D.TIEN FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+               "WHERE D.NAM = :NAM AND %4 AND H.NGAY_HT <= '%2' UNION ALL "
+               "SELECT TK, MA_SO1, 0, 0, 0, DU_NO1 - DU_CO1 FROM CDTK WHERE NAM = :NAM AND %5) X "
+               "GROUP BY 1, 2, 3, 4, 5) G "
+               "LEFT JOIN DMTK T ON T.NAM = :NAM AND T.MA_HIEU = G.TK "
+               "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = T.NH_DT AND M.MA_HIEU = G.MA "
+               "ORDER BY 1, 3, 5, 6, 7")
+        .arg(QLatin1String(d1), QLatin1String(d2), startingWith("D.TK_NO", prefixes),
+             startingWith("D.TK_CO", prefixes), startingWith("TK", prefixes))
+        .toUtf8();
+}
+
+// One account's lines by first detail, side and before or in the period, money and quantity, openings
+// alike, then named.
+QByteArray objectFloor(const char* tk, const char* group)
+{
+    return QString(
+               "SELECT G.MA, M.TEN_HIEU, M.DVT, G.S, G.B, G.T, G.L FROM ("
+               "SELECT X.MA, X.S, X.B, SUM(X.T) AS T, SUM(X.L) AS L FROM ("
+               "SELECT D.MA_NO1 AS MA, 1 AS S, IIF(H.NGAY_HT < '2024-04-01', 0, 1) AS B, D.TIEN AS T, "
+               "D.SL AS L FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+               "WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH '%1' AND H.NGAY_HT <= '2024-06-30' UNION ALL "
+               "SELECT D.MA_CO1, 2, IIF(H.NGAY_HT < '2024-04-01', 0, 1), D.TIEN, D.SL "
+               "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+               "WHERE D.NAM = :NAM AND D.TK_CO STARTING WITH '%1' AND H.NGAY_HT <= '2024-06-30' UNION ALL "
+               "SELECT MA_SO1, 0, 0, DU_NO1 - DU_CO1, COALESCE(DU_NO1_L, 0) - COALESCE(DU_CO1_L, 0) "
+               "FROM CDTK WHERE NAM = :NAM AND TK STARTING WITH '%1') X GROUP BY 1, 2, 3) G "
+               "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '%2' AND M.MA_HIEU = G.MA "
+               "ORDER BY 1, 4, 5")
+        .arg(QLatin1String(tk), QLatin1String(group))
+        .toUtf8();
+}
+
+const char* kDuctColumns =
+    "MA_DT, TEN_DT, DU_NO1, DU_CO1, DU_NO1_L, DU_CO1_L, DU_NO1_NT, DU_CO1_NT, PS_NO1, PS_CO1, PS_NO1_L, "
+    "PS_CO1_L, PS_NO1_NT, PS_CO1_NT, PS_NO, PS_CO, PS_NO_L, PS_CO_L, PS_NO_NT, PS_CO_NT, LK_NO, LK_CO, "
+    "LK_NO_L, LK_CO_L, LK_NO_NT, LK_CO_NT, DU_NO2, DU_CO2, DU_NO2_L, DU_CO2_L, DU_NO2_NT, DU_CO2_NT, "
+    "DANG_DU, "
+    "DVT";
+
+QByteArray duct(const char* proc, const char* tk, const char* group, const char* own)
+{
+    return QString(
+               "SELECT %1 FROM %2(5, 4, 4, '%4', NULL, :NAM, '2024-04-01', '2024-06-30', NULL, NULL, NULL, "
+               "NULL, '%3', NULL, NULL, NULL, NULL%5) ORDER BY MA_DT")
+        .arg(QLatin1String(kDuctColumns), QLatin1String(proc), QLatin1String(tk), QLatin1String(group),
+             QLatin1String(own))
+        .toUtf8();
+}
+
+const char* kFilters = "NULL, :NAM, '%1', '%2', NULL, NULL, NULL, NULL";
+
+QByteArray call(const char* head, const char* d1, const char* d2, const char* tail)
+{
+    return (QLatin1String(head) + QString::fromLatin1(kFilters).arg(QLatin1String(d1), QLatin1String(d2)) +
+            QLatin1String(tail))
+        .toUtf8();
+}
+
+std::vector<caserun::Case> cases()
+{
+    using caserun::run;
+    const QStringList funding{"411", "441", "461", "462", "465", "466"};
+    return {
+        {"Floor/F026H", nullptr, 0, run(kYear, {f026hFloor()})},
+        {"F026H", "Floor/F026H", 1.5,
+         run(kYear, {call("SELECT MA_DT, TEN_DT, PS_CO FROM PF026H(", "2024-01-01", "2024-12-31",
+                          ", '461212', NULL, NULL, NULL, NULL, '22')")})},
+        {"Floor/BCPL02", nullptr, 0, run(kYear, {bcpl02Floor()})},
+        {"BCPL02", "Floor/BCPL02", 1.5,
+         run(kYear,
+             {call("SELECT RCOUNT FROM PBCPL02(", "2024-01-01", "2024-12-31", ", NULL, NULL)"),
+              "SELECT T.MA_NGANH, CAST(COALESCE(D.TEN_HIEU, '') AS VARCHAR(360)) AS NOI_DUNG, SUM(T.DT_PS), "
+              "SUM(T.DT_LK), SUM(T.CP_PS), SUM(T.CP_LK), SUM(T.DT_PS) - SUM(T.CP_PS), SUM(T.DT_LK) - "
+              "SUM(T.CP_LK) "
+              "FROM TMPBCPL02 T LEFT JOIN DM D ON D.NAM = :NAM AND D.STT_NH = T.STT_NGANH AND D.MA_HIEU = "
+              "T.MA_NGANH GROUP BY T.MA_NGANH, D.TEN_HIEU ORDER BY 1, 2",
+              "SELECT MA_NGANH, MA_HD, CAST(COALESCE(TEN_HD, '') AS VARCHAR(360)), SUM(DT_PS), SUM(DT_LK), "
+              "SUM(CP_PS), SUM(CP_LK), SUM(DT_PS) - SUM(CP_PS), SUM(DT_LK) - SUM(CP_LK) FROM TMPBCPL02 "
+              "GROUP BY MA_NGANH, MA_HD, TEN_HD ORDER BY 1, 2"})},
+        {"Floor/BCQUY", nullptr, 0, run(kYear, {fundFloor({"431"}, "2024-04-01", "2024-06-30")})},
+        {"BCQUY", "Floor/BCQUY", 2,
+         run(kYear,
+             {call("SELECT RCOUNT FROM PBQUY2(", "2024-04-01", "2024-06-30", ", '431', NULL, NULL, NULL)"),
+              "SELECT T.MA_ME, CAST(COALESCE(D.TEN_HIEU, '') AS VARCHAR(360)), SUM(T.DU_NO1), SUM(T.DU_CO1), "
+              "SUM(T.PS_NO), SUM(T.PS_CO), SUM(T.PS_TRICH), SUM(T.PS_THUKHAC), SUM(T.LK_TRICH), "
+              "SUM(T.LK_THUKHAC), SUM(T.LK_NO), SUM(T.LK_CO), SUM(T.DU_NO2), SUM(T.DU_CO2) FROM TMPBCQUY T "
+              "LEFT JOIN DM D ON D.NAM = :NAM AND D.STT_NH = T.NHOM_SO AND D.MA_HIEU = T.MA_ME "
+              "GROUP BY T.MA_ME, D.TEN_HIEU ORDER BY 1, 2",
+              "SELECT MA_ME, MA_DT, CAST(COALESCE(TEN_DT, '') AS VARCHAR(360)), SUM(PS_NO), SUM(LK_NO) "
+              "FROM TMPBCQUY WHERE MA_DT <> MA_ME GROUP BY MA_ME, MA_DT, TEN_DT HAVING SUM(LK_NO) <> 0 "
+              "ORDER BY 1, 2"})},
+        {"Floor/BCNGUON", nullptr, 0, run(kYear, {fundFloor(funding, "2024-04-01", "2024-06-30")})},
+        {"BCNGUON", "Floor/BCNGUON", 2,
+         run(kYear,
+             {call("SELECT TK, NOI_DUNG, DU_CO1, PS_NO, PS_CO, DU_CO2, LK_NO, LK_CO, PS_TRICH, PS_THUKHAC, "
+                   "LK_TRICH, LK_THUKHAC, RCOUNT FROM PBCNGUON(",
+                   "2024-04-01", "2024-06-30",
+                   ", NULL, NULL) WHERE ABS(DU_CO1) + ABS(DU_CO2) + ABS(LK_NO) + ABS(LK_CO) <> 0")})},
+        {"Floor/DUCT3311", nullptr, 0, run(kYear, {objectFloor("3311", "13")})},
+        {"DUCT3311", "Floor/DUCT3311", 2, run(kYear, {duct("PDUCT", "3311", "13", "")})},
+        {"DUCTME", "DUCT3311", 1.2, run(kYear, {duct("PDUCTME", "3311", "13", ", 'NCC01'")})},
+        {"DUCTME2", "DUCT3311", 1.2, run(kYear, {duct("PDUCTME2", "3311", "13", ", '13'")})},
+        {"Floor/DUCT152", nullptr, 0, run(kYear, {objectFloor("152", "09")})},
+        {"DUCT152", "Floor/DUCT152", 2, run(kYear, {duct("PDUCT", "152", "09", "")})},
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    caserun::Year y(kYear, fill, caserun::benchLines());
+    return caserun::runCases(y.db, cases(), argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
+}
