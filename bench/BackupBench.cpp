@@ -10,7 +10,6 @@
 #include <cstdio>
 
 #include "BenchClock.h"
-
 #include "admin/AdminLog.h"
 #include "admin/FullBackup.h"
 #include "platform/fb/Connection.h"
@@ -28,9 +27,11 @@ void gbak(const QStringList& args)
 
 void report(const char* what, Took ours, Took floor, double factor)
 {
-    std::printf("%-8s ours %7.2f s (cpu %6.2f)   gbak %7.2f s (cpu %6.2f)   ratio %5.2f   (at most %.1f) %s   load %.1f\n",
-                what, ours.wall, ours.cpu, floor.wall, floor.cpu, ours.wall / floor.wall, factor,
-                ours.wall <= floor.wall * factor ? "ok" : "TOO SLOW", loadAverage());
+    std::printf(
+        "%-8s ours %7.2f s (cpu %6.2f)   gbak %7.2f s (cpu %6.2f)   ratio %5.2f   (at most %.1f) %s   load "
+        "%.1f\n",
+        what, ours.wall, ours.cpu, floor.wall, floor.cpu, ours.wall / floor.wall, factor,
+        ours.wall <= floor.wall * factor ? "ok" : "TOO SLOW", loadAverage());
 }
 
 }  // namespace
@@ -58,7 +59,8 @@ int main(int argc, char** argv)
         c.execute(
             "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
             "WHILE (I < 1000000) DO BEGIN "
-            "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TIEN, SL, NOI_DUNG) VALUES (2025, 10000000 + MOD(:I, 100000), "
+            "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TIEN, SL, NOI_DUNG) VALUES (2025, 10000000 + "
+            "MOD(:I, 100000), "
             "20000000 + :I, :I * 1000.25, 1, 'Dòng ' || :I); I = I + 1; END END");
     }
     FullBackupTarget t;

@@ -4,14 +4,13 @@
 // -DVUK_BUILD_BENCH=ON, then QT_QPA_PLATFORM=offscreen bin/balance_bench.
 #include <benchmark/benchmark.h>
 
-#include "BenchUnit.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include "BenchUnit.h"
 #include "budget/TimDuForm.h"
 #include "budget/VcdtkForm.h"
 #include "controls/Qzutility.h"
@@ -83,7 +82,8 @@ void BM_SearchOneAccount_200kBalances(benchmark::State& state)
         }));
         QzLookupLog::instance().answers.push_back(QzLookupAnswer::cancel());  // the list
         f.DBQZNavigator1BtnSearch();
-        if (f.qBal.recordCount() != 2000) state.SkipWithError("the search did not load the account's balances");
+        if (f.qBal.recordCount() != 2000)
+            state.SkipWithError("the search did not load the account's balances");
     }
 }
 BENCHMARK(BM_SearchOneAccount_200kBalances)->Unit(benchmark::kMillisecond)->Iterations(20);

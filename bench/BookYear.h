@@ -33,7 +33,7 @@ inline void generateBookYear(fb::Connection& c, int year, long long lines, long 
             I = I + 1;
           END
         END)",
-               {{"N", fb::Value(lines)}, {"NAM", year}, {"B", fb::Value(keyBase)}});
+              {{"N", fb::Value(lines)}, {"NAM", year}, {"B", fb::Value(keyBase)}});
     for (const char* ix : {"FK_CTKT_D_TK_NO", "FK_CTKT_D_TK_CO", "FK_CTKT_D_H", "IX_CTKT_H_NAM_NGAY_HT"})
         c.execute(QStringLiteral("SET STATISTICS INDEX ") + QLatin1String(ix));
 }
@@ -159,7 +159,7 @@ inline void generateStatementYear(fb::Connection& c, int year, long long lines, 
           END
         END)",
               {{"NAM", year}, {"B", fb::Value(keyBase)}});
-    for (const char* ix : {"FK_CTKT_D_TK_NO", "FK_CTKT_D_TK_CO", "FK_CTKT_D_H", "IX_CTKT_H_NAM_NGAY_HT",
-                           "FK_CTKT_H_DMCTGS"})
+    for (const char* ix :
+         {"FK_CTKT_D_TK_NO", "FK_CTKT_D_TK_CO", "FK_CTKT_D_H", "IX_CTKT_H_NAM_NGAY_HT", "FK_CTKT_H_DMCTGS"})
         c.execute(QStringLiteral("SET STATISTICS INDEX ") + QLatin1String(ix));
 }

@@ -142,29 +142,34 @@ const std::vector<Case>& cases()
          book("SELECT TK_NO, TK_CO, SUM(TIEN) AS T FROM CTKT_D WHERE (NAM = :NAM AND TK_NO = '1111') "
               "OR (NAM = :NAM AND TK_CO = '1111') GROUP BY TK_NO, TK_CO")},
         {"Book", "Floor/Book", 2,
-         book("SELECT * FROM SOCAI2(NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, "
-              "NULL, NULL, 1, 1, NULL)")},
+         book(
+             "SELECT * FROM SOCAI2(NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, "
+             "NULL, NULL, 1, 1, NULL)")},
         // Not a floor: the same lines fetched in book order with their voucher's date and number,
         // what any book of the account costs before it adds anything.
         {"Lines/Book", "Floor/Book", 0,
          book("SELECT H.NGAY_HT, X.LOAI_PS, H.NGAY_CT, H.SO_CT, H.STT_REC, X.STT_REC0, X.TK_DU, X.TIEN "
               "FROM (SELECT STT_REC, STT_REC0, 1 AS LOAI_PS, TK_CO AS TK_DU, TIEN FROM CTKT_D "
-              "WHERE NAM = :NAM AND TK_NO STARTING WITH '1111' UNION ALL SELECT STT_REC, STT_REC0, 2, TK_NO, TIEN "
+              "WHERE NAM = :NAM AND TK_NO STARTING WITH '1111' UNION ALL SELECT STT_REC, STT_REC0, 2, TK_NO, "
+              "TIEN "
               "FROM CTKT_D WHERE NAM = :NAM AND TK_CO STARTING WITH '1111') X "
               "JOIN CTKT_H H ON H.STT_REC = X.STT_REC ORDER BY 1, 2, 3, 4, 5, 6")},
         {"Floor/Debit", nullptr, 0,
          book("SELECT TK_CO, SUM(TIEN) FROM CTKT_D WHERE NAM = :NAM AND TK_NO = '1111' GROUP BY TK_CO")},
         {"CostBook", nullptr, 0,
-         book("SELECT * FROM PSOCHIPHI(NULL, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, "
+         book("SELECT * FROM PSOCHIPHI(NULL, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, "
+              "NULL, "
               "NULL, 1)",
-              {"SELECT * FROM PDUCT(1, 1, 3, '01', NULL, 2024, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, "
+              {"SELECT * FROM PDUCT(1, 1, 3, '01', NULL, 2024, NULL, NULL, NULL, NULL, NULL, NULL, '1111', "
+               "NULL, "
                "NULL, NULL, NULL)",
                "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, MA_DT, SUM(TIEN) FROM TMPSOCHIPHI "
                "GROUP BY 1, 2, 3, 4, 5, 6",
                "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, SUM(TIEN) FROM TMPSOCHIPHI "
                "GROUP BY 1, 2, 3, 4, 5"})},
         {"LevelOneBook", nullptr, 0,
-         book("SELECT SAP_XEP, MA_DT, TEN_RG, SUM(TIEN) FROM PSOTGX(NULL, 1, 1, 1, :NAM, NULL, NULL, NULL, NULL, "
+         book("SELECT SAP_XEP, MA_DT, TEN_RG, SUM(TIEN) FROM PSOTGX(NULL, 1, 1, 1, :NAM, NULL, NULL, NULL, "
+              "NULL, "
               "NULL, NULL, '1111', NULL, NULL, NULL, NULL, '01') GROUP BY 1, 2, 3",
               {"SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, TK_DU, SUM(TIEN) FROM TMPSOTGX "
                "GROUP BY 1, 2, 3, 4, 5, 6",
@@ -174,7 +179,8 @@ const std::vector<Case>& cases()
               "NULL, NULL, '1111', NULL, NULL, NULL, NULL)",
               {"SELECT MA_DONG, TEN_DONG, MA_COT, TIEN FROM TMPSONGANG ORDER BY MA_DONG"})},
         {"SpendingBook", nullptr, 0,
-         book("SELECT * FROM PSOCHIHDNGANG(:NAM, NULL, NULL, 2, 'SCHI66121', NULL, NULL, NULL, NULL, NULL, NULL, "
+         book("SELECT * FROM PSOCHIHDNGANG(:NAM, NULL, NULL, 2, 'SCHI66121', NULL, NULL, NULL, NULL, NULL, "
+              "NULL, "
               "NULL, NULL, NULL, NULL, NULL, NULL)",
               {"SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, SUM(PS_NO) FROM TMPSOCHIHD "
                "WHERE STT_REC IS NOT NULL GROUP BY 1, 2, 3, 4, 5",
@@ -204,10 +210,10 @@ int main(int argc, char** argv)
     QElapsedTimer gen;
     gen.start();
     Year y;
-    std::printf("%lld lines generated in %.1f s; peak %ld kB; load %s\n", y.lines, gen.elapsed() / 1e3, peakKb(),
-                qPrintable(loadAverage()));
-    std::printf("%-18s %10s %10s %9s %10s %7s %6s %10s  %s\n", "case", "wall ms", "cpu ms", "rows", "floor ms",
-                "ratio", "limit", "peak kB", "load");
+    std::printf("%lld lines generated in %.1f s; peak %ld kB; load %s\n", y.lines, gen.elapsed() / 1e3,
+                peakKb(), qPrintable(loadAverage()));
+    std::printf("%-18s %10s %10s %9s %10s %7s %6s %10s  %s\n", "case", "wall ms", "cpu ms", "rows",
+                "floor ms", "ratio", "limit", "peak kB", "load");
     std::map<std::string, double> best;
     bool over = false;
     for (const Case& c : cases()) {
@@ -231,11 +237,14 @@ int main(int argc, char** argv)
             const double ratio = wall / f->second;
             const bool ok = c.limit <= 0 || ratio <= c.limit;
             over = over || !ok;
-            std::printf("%-18s %10.0f %10.0f %9lld %10.0f %7.2f %6.1f %10ld  %s %s\n", c.name, wall, cpu, rows, f->second,
-                        ratio, c.limit, peakKb(), qPrintable(loadAverage()), c.limit <= 0 ? "" : ok ? "ok" : "OVER");
+            std::printf("%-18s %10.0f %10.0f %9lld %10.0f %7.2f %6.1f %10ld  %s %s\n", c.name, wall, cpu,
+                        rows, f->second, ratio, c.limit, peakKb(), qPrintable(loadAverage()),
+                        c.limit <= 0 ? ""
+                        : ok         ? "ok"
+                                     : "OVER");
         } else {
-            std::printf("%-18s %10.0f %10.0f %9lld %10s %7s %6s %10ld  %s\n", c.name, wall, cpu, rows, "", "", "",
-                        peakKb(), qPrintable(loadAverage()));
+            std::printf("%-18s %10.0f %10.0f %9lld %10s %7s %6s %10ld  %s\n", c.name, wall, cpu, rows, "", "",
+                        "", peakKb(), qPrintable(loadAverage()));
         }
     }
     return over ? 1 : 0;

@@ -9,11 +9,11 @@
 // Target: within 2x of the floor. Wall and CPU time, and the load average, are printed beside it.
 //   cmake -DVUK_BUILD_BENCH=ON ... && build-bench/bench/budget_books_bench [--benchmark_min_time=1x]
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <ctime>
 
 #include <QCoreApplication>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 
 #include "BenchUnit.h"
@@ -67,9 +67,11 @@ struct Year : BenchUnit {
               END
             END)",
                    {{"N", fb::Value(lines)}, {"NAM", kYear}});
-        db.execute("UPDATE CTKT_D SET TT_TU = 'C', NGAY_TT = DATEADD(30 DAY TO (SELECT NGAY_HT FROM CTKT_H H "
-                   "WHERE H.STT_REC = CTKT_D.STT_REC)) WHERE NAM = :NAM AND TK_CO = 'N00811' AND MOD(STT_REC0, 5) = 0",
-                   {{"NAM", kYear}});
+        db.execute(
+            "UPDATE CTKT_D SET TT_TU = 'C', NGAY_TT = DATEADD(30 DAY TO (SELECT NGAY_HT FROM CTKT_H H "
+            "WHERE H.STT_REC = CTKT_D.STT_REC)) WHERE NAM = :NAM AND TK_CO = 'N00811' AND MOD(STT_REC0, 5) = "
+            "0",
+            {{"NAM", kYear}});
         db.execute(R"(EXECUTE BLOCK (NAM INTEGER = :NAM) AS
             DECLARE I INTEGER = 0;
             BEGIN
@@ -164,21 +166,25 @@ void S41(benchmark::State& state)
     compare(
         state,
         [](fb::Connection& db) {
-            db.selectOne("SELECT RCOUNT FROM PS41(:NAM, :D1, :D2, 2, 'S41N0081', NULL, NULL, NULL, NULL, NULL, NULL, "
-                         "NULL, NULL, NULL)",
-                         fourthQuarter());
-            benchmark::DoNotOptimize(drain(db, "SELECT KHOAN, MUC, SUM(COT01), SUM(COT02), SUM(COT03), SUM(COT04), "
-                                               "SUM(COT05), SUM(COT06), SUM(COT07), SUM(COT08), SUM(COT09), SUM(COT10), "
-                                               "SUM(COT11), SUM(COT12) FROM TMPS41P2 GROUP BY KHOAN, MUC"));
-            benchmark::DoNotOptimize(drain(db, "SELECT LOAI_DT, KHOAN, SUM(TONG) FROM TMPS41P1 GROUP BY 1, 2"));
-        },
-        [](fb::Connection& db) {
+            db.selectOne(
+                "SELECT RCOUNT FROM PS41(:NAM, :D1, :D2, 2, 'S41N0081', NULL, NULL, NULL, NULL, NULL, NULL, "
+                "NULL, NULL, NULL)",
+                fourthQuarter());
             benchmark::DoNotOptimize(
                 drain(db,
-                      "SELECT D.MA_CLK, D.MA_CO3, SUM(D.TIEN) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
-                      "WHERE D.NAM = :NAM AND (D.TK_CO STARTING WITH 'N0081' OR D.TK_CO STARTING WITH '0081') "
-                      "AND H.NGAY_HT <= :D2 GROUP BY 1, 2",
-                      {{"NAM", kYear}, {"D2", fb::Value(QDate(kYear, 12, 31))}}));
+                      "SELECT KHOAN, MUC, SUM(COT01), SUM(COT02), SUM(COT03), SUM(COT04), "
+                      "SUM(COT05), SUM(COT06), SUM(COT07), SUM(COT08), SUM(COT09), SUM(COT10), "
+                      "SUM(COT11), SUM(COT12) FROM TMPS41P2 GROUP BY KHOAN, MUC"));
+            benchmark::DoNotOptimize(
+                drain(db, "SELECT LOAI_DT, KHOAN, SUM(TONG) FROM TMPS41P1 GROUP BY 1, 2"));
+        },
+        [](fb::Connection& db) {
+            benchmark::DoNotOptimize(drain(
+                db,
+                "SELECT D.MA_CLK, D.MA_CO3, SUM(D.TIEN) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+                "WHERE D.NAM = :NAM AND (D.TK_CO STARTING WITH 'N0081' OR D.TK_CO STARTING WITH '0081') "
+                "AND H.NGAY_HT <= :D2 GROUP BY 1, 2",
+                {{"NAM", kYear}, {"D2", fb::Value(QDate(kYear, 12, 31))}}));
         });
 }
 
@@ -187,24 +193,28 @@ void SoTdNguon(benchmark::State& state)
     compare(
         state,
         [](fb::Connection& db) {
-            db.selectOne("SELECT RCOUNT FROM PSOTDNGUONKP(:NAM, :D1, :D2, 2, 'STDN46121', NULL, NULL, NULL, NULL, NULL, "
-                         "NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
-                         fourthQuarter());
-            benchmark::DoNotOptimize(drain(db, "SELECT KHOAN, MUC, SUM(COT01), SUM(COT03), SUM(COT04), SUM(COT07), "
-                                               "SUM(COT08), SUM(COT09), SUM(COT10) FROM TMPSOTDNGUONKPT GROUP BY 1, 2"));
-        },
-        [](fb::Connection& db) {
+            db.selectOne(
+                "SELECT RCOUNT FROM PSOTDNGUONKP(:NAM, :D1, :D2, 2, 'STDN46121', NULL, NULL, NULL, NULL, "
+                "NULL, "
+                "NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
+                fourthQuarter());
             benchmark::DoNotOptimize(
                 drain(db,
-                      "SELECT D.MA_CLK, D.MA_CO3, SUM(D.TIEN) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
-                      "WHERE D.NAM = :NAM AND D.TK_CO STARTING WITH '46121' AND H.NGAY_HT <= :D2 GROUP BY 1, 2 "
-                      "UNION ALL SELECT D.MA_CLK, D.MA_NO3, SUM(D.TIEN) FROM CTKT_D D JOIN CTKT_H H "
-                      "ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH '66121' "
-                      "AND H.NGAY_HT <= :D2 GROUP BY 1, 2 "
-                      "UNION ALL SELECT D.MA_CLK, D.MA_NO3, SUM(D.TIEN) FROM CTKT_D D JOIN CTKT_H H "
-                      "ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH '46121' "
-                      "AND H.NGAY_HT <= :D2 GROUP BY 1, 2",
-                      {{"NAM", kYear}, {"D2", fb::Value(QDate(kYear, 12, 31))}}));
+                      "SELECT KHOAN, MUC, SUM(COT01), SUM(COT03), SUM(COT04), SUM(COT07), "
+                      "SUM(COT08), SUM(COT09), SUM(COT10) FROM TMPSOTDNGUONKPT GROUP BY 1, 2"));
+        },
+        [](fb::Connection& db) {
+            benchmark::DoNotOptimize(drain(
+                db,
+                "SELECT D.MA_CLK, D.MA_CO3, SUM(D.TIEN) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+                "WHERE D.NAM = :NAM AND D.TK_CO STARTING WITH '46121' AND H.NGAY_HT <= :D2 GROUP BY 1, 2 "
+                "UNION ALL SELECT D.MA_CLK, D.MA_NO3, SUM(D.TIEN) FROM CTKT_D D JOIN CTKT_H H "
+                "ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH '66121' "
+                "AND H.NGAY_HT <= :D2 GROUP BY 1, 2 "
+                "UNION ALL SELECT D.MA_CLK, D.MA_NO3, SUM(D.TIEN) FROM CTKT_D D JOIN CTKT_H H "
+                "ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH '46121' "
+                "AND H.NGAY_HT <= :D2 GROUP BY 1, 2",
+                {{"NAM", kYear}, {"D2", fb::Value(QDate(kYear, 12, 31))}}));
         });
 }
 

@@ -8,7 +8,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
-
 #include <cstdio>
 
 #include "BenchClock.h"
@@ -26,8 +25,8 @@ constexpr int kYear = 2025;
 void report(const char* what, double ms, double floorMs, double limitMs = 0)
 {
     const bool ok = ms <= 2 * floorMs + 50 && (limitMs <= 0 || ms <= limitMs);
-    std::printf("%-34s %9.0f ms (cpu %7.0f)   floor %9.0f ms   x%5.2f   %s   load %.1f\n", what, ms, lastCpuMs, floorMs,
-                floorMs > 0 ? ms / floorMs : 0.0, ok ? "ok" : "OVER", loadAverage());
+    std::printf("%-34s %9.0f ms (cpu %7.0f)   floor %9.0f ms   x%5.2f   %s   load %.1f\n", what, ms,
+                lastCpuMs, floorMs, floorMs > 0 ? ms / floorMs : 0.0, ok ? "ok" : "OVER", loadAverage());
 }
 
 // Fetches every row and reads every column; the time in ms.
@@ -43,8 +42,6 @@ double fetchAll(fb::Connection& c, const QString& sql, const fb::Params& p)
         for (int i = 0; i < cols; ++i) (void)st.value(i);
     return t.elapsed();
 }
-
-
 
 }  // namespace
 
@@ -62,8 +59,9 @@ int main(int argc, char** argv)
     for (int i = 1; i <= 20; ++i)
         c.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:Y, '06', :M, :M, 'C')",
                   {{"Y", kYear}, {"M", QStringLiteral("SX%1").arg(i)}});
-    c.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:Y, '01', '422070071', 'CLK', 'C')",
-              {{"Y", kYear}});
+    c.execute(
+        "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:Y, '01', '422070071', 'CLK', 'C')",
+        {{"Y", kYear}});
     QElapsedTimer gen;
     gen.start();
     // revenue and business costs with their activity code, fees, spending and funds, cash and payables
@@ -97,25 +95,33 @@ int main(int argc, char** argv)
     refreshJournalStatistics(c);
     c.execute("ALTER SEQUENCE G_ID RESTART WITH 100000000");  // keys past the generated ones
     std::printf("%lld lines written in %.1f s\n", lines, gen.elapsed() / 1000.0);
-    const char* kc[][6] = {{"K01", "1", "531", "4212", "C", "60"},      {"K02", "2", "531", "4218", "C", "40"},
-                           {"K03", "3", "631", "4212", "N", "100"},     {"K04", "4", "5111", "4211", "C", "100"},
-                           {"K05", "5", "5112", "4213", "C", "100"},    {"K06", "6", "5118", "4218", "C", "100"},
-                           {"K07", "7", "661211", "461211", "N", "50"}, {"K08", "8", "661211", "461211", "N", "50"},
-                           {"K09", "9", "661212", "461212", "N", "100"}, {"K10", "10", "661221", "461221", "N", "100"}};
-    const char* kc2[][6] = {{"Q01", "1", "4212", "4311", "C", "30"}, {"Q02", "2", "4212", "4312", "C", "30"},
-                            {"Q03", "3", "4212", "4314", "C", "40"}, {"Q04", "4", "4211", "4311", "C", "25"},
-                            {"Q05", "5", "4211", "4312", "C", "25"}, {"Q06", "6", "4211", "4313", "C", "25"},
-                            {"Q07", "7", "4211", "4314", "C", "25"}, {"Q08", "8", "4218", "4311", "C", "30"},
-                            {"Q09", "9", "4218", "4312", "C", "30"}, {"Q10", "10", "4218", "4314", "C", "40"}};
+    const char* kc[][6] = {
+        {"K01", "1", "531", "4212", "C", "60"},       {"K02", "2", "531", "4218", "C", "40"},
+        {"K03", "3", "631", "4212", "N", "100"},      {"K04", "4", "5111", "4211", "C", "100"},
+        {"K05", "5", "5112", "4213", "C", "100"},     {"K06", "6", "5118", "4218", "C", "100"},
+        {"K07", "7", "661211", "461211", "N", "50"},  {"K08", "8", "661211", "461211", "N", "50"},
+        {"K09", "9", "661212", "461212", "N", "100"}, {"K10", "10", "661221", "461221", "N", "100"}};
+    const char* kc2[][6] = {
+        {"Q01", "1", "4212", "4311", "C", "30"}, {"Q02", "2", "4212", "4312", "C", "30"},
+        {"Q03", "3", "4212", "4314", "C", "40"}, {"Q04", "4", "4211", "4311", "C", "25"},
+        {"Q05", "5", "4211", "4312", "C", "25"}, {"Q06", "6", "4211", "4313", "C", "25"},
+        {"Q07", "7", "4211", "4314", "C", "25"}, {"Q08", "8", "4218", "4311", "C", "30"},
+        {"Q09", "9", "4218", "4312", "C", "30"}, {"Q10", "10", "4218", "4314", "C", "40"}};
     c.execute("DELETE FROM DMKC WHERE NAM = :Y", {{"Y", kYear}});
-    auto templates = [&](const char* table, const char* const (*rows)[6]) {
+    auto templates = [&](const char* table, const char* const(*rows)[6]) {
         for (int i = 0; i < 10; ++i) {
             const char* const* t = rows[i];
-            c.execute(QStringLiteral("INSERT INTO %1 (NAM, MA_HIEU, TEN_HIEU, STT, TK_CHINH, TK_DKC, TC_KC, TY_LE) "
-                                     "VALUES (:Y, :M, :M, :S, :A, :B, :T, :R)")
-                          .arg(QLatin1String(table)),
-                      {{"Y", kYear}, {"M", t[0]}, {"S", t[1]}, {"A", t[2]}, {"B", t[3]}, {"T", t[4]},
-                       {"R", fb::Value(fb::Decimal::fromString(QString::fromLatin1(t[5])))}});
+            c.execute(
+                QStringLiteral("INSERT INTO %1 (NAM, MA_HIEU, TEN_HIEU, STT, TK_CHINH, TK_DKC, TC_KC, TY_LE) "
+                               "VALUES (:Y, :M, :M, :S, :A, :B, :T, :R)")
+                    .arg(QLatin1String(table)),
+                {{"Y", kYear},
+                 {"M", t[0]},
+                 {"S", t[1]},
+                 {"A", t[2]},
+                 {"B", t[3]},
+                 {"T", t[4]},
+                 {"R", fb::Value(fb::Decimal::fromString(QString::fromLatin1(t[5])))}});
         }
     };
     templates("DMKC", kc);
@@ -152,13 +158,16 @@ int main(int argc, char** argv)
     const double lockFloor = timed([&] {
         fb::Transaction t(c);
         t.start();
-        c.execute("UPDATE CTKT_H SET KHOACT = 1 WHERE NAM = :Y AND NGAY_HT BETWEEN :A AND :B", lockParams, &t);
+        c.execute("UPDATE CTKT_H SET KHOACT = 1 WHERE NAM = :Y AND NGAY_HT BETWEEN :A AND :B", lockParams,
+                  &t);
         t.rollback();
     });
     // A rolled-back or rewritten year leaves its old record versions behind; a full read collects
     // them, so that no step is charged with the garbage of the one before it.
     auto collect = [&](const char* after) {
-        const double ms = timed([&] { (void)c.selectOne("SELECT COUNT(*) FROM CTKT_H WHERE NAM + 0 = :Y", {{"Y", kYear}}); });
+        const double ms = timed([&] {
+            (void)c.selectOne("SELECT COUNT(*) FROM CTKT_H WHERE NAM + 0 = :Y", {{"Y", kYear}});
+        });
         std::printf("old versions collected after %s in %.0f ms\n", after, ms);
     };
     collect("the floor");
@@ -171,13 +180,17 @@ int main(int argc, char** argv)
     // --- the closing runs of December ---
     // floor: the year's lines of the accounts closed, summed per account and combination of codes
     auto baseFloor = [&](const QString& accounts) {
-        return fetchAll(c,
-                        "SELECT TK, S1, CLK, SUM(T) FROM (SELECT D.TK_NO AS TK, D.MA_NO1 AS S1, D.MA_CLK AS CLK, "
-                        "D.TIEN AS T FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE H.NAM = :Y AND "
-                        "H.NGAY_HT <= :D AND D.TK_NO IN (" + accounts + ") UNION ALL SELECT D.TK_CO, D.MA_CO1, "
-                        "D.MA_CLK, -D.TIEN FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE H.NAM = :Y "
-                        "AND H.NGAY_HT <= :D AND D.TK_CO IN (" + accounts + ")) GROUP BY TK, S1, CLK",
-                        {{"Y", kYear}, {"D", fb::Value(QDate(kYear, 12, 31))}});
+        return fetchAll(
+            c,
+            "SELECT TK, S1, CLK, SUM(T) FROM (SELECT D.TK_NO AS TK, D.MA_NO1 AS S1, D.MA_CLK AS CLK, "
+            "D.TIEN AS T FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE H.NAM = :Y AND "
+            "H.NGAY_HT <= :D AND D.TK_NO IN (" +
+                accounts +
+                ") UNION ALL SELECT D.TK_CO, D.MA_CO1, "
+                "D.MA_CLK, -D.TIEN FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE H.NAM = :Y "
+                "AND H.NGAY_HT <= :D AND D.TK_CO IN (" +
+                accounts + ")) GROUP BY TK, S1, CLK",
+            {{"Y", kYear}, {"D", fb::Value(QDate(kYear, 12, 31))}});
     };
     const double kcFloor = baseFloor("'531','631','5111','5112','5118','661211','661212','661221'");
     auto run = [&](const char* proc) {
@@ -189,8 +202,11 @@ int main(int argc, char** argv)
         });
     };
     const double kc1 = run("PBTKC");
-    const auto n1 = c.selectOne("SELECT COUNT(*) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
-                                "WHERE H.RECOLD = 'PBTKC'")->value(0).toInt64();
+    const auto n1 = c.selectOne(
+                         "SELECT COUNT(*) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+                         "WHERE H.RECOLD = 'PBTKC'")
+                        ->value(0)
+                        .toInt64();
     std::printf("PBTKC wrote %lld lines\n", static_cast<long long>(n1));
     report("PBTKC month 12, 10 templates", kc1, kcFloor, 5000);
     const double kc2Floor = baseFloor("'4211','4212','4218'");

@@ -5,11 +5,11 @@
 // twice that floor. Each figure is the best of three runs, wall and CPU time, with the load average.
 // VUK_BENCH_ONLY (a part of a book's name) runs that book alone.
 //   cmake -DVUK_BUILD_BENCH=ON ... && QT_QPA_PLATFORM=offscreen build-bench/bin/detail_books_bench
+#include <sys/resource.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -37,7 +37,8 @@ double cpuMs()
 QString load()
 {
     QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readLine()).section(QLatin1Char(' '), 0, 2) : QString();
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readLine()).section(QLatin1Char(' '), 0, 2)
+                                       : QString();
 }
 
 // The best of three runs.
@@ -60,8 +61,10 @@ long long fetchAll(fb::Connection& c, const char* sql)
     fb::Statement st(c, QString::fromUtf8(sql));
     for (const QString& p : {QStringLiteral("NAM"), QStringLiteral("D1"), QStringLiteral("D2")}) {
         if (!QString::fromUtf8(sql).contains(QLatin1Char(':') + p)) continue;
-        if (p == QLatin1String("NAM")) st.setParam(p, kYear);
-        else st.setParam(p, fb::Value(p == QLatin1String("D1") ? QDate(kYear, 1, 1) : QDate(kYear, 12, 31)));
+        if (p == QLatin1String("NAM"))
+            st.setParam(p, kYear);
+        else
+            st.setParam(p, fb::Value(p == QLatin1String("D1") ? QDate(kYear, 1, 1) : QDate(kYear, 12, 31)));
     }
     st.execute();
     const int cols = static_cast<int>(st.columns().size());
@@ -82,7 +85,8 @@ void inOne(fb::Connection& c, const std::vector<const char*>& sql)
 }
 
 const char* kFloor1111 =
-    "SELECT TK_NO, TK_CO, SUM(TIEN) FROM CTKT_D WHERE (NAM = :NAM AND TK_NO = '1111') OR (NAM = :NAM AND TK_CO = "
+    "SELECT TK_NO, TK_CO, SUM(TIEN) FROM CTKT_D WHERE (NAM = :NAM AND TK_NO = '1111') OR (NAM = :NAM AND "
+    "TK_CO = "
     "'1111') GROUP BY TK_NO, TK_CO";
 
 struct Book {
@@ -107,68 +111,98 @@ int main(int argc, char** argv)
     generateBookYear(c, kYear, lines);
     // Treasury advances on the funding lines: a quarter of the vouchers are advances, half of the
     // advances drawn are settled ten days on; the lines carry a chapter-type-item code and an item.
-    c.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:NAM, '01', '422070072', 'CLK', 'C')",
+    c.execute(
+        "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:NAM, '01', '422070072', 'CLK', "
+        "'C')",
+        {{"NAM", kYear}});
+    c.execute("UPDATE CTKT_H SET TAM_UNG = IIF(MOD(STT_REC, 4) = 0, 1, 0) WHERE NAM = :NAM",
               {{"NAM", kYear}});
-    c.execute("UPDATE CTKT_H SET TAM_UNG = IIF(MOD(STT_REC, 4) = 0, 1, 0) WHERE NAM = :NAM", {{"NAM", kYear}});
-    c.execute("UPDATE CTKT_D D SET NHOM_CLK = '01', MA_CLK = '422070072', NHOM_CO3 = '11', "
-              "MA_CO3 = DECODE(MOD(STT_REC0, 3), 0, '6001', 1, '6101', '6501'), "
-              "TT_TU = IIF(MOD(STT_REC0, 2) = 0, 'C', NULL), "
-              "NGAY_TT = IIF(MOD(STT_REC0, 2) = 0, (SELECT DATEADD(10 DAY TO H.NGAY_HT) FROM CTKT_H H "
-              "WHERE H.STT_REC = D.STT_REC), NULL) WHERE NAM = :NAM AND TK_CO STARTING WITH '4612'",
-              {{"NAM", kYear}});
-    c.execute("UPDATE CTKT_D SET NHOM_CLK = '01', MA_CLK = '422070072', NHOM_NO3 = '11', MA_NO3 = '6001' "
-              "WHERE NAM = :NAM AND TK_NO STARTING WITH '4612'",
-              {{"NAM", kYear}});
-    std::printf("generated %lld lines in %.0f s (load %s)\n", lines, gen.elapsed() / 1000.0, qPrintable(load()));
+    c.execute(
+        "UPDATE CTKT_D D SET NHOM_CLK = '01', MA_CLK = '422070072', NHOM_CO3 = '11', "
+        "MA_CO3 = DECODE(MOD(STT_REC0, 3), 0, '6001', 1, '6101', '6501'), "
+        "TT_TU = IIF(MOD(STT_REC0, 2) = 0, 'C', NULL), "
+        "NGAY_TT = IIF(MOD(STT_REC0, 2) = 0, (SELECT DATEADD(10 DAY TO H.NGAY_HT) FROM CTKT_H H "
+        "WHERE H.STT_REC = D.STT_REC), NULL) WHERE NAM = :NAM AND TK_CO STARTING WITH '4612'",
+        {{"NAM", kYear}});
+    c.execute(
+        "UPDATE CTKT_D SET NHOM_CLK = '01', MA_CLK = '422070072', NHOM_NO3 = '11', MA_NO3 = '6001' "
+        "WHERE NAM = :NAM AND TK_NO STARTING WITH '4612'",
+        {{"NAM", kYear}});
+    std::printf("generated %lld lines in %.0f s (load %s)\n", lines, gen.elapsed() / 1000.0,
+                qPrintable(load()));
 
     const std::vector<Book> books = {
-        {"SOCT (PDUCT, SOCT) 1111", kFloor1111,
-         {"SELECT * FROM PDUCT(4, 4, 4, '03', NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, "
+        {"SOCT (PDUCT, SOCT) 1111",
+         kFloor1111,
+         {"SELECT * FROM PDUCT(4, 4, 4, '03', NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, '1111', NULL, "
+          "NULL, NULL, "
           "NULL)",
-          "SELECT * FROM SOCT(NULL, 1, 1, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, 1, 1, "
+          "SELECT * FROM SOCT(NULL, 1, 1, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, "
+          "NULL, 1, 1, "
           "4, NULL)"}},
-        {"SOCAICTGS (PDU1TK, PSOCAICTGS) 1111", kFloor1111,
-         {"SELECT * FROM PDU1TK(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL)",
+        {"SOCAICTGS (PDU1TK, PSOCAICTGS) 1111",
+         kFloor1111,
+         {"SELECT * FROM PDU1TK(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, "
+          "NULL)",
           "SELECT RTEST FROM PSOCAICTGS(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, '1111')",
           "SELECT SO_CTGS, NGAY_CTGS, TEN_CTGS, SUM(PS_NO), SUM(PS_CO) FROM TMPNKSC GROUP BY 1, 2, 3 "
           "ORDER BY 2, MAX(SO_CTGSN), 1",
           "SELECT * FROM TMPNKSC ORDER BY NGAY_CTGS, SO_CTGSN, SO_CTGS, TK_DU"}},
-        {"S52 (PS52) 1111", kFloor1111,
-         {"SELECT * FROM PS52(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, NULL, "
+        {"S52 (PS52) 1111",
+         kFloor1111,
+         {"SELECT * FROM PS52(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, "
+          "NULL, "
           "NULL)"}},
-        {"SOCP (PSOCHIPHI, PDUCT) 1111", "SELECT TK_CO, SUM(TIEN) FROM CTKT_D WHERE NAM = :NAM AND TK_NO = '1111' "
-                                         "GROUP BY TK_CO",
-         {"SELECT * FROM PSOCHIPHI(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, 1)",
-          "SELECT * FROM PDUCT(1, 1, 3, '01', NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, "
+        {"SOCP (PSOCHIPHI, PDUCT) 1111",
+         "SELECT TK_CO, SUM(TIEN) FROM CTKT_D WHERE NAM = :NAM AND TK_NO = '1111' "
+         "GROUP BY TK_CO",
+         {"SELECT * FROM PSOCHIPHI(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, "
+          "NULL, 1)",
+          "SELECT * FROM PDUCT(1, 1, 3, '01', NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, '1111', NULL, "
+          "NULL, NULL, "
           "NULL)",
-          "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, MA_DT, SUM(TIEN) FROM TMPSOCHIPHI GROUP BY 1, 2, 3, 4, 5, 6",
-          "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, SUM(TIEN) FROM TMPSOCHIPHI GROUP BY 1, 2, 3, 4, 5"}},
-        {"SOTGX (PSOTGX) 1111", "SELECT TK_CO, SUM(TIEN) FROM CTKT_D WHERE NAM = :NAM AND TK_NO = '1111' GROUP BY TK_CO",
-         {"SELECT SAP_XEP, MA_DT, TEN_RG, SUM(TIEN) FROM PSOTGX(NULL, 1, 1, 1, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, "
+          "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, MA_DT, SUM(TIEN) FROM TMPSOCHIPHI GROUP BY 1, "
+          "2, 3, 4, 5, 6",
+          "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, SUM(TIEN) FROM TMPSOCHIPHI GROUP BY 1, 2, 3, "
+          "4, 5"}},
+        {"SOTGX (PSOTGX) 1111",
+         "SELECT TK_CO, SUM(TIEN) FROM CTKT_D WHERE NAM = :NAM AND TK_NO = '1111' GROUP BY TK_CO",
+         {"SELECT SAP_XEP, MA_DT, TEN_RG, SUM(TIEN) FROM PSOTGX(NULL, 1, 1, 1, :NAM, :D1, :D2, NULL, NULL, "
+          "NULL, NULL, "
           "'1111', NULL, NULL, NULL, NULL, '01') GROUP BY 1, 2, 3",
-          "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, TK_DU, SUM(TIEN) FROM TMPSOTGX GROUP BY 1, 2, 3, 4, 5, 6",
+          "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, TK_DU, SUM(TIEN) FROM TMPSOTGX GROUP BY 1, 2, "
+          "3, 4, 5, 6",
           "SELECT * FROM TMPSOTGX ORDER BY STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, TK_DU"}},
-        {"SONGANG (PDUCTNGANG) 1111", kFloor1111,
-         {"SELECT MA_DONG FROM PDUCTNGANG(1, 4, NULL, 7, '01', '03', NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, "
+        {"SONGANG (PDUCTNGANG) 1111",
+         kFloor1111,
+         {"SELECT MA_DONG FROM PDUCTNGANG(1, 4, NULL, 7, '01', '03', NULL, :NAM, :D1, :D2, NULL, NULL, NULL, "
+          "NULL, "
           "'1111', NULL, NULL, NULL, NULL)",
           "SELECT MA_DONG, TEN_DONG, MA_COT, TIEN FROM TMPSONGANG ORDER BY MA_DONG"}},
         {"SOCHINGANG (PSOCHIHDNGANG) 66121",
          "SELECT TK_NO, TK_CO, SUM(TIEN) FROM CTKT_D WHERE (NAM = :NAM AND TK_NO STARTING WITH '66121') OR "
          "(NAM = :NAM AND TK_CO STARTING WITH '66121') GROUP BY TK_NO, TK_CO",
-         {"SELECT * FROM PSOCHIHDNGANG(:NAM, :D1, :D2, 2, 'SCHI66121', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+         {"SELECT * FROM PSOCHIHDNGANG(:NAM, :D1, :D2, 2, 'SCHI66121', NULL, NULL, NULL, NULL, NULL, NULL, "
+          "NULL, NULL, "
           "NULL, NULL, NULL, NULL)",
-          "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, SUM(PS_NO) FROM TMPSOCHIHD WHERE STT_REC IS NOT NULL "
+          "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, SUM(PS_NO) FROM TMPSOCHIHD WHERE STT_REC IS "
+          "NOT NULL "
           "GROUP BY 1, 2, 3, 4, 5",
           "SELECT * FROM TMPSOCHIHD WHERE STT_REC IS NOT NULL ORDER BY STT_REC"}},
         {"S72 (PTONGTUKB, PTUKB) 4612",
-         "SELECT H.TAM_UNG, D.MA_NV, D.MA_CLK, D.MA_CO3, SUM(D.TIEN) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = "
+         "SELECT H.TAM_UNG, D.MA_NV, D.MA_CLK, D.MA_CO3, SUM(D.TIEN) FROM CTKT_D D JOIN CTKT_H H ON "
+         "H.STT_REC = "
          "D.STT_REC WHERE D.NAM = :NAM AND D.TK_CO STARTING WITH '4612' GROUP BY 1, 2, 3, 4 UNION ALL "
-         "SELECT H.TAM_UNG, D.MA_NV, D.MA_CLK, D.MA_NO3, SUM(D.TIEN) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = "
+         "SELECT H.TAM_UNG, D.MA_NV, D.MA_CLK, D.MA_NO3, SUM(D.TIEN) FROM CTKT_D D JOIN CTKT_H H ON "
+         "H.STT_REC = "
          "D.STT_REC WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH '4612' GROUP BY 1, 2, 3, 4",
-         {"SELECT KHOAN, MUC, TIEU_MUC, SUM(DU_TU1), SUM(PS_RUTTU), SUM(PS_TTTU), SUM(DU_TU2) FROM PTONGTUKB(2, :NAM, "
-          ":D1, :D2, 3, 3, NULL, NULL, NULL, NULL, '4612', NULL, NULL, NULL, NULL, NULL) WHERE TIEU_MUC IS NOT NULL "
+         {"SELECT KHOAN, MUC, TIEU_MUC, SUM(DU_TU1), SUM(PS_RUTTU), SUM(PS_TTTU), SUM(DU_TU2) FROM "
+          "PTONGTUKB(2, :NAM, "
+          ":D1, :D2, 3, 3, NULL, NULL, NULL, NULL, '4612', NULL, NULL, NULL, NULL, NULL) WHERE TIEU_MUC IS "
+          "NOT NULL "
           "GROUP BY KHOAN, MUC, TIEU_MUC",
-          "SELECT * FROM PTUKB(2, :NAM, :D1, :D2, 3, 3, NULL, NULL, NULL, NULL, '4612', NULL, NULL, NULL, NULL, NULL) "
+          "SELECT * FROM PTUKB(2, :NAM, :D1, :D2, 3, 3, NULL, NULL, NULL, NULL, '4612', NULL, NULL, NULL, "
+          "NULL, NULL) "
           "ORDER BY KHOAN, MUC, TIEU_MUC, NGAY_CT, SO_CT",
           "SELECT KHOAN, SUM(DU_TU2) FROM TMPTONGTUKB GROUP BY KHOAN",
           "SELECT KHOAN, MUC, SUM(DU_TU2) FROM TMPTONGTUKB GROUP BY KHOAN, MUC"}},
@@ -182,8 +216,8 @@ int main(int argc, char** argv)
         const Time floor = best([&] { inOne(c, {b.floor}); });
         const Time t = best([&] { inOne(c, b.sql); });
         const double ratio = floor.wall > 0 ? t.wall / floor.wall : 0;
-        std::printf("%-36s %10.0f %10.0f %10.0f %10.0f %7.2f %8s  %s\n", b.name, t.wall, t.cpu, floor.wall, floor.cpu,
-                    ratio, ratio <= 2.0 ? "<=2x ok" : "OVER 2x", qPrintable(load()));
+        std::printf("%-36s %10.0f %10.0f %10.0f %10.0f %7.2f %8s  %s\n", b.name, t.wall, t.cpu, floor.wall,
+                    floor.cpu, ratio, ratio <= 2.0 ? "<=2x ok" : "OVER 2x", qPrintable(load()));
     }
     return 0;
 }

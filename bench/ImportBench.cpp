@@ -11,7 +11,6 @@
 #include <functional>
 
 #include "BenchClock.h"
-
 #include "admin/AdminLog.h"
 #include "admin/OldDataImport.h"
 #include "platform/dbase/Table.h"
@@ -41,7 +40,8 @@ void floorRun(const QString& db, const QString& folder)
     open(c, db);
     fb::Transaction tr(c);
     tr.start();
-    c.execute("INSERT INTO CTKT_H (STT_REC, NAM, NGAY_CT) VALUES (1, :Y, :D)", {{"Y", kYear}, {"D", QDate(kYear, 1, 1)}}, &tr);
+    c.execute("INSERT INTO CTKT_H (STT_REC, NAM, NGAY_CT) VALUES (1, :Y, :D)",
+              {{"Y", kYear}, {"D", QDate(kYear, 1, 1)}}, &tr);
     fb::Statement ins(c,
                       "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, TK_CO, TIEN, SL, NOI_DUNG) "
                       "VALUES (:Y, 1, :K, :NO, :CO, :TIEN, :SL, :ND)",
@@ -50,8 +50,8 @@ void floorRun(const QString& db, const QString& folder)
     long long key = 10;
     for (const char* f : kFiles) {
         dbase::Table t(folder + QString::fromLatin1(f) + ".dbf");
-        const int no = t.fieldIndex("TK_NO"), co = t.fieldIndex("TK_CO"), tien = t.fieldIndex("TIEN"), sl = t.fieldIndex("SL"),
-                  nd = t.fieldIndex("DIEN_GIAI");
+        const int no = t.fieldIndex("TK_NO"), co = t.fieldIndex("TK_CO"), tien = t.fieldIndex("TIEN"),
+                  sl = t.fieldIndex("SL"), nd = t.fieldIndex("DIEN_GIAI");
         while (t.next()) {
             ins.setParam("K", ++key);
             ins.setParam("NO", QString::fromLatin1(t.text(no)));
@@ -86,7 +86,8 @@ int main(int argc, char** argv)
     const QString folder = dir.filePath("old/data/%1/").arg(kYear);
     QDir().mkpath(folder);
     std::printf("writing %d voucher lines in 7 files...\n", kLines);
-    vuk::test::writeDbf(folder + "cdtk.dbf", {{"TK", 'C', 8}, {"DU_NO1", 'N', 17, 2}}, {{{"1111", "1000000"}}});
+    vuk::test::writeDbf(folder + "cdtk.dbf", {{"TK", 'C', 8}, {"DU_NO1", 'N', 17, 2}},
+                        {{{"1111", "1000000"}}});
     const char* const pairs[][2] = {{"6612", "1111"}, {"1111", "4612"}, {"6612", "1121"}, {"1121", "4612"}};
     int line = 0;
     for (int f = 0; f < 7; ++f) {
@@ -95,13 +96,21 @@ int main(int argc, char** argv)
         for (int i = 0; i < n; ++i, ++line) {
             const int voucher = i / 4;
             const QDate d = QDate(kYear, 1, 1).addDays(voucher % 365);
-            rows.push_back({{"PC", QByteArray::number(voucher + 1), d.toString("yyyyMMdd").toLatin1(),
-                             "Chi ti\xD5n v\xAB n ph\xDFng ph\xCAm \xAE\xAD\xEE" "c duy\xAAt", pairs[i % 4][0], pairs[i % 4][1],
-                             QByteArray::number(1000 + line % 997) + ".25", "2.5"}});
+            rows.push_back(
+                {{"PC", QByteArray::number(voucher + 1), d.toString("yyyyMMdd").toLatin1(),
+                  "Chi ti\xD5n v\xAB n ph\xDFng ph\xCAm \xAE\xAD\xEE"
+                  "c duy\xAAt",
+                  pairs[i % 4][0], pairs[i % 4][1], QByteArray::number(1000 + line % 997) + ".25", "2.5"}});
         }
         vuk::test::writeDbf(folder + QString::fromLatin1(kFiles[f]) + ".dbf",
-                            {{"MA_CT", 'C', 3}, {"SO_CT", 'C', 10}, {"NGAY_CT", 'D', 8}, {"DIEN_GIAI", 'C', 60},
-                             {"TK_NO", 'C', 8}, {"TK_CO", 'C', 8}, {"TIEN", 'N', 18, 2}, {"SL", 'N', 12, 2}},
+                            {{"MA_CT", 'C', 3},
+                             {"SO_CT", 'C', 10},
+                             {"NGAY_CT", 'D', 8},
+                             {"DIEN_GIAI", 'C', 60},
+                             {"TK_NO", 'C', 8},
+                             {"TK_CO", 'C', 8},
+                             {"TIEN", 'N', 18, 2},
+                             {"SL", 'N', 12, 2}},
                             rows);
     }
 
@@ -117,9 +126,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "import failed: %s\n", qPrintable(job.errorText()));
         return 1;
     }
-    std::printf("import  ours %7.2f s (cpu %6.2f)   floor %7.2f s (cpu %6.2f)   ratio %5.2f   (at most 3.0, under 60 s) %s   "
-                "load %.1f\n",
-                ours.wall, ours.cpu, floor.wall, floor.cpu, ours.wall / floor.wall,
-                ours.wall <= floor.wall * 3 && ours.wall < 60 ? "ok" : "TOO SLOW", loadAverage());
+    std::printf(
+        "import  ours %7.2f s (cpu %6.2f)   floor %7.2f s (cpu %6.2f)   ratio %5.2f   (at most 3.0, under 60 "
+        "s) %s   "
+        "load %.1f\n",
+        ours.wall, ours.cpu, floor.wall, floor.cpu, ours.wall / floor.wall,
+        ours.wall <= floor.wall * 3 && ours.wall < 60 ? "ok" : "TOO SLOW", loadAverage());
     return 0;
 }

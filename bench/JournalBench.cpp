@@ -7,15 +7,15 @@
 // Run by hand (not part of ctest): configure with -DVUK_BUILD_BENCH=ON, build, then
 //     build/bin/journal_bench            # 1,000,000 lines
 //     VUK_BENCH_ROWS=100000 build/bin/journal_bench
+#include <malloc.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <cstdio>
 #include <ctime>
-#include <malloc.h>
 
 #include "platform/data/Query.h"
 #include "platform/fb/Connection.h"
@@ -118,17 +118,18 @@ int main(int argc, char** argv)
     }
     Clock t;
     t.restart();
-    cnn.execute(QStringLiteral(
-                    "EXECUTE BLOCK (N INTEGER = :N) AS DECLARE I INTEGER = 0; BEGIN WHILE (I < N) DO BEGIN "
-                    "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_DV, MA_DV, TK_NO, NHOM_NO1, MA_NO1, TK_CO, "
-                    "NHOM_CO1, MA_CO1, SL, GIA, TIEN, MA_TTE, TY_GIA, TIEN_NT, TSVT, NGAY_TT, KH_HD, SO_HD, "
-                    "NGAY_HD, NOI_DUNG) VALUES (2025, :I / 20 + 1, :I + 1, '01', 'DV' || MOD(:I, 50), "
-                    "IIF(MOD(:I, 2) = 0, '6612', '3311'), '02', 'NCC' || MOD(:I, 400), '1111', '03', "
-                    "'KP' || MOD(:I, 30), MOD(:I, 97), 1250.5, 1000 + MOD(:I, 100000), 'VND', 1, 0, 'K', "
-                    "DATEADD(MOD(:I, 365) DAY TO DATE '2025-01-01'), 'AA/25', :I, "
-                    "DATEADD(MOD(:I, 365) DAY TO DATE '2025-01-01'), 'Chi thanh toán dịch vụ số ' || :I); "
-                    "I = I + 1; END END"),
-                {{"N", fb::Value(rows)}});
+    cnn.execute(
+        QStringLiteral(
+            "EXECUTE BLOCK (N INTEGER = :N) AS DECLARE I INTEGER = 0; BEGIN WHILE (I < N) DO BEGIN "
+            "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_DV, MA_DV, TK_NO, NHOM_NO1, MA_NO1, TK_CO, "
+            "NHOM_CO1, MA_CO1, SL, GIA, TIEN, MA_TTE, TY_GIA, TIEN_NT, TSVT, NGAY_TT, KH_HD, SO_HD, "
+            "NGAY_HD, NOI_DUNG) VALUES (2025, :I / 20 + 1, :I + 1, '01', 'DV' || MOD(:I, 50), "
+            "IIF(MOD(:I, 2) = 0, '6612', '3311'), '02', 'NCC' || MOD(:I, 400), '1111', '03', "
+            "'KP' || MOD(:I, 30), MOD(:I, 97), 1250.5, 1000 + MOD(:I, 100000), 'VND', 1, 0, 'K', "
+            "DATEADD(MOD(:I, 365) DAY TO DATE '2025-01-01'), 'AA/25', :I, "
+            "DATEADD(MOD(:I, 365) DAY TO DATE '2025-01-01'), 'Chi thanh toán dịch vụ số ' || :I); "
+            "I = I + 1; END END"),
+        {{"N", fb::Value(rows)}});
     std::printf("%d lines of CTKT_D written in %.1f s\n\n", rows, t.wallMs() / 1000.0);
 
     // A bare statement: every value read, nothing kept.
@@ -184,7 +185,8 @@ int main(int argc, char** argv)
     report("field(name) + next per row (CPU)", t.cpu() * 1e3 / rows, "us", 1.0);
 
     // repeated stored-procedure calls against one prepared statement
-    cnn.execute("CREATE OR ALTER PROCEDURE BENCH_P (A INTEGER) RETURNS (B INTEGER) AS BEGIN B = A + 1; SUSPEND; END");
+    cnn.execute(
+        "CREATE OR ALTER PROCEDURE BENCH_P (A INTEGER) RETURNS (B INTEGER) AS BEGIN B = A + 1; SUSPEND; END");
     const int calls = 2000;
     t.restart();
     for (int i = 0; i < calls; ++i) cnn.executeProcedure("BENCH_P", {{"A", fb::Value(i)}});

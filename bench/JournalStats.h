@@ -11,8 +11,9 @@ inline void refreshJournalStatistics(fb::Connection& c)
 {
     QStringList names;
     {
-        fb::Statement st(c, "SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES "
-                            "WHERE RDB$RELATION_NAME IN ('CTKT_H', 'CTKT_D')");
+        fb::Statement st(c,
+                         "SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES "
+                         "WHERE RDB$RELATION_NAME IN ('CTKT_H', 'CTKT_D')");
         st.execute();
         while (st.fetch()) names << st.value(0).toString();
     }

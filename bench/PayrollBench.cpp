@@ -7,14 +7,13 @@
 // Run: build with -DVUK_BUILD_BENCH=ON, then bin/payroll_bench.
 #include <benchmark/benchmark.h>
 
-#include "BenchUnit.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "BenchUnit.h"
 #include "controls/Qzutility.h"
 #include "payroll/BLUONG0FORM.h"
 #include "payroll/BLUONGForm.h"
@@ -31,40 +30,53 @@ struct Unit : BenchUnit {
         dm->M_Nam = 2026;
         for (int year : {2026, 2027}) {
             dm->Cnn.execute("EXECUTE PROCEDURE PNAMMOI(:Y)", {{"Y", year}});
-            dm->Cnn.execute("UPDATE OR INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:Y, '07', 'PB1', "
-                            "'Phòng hành chính', 'C')",
-                            {{"Y", year}});
-            dm->Cnn.execute("UPDATE OR INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:Y, '01', '422490491', "
-                            "'Quản lý hành chính', 'C')",
-                            {{"Y", year}});
+            dm->Cnn.execute(
+                "UPDATE OR INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:Y, '07', 'PB1', "
+                "'Phòng hành chính', 'C')",
+                {{"Y", year}});
+            dm->Cnn.execute(
+                "UPDATE OR INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:Y, '01', "
+                "'422490491', "
+                "'Quản lý hành chính', 'C')",
+                {{"Y", year}});
         }
-        dm->Cnn.execute(QStringLiteral(
-            "EXECUTE BLOCK AS DECLARE M INTEGER = 1; DECLARE E INTEGER; DECLARE ID BIGINT; DECLARE L INTEGER; "
-            "BEGIN WHILE (M <= 12) DO BEGIN E = 1; "
-            "  WHILE (E <= IIF(M = 12, 200, %1)) DO BEGIN ID = GEN_ID(G_ID, 1); "
-            "    INSERT INTO BLUONG (ID, NAM, THANG, MSNV, HO_TEN, NHOM_PB, MA_PB, HTLUONG, HSLUONG, HSLUONGBH, "
-            "      HUONG, SO_NN, NHOM_CLK, MA_CLK, TK_NO, TK_CO, TLBHXHCQ, TLBHXHCB, TLBHYTCQ, TLBHYTCB) "
-            "    VALUES (:ID, 2026, :M, 'NV' || LPAD(:E, 5, '0'), 'Cán bộ số ' || :E, '07', 'PB1', '1', 2.34, "
-            "      2.34, 100, 0, '01', '422490491', '661211', '3341', 17.5, 8, 3, 1.5); "
-            "    L = 1; WHILE (L <= %2) DO BEGIN "
-            "      INSERT INTO PHUCAP (ID, IDLUONG, THANG, MSNV, MA_PC, TEN_PC, GIA_TRI) "
-            "      VALUES (GEN_ID(G_ID, 1), :ID, :M, 'NV' || LPAD(:E, 5, '0'), 'P' || :L, 'Phụ cấp ' || :L, 0.1); "
-            "      L = L + 1; END "
-            "    E = E + 1; END "
-            "  M = M + 1; END END")
-                            .arg(kEmployees)
-                            .arg(kLines));
+        dm->Cnn.execute(
+            QStringLiteral(
+                "EXECUTE BLOCK AS DECLARE M INTEGER = 1; DECLARE E INTEGER; DECLARE ID BIGINT; DECLARE L "
+                "INTEGER; "
+                "BEGIN WHILE (M <= 12) DO BEGIN E = 1; "
+                "  WHILE (E <= IIF(M = 12, 200, %1)) DO BEGIN ID = GEN_ID(G_ID, 1); "
+                "    INSERT INTO BLUONG (ID, NAM, THANG, MSNV, HO_TEN, NHOM_PB, MA_PB, HTLUONG, HSLUONG, "
+                "HSLUONGBH, "
+                "      HUONG, SO_NN, NHOM_CLK, MA_CLK, TK_NO, TK_CO, TLBHXHCQ, TLBHXHCB, TLBHYTCQ, TLBHYTCB) "
+                "    VALUES (:ID, 2026, :M, 'NV' || LPAD(:E, 5, '0'), 'Cán bộ số ' || :E, '07', 'PB1', '1', "
+                "2.34, "
+                "      2.34, 100, 0, '01', '422490491', '661211', '3341', 17.5, 8, 3, 1.5); "
+                "    L = 1; WHILE (L <= %2) DO BEGIN "
+                "      INSERT INTO PHUCAP (ID, IDLUONG, THANG, MSNV, MA_PC, TEN_PC, GIA_TRI) "
+                "      VALUES (GEN_ID(G_ID, 1), :ID, :M, 'NV' || LPAD(:E, 5, '0'), 'P' || :L, 'Phụ cấp ' || "
+                ":L, 0.1); "
+                "      L = L + 1; END "
+                "    E = E + 1; END "
+                "  M = M + 1; END END")
+                .arg(kEmployees)
+                .arg(kLines));
         dm->Cnn.execute("UPDATE SYSVAR SET VARVALUE = '22' WHERE NAM = 2026 AND NAME = 'NGAYLV'");
         dm->Cnn.execute("UPDATE SYSVAR SET VARVALUE = '2340000' WHERE NAM = 2026 AND NAME = 'MLTT'");
         // hours for every employee of June; twenty funding sources of June
-        dm->Cnn.execute("INSERT INTO BLDTG (ID, IDLUONG, NAM, THANG, MSNV, SG_LD, SG_LTN11, SG_LTD13) "
-                        "SELECT GEN_ID(G_ID, 1), ID, NAM, THANG, MSNV, 8, 4, 2 FROM BLUONG WHERE NAM = 2026 AND THANG = 6");
-        dm->Cnn.execute("EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE ID BIGINT; BEGIN WHILE (I <= 20) DO BEGIN "
-                        "ID = GEN_ID(G_ID, 1); INSERT INTO NGUONLUONG (ID, NAM, THANG, STT, TIEN) VALUES (:ID, 2026, 6, :I, "
-                        "1000000 * :I); INSERT INTO NGUONLUONGMUC (ID0, IDNGUON, NAM, STT) VALUES (GEN_ID(G_ID, 1), :ID, "
-                        "2026, 1); I = I + 1; END END");
-        dm->Cnn.execute("INSERT INTO DKLUONG (ID, NAM, THANG, LOAI, TK_NO, TIEN) SELECT GEN_ID(G_ID, 1), 2026, THANG, 2, "
-                        "'6611', LUONG FROM BLUONG WHERE NAM = 2026 AND THANG = 6");
+        dm->Cnn.execute(
+            "INSERT INTO BLDTG (ID, IDLUONG, NAM, THANG, MSNV, SG_LD, SG_LTN11, SG_LTD13) "
+            "SELECT GEN_ID(G_ID, 1), ID, NAM, THANG, MSNV, 8, 4, 2 FROM BLUONG WHERE NAM = 2026 AND THANG = "
+            "6");
+        dm->Cnn.execute(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 1; DECLARE ID BIGINT; BEGIN WHILE (I <= 20) DO BEGIN "
+            "ID = GEN_ID(G_ID, 1); INSERT INTO NGUONLUONG (ID, NAM, THANG, STT, TIEN) VALUES (:ID, 2026, 6, "
+            ":I, "
+            "1000000 * :I); INSERT INTO NGUONLUONGMUC (ID0, IDNGUON, NAM, STT) VALUES (GEN_ID(G_ID, 1), :ID, "
+            "2026, 1); I = I + 1; END END");
+        dm->Cnn.execute(
+            "INSERT INTO DKLUONG (ID, NAM, THANG, LOAI, TK_NO, TIEN) SELECT GEN_ID(G_ID, 1), 2026, THANG, 2, "
+            "'6611', LUONG FROM BLUONG WHERE NAM = 2026 AND THANG = 6");
     }
 };
 
@@ -125,12 +137,22 @@ void BM_TinhLuong(benchmark::State& state)
     const int month = static_cast<int>(state.range(0));
     int n = 0;
     for (auto _ : state)
-        u.dm->Cnn.executeProcedure("TINHLUONG", {{"PNAM", 2026}, {"PTHANG", month},
-                                                 {"MLTT", fb::Decimal::fromInt64(2340000 + n++ % 2)}, {"PLAMTRON", 1},
-                                                 {"PNGAYLVOD", 24}, {"PNGAYLV", 22}});
+        u.dm->Cnn.executeProcedure("TINHLUONG", {{"PNAM", 2026},
+                                                 {"PTHANG", month},
+                                                 {"MLTT", fb::Decimal::fromInt64(2340000 + n++ % 2)},
+                                                 {"PLAMTRON", 1},
+                                                 {"PNGAYLVOD", 24},
+                                                 {"PNGAYLV", 22}});
     state.counters["load"] = loadAverage();
 }
-BENCHMARK(BM_TinhLuong)->Arg(1)->Arg(6)->Arg(11)->Arg(12)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_TinhLuong)
+    ->Arg(1)
+    ->Arg(6)
+    ->Arg(11)
+    ->Arg(12)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // The rounding alternates, so that every run changes every row's night and overtime pay.
 void BM_TinhLDTG(benchmark::State& state)
@@ -138,7 +160,8 @@ void BM_TinhLDTG(benchmark::State& state)
     Unit& u = unit();
     int n = 0;
     for (auto _ : state)
-        u.dm->Cnn.executeProcedure("TINHLDTG", {{"PTHANG", 6}, {"PNAM", 2026}, {"PLAMTRON", n++ % 2 ? 100 : 1}});
+        u.dm->Cnn.executeProcedure("TINHLDTG",
+                                   {{"PTHANG", 6}, {"PNAM", 2026}, {"PLAMTRON", n++ % 2 ? 100 : 1}});
     state.counters["load"] = loadAverage();
 }
 BENCHMARK(BM_TinhLDTG)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

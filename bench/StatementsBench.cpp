@@ -95,10 +95,12 @@ Result best(fb::Connection& db, const QStringList& sqls, const fb::Params& p)
 
 void report(const char* name, const Result& floor, const Result& r, double limit)
 {
-    std::printf("%-10s floor %9.1f ms (cpu %8.1f, %lld rows)  case %9.1f ms (cpu %8.1f, %lld rows)  %.2fx (<= %.1fx)  "
-                "load %s  peak %ld kB\n",
-                name, floor.wall, floor.cpu, floor.rows, r.wall, r.cpu, r.rows, r.wall / floor.wall, limit,
-                qPrintable(loadAverage()), peakKb());
+    std::printf(
+        "%-10s floor %9.1f ms (cpu %8.1f, %lld rows)  case %9.1f ms (cpu %8.1f, %lld rows)  %.2fx (<= %.1fx) "
+        " "
+        "load %s  peak %ld kB\n",
+        name, floor.wall, floor.cpu, floor.rows, r.wall, r.cpu, r.rows, r.wall / floor.wall, limit,
+        qPrintable(loadAverage()), peakKb());
     std::fflush(stdout);
 }
 
@@ -108,18 +110,27 @@ const char* kSoCtn =
 QString plainListing(const QString& where)
 {
     return QStringLiteral(
-               "SELECT H.STT_REC, D.STT_REC0, H.TAM_UNG, H.MA_CT, H.SO_CT, H.NGAY_CT, H.NGAY_HT, H.SO_CTGOC, H.SO_CTGS, "
-               "H.DIEN_GIAI, H.TK_DV, H.NHOM_TK, H.MA_DTTT, H.ONG_BA, H.DIA_CHI, H.MA_DV2, H.SO_CM, H.NGAY_CM, "
-               "H.SO_TK, H.TAI_NH, H.MA_DB, D.NHOM_DV, D.MA_DV, D.NHOM_CLK, D.MA_CLK, D.MA_BT, D.TK_NO, D.NHOM_NO1, "
-               "D.MA_NO1, D.NHOM_NO2, D.MA_NO2, D.NHOM_NO3, D.MA_NO3, D.TK_CO, D.NHOM_CO1, D.MA_CO1, D.NHOM_CO2, "
-               "D.MA_CO2, D.NHOM_CO3, D.MA_CO3, D.SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT, "
-               "D.TSVT, D.VAT, D.KHAU_TRU, D.TIEN_VAT, D.GIA0, D.TIEN0, D.GIA_NT0, D.TIEN_NT0, D.CHUA_GTGC, D.GTGC, "
-               "D.TINH_BH, D.TC_TU, D.TT_TU, D.NGAY_TT, D.NHOM_CTMT, D.MA_CTMT, D.NHOM_NV, D.MA_NV, D.DIEU_CHINH, "
-               "D.CO_HD, D.KH_HD, D.SO_HD, D.NGAY_HD, D.NGUOI_BAN, D.MS_THUE, D.MAT_HANG, D.LOAI_HD, D.NOI_DUNG, ") +
+               "SELECT H.STT_REC, D.STT_REC0, H.TAM_UNG, H.MA_CT, H.SO_CT, H.NGAY_CT, H.NGAY_HT, H.SO_CTGOC, "
+               "H.SO_CTGS, "
+               "H.DIEN_GIAI, H.TK_DV, H.NHOM_TK, H.MA_DTTT, H.ONG_BA, H.DIA_CHI, H.MA_DV2, H.SO_CM, "
+               "H.NGAY_CM, "
+               "H.SO_TK, H.TAI_NH, H.MA_DB, D.NHOM_DV, D.MA_DV, D.NHOM_CLK, D.MA_CLK, D.MA_BT, D.TK_NO, "
+               "D.NHOM_NO1, "
+               "D.MA_NO1, D.NHOM_NO2, D.MA_NO2, D.NHOM_NO3, D.MA_NO3, D.TK_CO, D.NHOM_CO1, D.MA_CO1, "
+               "D.NHOM_CO2, "
+               "D.MA_CO2, D.NHOM_CO3, D.MA_CO3, D.SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, "
+               "D.TIEN_NT, "
+               "D.TSVT, D.VAT, D.KHAU_TRU, D.TIEN_VAT, D.GIA0, D.TIEN0, D.GIA_NT0, D.TIEN_NT0, D.CHUA_GTGC, "
+               "D.GTGC, "
+               "D.TINH_BH, D.TC_TU, D.TT_TU, D.NGAY_TT, D.NHOM_CTMT, D.MA_CTMT, D.NHOM_NV, D.MA_NV, "
+               "D.DIEU_CHINH, "
+               "D.CO_HD, D.KH_HD, D.SO_HD, D.NGAY_HD, D.NGUOI_BAN, D.MS_THUE, D.MAT_HANG, D.LOAI_HD, "
+               "D.NOI_DUNG, ") +
            QLatin1String(kSoCtn) +
-           QStringLiteral(" AS SO_CTN, CASE WHEN TRIM(H.SO_CTGS) SIMILAR TO '[0-9]{1,18}' THEN "
-                          "CAST(TRIM(H.SO_CTGS) AS BIGINT) END AS SO_CTGSN FROM CTKT_H H JOIN CTKT_D D ON "
-                          "D.STT_REC = H.STT_REC WHERE H.NAM = :NAM AND H.NGAY_HT BETWEEN :D1 AND :D2") +
+           QStringLiteral(
+               " AS SO_CTN, CASE WHEN TRIM(H.SO_CTGS) SIMILAR TO '[0-9]{1,18}' THEN "
+               "CAST(TRIM(H.SO_CTGS) AS BIGINT) END AS SO_CTGSN FROM CTKT_H H JOIN CTKT_D D ON "
+               "D.STT_REC = H.STT_REC WHERE H.NAM = :NAM AND H.NGAY_HT BETWEEN :D1 AND :D2") +
            where;
 }
 
@@ -149,7 +160,8 @@ int main()
         generateStatementYear(db, kYear, lines);
         std::printf("generated %lld lines in %.1f s, peak %ld kB\n", lines, t.elapsed() / 1e3, peakKb());
     }
-    const fb::Params year{{"NAM", kYear}, {"D1", fb::Value(QDate(kYear, 1, 1))}, {"D2", fb::Value(QDate(kYear, 12, 31))}};
+    const fb::Params year{
+        {"NAM", kYear}, {"D1", fb::Value(QDate(kYear, 1, 1))}, {"D2", fb::Value(QDate(kYear, 12, 31))}};
 
     // The busiest posting voucher and its account.
     const fb::Row busy = *db.selectOne(
@@ -157,29 +169,35 @@ int main()
         "GROUP BY H.SO_CTGS ORDER BY 2 DESC",
         {{"NAM", kYear}});
     const QString so = busy["SO_CTGS"].toString();
-    const fb::Row g = *db.selectOne("SELECT NOCO, TK FROM DMCTGS WHERE NAM = :NAM AND MA_HIEU = :SO", {{"NAM", kYear}, {"SO", so}});
+    const fb::Row g = *db.selectOne("SELECT NOCO, TK FROM DMCTGS WHERE NAM = :NAM AND MA_HIEU = :SO",
+                                    {{"NAM", kYear}, {"SO", so}});
     const bool debit = g["NOCO"].toString() == QLatin1String("N");
     fb::Params pr{{"NAM", kYear}, {"SO", so}, {"TK", g["TK"].toString()}};
     const QString own = debit ? "D.TK_NO" : "D.TK_CO", other = debit ? "D.TK_CO" : "D.TK_NO";
-    const Result printFloor = best(
-        db,
-        {QStringLiteral("SELECT H.STT_REC, H.SO_CT, H.NGAY_CT, H.DIEN_GIAI, %1 AS TK_DU, SUM(D.TIEN) FROM CTKT_H H JOIN CTKT_D D "
-                        "ON D.STT_REC = H.STT_REC WHERE H.NAM = :NAM AND H.SO_CTGS = :SO AND %2 STARTING WITH :TK "
-                        "GROUP BY 1, 2, 3, 4, 5 ORDER BY H.SO_CT, H.STT_REC, 5")
-             .arg(other, own)},
-        pr);
+    const Result printFloor =
+        best(db,
+             {QStringLiteral(
+                  "SELECT H.STT_REC, H.SO_CT, H.NGAY_CT, H.DIEN_GIAI, %1 AS TK_DU, SUM(D.TIEN) FROM CTKT_H H "
+                  "JOIN CTKT_D D "
+                  "ON D.STT_REC = H.STT_REC WHERE H.NAM = :NAM AND H.SO_CTGS = :SO AND %2 STARTING WITH :TK "
+                  "GROUP BY 1, 2, 3, 4, 5 ORDER BY H.SO_CT, H.STT_REC, 5")
+                  .arg(other, own)},
+             pr);
     // The form's one read: a row per voucher, description and counter-account.
     const Result print = best(
         db,
-        {"SELECT STT_REC, SO_CTN, SO_CT, DIEN_GIAI, TK_DU, SUM(TIEN) AS TIEN FROM (SELECT STT_REC, SO_CTN, SO_CT, NGAY_CT, "
+        {"SELECT STT_REC, SO_CTN, SO_CT, DIEN_GIAI, TK_DU, SUM(TIEN) AS TIEN FROM (SELECT STT_REC, SO_CTN, "
+         "SO_CT, NGAY_CT, "
          "CAST(DIEN_GIAI AS VARCHAR(800)) AS DIEN_GIAI, TK_DU, TIEN FROM PINCTGS1(NULL, :NAM, :SO, 1, 1)) L "
-         "GROUP BY STT_REC, SO_CTN, SO_CT, DIEN_GIAI, TK_DU ORDER BY SO_CTN, SO_CT, STT_REC, DIEN_GIAI, TK_DU"},
+         "GROUP BY STT_REC, SO_CTN, SO_CT, DIEN_GIAI, TK_DU ORDER BY SO_CTN, SO_CT, STT_REC, DIEN_GIAI, "
+         "TK_DU"},
         pr);
     report("Print", printFloor, print, 1.5);
 
     const Result regFloor = best(
         db,
-        {"SELECT G.MA_HIEU, G.NGAY_CTGS, G.TEN_HIEU, G.NOCO, G.TK, COUNT(DISTINCT H.STT_REC), SUM(D.TIEN) FROM DMCTGS G "
+        {"SELECT G.MA_HIEU, G.NGAY_CTGS, G.TEN_HIEU, G.NOCO, G.TK, COUNT(DISTINCT H.STT_REC), SUM(D.TIEN) "
+         "FROM DMCTGS G "
          "JOIN CTKT_H H ON H.NAM = G.NAM AND H.SO_CTGS = G.MA_HIEU JOIN CTKT_D D ON D.STT_REC = H.STT_REC "
          "WHERE G.NAM = :NAM AND H.NGAY_HT BETWEEN :D1 AND :D2 GROUP BY 1, 2, 3, 4, 5 ORDER BY 2"},
         year);
@@ -188,42 +206,52 @@ int main()
 
     const Result sumFloor = best(
         db,
-        {QStringLiteral("SELECT H.STT_REC, %1 AS SO_CTN, H.SO_CT, H.NGAY_CT, H.SO_CTGS, H.DIEN_GIAI, D.TK_NO, SUM(D.TIEN) "
-                        "FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC WHERE D.NAM = :NAM AND D.TK_CO STARTING "
-                        "WITH '1111' AND H.NGAY_HT BETWEEN :D1 AND :D2 GROUP BY 1, 2, 3, 4, 5, 6, 7 ORDER BY 4, 2, 3, 1, 7")
+        {QStringLiteral(
+             "SELECT H.STT_REC, %1 AS SO_CTN, H.SO_CT, H.NGAY_CT, H.SO_CTGS, H.DIEN_GIAI, D.TK_NO, "
+             "SUM(D.TIEN) "
+             "FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC WHERE D.NAM = :NAM AND D.TK_CO STARTING "
+             "WITH '1111' AND H.NGAY_HT BETWEEN :D1 AND :D2 GROUP BY 1, 2, 3, 4, 5, 6, 7 ORDER BY 4, 2, 3, "
+             "1, 7")
              .arg(QLatin1String(kSoCtn))},
         year);
     // The form's one read, in its order.
-    const Result sum = best(
-        db,
-        {"SELECT SO_CTN, SO_CT, NGAY_CT, SO_CTGS, STT_REC, DIEN_GIAI, TK_DU, SUM(TIEN) AS TIEN FROM (SELECT SO_CTN, SO_CT, "
-         "NGAY_CT, SO_CTGS, STT_REC, DIEN_GIAI, TK_NO AS TK_DU, TIEN FROM PCHUNGTU(NULL, 0, 1, :NAM, :D1, :D2, NULL, "
-         "NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, NULL, NULL, NULL)) L GROUP BY 1, 2, 3, 4, 5, 6, 7 "
-         "ORDER BY NGAY_CT, SO_CTN, SO_CT, STT_REC, TK_DU"},
-        year);
+    const Result sum = best(db,
+                            {"SELECT SO_CTN, SO_CT, NGAY_CT, SO_CTGS, STT_REC, DIEN_GIAI, TK_DU, SUM(TIEN) "
+                             "AS TIEN FROM (SELECT SO_CTN, SO_CT, "
+                             "NGAY_CT, SO_CTGS, STT_REC, DIEN_GIAI, TK_NO AS TK_DU, TIEN FROM PCHUNGTU(NULL, "
+                             "0, 1, :NAM, :D1, :D2, NULL, "
+                             "NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, NULL, NULL, NULL)) L GROUP "
+                             "BY 1, 2, 3, 4, 5, 6, 7 "
+                             "ORDER BY NGAY_CT, SO_CTN, SO_CT, STT_REC, TK_DU"},
+                            year);
     report("Summary", sumFloor, sum, 1.5);
 
     const QString l1 = "IIF(%1 STARTING WITH 'N', LEFT(%1, 4), LEFT(%1, 3))";
-    const Result ledFloor = best(
-        db,
-        {"SELECT H.SO_CTGS, G.NGAY_CTGS, G.TEN_HIEU, " + l1.arg("D.TK_NO") + ", " + l1.arg("D.TK_CO") +
-             ", SUM(D.TIEN) FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC LEFT JOIN DMCTGS G ON G.NAM = H.NAM AND "
-             "G.MA_HIEU = H.SO_CTGS WHERE H.NAM = :NAM AND H.NGAY_HT BETWEEN :D1 AND :D2 GROUP BY 1, 2, 3, 4, 5 ORDER BY 2, 1",
-         "SELECT " + l1.arg("TK_NO") + ", " + l1.arg("TK_CO") +
-             ", MA_NO1, MA_NO2, MA_NO3, MA_CO1, MA_CO2, MA_CO3, SUM(TIEN) FROM CTKT_D WHERE NAM = :NAM "
-             "GROUP BY 1, 2, 3, 4, 5, 6, 7, 8",
-         "SELECT " + l1.arg("TK") + ", SUM(DU_NO1 - DU_CO1) FROM CDTK WHERE NAM = :NAM GROUP BY 1"},
-        year);
+    const Result ledFloor =
+        best(db,
+             {"SELECT H.SO_CTGS, G.NGAY_CTGS, G.TEN_HIEU, " + l1.arg("D.TK_NO") + ", " + l1.arg("D.TK_CO") +
+                  ", SUM(D.TIEN) FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC LEFT JOIN DMCTGS G ON "
+                  "G.NAM = H.NAM AND "
+                  "G.MA_HIEU = H.SO_CTGS WHERE H.NAM = :NAM AND H.NGAY_HT BETWEEN :D1 AND :D2 GROUP BY 1, 2, "
+                  "3, 4, 5 ORDER BY 2, 1",
+              "SELECT " + l1.arg("TK_NO") + ", " + l1.arg("TK_CO") +
+                  ", MA_NO1, MA_NO2, MA_NO3, MA_CO1, MA_CO2, MA_CO3, SUM(TIEN) FROM CTKT_D WHERE NAM = :NAM "
+                  "GROUP BY 1, 2, 3, 4, 5, 6, 7, 8",
+              "SELECT " + l1.arg("TK") + ", SUM(DU_NO1 - DU_CO1) FROM CDTK WHERE NAM = :NAM GROUP BY 1"},
+             year);
     const Result led = best(db,
                             {"SELECT * FROM PNKSC(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, NULL)",
                              "SELECT * FROM TMPNKSC", "SELECT * FROM TMPNKSCTONGPS"},
                             year);
     report("Ledger", ledFloor, led, 2.0);
 
-    const fb::Params month{{"NAM", kYear}, {"D1", fb::Value(QDate(kYear, 3, 1))}, {"D2", fb::Value(QDate(kYear, 3, 31))}};
-    const QString pbkct = "SELECT * FROM PBKCT(NULL, 1, 1, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, %1, NULL, NULL, NULL, "
-                          "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL) ORDER BY NGAY_CT, SO_CTN, STT_REC0";
-    report("ListMonth", best(db, {plainListing(" ORDER BY 6, 76, 2")}, month), best(db, {pbkct.arg("NULL")}, month), 1.5);
+    const fb::Params month{
+        {"NAM", kYear}, {"D1", fb::Value(QDate(kYear, 3, 1))}, {"D2", fb::Value(QDate(kYear, 3, 31))}};
+    const QString pbkct =
+        "SELECT * FROM PBKCT(NULL, 1, 1, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, %1, NULL, NULL, NULL, "
+        "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL) ORDER BY NGAY_CT, SO_CTN, STT_REC0";
+    report("ListMonth", best(db, {plainListing(" ORDER BY 6, 76, 2")}, month),
+           best(db, {pbkct.arg("NULL")}, month), 1.5);
     report("List1111",
            best(db,
                 {plainListing(" AND D.NAM = :NAM AND D.TK_NO STARTING WITH '1111'") + " UNION ALL " +
@@ -232,9 +260,12 @@ int main()
                 year),
            best(db, {pbkct.arg("'1111'")}, year), 1.5);
     report("ToolsOffBal",
-           best(db, {plainListing(" AND D.NAM = :NAM AND D.TK_CO STARTING WITH 'N00811'") + " ORDER BY 6, 76, 2"}, year),
            best(db,
-                {"SELECT * FROM PCHUNGTU(NULL, 0, 1, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, 'N00811', NULL, NULL, NULL, "
+                {plainListing(" AND D.NAM = :NAM AND D.TK_CO STARTING WITH 'N00811'") + " ORDER BY 6, 76, 2"},
+                year),
+           best(db,
+                {"SELECT * FROM PCHUNGTU(NULL, 0, 1, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, 'N00811', NULL, "
+                 "NULL, NULL, "
                  "NULL, NULL, NULL, NULL) ORDER BY NGAY_CT, SO_CTN, STT_REC0"},
                 year),
            1.5);

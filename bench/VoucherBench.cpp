@@ -5,14 +5,13 @@
 // QT_QPA_PLATFORM=offscreen bin/voucher_bench.
 #include <benchmark/benchmark.h>
 
-#include "BenchUnit.h"
-
 #include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "BenchUnit.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
 #include "platform/data/Query.h"
@@ -40,8 +39,9 @@ struct Program : BenchUnit {
         fb::Connection& c = dm->Cnn;
         for (const char* t : {"DMNH", "DM", "DMTK", "DMCT", "DMTTE", "SYSVAR"}) {
             ds::Query q(c);
-            q.setSql("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T "
-                     "ORDER BY RDB$FIELD_POSITION");
+            q.setSql(
+                "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T "
+                "ORDER BY RDB$FIELD_POSITION");
             q.setParam("T", fb::Value(QString(t)));
             q.open();
             QStringList cols, values;
@@ -51,23 +51,29 @@ struct Program : BenchUnit {
                           .arg(t, cols.join(','), values.join(',')),
                       {{"Y", fb::Value(kYear)}});
         }
-        c.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, TEN_RG, CHITIET) VALUES "
-                  "(:Y, '01', '422070071', 'Chương 422', 'C422', 'C')", {{"Y", fb::Value(kYear)}});
-        c.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, TEN_RG, CHITIET) VALUES "
-                  "(:Y, '13', 'NCC1', 'Nhà cung cấp', 'NCC1', 'C')", {{"Y", fb::Value(kYear)}});
-        c.execute("INSERT INTO DMCTGS (NAM, MA_HIEU, TEN_HIEU, NGAY_CTGS, NOCO, TK) VALUES "
-                  "(:Y, 'GS01', 'Chi tiền mặt', :D, 'C', '1111')",
-                  {{"Y", fb::Value(kYear)}, {"D", fb::Value(QDate(kYear, 1, 31))}});
-        c.execute(QString("EXECUTE BLOCK (Y INTEGER = :Y, N INTEGER = :N) AS DECLARE I INTEGER = 0; "
-                          "DECLARE J INTEGER; DECLARE K BIGINT; BEGIN WHILE (I < N) DO BEGIN "
-                          "K = NEXT VALUE FOR G_ID; "
-                          "INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI) VALUES "
-                          "(:K, :Y, 'PC', :I + 1, DATEADD(MOD(:I, 360) DAY TO CAST(:Y || '-01-01' AS DATE)), "
-                          "DATEADD(MOD(:I, 360) DAY TO CAST(:Y || '-01-01' AS DATE)), 'Chi tiền'); J = 0; "
-                          "WHILE (J < 20) DO BEGIN INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, TK_CO, "
-                          "TIEN, NOI_DUNG) VALUES (:Y, :K, NEXT VALUE FOR G_ID, '3311', '1111', 1000 + :J, "
-                          "'Dòng ' || :J); J = J + 1; END I = I + 1; END END"),
-                  {{"Y", fb::Value(kYear)}, {"N", fb::Value(vouchers)}});
+        c.execute(
+            "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, TEN_RG, CHITIET) VALUES "
+            "(:Y, '01', '422070071', 'Chương 422', 'C422', 'C')",
+            {{"Y", fb::Value(kYear)}});
+        c.execute(
+            "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, TEN_RG, CHITIET) VALUES "
+            "(:Y, '13', 'NCC1', 'Nhà cung cấp', 'NCC1', 'C')",
+            {{"Y", fb::Value(kYear)}});
+        c.execute(
+            "INSERT INTO DMCTGS (NAM, MA_HIEU, TEN_HIEU, NGAY_CTGS, NOCO, TK) VALUES "
+            "(:Y, 'GS01', 'Chi tiền mặt', :D, 'C', '1111')",
+            {{"Y", fb::Value(kYear)}, {"D", fb::Value(QDate(kYear, 1, 31))}});
+        c.execute(
+            QString("EXECUTE BLOCK (Y INTEGER = :Y, N INTEGER = :N) AS DECLARE I INTEGER = 0; "
+                    "DECLARE J INTEGER; DECLARE K BIGINT; BEGIN WHILE (I < N) DO BEGIN "
+                    "K = NEXT VALUE FOR G_ID; "
+                    "INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI) VALUES "
+                    "(:K, :Y, 'PC', :I + 1, DATEADD(MOD(:I, 360) DAY TO CAST(:Y || '-01-01' AS DATE)), "
+                    "DATEADD(MOD(:I, 360) DAY TO CAST(:Y || '-01-01' AS DATE)), 'Chi tiền'); J = 0; "
+                    "WHILE (J < 20) DO BEGIN INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, TK_CO, "
+                    "TIEN, NOI_DUNG) VALUES (:Y, :K, NEXT VALUE FOR G_ID, '3311', '1111', 1000 + :J, "
+                    "'Dòng ' || :J); J = J + 1; END I = I + 1; END END"),
+            {{"Y", fb::Value(kYear)}, {"N", fb::Value(vouchers)}});
         dm->M_Nam = static_cast<qint16>(kYear);
         dm->M_UserName = "ADMIN";
         dm->M_UserAdmin = true;
@@ -146,7 +152,8 @@ void printVoucher(benchmark::State& state, int vouchers)
     Program p(vouchers);
     TCtktForm2 f;
     f.DBQZNavigator1->NoticeMs = 1;
-    const auto last = p.dm->Cnn.selectOne("SELECT MAX(STT_REC) FROM CTKT_H WHERE NAM = :Y", {{"Y", fb::Value(kYear)}});
+    const auto last =
+        p.dm->Cnn.selectOne("SELECT MAX(STT_REC) FROM CTKT_H WHERE NAM = :Y", {{"Y", fb::Value(kYear)}});
     if (!f.LoadVouchers("STT_REC = :K", {{"K", last->value(0)}})) {
         state.SkipWithError("no voucher");
         return;
@@ -156,7 +163,8 @@ void printVoucher(benchmark::State& state, int vouchers)
         vuk::vouchers::TCtktPrint print(f, out);
         print.DBQZNavigator1BtnPrint();
     }
-    if (out.documents != static_cast<int>(state.iterations())) state.SkipWithError("not one document per print");
+    if (out.documents != static_cast<int>(state.iterations()))
+        state.SkipWithError("not one document per print");
 }
 
 void BM_Print20Lines_10kLines(benchmark::State& state)

@@ -12,7 +12,6 @@
 
 #include "BenchClock.h"
 #include "BookYear.h"
-
 #include "admin/AdminLog.h"
 #include "admin/OneYearBackup.h"
 #include "platform/archive/Zip.h"
@@ -29,9 +28,11 @@ const long long kLines = 1000000;
 
 void report(const char* what, Took ours, Took floor, double factor)
 {
-    std::printf("%-8s ours %7.2f s (cpu %6.2f)   floor %7.2f s (cpu %6.2f)   ratio %5.2f   (at most %.1f) %s   load %.1f\n",
-                what, ours.wall, ours.cpu, floor.wall, floor.cpu, ours.wall / floor.wall, factor,
-                ours.wall <= floor.wall * factor ? "ok" : "TOO SLOW", loadAverage());
+    std::printf(
+        "%-8s ours %7.2f s (cpu %6.2f)   floor %7.2f s (cpu %6.2f)   ratio %5.2f   (at most %.1f) %s   load "
+        "%.1f\n",
+        what, ours.wall, ours.cpu, floor.wall, floor.cpu, ours.wall / floor.wall, factor,
+        ours.wall <= floor.wall * factor ? "ok" : "TOO SLOW", loadAverage());
     std::fflush(stdout);
 }
 
@@ -59,10 +60,12 @@ long long floorCopy(fb::Connection& src, fb::Connection& dst, const QStringList&
             names << fb::quotedName(cols[i]);
             params << QStringLiteral(":P%1").arg(i + 1);
         }
-        fb::Statement read(src, "SELECT " + names.join(',') + " FROM " + fb::quotedName(t) + " WHERE NAM = :Y", &srcTr);
+        fb::Statement read(
+            src, "SELECT " + names.join(',') + " FROM " + fb::quotedName(t) + " WHERE NAM = :Y", &srcTr);
         read.setParam(QStringLiteral("Y"), kYear);
-        fb::Statement write(dst, "INSERT INTO " + fb::quotedName(t) + " (" + names.join(',') + ") VALUES (" +
-                                     params.join(',') + ')',
+        fb::Statement write(dst,
+                            "INSERT INTO " + fb::quotedName(t) + " (" + names.join(',') + ") VALUES (" +
+                                params.join(',') + ')',
                             &dstTr);
         read.execute();
         const int n = static_cast<int>(cols.size());
@@ -107,7 +110,8 @@ int main(int argc, char** argv)
         for (int y : {kYear - 1, kYear}) c.execute("EXECUTE PROCEDURE PNAMMOI(:Y)", {{"Y", y}});
         generateBookYear(c, kYear - 1, kLines);
         generateBookYear(c, kYear, kLines, 100000000);
-        c.execute("EXECUTE BLOCK AS DECLARE X BIGINT; BEGIN X = GEN_ID(G_ID, 200000000 - GEN_ID(G_ID, 0)); END");
+        c.execute(
+            "EXECUTE BLOCK AS DECLARE X BIGINT; BEGIN X = GEN_ID(G_ID, 200000000 - GEN_ID(G_ID, 0)); END");
     }
     if (!kept.isEmpty() && !reuse) QFile::copy(data + "VUK.FDB", kept);
     // The floor's database: the same books without the year (its garbage gone).
@@ -158,7 +162,8 @@ int main(int argc, char** argv)
 
     // Restore floor: the extract's rows into the books whose year was deleted beforehand.
     const QStringList extracted =
-        archive::Zip::extract(dir.filePath("arc/") + OneYearBackup::archiveName(kYear), QStringLiteral("*.FDB"), dir.filePath("tmp"));
+        archive::Zip::extract(dir.filePath("arc/") + OneYearBackup::archiveName(kYear),
+                              QStringLiteral("*.FDB"), dir.filePath("tmp"));
     if (extracted.isEmpty()) {
         std::fprintf(stderr, "no extract in the archive\n");
         return 1;

@@ -245,8 +245,10 @@ int main(int argc, char** argv)
                     range, &t);
                 c.execute(
                     "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_DV, MA_DV, NHOM_CLK, MA_CLK, TK_CO, "
-                    "NHOM_CO1, MA_CO1, NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, TIEN, NHOM_CTMT, MA_CTMT, NHOM_NV, "
-                    "MA_NV, DIEU_CHINH, NOI_DUNG) SELECT D.NAM, D.STT_REC + 500000000, D.STT_REC0 + 500000000, "
+                    "NHOM_CO1, MA_CO1, NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, TIEN, NHOM_CTMT, MA_CTMT, "
+                    "NHOM_NV, "
+                    "MA_NV, DIEU_CHINH, NOI_DUNG) SELECT D.NAM, D.STT_REC + 500000000, D.STT_REC0 + "
+                    "500000000, "
                     "D.NHOM_DV, D.MA_DV, D.NHOM_CLK, D.MA_CLK, D.TK_CO, D.NHOM_CO1, D.MA_CO1, D.NHOM_CO2, "
                     "D.MA_CO2, D.NHOM_CO3, D.MA_CO3, D.TIEN, D.NHOM_CTMT, D.MA_CTMT, D.NHOM_NV, D.MA_NV, "
                     "D.DIEU_CHINH, D.NOI_DUNG FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC "
@@ -254,9 +256,10 @@ int main(int argc, char** argv)
                     "AND H.NGAY_HT BETWEEN :D1 AND :D2",
                     range, &t);
             });
-            vouchers = c.selectOne("SELECT COUNT(*) FROM CTKT_H WHERE NAM = :Y AND MA_CT = 'D08' "
-                                   "AND STT_REC >= 500000000",
-                                   {{"Y", kYear}}, &t)
+            vouchers = c.selectOne(
+                            "SELECT COUNT(*) FROM CTKT_H WHERE NAM = :Y AND MA_CT = 'D08' "
+                            "AND STT_REC >= 500000000",
+                            {{"Y", kYear}}, &t)
                            ->value(0)
                            .toInt64();
             t.rollback();

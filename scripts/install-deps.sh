@@ -8,7 +8,7 @@ pkgs=(
   libzip-dev unzip libsodium-dev libgtest-dev googletest libbenchmark-dev libxlsxwriter-dev
   libreoffice-writer-nogui libreoffice-calc-nogui
   xvfb xauth matchbox-window-manager poppler-utils fonts-dejavu-core fonts-liberation2
-  xorriso genisoimage libshp-dev
+  xorriso genisoimage libshp-dev clang-format
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -7,7 +7,10 @@
 
 namespace {
 
-QString hostOf(const TVukDMDFORM& dm) { return dm.localhost ? QString() : dm.serverip; }
+QString hostOf(const TVukDMDFORM& dm)
+{
+    return dm.localhost ? QString() : dm.serverip;
+}
 
 }  // namespace
 
@@ -51,7 +54,8 @@ bool upgradeAtStart(TVukDMDFORM& dm, const std::vector<StructureUpgradeStep>& st
             HideBusySplash();
     };
     const StructureUpgrade::Outcome outcome = upgrade.run();
-    if (outcome == StructureUpgrade::Outcome::Current || outcome == StructureUpgrade::Outcome::Upgraded) return true;
+    if (outcome == StructureUpgrade::Outcome::Current || outcome == StructureUpgrade::Outcome::Upgraded)
+        return true;
     QzMessageBox(mbOK, upgrade.message(), mtError, {mbOK}, kCaution);
     return false;
 }

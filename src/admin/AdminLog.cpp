@@ -13,7 +13,10 @@ void AdminLog::put(const QString& line)
     if (sink_) sink_(line);
 }
 
-void AdminLog::progress(const QString& line) { put(line); }
+void AdminLog::progress(const QString& line)
+{
+    put(line);
+}
 
 void AdminLog::connectError(const QString& text)
 {

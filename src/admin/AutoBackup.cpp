@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
-
 #include <cstdio>
 
 #include "controls/Qzutility.h"
@@ -59,7 +58,8 @@ void AutoBackup::prepare(int root)
     ForceFolder(base(root));
     if (!QFile::exists(base(root) + QStringLiteral("BKHIS.FDB")) &&
         QFile::copy(template_, base(root) + QStringLiteral("BKHIS.FDB")))
-        QFile::setPermissions(base(root) + QStringLiteral("BKHIS.FDB"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::setPermissions(base(root) + QStringLiteral("BKHIS.FDB"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 bool AutoBackup::copyArchive(const QString& from, const QString& to)
@@ -98,7 +98,8 @@ bool AutoBackup::backupRoot(int root)
         dm_.bkHistory.setParam(QStringLiteral("PNAM"), fb::Value(static_cast<int>(dm_.M_Nam)));
         dm_.bkHistory.open();
         dm_.bkHistory.first();
-        const QDate last = dm_.bkHistory.isEmpty() ? QDate() : dm_.bkHistory.field(QStringLiteral("NGAY")).asDate();
+        const QDate last =
+            dm_.bkHistory.isEmpty() ? QDate() : dm_.bkHistory.field(QStringLiteral("NGAY")).asDate();
         return isDue(last, today);
     }();
     if (!due) return true;
@@ -107,7 +108,8 @@ bool AutoBackup::backupRoot(int root)
     const QString archivePath = folder + QStringLiteral("/VUKBK.ZIP");
     bool ok = false;
     if (ForceFolder(folder)) {
-        const QString fromC = roots[0].isEmpty() || root == 0 ? QString() : dayFolder(0) + QStringLiteral("/VUKBK.ZIP");
+        const QString fromC =
+            roots[0].isEmpty() || root == 0 ? QString() : dayFolder(0) + QStringLiteral("/VUKBK.ZIP");
         if (!fromC.isEmpty() && QFile::exists(fromC))
             ok = copyArchive(fromC, archivePath);
         else
@@ -163,15 +165,15 @@ bool AutoBackup::run()
 
 void FormCloseQueryBackup(TVukDMDFORM& dm)
 {
-    if (QzMessageBox(mbYes, QStringLiteral("Có sao lưu dữ liệu tự động không?"), mtConfirmation, {mbYes, mbNo},
-                     kCaption) != mrYes)
+    if (QzMessageBox(mbYes, QStringLiteral("Có sao lưu dữ liệu tự động không?"), mtConfirmation,
+                     {mbYes, mbNo}, kCaption) != mrYes)
         return;
     try {
         AutoBackup job(dm);
         if (job.run() && !job.failedFolders().isEmpty())
-            QzMessageBox(mbOK,
-                         QStringLiteral("Có lỗi trong việc sao lưu dữ liệu\r") + job.failedFolders().join(u'\r'),
-                         mtError, {mbOK}, kCaption);
+            QzMessageBox(
+                mbOK, QStringLiteral("Có lỗi trong việc sao lưu dữ liệu\r") + job.failedFolders().join(u'\r'),
+                mtError, {mbOK}, kCaption);
     } catch (const std::exception&) {
         // The window closes whatever happened.
     }

@@ -45,7 +45,10 @@ void TBackup3Form::log(const QString& line)
     mLog->appendPlainText(line);
 }
 
-QString TBackup3Form::logText() const { return mLog->toPlainText(); }
+QString TBackup3Form::logText() const
+{
+    return mLog->toPlainText();
+}
 
 namespace {
 
@@ -79,7 +82,8 @@ void TBackup3Form::DoSaoLuu()
 void TBackup3Form::DoPhucHoi()
 {
     const int year = spnNam->value();
-    const QString path = checkedArchivePath(OneYearBackup::archiveName(year), OneYearBackup::archiveName(year));
+    const QString path =
+        checkedArchivePath(OneYearBackup::archiveName(year), OneYearBackup::archiveName(year));
     if (path.isEmpty()) return;
     mLog->clear();
     btChapNhan->setEnabled(false);

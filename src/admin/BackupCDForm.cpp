@@ -51,14 +51,16 @@ TBackupCDForm::TBackupCDForm(TVukDMDFORM& dm, QWidget* parent) : TBaseForm(paren
     layout->addWidget(pbProgress);
 
     askImagePath = [this] {
-        return QFileDialog::getSaveFileName(this, kImageEntry, QDir::homePath() + QStringLiteral("/VUKBK.iso"),
+        return QFileDialog::getSaveFileName(this, kImageEntry,
+                                            QDir::homePath() + QStringLiteral("/VUKBK.iso"),
                                             QStringLiteral("ISO (*.iso)"));
     };
     Burner.pump = [] { QCoreApplication::processEvents(); };
     connect(btChapNhan, &QPushButton::clicked, this, &TBackupCDForm::btChapNhanClick);
     connect(&Burner, &disc::Burner::progress, this, &TBackupCDForm::onProgress);
-    TBackupCDForm::showBurnerEvents(Burner, this, lblFile, Verifying, QStringLiteral("Không có lỗi..."),
-                                    [this](const QString& title, const QString& text) { AddLog(title, text); });
+    TBackupCDForm::showBurnerEvents(
+        Burner, this, lblFile, Verifying, QStringLiteral("Không có lỗi..."),
+        [this](const QString& title, const QString& text) { AddLog(title, text); });
 
     // FormCreate: without the burning program this window cannot work; the program goes on.
     activated_ = Burner.activate();
@@ -99,7 +101,10 @@ void TBackupCDForm::SelectBurnDevice()
     cbDrives->setCurrentIndex(devices_.size() < 2 ? 0 : static_cast<int>(devices_.size()) - 1);
 }
 
-bool TBackupCDForm::imageSelected() const { return cbDrives->currentIndex() >= static_cast<int>(devices_.size()); }
+bool TBackupCDForm::imageSelected() const
+{
+    return cbDrives->currentIndex() >= static_cast<int>(devices_.size());
+}
 
 QString TBackupCDForm::driveName() const
 {
@@ -113,9 +118,15 @@ void TBackupCDForm::AddLog(const QString& title, const QString& text)
                           QStringLiteral(" [") + title + QStringLiteral("] ") + text);
 }
 
-QString TBackupCDForm::logText() const { return mLog->toPlainText(); }
+QString TBackupCDForm::logText() const
+{
+    return mLog->toPlainText();
+}
 
-QString TBackupCDForm::archivePath() const { return tmp_ ? tmp_->filePath(kArchive) : QString(); }
+QString TBackupCDForm::archivePath() const
+{
+    return tmp_ ? tmp_->filePath(kArchive) : QString();
+}
 
 QString TBackupCDForm::elapsedText(qint64 seconds)
 {
@@ -128,15 +139,16 @@ QString TBackupCDForm::elapsedText(qint64 seconds)
 QString TBackupCDForm::captionText(double percent, bool verifying, const QString& drive, const QString& label)
 {
     return QString::number(percent, 'f', 1) + QStringLiteral("% ") +
-           (verifying ? QStringLiteral("Kiểm tra") : QStringLiteral("Đang ghi")) + u' ' + drive + QStringLiteral(": [") +
-           label + u']';
+           (verifying ? QStringLiteral("Kiểm tra") : QStringLiteral("Đang ghi")) + u' ' + drive +
+           QStringLiteral(": [") + label + u']';
 }
 
 void TBackupCDForm::showBurnerEvents(disc::Burner& burner, QObject* window, QLabel* file, bool& verifying,
                                      const QString& noErrors,
                                      const std::function<void(const QString&, const QString&)>& log)
 {
-    QObject::connect(&burner, &disc::Burner::burnFile, window, [file](const QString& name) { file->setText(name); });
+    QObject::connect(&burner, &disc::Burner::burnFile, window,
+                     [file](const QString& name) { file->setText(name); });
     QObject::connect(&burner, &disc::Burner::burnDone, window, [log, noErrors](const QString& error) {
         if (error.isEmpty())
             log(QStringLiteral("Đã ghi xong!"), noErrors);
@@ -149,9 +161,10 @@ void TBackupCDForm::showBurnerEvents(disc::Burner& burner, QObject* window, QLab
     });
     QObject::connect(&burner, &disc::Burner::verifyFile, window,
                      [log](const QString& name) { log(QStringLiteral("Đang kiểm tra file:"), name); });
-    QObject::connect(&burner, &disc::Burner::verifyError, window, [log](const QString& name, const QString& error) {
-        log(QStringLiteral("Kiểm tra file lỗi "), name + QStringLiteral(": ") + error);
-    });
+    QObject::connect(&burner, &disc::Burner::verifyError, window,
+                     [log](const QString& name, const QString& error) {
+                         log(QStringLiteral("Kiểm tra file lỗi "), name + QStringLiteral(": ") + error);
+                     });
     QObject::connect(&burner, &disc::Burner::verifyDone, window, [log, &verifying](int errors) {
         log(QStringLiteral("Đã kiểm tra xong"), QString::number(errors) + QStringLiteral(" lỗi"));
         verifying = false;
@@ -177,7 +190,8 @@ bool TBackupCDForm::DoSaoLuu()
     tmp_ = std::make_unique<QTemporaryDir>((dm_.M_Tmp.isEmpty() ? QDir::tempPath() + u'/' : dm_.M_Tmp) +
                                            QStringLiteral("vukcd-XXXXXX"));
     if (!tmp_->isValid() || !dm_.Backup(tmp_->path(), true)) {
-        QzMessageBox(mbOK, QStringLiteral("Có lỗi trong việc sao lưu dữ liệu"), mtError, {mbOK}, QStringLiteral("Chú ý"));
+        QzMessageBox(mbOK, QStringLiteral("Có lỗi trong việc sao lưu dữ liệu"), mtError, {mbOK},
+                     QStringLiteral("Chú ý"));
         return false;
     }
     QCoreApplication::processEvents();
@@ -192,8 +206,9 @@ bool TBackupCDForm::DoSaoLuu()
     AddLog(QStringLiteral("Đang thực hiện ghi ra đĩa CD/DVD..."), QString());
     BurnStart.start();
     const QStringList files{archivePath()};
-    const bool ok = image.isEmpty() ? Burner.burn(devices_[static_cast<size_t>(cbDrives->currentIndex())].path, files)
-                                    : Burner.burnImage(image, files);
+    const bool ok = image.isEmpty()
+                        ? Burner.burn(devices_[static_cast<size_t>(cbDrives->currentIndex())].path, files)
+                        : Burner.burnImage(image, files);
     if (!ok) {
         ShowBurnError();
         return false;

@@ -29,7 +29,8 @@ TBackupFolderForm::TBackupFolderForm(TVukDMDFORM& dm, QWidget* parent) : TBaseFo
     row->addWidget(txtPath, 1);
     row->addWidget(btBrowse);
     connect(btBrowse, &QToolButton::clicked, this, [this] {
-        const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("Chọn thư mục"), txtPath->text());
+        const QString dir =
+            QFileDialog::getExistingDirectory(this, QStringLiteral("Chọn thư mục"), txtPath->text());
         if (!dir.isEmpty()) txtPath->setText(AddBackslash(dir));
     });
     connect(btChapNhan, &QPushButton::clicked, this, &TBackupFolderForm::btChapNhanClick);

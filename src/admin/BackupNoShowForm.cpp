@@ -27,9 +27,15 @@ TBackupNoShowForm::TBackupNoShowForm(const FullBackupTarget& target, QWidget* pa
     target_.pump = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
 }
 
-QString TBackupNoShowForm::logText() const { return mLog->toPlainText(); }
+QString TBackupNoShowForm::logText() const
+{
+    return mLog->toPlainText();
+}
 
-void TBackupNoShowForm::OutLog(const QString& s) { mLog->appendPlainText(s); }
+void TBackupNoShowForm::OutLog(const QString& s)
+{
+    mLog->appendPlainText(s);
+}
 
 void TBackupNoShowForm::FormShow()
 {
@@ -94,7 +100,8 @@ void TBackupNoShowForm::runJob(bool backup)
     errorText_ = job.errorText();
     HideBusySplash();
     if (succeeded_)
-        OutLog(backup ? QStringLiteral("Đã sao lưu dữ liệu xong") : QStringLiteral("Đã phục hồi dữ liệu xong"));
+        OutLog(backup ? QStringLiteral("Đã sao lưu dữ liệu xong")
+                      : QStringLiteral("Đã phục hồi dữ liệu xong"));
     pause();
     running_ = false;
 }

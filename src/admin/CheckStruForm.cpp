@@ -47,7 +47,10 @@ void TCheckStruForm::log(const QString& line)
     mLog->appendPlainText(line);
 }
 
-QString TCheckStruForm::logText() const { return mLog->toPlainText(); }
+QString TCheckStruForm::logText() const
+{
+    return mLog->toPlainText();
+}
 
 void TCheckStruForm::btChapNhanClick()
 {
@@ -75,7 +78,8 @@ bool TCheckStruForm::DoCheck()
         standard.open();
         working.open();
         out.progress(QStringLiteral("Đang thực hiện đồng bộ cấu trúc"));
-        const auto result = StructureSync(standard, working).apply([&](const QString& step) { out.progress(step); });
+        const auto result =
+            StructureSync(standard, working).apply([&](const QString& step) { out.progress(step); });
         for (const QString& e : result.errors) out.stepError(e);
         ok = result.ok();
         // the per-date count of locked vouchers is derived: a table just created starts empty
@@ -88,9 +92,11 @@ bool TCheckStruForm::DoCheck()
     btChapNhan->setEnabled(true);
     btHuyBo->setEnabled(true);
     if (ok)
-        QzMessageBox(mbOK, QStringLiteral("Đã thực hiện xong"), mtInformation, {mbOK}, QStringLiteral("Chú ý"));
+        QzMessageBox(mbOK, QStringLiteral("Đã thực hiện xong"), mtInformation, {mbOK},
+                     QStringLiteral("Chú ý"));
     else
-        QzMessageBox(mbOK, QStringLiteral("Kiểm tra cấu trúc chưa xong: có lệnh bị lỗi, xem chi tiết trong cửa sổ"),
+        QzMessageBox(mbOK,
+                     QStringLiteral("Kiểm tra cấu trúc chưa xong: có lệnh bị lỗi, xem chi tiết trong cửa sổ"),
                      mtError, {mbOK}, QStringLiteral("Chú ý"));
     return ok;
 }

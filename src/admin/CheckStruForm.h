@@ -12,8 +12,8 @@ class QPushButton;
 
 // Where the two databases are and how to reach them.
 struct StructureCheckTarget {
-    QString host;        // empty = embedded
-    QString folder;      // database folder, trailing separator
+    QString host;    // empty = embedded
+    QString folder;  // database folder, trailing separator
     QString user = QStringLiteral("SYSDBA");
     QString password;
     fb::Connection* main = nullptr;  // the program's main connection, closed while the check runs

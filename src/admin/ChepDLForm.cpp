@@ -125,8 +125,9 @@ TChepDLForm::TChepDLForm(TVukDMDFORM& dm, QWidget* parent) : TBaseForm(parent), 
     Burner.pump = [] { QCoreApplication::processEvents(); };
     connect(btChapNhan, &QPushButton::clicked, this, &TChepDLForm::btChapNhanClick);
     connect(&Burner, &disc::Burner::progress, this, &TChepDLForm::onProgress);
-    TBackupCDForm::showBurnerEvents(Burner, this, lblFile, Verifying, QStringLiteral("Không có lỗi"),
-                                    [this](const QString& title, const QString& text) { AddLog(title, text); });
+    TBackupCDForm::showBurnerEvents(
+        Burner, this, lblFile, Verifying, QStringLiteral("Không có lỗi"),
+        [this](const QString& title, const QString& text) { AddLog(title, text); });
 
     // FormCreate: the burner's absence matters to a disc run only; the opener asks activated().
     activated_ = Burner.activate();

@@ -1,14 +1,14 @@
 #include "admin/FullBackup.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QUuid>
-
 #include <cstdio>
-#include <unistd.h>
 
 #include "admin/AdminLog.h"
 #include "controls/Qzutility.h"
@@ -25,14 +25,18 @@ const QString kMainDb = QStringLiteral("VUK.FDB");
 const QString kFbk = QStringLiteral("VUK.FBK");
 const QString kArchive = QStringLiteral("VUKBK.ZIP");
 
-QString uniqueTag() { return QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper(); }
+QString uniqueTag()
+{
+    return QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
+}
 
 }  // namespace
 
 QString FullBackup::othersAttachedText(int others)
 {
-    return QStringLiteral("Còn %1 người đang sử dụng phần mềm kế toán\rBạn hãy yêu cầu những người khác thoát "
-                          "hết phần mềm kế toán để tiếp tục")
+    return QStringLiteral(
+               "Còn %1 người đang sử dụng phần mềm kế toán\rBạn hãy yêu cầu những người khác thoát "
+               "hết phần mềm kế toán để tiếp tục")
         .arg(others);
 }
 
@@ -68,13 +72,12 @@ bool FullBackup::backup(const QString& archiveFolder)
             const QString fbk = tmp.filePath(kFbk);
             try {
                 fb::Services svc(t_.host, t_.user, t_.password);
-                svc.backupToLocal(
-                    t_.folder + kMainDb, fbk,
-                    [this](const QString& line) {
-                        log_.progress(line);
-                        if (t_.pump) t_.pump();
-                    },
-                    {.noGarbageCollect = true, .ignoreLimbo = true});
+                svc.backupToLocal(t_.folder + kMainDb, fbk,
+                                  [this](const QString& line) {
+                                      log_.progress(line);
+                                      if (t_.pump) t_.pump();
+                                  },
+                                  {.noGarbageCollect = true, .ignoreLimbo = true});
                 log_.progress(QStringLiteral("Đang thực hiện nén dữ liệu..."));
                 archive::Zip::write(folder + kArchive, {{kFbk, fbk}}, [this](double) {
                     if (t_.pump) t_.pump();
@@ -99,9 +102,9 @@ int FullBackup::otherAttachments()
     c.setPassword(t_.password);
     c.setDatabase(t_.folder + kMainDb);
     c.open();
-    const auto row = c.selectOne(QStringLiteral(
-        "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
-        "AND COALESCE(MON$SYSTEM_FLAG, 0) = 0"));
+    const auto row = c.selectOne(
+        QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                       "AND COALESCE(MON$SYSTEM_FLAG, 0) = 0"));
     return row ? static_cast<int>(row->value(0).toInt64()) : 0;
 }
 
@@ -120,8 +123,9 @@ void FullBackup::checkRestored(const QString& database)
     fb::setNoDatabaseTriggers(c);
     c.open();
     if (!fb::databaseTriggers(c).isEmpty())
-        throw fb::Error(QStringLiteral("Dữ liệu phục hồi có trigger của cơ sở dữ liệu, không phải dữ liệu của chương "
-                                       "trình: không phục hồi từ file này"));
+        throw fb::Error(
+            QStringLiteral("Dữ liệu phục hồi có trigger của cơ sở dữ liệu, không phải dữ liệu của chương "
+                           "trình: không phục hồi từ file này"));
     for (const char* table : {"SYSVAR", "DMTK"})
         if (!c.objectExists(QString::fromLatin1(table)))
             throw fb::Error(QStringLiteral("Dữ liệu phục hồi không có bảng ") + QString::fromLatin1(table));
@@ -237,10 +241,10 @@ bool FullBackup::restore(const QString& archiveFolder)
     QString fbk;
     try {
         log_.progress(QStringLiteral("Đang giải nén file dữ liệu.."));
-        const QStringList files = archive::Zip::extract(archivePath, QStringLiteral("VUK.*"), tmp.path(),
-                                                        [this](double) {
-                                                            if (t_.pump) t_.pump();
-                                                        });
+        const QStringList files =
+            archive::Zip::extract(archivePath, QStringLiteral("VUK.*"), tmp.path(), [this](double) {
+                if (t_.pump) t_.pump();
+            });
         for (const QString& f : files)
             if (QFileInfo(f).fileName().compare(kFbk, Qt::CaseInsensitive) == 0) fbk = f;
     } catch (const archive::Error& e) {
@@ -254,8 +258,8 @@ bool FullBackup::restore(const QString& archiveFolder)
 
     // The restored database takes at least the backup's size beside the working one.
     if (t_.host.isEmpty())
-        if (const QStorageInfo disk(t_.folder); disk.isValid() && disk.bytesAvailable() >= 0 &&
-                                                QFileInfo(fbk).size() > disk.bytesAvailable()) {
+        if (const QStorageInfo disk(t_.folder);
+            disk.isValid() && disk.bytesAvailable() >= 0 && QFileInfo(fbk).size() > disk.bytesAvailable()) {
             reopen();
             return fail(archive::diskFullText(t_.folder, QFileInfo(fbk).size(), disk.bytesAvailable()));
         }

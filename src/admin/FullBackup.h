@@ -20,8 +20,8 @@
 class AdminLog;
 
 struct FullBackupTarget {
-    QString host;      // empty = embedded
-    QString folder;    // the database folder as the engine sees it, trailing "/"
+    QString host;    // empty = embedded
+    QString folder;  // the database folder as the engine sees it, trailing "/"
     QString user = QStringLiteral("SYSDBA");
     QString password;  // handed to Firebird only
     QString tempRoot;  // where the private temporary folder is made, trailing "/"

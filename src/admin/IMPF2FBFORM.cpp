@@ -31,12 +31,16 @@ TIMPF2FBFORM::TIMPF2FBFORM(TVukDMDFORM& dm, QWidget* parent) : TBackupFolderForm
     rows_->addWidget(mLog, 1);
 }
 
-QString TIMPF2FBFORM::logText() const { return mLog->toPlainText(); }
+QString TIMPF2FBFORM::logText() const
+{
+    return mLog->toPlainText();
+}
 
 void TIMPF2FBFORM::DoPhucHoi()
 {
     lNam = spnNam->value();
-    dbfPath = AddBackslash(txtPath->text().trimmed()) + QStringLiteral("data/") + QString::number(lNam) + u'/';
+    dbfPath =
+        AddBackslash(txtPath->text().trimmed()) + QStringLiteral("data/") + QString::number(lNam) + u'/';
     mLog->clear();
     btChapNhan->setEnabled(false);
     AdminLog out([this](const QString& line) {

@@ -60,21 +60,21 @@ const std::vector<Source>& sources()
 }
 
 // Emptied first, lines before headers.
-const char* const kStagingTables[] = {"IMP_CTK",    "IMP_DTKP1_D", "IMP_DTKP1_H", "IMP_DTKP2_D", "IMP_DTKP2_H",
-                                      "IMP_CDTK",   "IMP_DUKP",    "IMP_DUTU",    "IMP_SYSVAR",  "IMP_DMCTGS",
-                                      "IMP_DMDTTT", "IMP_DM",      "IMP_DMTK",    "IMP_DMNH",    "IMP_DMCT",
-                                      "IMP_NTNN",   "IMP_DK008",   "IMP_DMKC",    "IMP_DMKC2"};
+const char* const kStagingTables[] = {
+    "IMP_CTK",  "IMP_DTKP1_D", "IMP_DTKP1_H", "IMP_DTKP2_D", "IMP_DTKP2_H", "IMP_CDTK", "IMP_DUKP",
+    "IMP_DUTU", "IMP_SYSVAR",  "IMP_DMCTGS",  "IMP_DMDTTT",  "IMP_DM",      "IMP_DMTK", "IMP_DMNH",
+    "IMP_DMCT", "IMP_NTNN",    "IMP_DK008",   "IMP_DMKC",    "IMP_DMKC2"};
 
 // The tables a staging table's rows end in: their columns bound how long a staged text may be.
 const std::map<QString, std::vector<const char*>>& finalTables()
 {
     static const std::map<QString, std::vector<const char*>> m = {
-        {"IMP_DMNH", {"DMNH"}},       {"IMP_DMTK", {"DMTK"}},        {"IMP_DM", {"DM"}},
-        {"IMP_DMCTGS", {"DMCTGS"}},   {"IMP_DMCT", {"DMCT"}},        {"IMP_SYSVAR", {"SYSVAR"}},
-        {"IMP_DMDTTT", {"DMDTTT"}},   {"IMP_NTNN", {"NTNN"}},        {"IMP_DK008", {"DK008"}},
-        {"IMP_DMKC", {"DMKC"}},       {"IMP_DMKC2", {"DMKC2"}},      {"IMP_CTK", {"CTKT_H", "CTKT_D"}},
-        {"IMP_CDTK", {"CDTK"}},       {"IMP_DUKP", {"DUKP"}},        {"IMP_DUTU", {"DUTU"}},
-        {"IMP_DTKP1_H", {"DTKP3"}},   {"IMP_DTKP1_D", {"DTKP1_D"}},  {"IMP_DTKP2_H", {"DTKP2_H"}},
+        {"IMP_DMNH", {"DMNH"}},       {"IMP_DMTK", {"DMTK"}},       {"IMP_DM", {"DM"}},
+        {"IMP_DMCTGS", {"DMCTGS"}},   {"IMP_DMCT", {"DMCT"}},       {"IMP_SYSVAR", {"SYSVAR"}},
+        {"IMP_DMDTTT", {"DMDTTT"}},   {"IMP_NTNN", {"NTNN"}},       {"IMP_DK008", {"DK008"}},
+        {"IMP_DMKC", {"DMKC"}},       {"IMP_DMKC2", {"DMKC2"}},     {"IMP_CTK", {"CTKT_H", "CTKT_D"}},
+        {"IMP_CDTK", {"CDTK"}},       {"IMP_DUKP", {"DUKP"}},       {"IMP_DUTU", {"DUTU"}},
+        {"IMP_DTKP1_H", {"DTKP3"}},   {"IMP_DTKP1_D", {"DTKP1_D"}}, {"IMP_DTKP2_H", {"DTKP2_H"}},
         {"IMP_DTKP2_D", {"DTKP2_D"}},
     };
     return m;
@@ -100,8 +100,8 @@ const std::vector<Step>& steps()
 }
 
 // The tables whose rows of the year the report counts.
-const char* const kCountedTables[] = {"DMNH",  "DMTK", "DM",   "DMCTGS", "DMCT",    "SYSVAR",  "DMDTTT",
-                                      "NTNN",  "DK008", "DMKC", "DMKC2", "CDTK",    "DUKP",    "DUTU",
+const char* const kCountedTables[] = {"DMNH",  "DMTK",    "DM",      "DMCTGS", "DMCT",  "SYSVAR", "DMDTTT",
+                                      "NTNN",  "DK008",   "DMKC",    "DMKC2",  "CDTK",  "DUKP",   "DUTU",
                                       "DTKP3", "DTKP2_H", "DTKP2_D", "CTKT_H", "CTKT_D"};
 
 // What the dBASE value of one field turns into for its staging column.
@@ -154,54 +154,58 @@ fb::Value stageValue(const dbase::Table& dbf, int field, const Target& to, const
     };
     const bool textField = f.type == 'C' || f.type == 'M';
     switch (to.kind) {
-    case Target::Kind::Text: {
-        if (f.type == 'L') {
-            const auto b = dbf.logical(field);
-            return b ? fb::Value(QString(*b ? u'C' : u'K')) : fb::Value();
+        case Target::Kind::Text: {
+            if (f.type == 'L') {
+                const auto b = dbf.logical(field);
+                return b ? fb::Value(QString(*b ? u'C' : u'K')) : fb::Value();
+            }
+            if (f.type == 'D') {
+                const QDate d = dbf.date(field);
+                return d.isValid() ? fb::Value(d.toString(QStringLiteral("dd/MM/yyyy"))) : fb::Value();
+            }
+            QString s = QString::fromLatin1(dbf.text(field)).trimmed();
+            if (to.limit > 0 && s.size() > to.limit) {
+                s = s.left(to.limit).trimmed();
+                ++*cuts;
+            }
+            if (s.isEmpty()) return {};
+            return textField ? fb::Value(Tcvn3ToUnicode(s)) : fb::Value(s);
         }
-        if (f.type == 'D') {
-            const QDate d = dbf.date(field);
-            return d.isValid() ? fb::Value(d.toString(QStringLiteral("dd/MM/yyyy"))) : fb::Value();
+        case Target::Kind::Exact:
+        case Target::Kind::Double: {
+            std::optional<num::Decimal> d;
+            if (f.type == 'N' || f.type == 'F') {
+                d = dbf.number(field);
+            } else if (f.type == 'L') {
+                if (const auto b = dbf.logical(field)) d = num::Decimal::fromInt64(*b ? 1 : 0);
+            } else if (textField) {
+                bool ok = true;
+                d = numberFromText(QString::fromLatin1(dbf.text(field)), &ok);
+                if (!ok)
+                    throw refuse(QStringLiteral("\"") + QString::fromLatin1(dbf.text(field)) +
+                                 QStringLiteral("\" không phải số"));
+            } else {
+                throw refuse(QStringLiteral("ngày không chuyển được sang cột số ") + to.column);
+            }
+            if (!d) return {};
+            if (to.kind == Target::Kind::Double) return fb::Value(d->toDouble());
+            if (d->scale() > to.scale && d->rescaled(to.scale) != *d)
+                throw refuse(QStringLiteral("số ") + d->toString() +
+                             QStringLiteral(" có nhiều hơn %1 chữ số lẻ").arg(to.scale));
+            return fb::Value(*d);
         }
-        QString s = QString::fromLatin1(dbf.text(field)).trimmed();
-        if (to.limit > 0 && s.size() > to.limit) {
-            s = s.left(to.limit).trimmed();
-            ++*cuts;
+        case Target::Kind::Date: {
+            if (f.type == 'D') return fb::Value(dbf.date(field));
+            if (textField) {
+                const QString t = QString::fromLatin1(dbf.text(field)).trimmed();
+                if (t.isEmpty()) return {};
+                for (const char* fmt : {"yyyyMMdd", "dd/MM/yyyy", "yyyy-MM-dd"})
+                    if (const QDate d = QDate::fromString(t, QLatin1String(fmt)); d.isValid())
+                        return fb::Value(d);
+                throw refuse(QStringLiteral("\"") + t + QStringLiteral("\" không phải ngày"));
+            }
+            throw refuse(QStringLiteral("giá trị không chuyển được sang cột ngày ") + to.column);
         }
-        if (s.isEmpty()) return {};
-        return textField ? fb::Value(Tcvn3ToUnicode(s)) : fb::Value(s);
-    }
-    case Target::Kind::Exact:
-    case Target::Kind::Double: {
-        std::optional<num::Decimal> d;
-        if (f.type == 'N' || f.type == 'F') {
-            d = dbf.number(field);
-        } else if (f.type == 'L') {
-            if (const auto b = dbf.logical(field)) d = num::Decimal::fromInt64(*b ? 1 : 0);
-        } else if (textField) {
-            bool ok = true;
-            d = numberFromText(QString::fromLatin1(dbf.text(field)), &ok);
-            if (!ok) throw refuse(QStringLiteral("\"") + QString::fromLatin1(dbf.text(field)) + QStringLiteral("\" không phải số"));
-        } else {
-            throw refuse(QStringLiteral("ngày không chuyển được sang cột số ") + to.column);
-        }
-        if (!d) return {};
-        if (to.kind == Target::Kind::Double) return fb::Value(d->toDouble());
-        if (d->scale() > to.scale && d->rescaled(to.scale) != *d)
-            throw refuse(QStringLiteral("số ") + d->toString() + QStringLiteral(" có nhiều hơn %1 chữ số lẻ").arg(to.scale));
-        return fb::Value(*d);
-    }
-    case Target::Kind::Date: {
-        if (f.type == 'D') return fb::Value(dbf.date(field));
-        if (textField) {
-            const QString t = QString::fromLatin1(dbf.text(field)).trimmed();
-            if (t.isEmpty()) return {};
-            for (const char* fmt : {"yyyyMMdd", "dd/MM/yyyy", "yyyy-MM-dd"})
-                if (const QDate d = QDate::fromString(t, QLatin1String(fmt)); d.isValid()) return fb::Value(d);
-            throw refuse(QStringLiteral("\"") + t + QStringLiteral("\" không phải ngày"));
-        }
-        throw refuse(QStringLiteral("giá trị không chuyển được sang cột ngày ") + to.column);
-    }
     }
     return {};
 }
@@ -245,20 +249,23 @@ bool OldDataImport::run(const QString& folder, int year)
     const QString yearRel = QStringLiteral("data/") + QString::number(year) + u'/';
     const QString dbfPath = base + yearRel;
     const QString cdtk = FindFileCaseInsensitive(base, yearRel + QStringLiteral("cdtk.dbf"));
-    if (cdtk.isEmpty()) return fail(QStringLiteral("Thư mục: ") + dbfPath + QStringLiteral(" không có dữ liệu"));
+    if (cdtk.isEmpty())
+        return fail(QStringLiteral("Thư mục: ") + dbfPath + QStringLiteral(" không có dữ liệu"));
     const QString yearDir = QFileInfo(cdtk).absolutePath() + u'/';
 
     // Every file is checked before anything changes.
     std::vector<Opened> opened;
     for (const Source& s : sources()) {
-        const QString path = FindFileCaseInsensitive(yearDir, QString::fromLatin1(s.table) + QStringLiteral(".dbf"));
+        const QString path =
+            FindFileCaseInsensitive(yearDir, QString::fromLatin1(s.table) + QStringLiteral(".dbf"));
         if (path.isEmpty()) continue;
         try {
             auto t = std::make_unique<dbase::Table>(path);
             for (const char* k : s.keys)
                 if (t->fieldIndex(QString::fromLatin1(k)) < 0)
-                    return fail(QStringLiteral("Tệp ") + QFileInfo(path).fileName() + QStringLiteral(" thiếu trường ") +
-                                QString::fromLatin1(k) + QStringLiteral(", không phải bảng ") + QString::fromLatin1(s.table) +
+                    return fail(QStringLiteral("Tệp ") + QFileInfo(path).fileName() +
+                                QStringLiteral(" thiếu trường ") + QString::fromLatin1(k) +
+                                QStringLiteral(", không phải bảng ") + QString::fromLatin1(s.table) +
                                 QStringLiteral(" của phần mềm cũ"));
             opened.push_back({&s, path, std::move(t)});
         } catch (const dbase::Error& e) {
@@ -283,7 +290,8 @@ bool OldDataImport::run(const QString& folder, int year)
             "AND COALESCE(MON$SYSTEM_FLAG, 0) = 0"));
         if (const int n = others ? int(others->value(0).toInt64()) : 0; n > 0)
             throw fb::Error(FullBackup::othersAttachedText(n));
-        if (!db.selectOne(QStringLiteral("SELECT FIRST 1 1 FROM DMNH WHERE NAM = :NAM"), {{QStringLiteral("NAM"), year}}))
+        if (!db.selectOne(QStringLiteral("SELECT FIRST 1 1 FROM DMNH WHERE NAM = :NAM"),
+                          {{QStringLiteral("NAM"), year}}))
             throw fb::Error(vuk::forms::yearNotCreatedText(year));
 
         {
@@ -292,13 +300,16 @@ bool OldDataImport::run(const QString& folder, int year)
             q.execute();
             while (q.fetch()) stm << q.value(0).toString();
             QSaveFile out(t_.tempRoot + QStringLiteral("ALTERCONS2.SQL"));
-            if (!out.open(QIODevice::WriteOnly) || out.write((stm.join(u'\n') + u'\n').toUtf8()) < 0 || !out.commit())
-                throw fb::Error(QStringLiteral("Không ghi được tệp ") + t_.tempRoot + QStringLiteral("ALTERCONS2.SQL"));
+            if (!out.open(QIODevice::WriteOnly) || out.write((stm.join(u'\n') + u'\n').toUtf8()) < 0 ||
+                !out.commit())
+                throw fb::Error(QStringLiteral("Không ghi được tệp ") + t_.tempRoot +
+                                QStringLiteral("ALTERCONS2.SQL"));
         }
 
         fb::Transaction tr(db);
         tr.start();
-        for (const char* t : kStagingTables) db.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t), {}, &tr);
+        for (const char* t : kStagingTables)
+            db.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t), {}, &tr);
 
         QString group;
         for (Opened& o : opened) {
@@ -319,7 +330,8 @@ bool OldDataImport::run(const QString& folder, int year)
                     if (c.type.isText()) finalLimit[c.name] = c.type.charLength;
             std::map<QString, fb::CatalogColumn> stagingCols;
             for (const fb::CatalogColumn& c : fb::catalogColumns(db, staging, &tr))
-                if (c.name != QLatin1String("IMP_FILE") && c.name != QLatin1String("IMP_REC")) stagingCols[c.name] = c;
+                if (c.name != QLatin1String("IMP_FILE") && c.name != QLatin1String("IMP_REC"))
+                    stagingCols[c.name] = c;
 
             std::vector<std::pair<int, Target>> map;
             QStringList cols, params;
@@ -338,17 +350,20 @@ bool OldDataImport::run(const QString& folder, int year)
                 t.scale = type.scale;
                 if (t.kind == Target::Kind::Text) {
                     t.limit = type.charLength;
-                    if (const auto l = finalLimit.find(name); l != finalLimit.end()) t.limit = std::min(t.limit, l->second);
+                    if (const auto l = finalLimit.find(name); l != finalLimit.end())
+                        t.limit = std::min(t.limit, l->second);
                 }
                 map.emplace_back(i, t);
                 cols << fb::quotedName(name);
                 params << QStringLiteral(":P%1").arg(params.size());
             }
             const int fileParam = int(params.size());
-            fb::Statement ins(db, QStringLiteral("INSERT INTO ") + staging + QStringLiteral(" (") + cols.join(u',') +
-                                      (cols.isEmpty() ? QString() : QStringLiteral(",")) + QStringLiteral("IMP_FILE, IMP_REC) VALUES (") +
-                                      params.join(u',') + (params.isEmpty() ? QString() : QStringLiteral(",")) +
-                                      QStringLiteral(":PFILE, :PREC)"),
+            fb::Statement ins(db,
+                              QStringLiteral("INSERT INTO ") + staging + QStringLiteral(" (") +
+                                  cols.join(u',') + (cols.isEmpty() ? QString() : QStringLiteral(",")) +
+                                  QStringLiteral("IMP_FILE, IMP_REC) VALUES (") + params.join(u',') +
+                                  (params.isEmpty() ? QString() : QStringLiteral(",")) +
+                                  QStringLiteral(":PFILE, :PREC)"),
                               &tr);
             ins.setParam(fileParam, rep.file);
             while (o.table->next()) {
@@ -357,13 +372,15 @@ bool OldDataImport::run(const QString& folder, int year)
                     continue;
                 }
                 for (size_t k = 0; k < map.size(); ++k)
-                    ins.setParam(int(k), stageValue(*o.table, map[k].first, map[k].second, rep.file, &rep.cut));
+                    ins.setParam(int(k),
+                                 stageValue(*o.table, map[k].first, map[k].second, rep.file, &rep.cut));
                 ins.setParam(fileParam + 1, fb::Value(o.table->recordNumber()));
                 try {
                     ins.execute();
                 } catch (const fb::Error& e) {
                     throw StageError(QStringLiteral("File ") + rep.file + QStringLiteral(", bản ghi ") +
-                                     QString::number(o.table->recordNumber()) + QStringLiteral(": ") + errorMessage(e));
+                                     QString::number(o.table->recordNumber()) + QStringLiteral(": ") +
+                                     errorMessage(e));
                 }
                 if (++rep.staged % 4000 == 0) pump();
             }
@@ -376,22 +393,27 @@ bool OldDataImport::run(const QString& folder, int year)
         pump();
         db.executeProcedure(QStringLiteral("PDELALLNAM"), {{QStringLiteral("PNAM"), year}}, &tr);
         for (const Step& s : steps()) {
-            log_.progress(QStringLiteral("Đang Import ") + QString::fromLatin1(s.group) + QStringLiteral(" vào Dữ liệu..."));
+            log_.progress(QStringLiteral("Đang Import ") + QString::fromLatin1(s.group) +
+                          QStringLiteral(" vào Dữ liệu..."));
             pump();
-            for (const char* p : s.procedures) db.executeProcedure(QString::fromLatin1(p), {{QStringLiteral("PNAM"), year}}, &tr);
+            for (const char* p : s.procedures)
+                db.executeProcedure(QString::fromLatin1(p), {{QStringLiteral("PNAM"), year}}, &tr);
         }
         // A year of vouchers came in at once: the books' plans must see it.
         db.executeProcedure(QStringLiteral("PTHONGKE"), {}, &tr);
         log_.progress(QStringLiteral("Đang Alter constraint..."));
         for (const char* t : kCountedTables) {
-            const auto r = db.selectOne(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(t) + QStringLiteral(" WHERE NAM = :Y"),
+            const auto r = db.selectOne(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(t) +
+                                            QStringLiteral(" WHERE NAM = :Y"),
                                         {{QStringLiteral("Y"), year}}, &tr);
             tableRows_.emplace_back(QString::fromLatin1(t), r ? r->value(0).toInt64() : 0);
         }
-        fb::Statement left(db,
-                           QStringLiteral("SELECT DISTINCT UPPER(S.NAME) FROM IMP_SYSVAR S WHERE S.NAME IS NOT NULL AND NOT EXISTS "
-                                          "(SELECT 1 FROM SYSVAR V WHERE V.NAM = :Y AND V.NAME = UPPER(S.NAME)) ORDER BY 1"),
-                           &tr);
+        fb::Statement left(
+            db,
+            QStringLiteral(
+                "SELECT DISTINCT UPPER(S.NAME) FROM IMP_SYSVAR S WHERE S.NAME IS NOT NULL AND NOT EXISTS "
+                "(SELECT 1 FROM SYSVAR V WHERE V.NAM = :Y AND V.NAME = UPPER(S.NAME)) ORDER BY 1"),
+            &tr);
         left.setParam(QStringLiteral("Y"), year);
         left.execute();
         while (left.fetch()) notMoved_ << QStringLiteral("SYSVAR.") + left.value(0).toString();
@@ -426,16 +448,19 @@ QStringList OldDataImport::report() const
 {
     QStringList out;
     for (const FileReport& f : files_) {
-        QString line = f.file + QStringLiteral(" → ") + f.staging + QStringLiteral(": đọc %1, đã xóa %2, trống %3, nhận %4")
-                                                                     .arg(f.read)
-                                                                     .arg(f.deleted)
-                                                                     .arg(f.blank)
-                                                                     .arg(f.staged);
+        QString line = f.file + QStringLiteral(" → ") + f.staging +
+                       QStringLiteral(": đọc %1, đã xóa %2, trống %3, nhận %4")
+                           .arg(f.read)
+                           .arg(f.deleted)
+                           .arg(f.blank)
+                           .arg(f.staged);
         if (f.cut > 0) line += QStringLiteral(", %1 chuỗi bị cắt ngắn").arg(f.cut);
-        if (!f.notTaken.isEmpty()) line += QStringLiteral(", trường không nhận: ") + f.notTaken.join(QStringLiteral(", "));
+        if (!f.notTaken.isEmpty())
+            line += QStringLiteral(", trường không nhận: ") + f.notTaken.join(QStringLiteral(", "));
         out << line;
     }
     for (const auto& [t, n] : tableRows_) out << t + QStringLiteral(": %1 dòng").arg(n);
-    if (!notMoved_.isEmpty()) out << QStringLiteral("Không chuyển được: ") + notMoved_.join(QStringLiteral(", "));
+    if (!notMoved_.isEmpty())
+        out << QStringLiteral("Không chuyển được: ") + notMoved_.join(QStringLiteral(", "));
     return out;
 }

@@ -27,13 +27,13 @@ public:
     OldDataImport(const FullBackupTarget& target, AdminLog& log) : t_(target), log_(log) {}
 
     struct FileReport {
-        QString file;     // as found on disk
-        QString staging;  // IMP_ table
-        qint64 read = 0;      // records in the file
-        qint64 deleted = 0;   // marked deleted, skipped
-        qint64 blank = 0;     // every field blank, skipped
+        QString file;        // as found on disk
+        QString staging;     // IMP_ table
+        qint64 read = 0;     // records in the file
+        qint64 deleted = 0;  // marked deleted, skipped
+        qint64 blank = 0;    // every field blank, skipped
         qint64 staged = 0;
-        qint64 cut = 0;       // texts longer than their column, cut
+        qint64 cut = 0;        // texts longer than their column, cut
         QStringList notTaken;  // fields with no column of that name
     };
 

@@ -16,20 +16,20 @@
 #include "platform/fb/Catalog.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Error.h"
+#include "platform/fb/Received.h"
 #include "platform/fb/Services.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/TableCopier.h"
 #include "platform/fb/Transaction.h"
-#include "platform/fb/Received.h"
 
 namespace {
 
 using fb::quotedName;
 
 // Work, import and report tables hold nothing of a year worth keeping.
-const char* const kBackupSkip[] = {"IBE$",    "IMP_", "UNIDAC", "TONTTTS", "TL1",    "TL2",  "TGIAM",  "TANGMOI",
-                                   "TG1",     "TG2",  "DCTS1",  "DCTS2",   "CDTK_",  "CTPN_", "CTPX_", "CTDC_",
-                                   "TMOI1",   "TMOI2", "TONKHO", "KHAUHAO", "HAOMON", "TMP"};
+const char* const kBackupSkip[] = {
+    "IBE$",  "IMP_",  "UNIDAC", "TONTTTS", "TL1",   "TL2",   "TGIAM", "TANGMOI", "TG1",     "TG2",    "DCTS1",
+    "DCTS2", "CDTK_", "CTPN_",  "CTPX_",   "CTDC_", "TMOI1", "TMOI2", "TONKHO",  "KHAUHAO", "HAOMON", "TMP"};
 const char* const kRestoreSkip[] = {"IBE$", "IMP_", "UNIDAC", "TMP"};
 
 // Tables of a database with a column NAM that no prefix excludes, by name.
@@ -37,16 +37,18 @@ template <size_t N>
 QStringList yearTables(fb::Connection& c, fb::Transaction& tr, const char* const (&skip)[N])
 {
     QStringList out;
-    for (const auto& r : fb::catalogRows(c,
-                                         QStringLiteral("SELECT TRIM(R.RDB$RELATION_NAME) FROM RDB$RELATIONS R "
-                                                        "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL "
-                                                        "AND COALESCE(R.RDB$RELATION_TYPE, 0) = 0 AND EXISTS (SELECT 1 FROM "
-                                                        "RDB$RELATION_FIELDS F WHERE F.RDB$RELATION_NAME = R.RDB$RELATION_NAME "
-                                                        "AND F.RDB$FIELD_NAME = 'NAM') ORDER BY 1"),
-                                         &tr)) {
+    for (const auto& r : fb::catalogRows(
+             c,
+             QStringLiteral("SELECT TRIM(R.RDB$RELATION_NAME) FROM RDB$RELATIONS R "
+                            "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL "
+                            "AND COALESCE(R.RDB$RELATION_TYPE, 0) = 0 AND EXISTS (SELECT 1 FROM "
+                            "RDB$RELATION_FIELDS F WHERE F.RDB$RELATION_NAME = R.RDB$RELATION_NAME "
+                            "AND F.RDB$FIELD_NAME = 'NAM') ORDER BY 1"),
+             &tr)) {
         const QString name = r[0].toString();
-        if (std::none_of(std::begin(skip), std::end(skip),
-                         [&](const char* p) { return name.startsWith(QLatin1String(p), Qt::CaseInsensitive); }))
+        if (std::none_of(std::begin(skip), std::end(skip), [&](const char* p) {
+                return name.startsWith(QLatin1String(p), Qt::CaseInsensitive);
+            }))
             out << name;
     }
     return out;
@@ -67,13 +69,14 @@ QStringList parentsFirst(fb::Connection& c, fb::Transaction& tr, const QStringLi
 {
     const QSet<QString> in(tables.begin(), tables.end());
     std::map<QString, std::set<QString>> parents;
-    for (const auto& r : fb::catalogRows(c,
-                                         QStringLiteral("SELECT TRIM(C.RDB$RELATION_NAME), TRIM(P.RDB$RELATION_NAME) "
-                                                        "FROM RDB$RELATION_CONSTRAINTS C JOIN RDB$REF_CONSTRAINTS F ON "
-                                                        "F.RDB$CONSTRAINT_NAME = C.RDB$CONSTRAINT_NAME JOIN "
-                                                        "RDB$RELATION_CONSTRAINTS P ON P.RDB$CONSTRAINT_NAME = F.RDB$CONST_NAME_UQ "
-                                                        "WHERE C.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'"),
-                                         &tr)) {
+    for (const auto& r : fb::catalogRows(
+             c,
+             QStringLiteral("SELECT TRIM(C.RDB$RELATION_NAME), TRIM(P.RDB$RELATION_NAME) "
+                            "FROM RDB$RELATION_CONSTRAINTS C JOIN RDB$REF_CONSTRAINTS F ON "
+                            "F.RDB$CONSTRAINT_NAME = C.RDB$CONSTRAINT_NAME JOIN "
+                            "RDB$RELATION_CONSTRAINTS P ON P.RDB$CONSTRAINT_NAME = F.RDB$CONST_NAME_UQ "
+                            "WHERE C.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'"),
+             &tr)) {
         const QString child = r[0].toString(), parent = r[1].toString();
         if (child != parent && in.contains(child) && in.contains(parent)) parents[child].insert(parent);
     }
@@ -112,20 +115,23 @@ long long generatorValue(fb::Connection& c, fb::Transaction* tr)
 std::map<QString, QString> keyColumns(fb::Connection& c, fb::Transaction& tr)
 {
     std::map<QString, QString> out;
-    for (const auto& r : fb::catalogRows(c,
-                                         QStringLiteral("SELECT TRIM(RC.RDB$RELATION_NAME), MIN(TRIM(S.RDB$FIELD_NAME)), "
-                                                        "COUNT(*), MIN(TRIM(RF.RDB$FIELD_SOURCE)) FROM RDB$RELATION_CONSTRAINTS RC "
-                                                        "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME "
-                                                        "JOIN RDB$RELATION_FIELDS RF ON RF.RDB$RELATION_NAME = RC.RDB$RELATION_NAME "
-                                                        "AND RF.RDB$FIELD_NAME = S.RDB$FIELD_NAME "
-                                                        "WHERE RC.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' GROUP BY 1"),
-                                         &tr))
-        if (r[2].toInt64() == 1 && r[3].toString() == QLatin1String("DM_ID")) out[r[0].toString()] = r[1].toString();
+    for (const auto& r : fb::catalogRows(
+             c,
+             QStringLiteral("SELECT TRIM(RC.RDB$RELATION_NAME), MIN(TRIM(S.RDB$FIELD_NAME)), "
+                            "COUNT(*), MIN(TRIM(RF.RDB$FIELD_SOURCE)) FROM RDB$RELATION_CONSTRAINTS RC "
+                            "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME "
+                            "JOIN RDB$RELATION_FIELDS RF ON RF.RDB$RELATION_NAME = RC.RDB$RELATION_NAME "
+                            "AND RF.RDB$FIELD_NAME = S.RDB$FIELD_NAME "
+                            "WHERE RC.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' GROUP BY 1"),
+             &tr))
+        if (r[2].toInt64() == 1 && r[3].toString() == QLatin1String("DM_ID"))
+            out[r[0].toString()] = r[1].toString();
     return out;
 }
 
 // Sorted values of one column of a query.
-std::vector<long long> sortedValues(fb::Connection& c, fb::Transaction& tr, const QString& sql, const fb::Params& p = {})
+std::vector<long long> sortedValues(fb::Connection& c, fb::Transaction& tr, const QString& sql,
+                                    const fb::Params& p = {})
 {
     fb::Statement st(c, sql, &tr);
     st.setParams(p);
@@ -140,15 +146,17 @@ std::vector<long long> sortedValues(fb::Connection& c, fb::Transaction& tr, cons
 
 QString OneYearBackup::codeRefusedText(int year)
 {
-    return QStringLiteral("File %1 có chứa trigger hoặc thủ tục, không phải dữ liệu sao lưu 1 năm của chương trình: "
-                          "không phục hồi từ file này")
+    return QStringLiteral(
+               "File %1 có chứa trigger hoặc thủ tục, không phải dữ liệu sao lưu 1 năm của chương trình: "
+               "không phục hồi từ file này")
         .arg(extractName(year));
 }
 
 QString OneYearBackup::damagedText(int year)
 {
-    return QStringLiteral("File %1 trong file nén bị hỏng hoặc không đầy đủ, không phải dữ liệu sao lưu 1 năm đọc "
-                          "được: không phục hồi từ file này")
+    return QStringLiteral(
+               "File %1 trong file nén bị hỏng hoặc không đầy đủ, không phải dữ liệu sao lưu 1 năm đọc "
+               "được: không phục hồi từ file này")
         .arg(extractName(year));
 }
 
@@ -186,7 +194,8 @@ bool OneYearBackup::backup(const QString& archiveFolder, int year)
         // The extract is scratch until it is packed: the copy's commits every 500 rows need not
         // wait for the disk (a crash leaves no archive, the older one stays).
         dst.close();
-        // The engine makes its files group-writable whatever the umask: the year's books are the user's alone.
+        // The engine makes its files group-writable whatever the umask: the year's books are the user's
+        // alone.
         QFile::setPermissions(extract, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         fb::Services(QString(), t_.user, QString()).setForcedWrites(extract, false);
         dst.setDatabase(extract);
@@ -211,7 +220,8 @@ bool OneYearBackup::backup(const QString& archiveFolder, int year)
         srcTr.commit();
         dst.close();
         log_.progress(QStringLiteral("Đang thực hiện nén dữ liệu..."));
-        archive::Zip::write(folder + archiveName(year), {{extractName(year), extract}}, [this](double) { pump(); });
+        archive::Zip::write(folder + archiveName(year), {{extractName(year), extract}},
+                            [this](double) { pump(); });
     } catch (const fb::Error& e) {
         return fail(e.message());
     } catch (const archive::Error& e) {
@@ -228,13 +238,15 @@ bool OneYearBackup::restore(const QString& archiveFolder, int year)
     shift_ = 0;
     const QString folder = AddBackslash(archiveFolder);
     const QString archivePath = FindFileCaseInsensitive(folder, archiveName(year));
-    if (archivePath.isEmpty()) return fail(QStringLiteral("File ") + folder + archiveName(year) + QStringLiteral(" không có"));
+    if (archivePath.isEmpty())
+        return fail(QStringLiteral("File ") + folder + archiveName(year) + QStringLiteral(" không có"));
     QTemporaryDir tmp(t_.tempRoot + QStringLiteral("vuk1p-XXXXXX"));
     if (!tmp.isValid()) return fail(QStringLiteral("Không tạo được thư mục tạm trong ") + t_.tempRoot);
     QString extract;
     try {
         log_.progress(QStringLiteral("Đang giải nén file dữ liệu.."));
-        for (const QString& f : archive::Zip::extract(archivePath, QStringLiteral("*.FDB"), tmp.path(), [this](double) { pump(); }))
+        for (const QString& f : archive::Zip::extract(archivePath, QStringLiteral("*.FDB"), tmp.path(),
+                                                      [this](double) { pump(); }))
             if (QFileInfo(f).fileName().compare(extractName(year), Qt::CaseInsensitive) == 0) extract = f;
     } catch (const archive::Error& e) {
         return fail(e.message());
@@ -286,9 +298,12 @@ bool OneYearBackup::restore(const QString& archiveFolder, int year)
 
         const QStringList listed = yearTables(bk, bkTr, kRestoreSkip);
         for (const QString& t : listed)
-            if (!db.selectOne(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :N AND RDB$VIEW_BLR IS NULL"),
-                              {{QStringLiteral("N"), t}}, &tr))
-                throw fb::Error(QStringLiteral("Bảng ") + t + QStringLiteral(" không có trong cơ sở dữ liệu kế toán"));
+            if (!db.selectOne(
+                    QStringLiteral(
+                        "SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :N AND RDB$VIEW_BLR IS NULL"),
+                    {{QStringLiteral("N"), t}}, &tr))
+                throw fb::Error(QStringLiteral("Bảng ") + t +
+                                QStringLiteral(" không có trong cơ sở dữ liệu kế toán"));
         const QStringList order = parentsFirst(db, tr, listed);
         fb::TableCopier copier(bk, bkTr, db, tr, [this](const QString& line) {
             log_.progress(line);
@@ -305,10 +320,11 @@ bool OneYearBackup::restore(const QString& archiveFolder, int year)
             columnsOf[t] = copier.copyColumns(t, t);
             const QSet<QString> common(columnsOf[t].begin(), columnsOf[t].end());
             for (const fb::CatalogColumn& c : fb::catalogColumns(db, t, &tr))
-                if (c.domain == QLatin1String("DM_ID") && common.contains(c.name)) keyColsOf[t].insert(c.name);
+                if (c.domain == QLatin1String("DM_ID") && common.contains(c.name))
+                    keyColsOf[t].insert(c.name);
             for (const QString& c : keyColsOf[t]) {
-                const auto r = bk.selectOne("SELECT MIN(" + quotedName(c) + "), MAX(" + quotedName(c) + ") FROM " +
-                                                quotedName(t) + " WHERE \"NAM\" = :Y",
+                const auto r = bk.selectOne("SELECT MIN(" + quotedName(c) + "), MAX(" + quotedName(c) +
+                                                ") FROM " + quotedName(t) + " WHERE \"NAM\" = :Y",
                                             {{QStringLiteral("Y"), year}}, &bkTr);
                 if (!r || r->value(0).isNull()) continue;
                 const long long lo = r->value(0).toInt64(), hi = r->value(1).toInt64();
@@ -326,21 +342,27 @@ bool OneYearBackup::restore(const QString& archiveFolder, int year)
             if (k == keys.end() || !keyColsOf[t].contains(k->second) || clash) continue;
             const QString col = quotedName(k->second);
             const std::vector<long long> ours = sortedValues(
-                bk, bkTr, "SELECT " + col + " FROM " + quotedName(t) + " WHERE \"NAM\" = :Y ORDER BY 1", {{QStringLiteral("Y"), year}});
+                bk, bkTr, "SELECT " + col + " FROM " + quotedName(t) + " WHERE \"NAM\" = :Y ORDER BY 1",
+                {{QStringLiteral("Y"), year}});
             if (ours.empty()) continue;
             const std::vector<long long> theirs =
                 sortedValues(db, tr,
-                             "SELECT " + col + " FROM " + quotedName(t) + " WHERE " + col + " BETWEEN :LO AND :HI AND \"NAM\" <> :Y ORDER BY 1",
-                             {{QStringLiteral("LO"), ours.front()}, {QStringLiteral("HI"), ours.back()}, {QStringLiteral("Y"), year}});
+                             "SELECT " + col + " FROM " + quotedName(t) + " WHERE " + col +
+                                 " BETWEEN :LO AND :HI AND \"NAM\" <> :Y ORDER BY 1",
+                             {{QStringLiteral("LO"), ours.front()},
+                              {QStringLiteral("HI"), ours.back()},
+                              {QStringLiteral("Y"), year}});
             std::vector<long long> both;
-            std::set_intersection(ours.begin(), ours.end(), theirs.begin(), theirs.end(), std::back_inserter(both));
+            std::set_intersection(ours.begin(), ours.end(), theirs.begin(), theirs.end(),
+                                  std::back_inserter(both));
             clash = !both.empty();
             pump();
         }
         if (clash) {
             long long top = generatorValue(db, &tr);
             for (const auto& [t, c] : keys)
-                if (const auto r = db.selectOne("SELECT MAX(" + quotedName(c) + ") FROM " + quotedName(t), {}, &tr);
+                if (const auto r =
+                        db.selectOne("SELECT MAX(" + quotedName(c) + ") FROM " + quotedName(t), {}, &tr);
                     r && !r->value(0).isNull())
                     top = std::max<long long>(top, r->value(0).toInt64());
             shift_ = top - lowest + 1;
@@ -367,8 +389,10 @@ bool OneYearBackup::restore(const QString& archiveFolder, int year)
         if (any) {
             const long long now = generatorValue(db, nullptr);
             if (lastKey > now)
-                db.execute(QStringLiteral("EXECUTE BLOCK (D BIGINT = :D) AS DECLARE X BIGINT; BEGIN X = GEN_ID(G_ID, :D); END"),
-                           {{QStringLiteral("D"), lastKey - now}});
+                db.execute(
+                    QStringLiteral(
+                        "EXECUTE BLOCK (D BIGINT = :D) AS DECLARE X BIGINT; BEGIN X = GEN_ID(G_ID, :D); END"),
+                    {{QStringLiteral("D"), lastKey - now}});
         }
         ok = true;
     } catch (const fb::Error& e) {
@@ -376,7 +400,8 @@ bool OneYearBackup::restore(const QString& archiveFolder, int year)
     }
     if (t_.openMain) {
         try {
-            if (!t_.openMain() && ok) ok = fail(QStringLiteral("Không kết nối lại được cơ sở dữ liệu kế toán"));
+            if (!t_.openMain() && ok)
+                ok = fail(QStringLiteral("Không kết nối lại được cơ sở dữ liệu kế toán"));
         } catch (const std::exception& e) {
             log_.connectError(QString::fromUtf8(e.what()));
             ok = false;

@@ -14,7 +14,10 @@ namespace {
 using fb::Connection;
 using fb::Value;
 
-QString q(const QString& name) { return fb::quotedName(name); }
+QString q(const QString& name)
+{
+    return fb::quotedName(name);
+}
 
 QString lit(const QString& text)
 {
@@ -23,16 +26,33 @@ QString lit(const QString& text)
     return '\'' + t + '\'';
 }
 
-QString str(const Value& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
-int num(const Value& v) { return v.isNull() ? 0 : static_cast<int>(v.toInt64()); }
+QString str(const Value& v)
+{
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+int num(const Value& v)
+{
+    return v.isNull() ? 0 : static_cast<int>(v.toInt64());
+}
 
-std::vector<std::vector<Value>> rows(Connection& c, const QString& sql) { return fb::catalogRows(c, sql); }
+std::vector<std::vector<Value>> rows(Connection& c, const QString& sql)
+{
+    return fb::catalogRows(c, sql);
+}
 
+fb::CatalogType typeAt(const std::vector<Value>& r, int at)
+{
+    return fb::catalogTypeAt(r, at);
+}
+QString typeText(const std::vector<Value>& r, int at)
+{
+    return typeAt(r, at).text();
+}
 
-fb::CatalogType typeAt(const std::vector<Value>& r, int at) { return fb::catalogTypeAt(r, at); }
-QString typeText(const std::vector<Value>& r, int at) { return typeAt(r, at).text(); }
-
-bool isUserDomain(const QString& source) { return !source.startsWith(QLatin1String("RDB$")); }
+bool isUserDomain(const QString& source)
+{
+    return !source.startsWith(QLatin1String("RDB$"));
+}
 
 struct Column {
     QString name, definition;
@@ -54,7 +74,10 @@ struct Table {
 };
 struct Constraint {
     QString name, type, table, columns, refTable, refColumns, updateRule, deleteRule, check;
-    QString signature() const { return type + '|' + table + '|' + columns + '|' + refTable + '|' + refColumns + check; }
+    QString signature() const
+    {
+        return type + '|' + table + '|' + columns + '|' + refTable + '|' + refColumns + check;
+    }
 };
 struct Index {
     QString name, table, columns, expression;
@@ -88,7 +111,7 @@ struct Meta {
     std::map<QString, QString> exceptions;  // name -> message
     QSet<QString> generators, roles;
     std::map<QString, Table> tables;
-    std::map<QString, QString> views;       // name -> CREATE VIEW text
+    std::map<QString, QString> views;  // name -> CREATE VIEW text
     std::vector<QString> viewOrder;
     std::vector<Constraint> constraints;
     std::map<QString, Index> indices;
@@ -110,11 +133,12 @@ QString triggerPhase(int type)
 Meta readMeta(Connection& c)
 {
     Meta m;
-    for (const auto& r : rows(c, QStringLiteral("SELECT TRIM(F.RDB$FIELD_NAME), %1, F.RDB$DEFAULT_SOURCE, "
-                                               "F.RDB$NULL_FLAG, F.RDB$VALIDATION_SOURCE FROM RDB$FIELDS F%2 "
-                                               "WHERE COALESCE(F.RDB$SYSTEM_FLAG, 0) = 0 AND "
-                                               "F.RDB$FIELD_NAME NOT STARTING WITH 'RDB$'")
-                                     .arg(fb::kCatalogTypeColumns, fb::kCatalogTypeJoin))) {
+    for (const auto& r :
+         rows(c, QStringLiteral("SELECT TRIM(F.RDB$FIELD_NAME), %1, F.RDB$DEFAULT_SOURCE, "
+                                "F.RDB$NULL_FLAG, F.RDB$VALIDATION_SOURCE FROM RDB$FIELDS F%2 "
+                                "WHERE COALESCE(F.RDB$SYSTEM_FLAG, 0) = 0 AND "
+                                "F.RDB$FIELD_NAME NOT STARTING WITH 'RDB$'")
+                     .arg(fb::kCatalogTypeColumns, fb::kCatalogTypeJoin))) {
         Domain dom;
         dom.type = typeAt(r, 1);
         dom.defaultSource = str(r[9]);
@@ -124,19 +148,21 @@ Meta readMeta(Connection& c)
                   (dom.defaultSource.isEmpty() ? QString() : ' ' + dom.defaultSource) + dom.rest;
         m.domains[str(r[0])] = dom;
     }
-    for (const auto& r : rows(c, QStringLiteral("SELECT TRIM(RDB$EXCEPTION_NAME), RDB$MESSAGE FROM RDB$EXCEPTIONS "
-                                               "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
+    for (const auto& r :
+         rows(c, QStringLiteral("SELECT TRIM(RDB$EXCEPTION_NAME), RDB$MESSAGE FROM RDB$EXCEPTIONS "
+                                "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
         m.exceptions[str(r[0])] = r[1].isNull() ? QString() : r[1].toString();
     for (const auto& r : rows(c, QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
-                                               "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
+                                                "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
         m.generators.insert(str(r[0]));
     for (const auto& r : rows(c, QStringLiteral("SELECT TRIM(RDB$ROLE_NAME) FROM RDB$ROLES "
-                                               "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
+                                                "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
         m.roles.insert(str(r[0]));
 
-    for (const auto& r : rows(c, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), RDB$VIEW_SOURCE, RDB$RELATION_TYPE "
-                                               "FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-                                               "ORDER BY RDB$RELATION_ID"))) {
+    for (const auto& r :
+         rows(c, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), RDB$VIEW_SOURCE, RDB$RELATION_TYPE "
+                                "FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                                "ORDER BY RDB$RELATION_ID"))) {
         if (!r[1].isNull()) {
             m.viewOrder.push_back(str(r[0]));
             m.views[str(r[0])] = r[1].toString();
@@ -149,13 +175,15 @@ Meta readMeta(Connection& c)
     }
     std::map<QString, QStringList> viewCols;
     for (const auto& r :
-         rows(c, QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), TRIM(RF.RDB$FIELD_SOURCE), "
-                                "RF.RDB$DEFAULT_SOURCE, RF.RDB$NULL_FLAG, F.RDB$COMPUTED_SOURCE, %1 "
-                                "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE%2 "
-                                "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
-                                "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 "
-                                "ORDER BY RF.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION")
-                     .arg(fb::kCatalogTypeColumns, fb::kCatalogTypeJoin))) {
+         rows(c,
+              QStringLiteral(
+                  "SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), TRIM(RF.RDB$FIELD_SOURCE), "
+                  "RF.RDB$DEFAULT_SOURCE, RF.RDB$NULL_FLAG, F.RDB$COMPUTED_SOURCE, %1 "
+                  "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE%2 "
+                  "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+                  "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 "
+                  "ORDER BY RF.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION")
+                  .arg(fb::kCatalogTypeColumns, fb::kCatalogTypeJoin))) {
         const QString table = str(r[0]);
         auto it = m.tables.find(table);
         if (it == m.tables.end()) {
@@ -183,27 +211,29 @@ Meta readMeta(Connection& c)
     }
     for (auto& [name, source] : m.views) {
         const QStringList cols = viewCols[name];
-        source = "CREATE VIEW " + q(name) + (cols.isEmpty() ? QString() : " (" + cols.join(", ") + ')') + " AS " +
-                 source.trimmed();
+        source = "CREATE VIEW " + q(name) + (cols.isEmpty() ? QString() : " (" + cols.join(", ") + ')') +
+                 " AS " + source.trimmed();
     }
 
     std::map<QString, QStringList> segments;
-    for (const auto& r : rows(c, QStringLiteral("SELECT TRIM(RDB$INDEX_NAME), TRIM(RDB$FIELD_NAME) FROM RDB$INDEX_SEGMENTS "
-                                               "ORDER BY RDB$INDEX_NAME, RDB$FIELD_POSITION")))
+    for (const auto& r :
+         rows(c, QStringLiteral("SELECT TRIM(RDB$INDEX_NAME), TRIM(RDB$FIELD_NAME) FROM RDB$INDEX_SEGMENTS "
+                                "ORDER BY RDB$INDEX_NAME, RDB$FIELD_POSITION")))
         segments[str(r[0])] << q(str(r[1]));
     std::map<QString, std::pair<QString, QString>> keyOfConstraint;  // constraint -> (table, columns)
     std::vector<std::vector<Value>> rcs =
-        rows(c, QStringLiteral("SELECT TRIM(RC.RDB$CONSTRAINT_NAME), TRIM(RC.RDB$CONSTRAINT_TYPE), "
-                               "TRIM(RC.RDB$RELATION_NAME), TRIM(RC.RDB$INDEX_NAME), TRIM(REF.RDB$CONST_NAME_UQ), "
-                               "TRIM(REF.RDB$UPDATE_RULE), TRIM(REF.RDB$DELETE_RULE) "
-                               "FROM RDB$RELATION_CONSTRAINTS RC "
-                               "LEFT JOIN RDB$REF_CONSTRAINTS REF ON REF.RDB$CONSTRAINT_NAME = RC.RDB$CONSTRAINT_NAME "
-                               "WHERE RC.RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY', 'UNIQUE', 'FOREIGN KEY', 'CHECK')"));
+        rows(c, QStringLiteral(
+                    "SELECT TRIM(RC.RDB$CONSTRAINT_NAME), TRIM(RC.RDB$CONSTRAINT_TYPE), "
+                    "TRIM(RC.RDB$RELATION_NAME), TRIM(RC.RDB$INDEX_NAME), TRIM(REF.RDB$CONST_NAME_UQ), "
+                    "TRIM(REF.RDB$UPDATE_RULE), TRIM(REF.RDB$DELETE_RULE) "
+                    "FROM RDB$RELATION_CONSTRAINTS RC "
+                    "LEFT JOIN RDB$REF_CONSTRAINTS REF ON REF.RDB$CONSTRAINT_NAME = RC.RDB$CONSTRAINT_NAME "
+                    "WHERE RC.RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY', 'UNIQUE', 'FOREIGN KEY', 'CHECK')"));
     for (const auto& r : rcs) keyOfConstraint[str(r[0])] = {str(r[2]), segments[str(r[3])].join(", ")};
     std::map<QString, QString> checks;
     for (const auto& r : rows(c, QStringLiteral("SELECT TRIM(CC.RDB$CONSTRAINT_NAME), T.RDB$TRIGGER_SOURCE "
-                                               "FROM RDB$CHECK_CONSTRAINTS CC JOIN RDB$TRIGGERS T "
-                                               "ON T.RDB$TRIGGER_NAME = CC.RDB$TRIGGER_NAME")))
+                                                "FROM RDB$CHECK_CONSTRAINTS CC JOIN RDB$TRIGGERS T "
+                                                "ON T.RDB$TRIGGER_NAME = CC.RDB$TRIGGER_NAME")))
         checks[str(r[0])] = r[1].isNull() ? QString() : r[1].toString().trimmed();
     for (const auto& r : rcs) {
         Constraint k;
@@ -222,11 +252,11 @@ Meta readMeta(Connection& c)
         }
         m.constraints.push_back(k);
     }
-    for (const auto& r :
-         rows(c, QStringLiteral("SELECT TRIM(I.RDB$INDEX_NAME), TRIM(I.RDB$RELATION_NAME), I.RDB$UNIQUE_FLAG, "
-                                "I.RDB$INDEX_TYPE, I.RDB$EXPRESSION_SOURCE FROM RDB$INDICES I "
-                                "WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND NOT EXISTS (SELECT 1 FROM "
-                                "RDB$RELATION_CONSTRAINTS RC WHERE RC.RDB$INDEX_NAME = I.RDB$INDEX_NAME)"))) {
+    for (const auto& r : rows(
+             c, QStringLiteral("SELECT TRIM(I.RDB$INDEX_NAME), TRIM(I.RDB$RELATION_NAME), I.RDB$UNIQUE_FLAG, "
+                               "I.RDB$INDEX_TYPE, I.RDB$EXPRESSION_SOURCE FROM RDB$INDICES I "
+                               "WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND NOT EXISTS (SELECT 1 FROM "
+                               "RDB$RELATION_CONSTRAINTS RC WHERE RC.RDB$INDEX_NAME = I.RDB$INDEX_NAME)"))) {
         Index ix;
         ix.name = str(r[0]);
         ix.table = str(r[1]);
@@ -237,21 +267,23 @@ Meta readMeta(Connection& c)
         m.indices[ix.name] = ix;
     }
 
-    for (const auto& r : rows(c, QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME), RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES "
-                                               "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL"))) {
+    for (const auto& r :
+         rows(c, QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME), RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES "
+                                "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL"))) {
         Procedure p;
         p.name = str(r[0]);
         p.source = r[1].isNull() ? QString() : r[1].toString().trimmed();
         m.procedures[p.name] = p;
     }
-    for (const auto& r :
-         rows(c, QStringLiteral("SELECT TRIM(PP.RDB$PROCEDURE_NAME), TRIM(PP.RDB$PARAMETER_NAME), PP.RDB$PARAMETER_TYPE, "
-                                "TRIM(PP.RDB$FIELD_SOURCE), PP.RDB$PARAMETER_MECHANISM, TRIM(PP.RDB$RELATION_NAME), "
-                                "TRIM(PP.RDB$FIELD_NAME), PP.RDB$DEFAULT_SOURCE, PP.RDB$NULL_FLAG, %1 "
-                                "FROM RDB$PROCEDURE_PARAMETERS PP JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
-                                "PP.RDB$FIELD_SOURCE%2 WHERE PP.RDB$PACKAGE_NAME IS NULL "
-                                "ORDER BY PP.RDB$PROCEDURE_NAME, PP.RDB$PARAMETER_TYPE, PP.RDB$PARAMETER_NUMBER")
-                     .arg(fb::kCatalogTypeColumns, fb::kCatalogTypeJoin))) {
+    for (const auto& r : rows(
+             c, QStringLiteral(
+                    "SELECT TRIM(PP.RDB$PROCEDURE_NAME), TRIM(PP.RDB$PARAMETER_NAME), PP.RDB$PARAMETER_TYPE, "
+                    "TRIM(PP.RDB$FIELD_SOURCE), PP.RDB$PARAMETER_MECHANISM, TRIM(PP.RDB$RELATION_NAME), "
+                    "TRIM(PP.RDB$FIELD_NAME), PP.RDB$DEFAULT_SOURCE, PP.RDB$NULL_FLAG, %1 "
+                    "FROM RDB$PROCEDURE_PARAMETERS PP JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
+                    "PP.RDB$FIELD_SOURCE%2 WHERE PP.RDB$PACKAGE_NAME IS NULL "
+                    "ORDER BY PP.RDB$PROCEDURE_NAME, PP.RDB$PARAMETER_TYPE, PP.RDB$PARAMETER_NUMBER")
+                    .arg(fb::kCatalogTypeColumns, fb::kCatalogTypeJoin))) {
         auto it = m.procedures.find(str(r[0]));
         if (it == m.procedures.end()) continue;
         Param p;
@@ -269,11 +301,13 @@ Meta readMeta(Connection& c)
         it->second.params.push_back(p);
     }
     for (const auto& r :
-         rows(c, QStringLiteral("SELECT TRIM(T.RDB$TRIGGER_NAME), TRIM(T.RDB$RELATION_NAME), T.RDB$TRIGGER_TYPE, "
-                                "T.RDB$TRIGGER_SEQUENCE, T.RDB$TRIGGER_INACTIVE, T.RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS T "
-                                "WHERE COALESCE(T.RDB$SYSTEM_FLAG, 0) = 0 AND T.RDB$RELATION_NAME IS NOT NULL AND "
-                                "NOT EXISTS (SELECT 1 FROM RDB$CHECK_CONSTRAINTS CC WHERE CC.RDB$TRIGGER_NAME = "
-                                "T.RDB$TRIGGER_NAME)"))) {
+         rows(c,
+              QStringLiteral(
+                  "SELECT TRIM(T.RDB$TRIGGER_NAME), TRIM(T.RDB$RELATION_NAME), T.RDB$TRIGGER_TYPE, "
+                  "T.RDB$TRIGGER_SEQUENCE, T.RDB$TRIGGER_INACTIVE, T.RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS T "
+                  "WHERE COALESCE(T.RDB$SYSTEM_FLAG, 0) = 0 AND T.RDB$RELATION_NAME IS NOT NULL AND "
+                  "NOT EXISTS (SELECT 1 FROM RDB$CHECK_CONSTRAINTS CC WHERE CC.RDB$TRIGGER_NAME = "
+                  "T.RDB$TRIGGER_NAME)"))) {
         Trigger t;
         t.name = str(r[0]);
         t.table = str(r[1]);
@@ -302,8 +336,10 @@ QString constraintDdl(const Constraint& k)
     d += k.type + " (" + k.columns + ')';
     if (k.type == QLatin1String("FOREIGN KEY")) {
         d += " REFERENCES " + q(k.refTable) + " (" + k.refColumns + ')';
-        if (!k.updateRule.isEmpty() && k.updateRule != QLatin1String("RESTRICT")) d += " ON UPDATE " + k.updateRule;
-        if (!k.deleteRule.isEmpty() && k.deleteRule != QLatin1String("RESTRICT")) d += " ON DELETE " + k.deleteRule;
+        if (!k.updateRule.isEmpty() && k.updateRule != QLatin1String("RESTRICT"))
+            d += " ON UPDATE " + k.updateRule;
+        if (!k.deleteRule.isEmpty() && k.deleteRule != QLatin1String("RESTRICT"))
+            d += " ON DELETE " + k.deleteRule;
     }
     return d;
 }
@@ -313,14 +349,16 @@ QString procedureDdl(const Procedure& p, bool stub)
     QString d = "CREATE OR ALTER PROCEDURE " + q(p.name) + p.header() + " AS ";
     if (!stub) return d + p.source;
     // A selectable stub, so that procedures and views selecting from it compile.
-    return d + (p.source.contains(QLatin1String("SUSPEND"), Qt::CaseInsensitive) ? QStringLiteral("BEGIN SUSPEND; END")
-                                                                                  : QStringLiteral("BEGIN EXIT; END"));
+    return d + (p.source.contains(QLatin1String("SUSPEND"), Qt::CaseInsensitive)
+                    ? QStringLiteral("BEGIN SUSPEND; END")
+                    : QStringLiteral("BEGIN EXIT; END"));
 }
 
 QString triggerDdl(const Trigger& t)
 {
-    return "CREATE OR ALTER TRIGGER " + q(t.name) + " FOR " + q(t.table) + (t.inactive ? " INACTIVE " : " ACTIVE ") +
-           triggerPhase(t.type) + " POSITION " + QString::number(t.position) + ' ' + t.source;
+    return "CREATE OR ALTER TRIGGER " + q(t.name) + " FOR " + q(t.table) +
+           (t.inactive ? " INACTIVE " : " ACTIVE ") + triggerPhase(t.type) + " POSITION " +
+           QString::number(t.position) + ' ' + t.source;
 }
 
 // Whether a column of type `from` can take type `to` without touching its data: a longer text of the
@@ -330,16 +368,21 @@ bool widens(const fb::CatalogType& from, const fb::CatalogType& to)
     if (from.isText() && to.isText())
         return from.type == to.type && from.charset == to.charset && to.charLength >= from.charLength;
     if (from.isExactNumber() && to.isExactNumber()) {
-        const bool fromScaled = from.subType != 0 || from.scale > 0, toScaled = to.subType != 0 || to.scale > 0;
+        const bool fromScaled = from.subType != 0 || from.scale > 0,
+                   toScaled = to.subType != 0 || to.scale > 0;
         if (fromScaled != toScaled || from.scale != to.scale) return false;
-        return fromScaled ? to.digits() >= from.digits() : to.type >= from.type && !(from.type == 16 && to.type != 16);
+        return fromScaled ? to.digits() >= from.digits()
+                          : to.type >= from.type && !(from.type == 16 && to.type != 16);
     }
     return false;
 }
 
 }  // namespace
 
-StructureSync::StructureSync(fb::Connection& standard, fb::Connection& working) : src_(standard), dst_(working) {}
+StructureSync::StructureSync(fb::Connection& standard, fb::Connection& working)
+    : src_(standard), dst_(working)
+{
+}
 
 QString StructureSync::differenceText(const QString& object)
 {
@@ -366,11 +409,14 @@ QStringList StructureSync::plan()
             if (widens(have.type, dom.type))
                 out << "ALTER DOMAIN " + q(name) + " TYPE " + dom.type.text();
             else
-                differs(QStringLiteral("DOMAIN %1 (%2, chuẩn %3)").arg(name, have.type.text(), dom.type.text()));
+                differs(
+                    QStringLiteral("DOMAIN %1 (%2, chuẩn %3)").arg(name, have.type.text(), dom.type.text()));
         }
         if (!dom.defaultSource.isEmpty() && have.defaultSource != dom.defaultSource)
             out << "ALTER DOMAIN " + q(name) + " SET " + dom.defaultSource;
-        if (have.rest != dom.rest) differs(QStringLiteral("DOMAIN %1 (%2, chuẩn %3)").arg(name, have.rest.trimmed(), dom.rest.trimmed()));
+        if (have.rest != dom.rest)
+            differs(QStringLiteral("DOMAIN %1 (%2, chuẩn %3)")
+                        .arg(name, have.rest.trimmed(), dom.rest.trimmed()));
     }
     for (const auto& [name, msg] : s.exceptions)
         if (!d.exceptions.count(name)) out << "CREATE EXCEPTION " + q(name) + ' ' + lit(msg);
@@ -384,8 +430,9 @@ QStringList StructureSync::plan()
         if (it == d.tables.end()) {
             QStringList cols;
             for (const Column& c : t.columns) cols << columnDdl(c, true);
-            QString ddl = QString::fromLatin1(t.relationType == 4 || t.relationType == 5 ? "CREATE GLOBAL TEMPORARY TABLE "
-                                                                                          : "CREATE TABLE ") +
+            QString ddl = QString::fromLatin1(t.relationType == 4 || t.relationType == 5
+                                                  ? "CREATE GLOBAL TEMPORARY TABLE "
+                                                  : "CREATE TABLE ") +
                           q(name) + " (" + cols.join(", ") + ')';
             if (t.relationType == 4) ddl += QStringLiteral(" ON COMMIT PRESERVE ROWS");
             if (t.relationType == 5) ddl += QStringLiteral(" ON COMMIT DELETE ROWS");
@@ -399,7 +446,8 @@ QStringList StructureSync::plan()
         for (const Column& c : t.columns) {
             auto h = have.find(c.name);
             if (h == have.end()) {
-                // Rows already there would break NOT NULL without a default, so such a column is added nullable.
+                // Rows already there would break NOT NULL without a default, so such a column is added
+                // nullable.
                 actions << "ADD " + columnDdl(c, c.hasDefault);
                 continue;
             }
@@ -422,10 +470,12 @@ QStringList StructureSync::plan()
                     if (widens(w.type, c.type))
                         actions << col + " TYPE " + target;
                     else
-                        differs(QStringLiteral("%1 (%2, chuẩn %3)").arg(object, w.type.text(), c.type.text()));
+                        differs(
+                            QStringLiteral("%1 (%2, chuẩn %3)").arg(object, w.type.text(), c.type.text()));
                 }
             }
-            if (!c.defaultSource.isEmpty() && c.defaultSource != w.defaultSource) actions << col + " SET " + c.defaultSource;
+            if (!c.defaultSource.isEmpty() && c.defaultSource != w.defaultSource)
+                actions << col + " SET " + c.defaultSource;
             if (w.notNull && !c.notNull) {
                 actions << col + " DROP NOT NULL";
             } else if (c.notNull && !w.notNull) {
@@ -458,14 +508,14 @@ QStringList StructureSync::plan()
         }
 
     for (const auto& [name, ix] : s.indices) {
-        QString ddl = QString::fromLatin1("CREATE ") + (ix.unique ? "UNIQUE " : "") + (ix.descending ? "DESC " : "") +
-                      "INDEX " + q(name) + " ON " + q(ix.table);
+        QString ddl = QString::fromLatin1("CREATE ") + (ix.unique ? "UNIQUE " : "") +
+                      (ix.descending ? "DESC " : "") + "INDEX " + q(name) + " ON " + q(ix.table);
         ddl += ix.expression.isEmpty() ? " (" + ix.columns + ')' : " COMPUTED BY " + ix.expression;
         auto it = d.indices.find(name);
         if (it != d.indices.end()) {
             const Index& w = it->second;
-            if (w.table == ix.table && w.columns == ix.columns && w.expression == ix.expression && w.unique == ix.unique &&
-                w.descending == ix.descending)
+            if (w.table == ix.table && w.columns == ix.columns && w.expression == ix.expression &&
+                w.unique == ix.unique && w.descending == ix.descending)
                 continue;
             out << "DROP INDEX " + q(name);
         }

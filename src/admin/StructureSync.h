@@ -19,8 +19,8 @@ class Connection;
 class StructureSync {
 public:
     struct Result {
-        QStringList applied;  // statements that ran
-        QStringList errors;   // "statement: error" for each statement that failed
+        QStringList applied;      // statements that ran
+        QStringList errors;       // "statement: error" for each statement that failed
         QStringList differences;  // what differs from the standard and was left as it is
         bool ok() const { return errors.isEmpty() && differences.isEmpty(); }
     };

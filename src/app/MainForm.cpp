@@ -143,8 +143,9 @@ QString TMainForm::buildTitle(int loaiDv, const QString& tenCq2, int nam)
     if (loaiDv == 1) return initialTitle();
     // before an organisation is registered its name is empty and is left out
     const QString name = UpperCaseVN(tenCq2).trimmed();
-    return QStringLiteral("KẾ TOÁN NGÀNH LOMAVE. ") + (name.isEmpty() ? QString() : name + QStringLiteral(". ")) +
-           QStringLiteral("NĂM ") + QString::number(nam);
+    return QStringLiteral("KẾ TOÁN NGÀNH LOMAVE. ") +
+           (name.isEmpty() ? QString() : name + QStringLiteral(". ")) + QStringLiteral("NĂM ") +
+           QString::number(nam);
 }
 
 void TMainForm::updateTitle(const QString& tenCq2, int nam)

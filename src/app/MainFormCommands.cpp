@@ -3,6 +3,7 @@
 // keeps it disabled.
 #include <QCloseEvent>
 
+#include "admin/AdminHooks.h"
 #include "admin/AutoBackup.h"
 #include "admin/Backup3Form.h"
 #include "admin/BackupCDForm.h"
@@ -11,7 +12,7 @@
 #include "admin/ChepDLForm.h"
 #include "admin/IMPF2FBFORM.h"
 #include "admin/NhanLuongForm.h"
-#include "admin/AdminHooks.h"
+#include "app/MainForm.h"
 #include "app/MenuItems.h"
 #include "assets/TDTSKHACFORM.h"
 #include "assets/TSDATFORM.h"
@@ -22,44 +23,43 @@
 #include "budget/EstimateLayouts.h"
 #include "budget/VDUKP1FORM.h"
 #include "catalogs/DMBTFORM.h"
-#include "catalogs/DmForm.h"
 #include "catalogs/DMCTFORM.h"
 #include "catalogs/DMDK008FORM.h"
 #include "catalogs/DMDTTTFORM.h"
 #include "catalogs/DMMAUBCFORM.h"
-#include "reports/books/Registry.h"
-#include "reports/statements/Registry.h"
-#include "reports/statements/VB03HFORM.h"
-#include "reports/framework/BAOCAO.h"
 #include "catalogs/DMNTNNFORM.h"
+#include "catalogs/DmForm.h"
 #include "catalogs/DmNMucform.h"
 #include "catalogs/DmTkforms.h"
 #include "catalogs/KbNkpForm.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/BaseDmForm.h"
-#include "platform/data/TableModel.h"
-#include "platform/ui/DataGrid.h"
 #include "payroll/BLUONG0FORM.h"
 #include "payroll/GetThangFORM.h"
-#include "payroll/LDTGFORM.h"
 #include "payroll/GetThangPBFORM.h"
+#include "payroll/LDTGFORM.h"
+#include "payroll/PayrollRunForms.h"
 #include "payroll/PhanBoLuongForm.h"
 #include "payroll/VQPhuCapForm.h"
 #include "payroll/VTL0FORM.h"
-#include "payroll/PayrollRunForms.h"
+#include "platform/data/TableModel.h"
+#include "platform/ui/DataGrid.h"
+#include "reports/books/Registry.h"
+#include "reports/framework/BAOCAO.h"
+#include "reports/statements/Registry.h"
+#include "reports/statements/VB03HFORM.h"
 #include "security/USERMNGRFORM.h"
 #include "vouchers/CtktForm2.h"
-#include "yearend/GhiChiForm.h"
-#include "yearend/KCSDFORM.h"
-#include "yearend/TTTUForm.h"
-#include "yearend/dk008form.h"
 #include "vouchers/DMCTGSform.h"
 #include "vouchers/DMKCFORM.h"
 #include "vouchers/KCform.h"
 #include "vouchers/KHOACTFORM.h"
 #include "vouchers/print/VoucherPrint.h"
+#include "yearend/GhiChiForm.h"
+#include "yearend/KCSDFORM.h"
+#include "yearend/TTTUForm.h"
+#include "yearend/dk008form.h"
 #include "yearforms/YearCommands.h"
-#include "app/MainForm.h"
 
 namespace vuk::app {
 
@@ -77,8 +77,8 @@ void showSharedCatalog(QWidget* parent, ds::Query& q, const QString& caption, co
     f.setSrcDm(&q);
     f.GrdBaseDm->model()->setParser([](ds::Field& field, const QVariant& v) {
         const QString text = v.toString();
-        field.setString(field.name().compare(QLatin1String("MA_HIEU"), Qt::CaseInsensitive) == 0 ? text.toUpper()
-                                                                                                   : text);
+        field.setString(
+            field.name().compare(QLatin1String("MA_HIEU"), Qt::CaseInsensitive) == 0 ? text.toUpper() : text);
     });
     f.exec();
 }
@@ -273,47 +273,58 @@ void TMainForm::slNhapDtMucHuyClick()
 }
 void TMainForm::slDtNhomMucDUClick()
 {
-    if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByGroup, QStringLiteral("0"), this);
+    if (VukDMDFORM)
+        vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByGroup, QStringLiteral("0"), this);
 }
 void TMainForm::slDtNhomMucClick()
 {
-    if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByGroup, QStringLiteral("1"), this);
+    if (VukDMDFORM)
+        vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByGroup, QStringLiteral("1"), this);
 }
 void TMainForm::slDtNhomMucBSClick()
 {
-    if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByGroup, QStringLiteral("2"), this);
+    if (VukDMDFORM)
+        vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByGroup, QStringLiteral("2"), this);
 }
 void TMainForm::slDtNhomMucHuyClick()
 {
-    if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByGroup, QStringLiteral("3"), this);
+    if (VukDMDFORM)
+        vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByGroup, QStringLiteral("3"), this);
 }
 void TMainForm::slNHAPDTLK0Click()
 {
-    if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByChapter, QStringLiteral("0"), this);
+    if (VukDMDFORM)
+        vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByChapter, QStringLiteral("0"), this);
 }
 void TMainForm::slNhapDTLK1Click()
 {
-    if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByChapter, QStringLiteral("1"), this);
+    if (VukDMDFORM)
+        vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByChapter, QStringLiteral("1"), this);
 }
 void TMainForm::slNhapDtLK2Click()
 {
-    if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByChapter, QStringLiteral("2"), this);
+    if (VukDMDFORM)
+        vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByChapter, QStringLiteral("2"), this);
 }
 void TMainForm::slNhapDtLK3Click()
 {
-    if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByChapter, QStringLiteral("3"), this);
+    if (VukDMDFORM)
+        vuk::budget::openEstimate(vuk::budget::EstimateWindow::ByChapter, QStringLiteral("3"), this);
 }
 void TMainForm::Action1Execute()
 {
-    if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::Commitment, QStringLiteral("1"), this);
+    if (VukDMDFORM)
+        vuk::budget::openEstimate(vuk::budget::EstimateWindow::Commitment, QStringLiteral("1"), this);
 }
 void TMainForm::Action2Execute()
 {
-    if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::Commitment, QStringLiteral("2"), this);
+    if (VukDMDFORM)
+        vuk::budget::openEstimate(vuk::budget::EstimateWindow::Commitment, QStringLiteral("2"), this);
 }
 void TMainForm::Action3Execute()
 {
-    if (VukDMDFORM) vuk::budget::openEstimate(vuk::budget::EstimateWindow::Retained, QStringLiteral("1"), this);
+    if (VukDMDFORM)
+        vuk::budget::openEstimate(vuk::budget::EstimateWindow::Retained, QStringLiteral("1"), this);
 }
 void TMainForm::slDk008DkClick()
 {

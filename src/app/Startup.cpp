@@ -1,18 +1,18 @@
 #include "app/Startup.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QLocale>
 #include <QMetaObject>
-
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 #include "admin/AdminHooks.h"
 #include "app/MainForm.h"
@@ -122,8 +122,9 @@ int runWith(app::VukApplication& application)
         std::_Exit(0);
     }).detach();
     // The report preview asks and warns through the program's own message box.
-    rpt::PreviewDialog::setMessageHandler(
-        [](QWidget*, const QString& m) { QzMessageBox(mbOK, m, mtWarning, {mbOK}, QStringLiteral("Chú ý")); });
+    rpt::PreviewDialog::setMessageHandler([](QWidget*, const QString& m) {
+        QzMessageBox(mbOK, m, mtWarning, {mbOK}, QStringLiteral("Chú ý"));
+    });
     rpt::PreviewDialog::setQuestionHandler([](QWidget*, const QString& m) {
         return QzMessageBox(mbNo, m, mtConfirmation, {mbYes, mbNo}, QStringLiteral("Chú ý")) == mrYes;
     });
@@ -137,7 +138,8 @@ int runWith(app::VukApplication& application)
     // The first showing sets the title and the working year and runs the login.
     mainForm.showMaximized();
     // what the first preview would pay once is paid while the user logs in
-    QMetaObject::invokeMethod(&application, [] { rpt::warmUp(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &application, [] { rpt::warmUp(); }, Qt::QueuedConnection);
     return application.exec();
 }
 

@@ -31,7 +31,8 @@ void attachCatalogEditor(TQzLookup* lookup, const QString& what)
         if (mode == 1) {
             d->append();
             for (auto [f, v] : {std::pair{"CHITIET", "C"}, std::pair{"BAC", "1"}})
-                if (ds::Field* field = d->findField(QString::fromLatin1(f))) field->setString(QString::fromLatin1(v));
+                if (ds::Field* field = d->findField(QString::fromLatin1(f)))
+                    field->setString(QString::fromLatin1(v));
         } else {
             d->edit();
         }

@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 
 #include "assets/AssetTables.h"
-#include "forms/base/FormTools.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "platform/fb/Error.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Format.h"
@@ -20,16 +20,28 @@ using vuk::dm;
 
 namespace {
 
-const std::pair<const char*, const char*> kLabels[] = {
-    {"SO_CT", "Số CT"},         {"NGAY_CT", "Ngày CT"},        {"DIEN_GIAI", "Diễn giải"},
-    {"MA_PB", "ĐC đến"},        {"TEN_PB", "Tên phòng ban"},   {"NGUON_NS", "Nguồn NS"},
-    {"NGUON_KHAC", "Nguồn khác"}, {"GT_CONLAI", "GT còn lại"}, {"HIEN_TRANG", "Hiện trạng"},
-    {"SO_NAMSD", "Số năm SD"},  {"NAM", "Năm"},                {"SO_HM", "Số hao mòn"}};
+const std::pair<const char*, const char*> kLabels[] = {{"SO_CT", "Số CT"},
+                                                       {"NGAY_CT", "Ngày CT"},
+                                                       {"DIEN_GIAI", "Diễn giải"},
+                                                       {"MA_PB", "ĐC đến"},
+                                                       {"TEN_PB", "Tên phòng ban"},
+                                                       {"NGUON_NS", "Nguồn NS"},
+                                                       {"NGUON_KHAC", "Nguồn khác"},
+                                                       {"GT_CONLAI", "GT còn lại"},
+                                                       {"HIEN_TRANG", "Hiện trạng"},
+                                                       {"SO_NAMSD", "Số năm SD"},
+                                                       {"NAM", "Năm"},
+                                                       {"SO_HM", "Số hao mòn"}};
 
 }  // namespace
 
 TTDTSKHACFORM::TTDTSKHACFORM(QWidget* parent)
-    : TBaseDmForm(parent), qTheTs(dm().Cnn), qDCTS(dm().Cnn), qTDTS(dm().Cnn), qTLTS(dm().Cnn), qHaoMon(dm().Cnn)
+    : TBaseDmForm(parent),
+      qTheTs(dm().Cnn),
+      qDCTS(dm().Cnn),
+      qTDTS(dm().Cnn),
+      qTLTS(dm().Cnn),
+      qHaoMon(dm().Cnn)
 {
     setObjectName(QStringLiteral("TTDTSKHACFORM"));
     setWindowTitle(QStringLiteral("Điều chuyển, tăng,  giảm, thanh lý tài sản"));
@@ -37,8 +49,8 @@ TTDTSKHACFORM::TTDTSKHACFORM(QWidget* parent)
     qTheTs.setObjectName(QStringLiteral("qTheTs"));
     qTheTs.setSql(QStringLiteral("SELECT * FROM THETS WHERE LOAI_TS=4 ORDER BY MA_LTS, MA_TS"));
     qTheTs.setReadOnly(true);
-    qTheTs.addLookupField(QStringLiteral("TEN_LTS"), QStringLiteral("MA_LTS"), dm().qDmLTs, QStringLiteral("MA_HIEU"),
-                          QStringLiteral("TEN_HIEU"));
+    qTheTs.addLookupField(QStringLiteral("TEN_LTS"), QStringLiteral("MA_LTS"), dm().qDmLTs,
+                          QStringLiteral("MA_HIEU"), QStringLiteral("TEN_HIEU"));
     qTheTs.afterOpen = [](ds::Dataset& d) {
         for (const auto& f : d.fields()) f->setVisible(false);
         const std::pair<const char*, const char*> shown[] = {
@@ -55,20 +67,22 @@ TTDTSKHACFORM::TTDTSKHACFORM(QWidget* parent)
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     auto* lay = static_cast<QVBoxLayout*>(layout());
     lay->insertWidget(1, PageControl1, 1);
-    lblHienTrang = new QLabel(QStringLiteral("Hiện trạng nhập: 1 - QLNN; 2-HĐ sự nghiệp - kinh doanh; 3 - HĐ sự "
-                                             "nghiệp - không KD; 4-Hoạt động khác"),
-                              this);
+    lblHienTrang =
+        new QLabel(QStringLiteral("Hiện trạng nhập: 1 - QLNN; 2-HĐ sự nghiệp - kinh doanh; 3 - HĐ sự "
+                                  "nghiệp - không KD; 4-Hoạt động khác"),
+                   this);
     lay->insertWidget(2, lblHienTrang);
     GrdDCTS = addTab(qDCTS, QStringLiteral("Điều chuyển"), QStringLiteral("DCTS"), QStringLiteral("NGAY_CT"));
-    GrdTDTS = addTab(qTDTS, QStringLiteral("Tăng, giảm"), QStringLiteral("TGTSKHAC"), QStringLiteral("NGAY_CT"));
+    GrdTDTS =
+        addTab(qTDTS, QStringLiteral("Tăng, giảm"), QStringLiteral("TGTSKHAC"), QStringLiteral("NGAY_CT"));
     GrdTLTS = addTab(qTLTS, QStringLiteral("Thanh lý"), QStringLiteral("TLTS"), QStringLiteral("NGAY_CT"));
     GrdHaoMon = addTab(qHaoMon, QStringLiteral("Hao mòn"), QStringLiteral("HAOMON"), QStringLiteral("NAM"));
     qDCTS.setObjectName(QStringLiteral("qDCTS"));
     qTDTS.setObjectName(QStringLiteral("qTDTS"));
     qTLTS.setObjectName(QStringLiteral("qTLTS"));
     qHaoMon.setObjectName(QStringLiteral("qHaoMon"));
-    qDCTS.addLookupField(QStringLiteral("TEN_PB"), QStringLiteral("MA_PB"), dm().qDmpb, QStringLiteral("MA_HIEU"),
-                         QStringLiteral("TEN_HIEU"));
+    qDCTS.addLookupField(QStringLiteral("TEN_PB"), QStringLiteral("MA_PB"), dm().qDmpb,
+                         QStringLiteral("MA_HIEU"), QStringLiteral("TEN_HIEU"));
     qDCTS.beforePost = [this](ds::Dataset&) { qDCTSBeforePost(); };
     qTDTS.beforePost = [this](ds::Dataset&) { qTDTSBeforePost(); };
     qTLTS.beforePost = [this](ds::Dataset&) { qTLTSBeforePost(); };
@@ -83,7 +97,8 @@ TTDTSKHACFORM::TTDTSKHACFORM(QWidget* parent)
     FormCreate();
 }
 
-ui::DataGrid* TTDTSKHACFORM::addTab(ds::Query& q, const QString& caption, const QString& table, const QString& order)
+ui::DataGrid* TTDTSKHACFORM::addTab(ds::Query& q, const QString& caption, const QString& table,
+                                    const QString& order)
 {
     q.setSql(QStringLiteral("SELECT * FROM %1 WHERE ID_THE=:ID ORDER BY %2").arg(table, order));
     vuk::assets::setWriteStatements(q, table, QStringLiteral("ID0"));
@@ -152,7 +167,8 @@ void TTDTSKHACFORM::movementBeforePost(ds::Query& q, bool transfer)
 {
     // every failing check replaces the message: the last one is shown
     QString text;
-    if (q.field(QStringLiteral("SO_CT")).asString().trimmed().isEmpty()) text = QStringLiteral("Chưa vào số chứng từ");
+    if (q.field(QStringLiteral("SO_CT")).asString().trimmed().isEmpty())
+        text = QStringLiteral("Chưa vào số chứng từ");
     if (q.field(QStringLiteral("NGAY_CT")).isNull()) text = QStringLiteral("Chưa vào ngày chứng từ");
     if (transfer && q.field(QStringLiteral("MA_PB")).asString().trimmed().isEmpty())
         text = QStringLiteral("Chưa vào phòng ban điều chuyển đến");

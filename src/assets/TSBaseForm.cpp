@@ -11,13 +11,13 @@
 
 #include "assets/AssetTables.h"
 #include "assets/DmTsEditOneForm.h"
-#include "forms/base/FormTools.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
 #include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/BaseDmForm.h"
 #include "forms/base/FormKeys.h"
+#include "forms/base/FormTools.h"
 #include "lookup/LookupCodeEdit.h"
 #include "lookup/QzLookup.h"
 #include "platform/data/CachedUpdates.h"
@@ -52,7 +52,6 @@ bool isBlank(const ds::Dataset& d, const QString& field)
 using namespace vuk::assets;
 
 namespace {
-
 
 void message(const QString& text)
 {
@@ -173,9 +172,9 @@ void TTSBaseForm::buildCardPanel()
     g->setColumnStretch(5, 1);
 
     const std::pair<QWidget*, const char*> fields[] = {
-        {txtSo_Ct, "SO_CT"},   {txtNgay_Ct, "NGAY_CT"}, {txtNgay_Ht, "NGAY_HT"}, {txtMa_Ts, "MA_TS"},
-        {txtTen_Ts, "TEN_TS"}, {txtMa_Pb, "MA_PB"},     {txtTen_Pb, "TEN_PB"},   {txtMa_Lts, "MA_LTS"},
-        {txtTen_Lts, "TEN_LTS"}};
+        {txtSo_Ct, "SO_CT"},   {txtNgay_Ct, "NGAY_CT"}, {txtNgay_Ht, "NGAY_HT"},
+        {txtMa_Ts, "MA_TS"},   {txtTen_Ts, "TEN_TS"},   {txtMa_Pb, "MA_PB"},
+        {txtTen_Pb, "TEN_PB"}, {txtMa_Lts, "MA_LTS"},   {txtTen_Lts, "TEN_LTS"}};
     for (const auto& [box, field] : fields) bindings_.push_back({box, QString::fromLatin1(field), false});
 
     checks->add(txtSo_Ct, [this] { return txtSo_CtExit(); });
@@ -236,9 +235,11 @@ TTSBaseForm::CostBoxes TTSBaseForm::costBoxes(QGridLayout* g, int row)
     auto* cg = new QGridLayout(cost);
     CostBoxes b;
     b.ns = detailEdit(cg, 0, 0, "txtNguon_Ns", QStringLiteral("Nguồn ngân sách"), QStringLiteral("NGUON_NS"));
-    b.khac = detailEdit(cg, 0, 2, "txtNguon_Khac", QStringLiteral("Nguồn khác"), QStringLiteral("NGUON_KHAC"));
+    b.khac =
+        detailEdit(cg, 0, 2, "txtNguon_Khac", QStringLiteral("Nguồn khác"), QStringLiteral("NGUON_KHAC"));
     g->addWidget(cost, row, 0, 1, 4);
-    b.conLai = detailEdit(g, row + 1, 0, "txtGt_ConLai", QStringLiteral("Giá trị còn lại"), QStringLiteral("GT_CONLAI"));
+    b.conLai = detailEdit(g, row + 1, 0, "txtGt_ConLai", QStringLiteral("Giá trị còn lại"),
+                          QStringLiteral("GT_CONLAI"));
     return b;
 }
 
@@ -248,9 +249,10 @@ QLineEdit* TTSBaseForm::statusBox(QGridLayout* g, int row)
                               QStringLiteral("HIEN_TRANG"));
     vuk::upperCase(e, QStringLiteral("1234"));
     e->setMaximumWidth(40);
-    auto* hint = new QLabel(QStringLiteral("(Nhập: 1 - QLNN; 2-HĐ sự nghiệp - kinh doanh; 3 - HĐ sự nghiệp - không KD; "
-                                           "4-Hoạt động khác)"),
-                            pnl4);
+    auto* hint = new QLabel(
+        QStringLiteral("(Nhập: 1 - QLNN; 2-HĐ sự nghiệp - kinh doanh; 3 - HĐ sự nghiệp - không KD; "
+                       "4-Hoạt động khác)"),
+        pnl4);
     g->addWidget(hint, row, 2, 1, 2);
     checks->add(e, [this] {
         // txtHien_trangExit: the last box hands over to Save
@@ -274,7 +276,8 @@ void TTSBaseForm::openRegister(const QString& typeSql, ds::Dataset* lookupList, 
     for (ds::Query* q : {&d.qDmpb, &d.qDmLTs, &qDmLTs})
         if (!q->isActive()) q->open();
     nameList_ = nameList;
-    for (auto [lu, list] : {std::pair{LuPB, static_cast<ds::Dataset*>(&d.qDmpb)}, std::pair{LuLTS, lookupList}}) {
+    for (auto [lu, list] :
+         {std::pair{LuPB, static_cast<ds::Dataset*>(&d.qDmpb)}, std::pair{LuLTS, lookupList}}) {
         lu->setLookupDataSet(list);
         lu->KeyField = lu->SearchField = QStringLiteral("MA_HIEU");
         lu->DataReadOnly = false;
@@ -284,10 +287,10 @@ void TTSBaseForm::openRegister(const QString& typeSql, ds::Dataset* lookupList, 
     vuk::assets::attachCatalogEditor(LuPB, QStringLiteral("phòng ban"));
     vuk::assets::attachCatalogEditor(LuLTS, QStringLiteral("loại tài sản"));
 
-    mThets.addLookupField(QStringLiteral("TEN_PB"), QStringLiteral("MA_PB"), d.qDmpb, QStringLiteral("MA_HIEU"),
-                          QStringLiteral("TEN_HIEU"));
-    mThets.addLookupField(QStringLiteral("TEN_LTS"), QStringLiteral("MA_LTS"), *nameList, QStringLiteral("MA_HIEU"),
-                          QStringLiteral("TEN_HIEU"));
+    mThets.addLookupField(QStringLiteral("TEN_PB"), QStringLiteral("MA_PB"), d.qDmpb,
+                          QStringLiteral("MA_HIEU"), QStringLiteral("TEN_HIEU"));
+    mThets.addLookupField(QStringLiteral("TEN_LTS"), QStringLiteral("MA_LTS"), *nameList,
+                          QStringLiteral("MA_HIEU"), QStringLiteral("TEN_HIEU"));
     DdrThets.ProviderDataSet = &qThets;
     DdrThets.AssignCommands(qThets);
     DdrDetail.ProviderDataSet = &qDetail;
@@ -309,7 +312,8 @@ void TTSBaseForm::openRegister(const QString& typeSql, ds::Dataset* lookupList, 
             const int max = e->maxLength();
             fb = ui::bindField(e, ds, b.field);
             if (max < 32767) e->setMaxLength(qMin(max, e->maxLength()));
-            if (ds.field(b.field).type() == fb::FieldType::Decimal) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (ds.field(b.field).type() == fb::FieldType::Decimal)
+                e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         } else if (auto* c = qobject_cast<QComboBox*>(b.box)) {
             fb = ui::bindField(c, ds, b.field);
         }
@@ -329,8 +333,8 @@ ds::Dataset* TTSBaseForm::typeList() const
 void TTSBaseForm::FormShow()
 {
     const bool voucher = lLoai_Nhap != 2;
-    for (QWidget* w : std::initializer_list<QWidget*>{lblSo_Ct, lblNgay_Ct, lblNgay_Ht, txtSo_Ct, txtNgay_Ct,
-                                                      txtNgay_Ht})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblSo_Ct, lblNgay_Ct, lblNgay_Ht, txtSo_Ct, txtNgay_Ct, txtNgay_Ht})
         w->setVisible(voucher);
 }
 
@@ -435,7 +439,8 @@ bool TTSBaseForm::refuse(const QString& text, QWidget* box)
 bool TTSBaseForm::txtSo_CtExit()
 {
     if (lLoai_Nhap == 2 || !mThets.isActive() || mThets.isEmpty()) return true;
-    if (isBlank(mThets, QStringLiteral("SO_CT"))) return refuse(QStringLiteral("Chưa vào số chứng từ"), txtSo_Ct);
+    if (isBlank(mThets, QStringLiteral("SO_CT")))
+        return refuse(QStringLiteral("Chưa vào số chứng từ"), txtSo_Ct);
     return true;
 }
 
@@ -446,7 +451,8 @@ bool TTSBaseForm::txtNgay_CtExit()
     const ds::Field& f = mThets.field(QStringLiteral("NGAY_CT"));
     if (f.isNull()) return refuse(QStringLiteral("Chưa vào ngày chứng từ"), txtNgay_Ct);
     const QDate d = f.asDate();
-    if (!voucherDateInWindow(d, year)) return refuse(QStringLiteral("Ngày chứng từ không hợp lệ"), txtNgay_Ct);
+    if (!voucherDateInWindow(d, year))
+        return refuse(QStringLiteral("Ngày chứng từ không hợp lệ"), txtNgay_Ct);
     if (mThets.state() == ds::DatasetState::Insert)
         mThets.field(QStringLiteral("NGAY_HT")).setDate(d.year() > year ? QDate(year, 12, 31) : d);
     return true;
@@ -469,11 +475,13 @@ bool TTSBaseForm::cardChecks()
     const ds::Dataset& c = mThets;
     const int year = dm().M_Nam;
     if (lLoai_Nhap == 1) {
-        if (isBlank(c, QStringLiteral("SO_CT"))) return refuse(QStringLiteral("Chưa vào số chứng từ"), txtSo_Ct);
+        if (isBlank(c, QStringLiteral("SO_CT")))
+            return refuse(QStringLiteral("Chưa vào số chứng từ"), txtSo_Ct);
         const ds::Field& ct = c.field(QStringLiteral("NGAY_CT"));
         if (ct.isNull() || !voucherDateInWindow(ct.asDate(), year))
-            return refuse(QStringLiteral("Ngày chứng từ không hợp lệ") + u'\r' + QStringLiteral("Ngày chứng từ phải từ 01/01/") +
-                              QString::number(year) + QStringLiteral(" đến ngày 31/03/") + QString::number(year + 1),
+            return refuse(QStringLiteral("Ngày chứng từ không hợp lệ") + u'\r' +
+                              QStringLiteral("Ngày chứng từ phải từ 01/01/") + QString::number(year) +
+                              QStringLiteral(" đến ngày 31/03/") + QString::number(year + 1),
                           txtNgay_Ct);
         const ds::Field& ht = c.field(QStringLiteral("NGAY_HT"));
         if (ht.isNull() || ht.asDate().year() != year)
@@ -481,13 +489,16 @@ bool TTSBaseForm::cardChecks()
                               QStringLiteral("Ngày hạch toán phải trong năm ") + QString::number(year),
                           txtNgay_Ht);
     }
-    if (isBlank(c, QStringLiteral("MA_TS"))) return refuse(QStringLiteral("Chưa vào mã thẻ tài sản"), txtMa_Ts);
-    if (isBlank(c, QStringLiteral("TEN_TS"))) return refuse(QStringLiteral("Chưa vào tên tài sản"), txtTen_Ts);
+    if (isBlank(c, QStringLiteral("MA_TS")))
+        return refuse(QStringLiteral("Chưa vào mã thẻ tài sản"), txtMa_Ts);
+    if (isBlank(c, QStringLiteral("TEN_TS")))
+        return refuse(QStringLiteral("Chưa vào tên tài sản"), txtTen_Ts);
     if (isBlank(c, QStringLiteral("MA_PB"))) return refuse(QStringLiteral("Chưa vào phòng ban"), txtMa_Pb);
     const QString pb = c.field(QStringLiteral("MA_PB")).asString().trimmed();
     if (!dm().qDmpb.locate(QStringList{QStringLiteral("MA_HIEU")}, {fb::Value(pb)}))
         return refuse(QStringLiteral("Mã phòng ban không có trong danh mục ") + pb, txtMa_Pb);
-    if (isBlank(c, QStringLiteral("MA_LTS"))) return refuse(QStringLiteral("Chưa vào loại tài sản"), txtMa_Lts);
+    if (isBlank(c, QStringLiteral("MA_LTS")))
+        return refuse(QStringLiteral("Chưa vào loại tài sản"), txtMa_Lts);
     const QString lts = c.field(QStringLiteral("MA_LTS")).asString().trimmed();
     if (!typeList()->locate(QStringList{QStringLiteral("MA_HIEU")}, {fb::Value(lts)}))
         return refuse(QStringLiteral("Mã loại tài sản không có trong danh mục ") + lts, txtMa_Lts);
@@ -530,8 +541,7 @@ void TTSBaseForm::discard()
 void TTSBaseForm::DBQZNavigator1BtnDelete()
 {
     if (mThets.isEmpty()) return;
-    if (!QzConfirmDelete(QStringLiteral("Có chắc chắn xóa không")))
-        return;
+    if (!QzConfirmDelete(QStringLiteral("Có chắc chắn xóa không"))) return;
     if (mThets.state() == ds::DatasetState::Insert || mThets.updateStatus() == ds::UpdateStatus::Inserted) {
         // never written: nothing to delete in the database
         if (mDetail.isEditing()) mDetail.cancel();
@@ -559,8 +569,8 @@ bool TTSBaseForm::hasUnsaved() const
 void TTSBaseForm::DBQZNavigator1BtnClose()
 {
     if (hasUnsaved()) {
-        const int answer =
-            QzMessageBox(mbYes, QStringLiteral("Có ghi lại không?"), mtConfirmation, {mbYes, mbNo, mbCancel}, kCaution);
+        const int answer = QzMessageBox(mbYes, QStringLiteral("Có ghi lại không?"), mtConfirmation,
+                                        {mbYes, mbNo, mbCancel}, kCaution);
         if (answer == mrCancel) return;
         if (answer == mrYes && !DBQZNavigator1BtnPost()) return;
         if (answer == mrNo) discard();

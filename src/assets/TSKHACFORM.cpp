@@ -5,10 +5,10 @@
 #include <QLineEdit>
 
 #include "assets/TimTSForm.h"
-#include "forms/base/FormTools.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "forms/base/ViewTimForm.h"
 #include "lookup/QzLookup.h"
 #include "platform/data/MemTable.h"
@@ -38,8 +38,9 @@ qint64 wholeAmount(const QLineEdit* box)
 
 QString TTSKHACFORM::otherTypesSql()
 {
-    return QStringLiteral("select * from DMLTS where CHITIET = :PCHITIET "
-                          "and position(substring(MA_HIEU from 1 for 1) in cast(:PLOAI as varchar(20))) = 0 order by MA_HIEU");
+    return QStringLiteral(
+        "select * from DMLTS where CHITIET = :PCHITIET "
+        "and position(substring(MA_HIEU from 1 for 1) in cast(:PLOAI as varchar(20))) = 0 order by MA_HIEU");
 }
 
 TTSKHACFORM::TTSKHACFORM(QWidget* parent) : TTSBaseForm(4, QStringLiteral("TSKHAC"), parent)
@@ -51,7 +52,8 @@ TTSKHACFORM::TTSKHACFORM(QWidget* parent) : TTSBaseForm(4, QStringLiteral("TSKHA
     txtNuoc_Sx = detailEdit(g, 0, 2, "txtNuoc_Sx", QStringLiteral("Nước SX"), QStringLiteral("NUOC_SX"));
     txtNam_Sx = detailEdit(g, 1, 0, "txtNam_Sx", QStringLiteral("Năm SX"), QStringLiteral("NAM_SX"), 4);
     txtNgay_Sd = detailDate(g, 1, 2, "txtNgay_Sd", QStringLiteral("Ngày sử dụng"), QStringLiteral("NGAY_SD"));
-    txtSo_NamSd = detailEdit(g, 2, 0, "txtSo_NamSd", QStringLiteral("Số năm SD"), QStringLiteral("SO_NAMSD"), 4);
+    txtSo_NamSd =
+        detailEdit(g, 2, 0, "txtSo_NamSd", QStringLiteral("Số năm SD"), QStringLiteral("SO_NAMSD"), 4);
     const CostBoxes cost = costBoxes(g, 3);
     txtNguon_Ns = cost.ns;
     txtNguon_Khac = cost.khac;
@@ -59,8 +61,8 @@ TTSKHACFORM::TTSKHACFORM(QWidget* parent) : TTSBaseForm(4, QStringLiteral("TSKHA
     txtHien_trang = statusBox(g, 5);
     g->setRowStretch(6, 1);
 
-    DBQZNavigator1->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbCopyRecord, nbInsert, nbEdit, nbDelete,
-                                       nbPost, nbList, nbSearch, nbClose});
+    DBQZNavigator1->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbCopyRecord, nbInsert, nbEdit,
+                                       nbDelete, nbPost, nbList, nbSearch, nbClose});
     DBQZNavigator1->OnBtnCopyRecord = [this](TDBQZNavigator&) { DBQZNavigator1BtnCopyRecord(); };
     DBQZNavigator1->OnBtnList = [this](TDBQZNavigator&) { DBQZNavigator1BtnList(); };
     DBQZNavigator1->OnBtnSearch = [this](TDBQZNavigator&) { DBQZNavigator1BtnSearch(); };
@@ -77,14 +79,16 @@ void TTSKHACFORM::FormShow()
 
 bool TTSKHACFORM::kindChecks()
 {
-    if (isBlank(mTSKHAC, QStringLiteral("HIEN_TRANG"))) return refuse(QStringLiteral("Chưa vào hiện trạng"), txtHien_trang);
+    if (isBlank(mTSKHAC, QStringLiteral("HIEN_TRANG")))
+        return refuse(QStringLiteral("Chưa vào hiện trạng"), txtHien_trang);
     return true;
 }
 
 void TTSKHACFORM::beforeWrite()
 {
     for (const char* f : {"NGUON_NS", "NGUON_KHAC", "GT_CONLAI"})
-        if (ds::Field& field = mTSKHAC.field(QString::fromLatin1(f)); field.isNull()) field.setDecimal(fb::Decimal());
+        if (ds::Field& field = mTSKHAC.field(QString::fromLatin1(f)); field.isNull())
+            field.setDecimal(fb::Decimal());
 }
 
 void TTSKHACFORM::DBQZNavigator1BtnCopyRecord()
@@ -134,7 +138,8 @@ void TTSKHACFORM::DBQZNavigator1BtnSearch()
 {
     TTimTSForm f(this);
     if (lLoai_Nhap == 2)
-        for (QWidget* w : std::initializer_list<QWidget*>{f.lblTu_Ngay, f.lblDen_Ngay, f.txtTu_Ngay, f.txtDen_Ngay})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{f.lblTu_Ngay, f.lblDen_Ngay, f.txtTu_Ngay, f.txtDen_Ngay})
             w->hide();
     bindOtherTypes(f.qDmLTs);
     f.qDmLTs.open();
@@ -160,14 +165,16 @@ void TTSKHACFORM::applySearch(const TTimTSForm& f)
         where << QStringLiteral("trim(MA_LTS) = :PMA_LTS");
         params.set(QStringLiteral("PMA_LTS"), fb::Value(lts));
     }
-    static const char* const kTests[] = {" = :TIEN1", " >= :TIEN1", " <= :TIEN1", " between :TIEN1 and :TIEN2"};
+    static const char* const kTests[] = {" = :TIEN1", " >= :TIEN1", " <= :TIEN1",
+                                         " between :TIEN1 and :TIEN2"};
     QString detail = QStringLiteral("exists (select 1 from TSKHAC T where T.ID_THE = THETS.ID");
     const int test = f.cboLocTien->currentIndex();
     if (test >= 0 && test <= 3) {
         detail += QStringLiteral(" and coalesce(T.NGUON_NS, 0) + coalesce(T.NGUON_KHAC, 0)") +
                   QString::fromLatin1(kTests[test]);
         params.set(QStringLiteral("TIEN1"), fb::Value(static_cast<long long>(wholeAmount(f.txtTien1))));
-        if (test == 3) params.set(QStringLiteral("TIEN2"), fb::Value(static_cast<long long>(wholeAmount(f.txtTien2))));
+        if (test == 3)
+            params.set(QStringLiteral("TIEN2"), fb::Value(static_cast<long long>(wholeAmount(f.txtTien2))));
     }
     where << QStringLiteral("LOAI_TS = 4") << detail + u')';
 

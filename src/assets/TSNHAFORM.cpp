@@ -9,9 +9,9 @@
 #include <QTreeView>
 
 #include "assets/TSDATFORM.h"
-#include "forms/base/FormTools.h"
 #include "controls/DBQZNavigator.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "platform/ui/DateBox.h"
 
 using namespace vuk::assets;
@@ -52,13 +52,15 @@ TTSNHAFORM::TTSNHAFORM(QWidget* parent) : TTSBaseForm(2, QStringLiteral("NHA"), 
     txtCap_Hang = detailEdit(g, 1, 0, "txtCap_Hang", QStringLiteral("Cấp hạng"), QStringLiteral("CAP_HANG"));
     txtNam_Xd = detailEdit(g, 1, 2, "txtNam_Xd", QStringLiteral("Năm xây dựng"), QStringLiteral("NAM_XD"), 4);
     txtNgay_Sd = detailDate(g, 2, 0, "txtNgay_Sd", QStringLiteral("Ngày sử dụng"), QStringLiteral("NGAY_SD"));
-    txtSo_NamSd = detailEdit(g, 2, 2, "txtSo_NamSd", QStringLiteral("Số năm SD"), QStringLiteral("SO_NAMSD"), 4);
+    txtSo_NamSd =
+        detailEdit(g, 2, 2, "txtSo_NamSd", QStringLiteral("Số năm SD"), QStringLiteral("SO_NAMSD"), 4);
     const CostBoxes cost = costBoxes(g, 3);
     txtNguon_Ns = cost.ns;
     txtNguon_Khac = cost.khac;
     txtGt_ConLai = cost.conLai;
     txtSo_Tang = detailEdit(g, 4, 2, "txtSo_Tang", QStringLiteral("Số tầng"), QStringLiteral("SO_TANG"), 3);
-    txtDien_Tich = detailEdit(g, 5, 0, "txtDien_Tich", QStringLiteral("Diện tích xây dựng"), QStringLiteral("DIEN_TICH"));
+    txtDien_Tich = detailEdit(g, 5, 0, "txtDien_Tich", QStringLiteral("Diện tích xây dựng"),
+                              QStringLiteral("DIEN_TICH"));
     txtTong_DtSan = detailEdit(g, 5, 2, "txtTong_DtSan", QStringLiteral("Tổng diện tích sàn xây dựng"),
                                QStringLiteral("TONG_DTSAN"));
     auto* use = new QGroupBox(QStringLiteral("Hiện trạng"), pnl4);
@@ -87,8 +89,10 @@ bool TTSNHAFORM::kindChecks()
 {
     if (mNha.field(QStringLiteral("ID_DAT")).isNull() || CboDat->currentIndex() < 0)
         return refuse(QStringLiteral("Chưa vào thuộc khuôn viên đất"), CboDat);
-    if (isBlank(mNha, QStringLiteral("CAP_HANG"))) return refuse(QStringLiteral("Chưa vào cấp hạng nhà"), txtCap_Hang);
-    if (isZero(mNha, QStringLiteral("DIEN_TICH"))) return refuse(QStringLiteral("Chưa vào diện tích"), txtDien_Tich);
+    if (isBlank(mNha, QStringLiteral("CAP_HANG")))
+        return refuse(QStringLiteral("Chưa vào cấp hạng nhà"), txtCap_Hang);
+    if (isZero(mNha, QStringLiteral("DIEN_TICH")))
+        return refuse(QStringLiteral("Chưa vào diện tích"), txtDien_Tich);
     if (isZero(mNha, QStringLiteral("TONG_DTSAN")))
         return refuse(QStringLiteral("Chưa vào tổng diện tích sàn"), txtTong_DtSan);
     return true;

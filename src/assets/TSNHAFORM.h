@@ -17,8 +17,8 @@ public:
     ds::Query qDat;
     QComboBox* CboDat;
 
-    QLineEdit *txtCap_Hang, *txtNam_Xd, *txtSo_NamSd, *txtNguon_Ns, *txtNguon_Khac, *txtGt_ConLai, *txtSo_Tang,
-        *txtDien_Tich, *txtTong_DtSan;
+    QLineEdit *txtCap_Hang, *txtNam_Xd, *txtSo_NamSd, *txtNguon_Ns, *txtNguon_Khac, *txtGt_ConLai,
+        *txtSo_Tang, *txtDien_Tich, *txtTong_DtSan;
     ui::DateBox* txtNgay_Sd;
     QLineEdit* txtAreas[7];
 

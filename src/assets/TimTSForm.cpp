@@ -7,10 +7,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "forms/base/FormTools.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormKeys.h"
+#include "forms/base/FormTools.h"
 #include "lookup/QzLookup.h"
 #include "payroll/ValidMa.h"
 #include "platform/ui/DateBox.h"
@@ -45,8 +45,8 @@ TTimTSForm::TTimTSForm(QWidget* parent) : TBaseForm(parent), qDmLTs(dm().Cnn)
     label(QStringLiteral("Nguyên giá"), 1, 0);
     cboLocTien = new QComboBox(clientArea());
     cboLocTien->setObjectName(QStringLiteral("cboLocTien"));
-    cboLocTien->addItems({QStringLiteral("="), QStringLiteral(">="), QStringLiteral("<="), QStringLiteral("Trong khoảng"),
-                          QStringLiteral("Bỏ qua")});
+    cboLocTien->addItems({QStringLiteral("="), QStringLiteral(">="), QStringLiteral("<="),
+                          QStringLiteral("Trong khoảng"), QStringLiteral("Bỏ qua")});
     cboLocTien->setCurrentIndex(4);
     g->addWidget(cboLocTien, 1, 1);
     txtTien1 = edit("txtTien1");
@@ -138,7 +138,8 @@ void TTimTSForm::cboLocTienExit()
     txtTien2->setEnabled(i == 3);
     if (!cboLocTien->hasFocus()) return;
     QWidget* next = i == 4 ? static_cast<QWidget*>(btChapNhan) : txtTien1;
-    QMetaObject::invokeMethod(this, [next] { next->setFocus(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [next] { next->setFocus(); }, Qt::QueuedConnection);
 }
 
 bool TTimTSForm::ValidMa(QLineEdit* Sender, TQzLookup& LuCtrl, bool ValidOnEmpty, const QString& FormsCaption,

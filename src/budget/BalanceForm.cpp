@@ -13,20 +13,20 @@
 #include "budget/BudgetCommon.h"
 #include "budget/TimDuForm.h"
 #include "catalogs/AccountFamily.h"
-#include "forms/base/FormKeys.h"
-#include "forms/base/FormTools.h"
-#include "platform/fb/TransactionScope.h"
-#include "controls/SaveRunner.h"
 #include "catalogs/CodeList.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
+#include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormKeys.h"
+#include "forms/base/FormTools.h"
 #include "forms/base/ViewTimForm.h"
 #include "lookup/LookupCodeEdit.h"
 #include "lookup/QzLookup.h"
 #include "platform/data/CachedUpdates.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/Transaction.h"
+#include "platform/fb/TransactionScope.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/FieldChecks.h"
@@ -39,7 +39,8 @@ const QString kQuantity = QStringLiteral(",0.00##;(,0.00##)");
 
 // Account prefixes of the rules (first three or four characters; off-balance accounts in both
 // spellings).
-const QString kNatureAccounts = QStringLiteral("4411,4612,4622,6642,6352,6612,6621,6622,241,008,009,N008,N009,");
+const QString kNatureAccounts =
+    QStringLiteral("4411,4612,4622,6642,6352,6612,6621,6622,241,008,009,N008,N009,");
 const QString kNatureAdvances =
     QStringLiteral("4411,4612,4622,6642,4642,4652,6352,6612,6621,6622,241,008,009,N008,N009,");
 const QString kNotRecorded = QStringLiteral("6612,6642,6352,6621,6622,241,");
@@ -49,7 +50,10 @@ const char* const kCodes[] = {"MA_CLK", "MA_DV", "MA_CTMT", "MA_NV", "MA_SO1", "
 
 class F5Hook : public QObject {
 public:
-    F5Hook(QWidget* w, std::function<bool(QKeyEvent*)> f) : QObject(w), f_(std::move(f)) { w->installEventFilter(this); }
+    F5Hook(QWidget* w, std::function<bool(QKeyEvent*)> f) : QObject(w), f_(std::move(f))
+    {
+        w->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override
@@ -92,8 +96,8 @@ TBalanceForm::TBalanceForm(BalanceKind kind, QWidget* parent)
                    : kind == BalanceKind::Funds  ? QStringLiteral("Nhập số dư kinh phí")
                                                  : QStringLiteral("Nhập số dư tạm ứng"));
     // catalogs changed elsewhere are current here
-    for (ds::Query* q : {&dm.qDmct, &dm.qDmtte, &dm.qDmnh0, &dm.qDm0, &dm.qDmtk, &dm.qDmnh, &dm.qDmdttt, &dm.qDmFull,
-                         &dm.Qkbnkp}) {
+    for (ds::Query* q : {&dm.qDmct, &dm.qDmtte, &dm.qDmnh0, &dm.qDm0, &dm.qDmtk, &dm.qDmnh, &dm.qDmdttt,
+                         &dm.qDmFull, &dm.Qkbnkp}) {
         q->close();
         q->open();
     }
@@ -107,15 +111,17 @@ TBalanceForm::TBalanceForm(BalanceKind kind, QWidget* parent)
     if (kind == BalanceKind::Accounts)
         LuTk->LUFilterSql = QStringLiteral("(LOAI_TK=") + c + u')';
     else
-        LuTk->LUFilterSql = QStringLiteral("(LOAI_TK=") + c + QStringLiteral(") and (POSITION(LEFT(MA_HIEU, 3), ") +
-                            QuoteWith(kind == BalanceKind::Funds
-                                          ? QStringLiteral("661,461,008,441,664,465,464,241,462,662,665,635,009,511,531,631")
-                                          : QStringLiteral("461,441,465,464,462,336,"),
-                                      u'\'') +
-                            QStringLiteral(")>0)");
+        LuTk->LUFilterSql =
+            QStringLiteral("(LOAI_TK=") + c + QStringLiteral(") and (POSITION(LEFT(MA_HIEU, 3), ") +
+            QuoteWith(kind == BalanceKind::Funds
+                          ? QStringLiteral("661,461,008,441,664,465,464,241,462,662,665,635,009,511,531,631")
+                          : QStringLiteral("461,441,465,464,462,336,"),
+                      u'\'') +
+            QStringLiteral(")>0)");
     // the chart writes the off-balance estimate accounts N008 and N009
     if (kind == BalanceKind::Funds)
-        LuTk->LUFilterSql += QStringLiteral(" or ((LOAI_TK=") + c + QStringLiteral(") and (LEFT(MA_HIEU, 4) IN (") +
+        LuTk->LUFilterSql += QStringLiteral(" or ((LOAI_TK=") + c +
+                             QStringLiteral(") and (LEFT(MA_HIEU, 4) IN (") +
                              QuoteWith(QStringLiteral("N008"), u'\'') + u',' +
                              QuoteWith(QStringLiteral("N009"), u'\'') + QStringLiteral(")))");
     LuDm = new TQzLookup(this);
@@ -162,9 +168,10 @@ void TBalanceForm::setupQuery()
     qBal.setUpdateTable(table_);
     qBal.setKeyFields(QStringLiteral("ID"));
     qBal.setCachedUpdates(true);
-    for (const char* f : {"TEN_TK", "NHOM_SO11", "NHOM_SO21", "NHOM_SO31", "TDDT", "TDKM", "TDCTK", "TK_NT", "TDSL",
-                          "DANG_DU", "LK_DAU", "TEN_RG1", "TEN_RG2", "TEN_RG3", "STT_ME1", "STT_ME2", "STT_ME3",
-                          "TEN_SO1", "TEN_SO2", "TEN_SO3", "TEN_DV", "TEN_CTMT", "MUC"})
+    for (const char* f :
+         {"TEN_TK",  "NHOM_SO11", "NHOM_SO21", "NHOM_SO31", "TDDT",    "TDKM",     "TDCTK",   "TK_NT",
+          "TDSL",    "DANG_DU",   "LK_DAU",    "TEN_RG1",   "TEN_RG2", "TEN_RG3",  "STT_ME1", "STT_ME2",
+          "STT_ME3", "TEN_SO1",   "TEN_SO2",   "TEN_SO3",   "TEN_DV",  "TEN_CTMT", "MUC"})
         qBal.addCalculatedField(QString::fromLatin1(f), fb::FieldType::String, 360);
     for (const char* f : {"LOAI_NH1", "LOAI_NH2", "LOAI_NH3"})
         qBal.addCalculatedField(QString::fromLatin1(f), fb::FieldType::Integer);
@@ -187,7 +194,8 @@ void TBalanceForm::openBalances()
     if (built_) RefreshDetailFields(qBal);
 }
 
-QLineEdit* TBalanceForm::amountBox(const char* name, const char* field, const QString& caption, int row, int col)
+QLineEdit* TBalanceForm::amountBox(const char* name, const char* field, const QString& caption, int row,
+                                   int col)
 {
     auto* g = static_cast<QGridLayout*>(clientArea()->layout());
     auto* l = new QLabel(caption, clientArea());
@@ -214,7 +222,9 @@ void TBalanceForm::buildBoxes()
         auto* e = new QLineEdit(area);
         e->setObjectName(QString::fromLatin1(name));
         l->setObjectName(QStringLiteral("lb") + QString::fromLatin1(name).mid(3));
-        ui::bindField(e, qBal, QString::fromLatin1(field))->onError = [this](const QString& m) { refuse(m, nullptr); };
+        ui::bindField(e, qBal, QString::fromLatin1(field))->onError = [this](const QString& m) {
+            refuse(m, nullptr);
+        };
         vuk::upperCase(e);
         g->addWidget(l, row, 0);
         g->addWidget(e, row, 1);
@@ -247,10 +257,14 @@ void TBalanceForm::buildBoxes()
             txtMa_Tte = box("txtMa_Tte", "MA_TTE", QStringLiteral("Ngoại tệ"));
             txtDu_No1 = amountBox("txtDu_No1", "DU_NO1", QStringLiteral("Dư nợ đầu kỳ"), amounts + 1, 0);
             txtDu_Co1 = amountBox("txtDu_Co1", "DU_CO1", QStringLiteral("Dư có đầu kỳ"), amounts + 1, 1);
-            txtDu_No1_L = amountBox("txtDu_No1_L", "DU_NO1_L", QStringLiteral("Dư nợ số lượng"), amounts + 2, 0);
-            txtDu_Co1_L = amountBox("txtDu_Co1_L", "DU_CO1_L", QStringLiteral("Dư có số lượng"), amounts + 2, 1);
-            txtDu_No1_NT = amountBox("txtDu_No1_NT", "DU_NO1_NT", QStringLiteral("Dư nợ tiền ngoại tệ"), amounts + 3, 0);
-            txtDu_Co1_NT = amountBox("txtDu_Co1_NT", "DU_CO1_NT", QStringLiteral("Dư có tiền ngoại tệ"), amounts + 3, 1);
+            txtDu_No1_L =
+                amountBox("txtDu_No1_L", "DU_NO1_L", QStringLiteral("Dư nợ số lượng"), amounts + 2, 0);
+            txtDu_Co1_L =
+                amountBox("txtDu_Co1_L", "DU_CO1_L", QStringLiteral("Dư có số lượng"), amounts + 2, 1);
+            txtDu_No1_NT =
+                amountBox("txtDu_No1_NT", "DU_NO1_NT", QStringLiteral("Dư nợ tiền ngoại tệ"), amounts + 3, 0);
+            txtDu_Co1_NT =
+                amountBox("txtDu_Co1_NT", "DU_CO1_NT", QStringLiteral("Dư có tiền ngoại tệ"), amounts + 3, 1);
             row = amounts + 4;
             txtChua_Gcns = box("txtChua_Gcns", "CHUA_GTGC", QStringLiteral("Chưa ghi chi ngân sách "));
             vuk::upperCase(txtChua_Gcns, QString(), 1);
@@ -311,8 +325,8 @@ void TBalanceForm::buildBoxes()
                          QStringLiteral("Chọn đơn vị cần nhập"));
     });
     check(txtMa_Ctmt, [this] {
-        return groupExit(txtMa_Ctmt, "NHOM_CTMT", QStringLiteral("MA_CTMT"), QStringLiteral("NHOM_CTMT"), false,
-                         QStringLiteral("Chọn chương trình mục tiêu cần nhập"));
+        return groupExit(txtMa_Ctmt, "NHOM_CTMT", QStringLiteral("MA_CTMT"), QStringLiteral("NHOM_CTMT"),
+                         false, QStringLiteral("Chọn chương trình mục tiêu cần nhập"));
     });
     check(txtMa_Nv, [this] {
         return groupExit(txtMa_Nv, "NHOM_NV", QStringLiteral("MA_NV"), QStringLiteral("NHOM_NV"),
@@ -322,8 +336,8 @@ void TBalanceForm::buildBoxes()
     if (txtMa_Tte)
         check(txtMa_Tte, [this] {
             if (qBal.isEmpty()) return true;
-            return ValidCode(txtMa_Tte, LuDmTte, false, QStringLiteral("MA_HIEU"), txtMa_Tte->text().trimmed(),
-                             QStringLiteral("Chọn ngoại tệ cần nhập"), true);
+            return ValidCode(txtMa_Tte, LuDmTte, false, QStringLiteral("MA_HIEU"),
+                             txtMa_Tte->text().trimmed(), QStringLiteral("Chọn ngoại tệ cần nhập"), true);
         });
     // leaving the last amount of the row goes to the save button
     auto toPost = [this](QLineEdit* b, bool always) {
@@ -365,17 +379,20 @@ void TBalanceForm::calcFields(ds::Dataset& d)
                     [&] { return trimmedOrNull(dm.qDmtk.lookup(key, {tk}, name)); });
     };
     set(QStringLiteral("TEN_TK"), acct("TEN_HIEU"));
-    for (const char* f : {"TDDT", "TDKM", "TDCTK", "TK_NT", "TDSL", "LK_DAU"}) set(QString::fromLatin1(f), acct(f));
+    for (const char* f : {"TDDT", "TDKM", "TDCTK", "TK_NT", "TDSL", "LK_DAU"})
+        set(QString::fromLatin1(f), acct(f));
     set(QStringLiteral("DANG_DU"), acct("TK_DU_NCL"));
     const char* groups[] = {"NH_DT", "NH_KM", "NH_CTK"};
     const QStringList grp{QStringLiteral("STT_NH")};
     const QStringList code{QStringLiteral("STT_NH"), QStringLiteral("MA_HIEU")};
     auto group = [&](const fb::Value& g, const char* f) {
         const QString name = QString::fromLatin1(f);
-        return memo(QStringLiteral("NH|") + g.toString() + u'|' + name, [&] { return dm.qDmnh.lookup(grp, {g}, name); });
+        return memo(QStringLiteral("NH|") + g.toString() + u'|' + name,
+                    [&] { return dm.qDmnh.lookup(grp, {g}, name); });
     };
     auto codeName = [&](const QString& g, const QString& c) -> fb::Value {
-        if (!loading_) return dm.qDmFull.lookup(code, {fb::Value(g), fb::Value(c)}, QStringLiteral("TEN_HIEU"));
+        if (!loading_)
+            return dm.qDmFull.lookup(code, {fb::Value(g), fb::Value(c)}, QStringLiteral("TEN_HIEU"));
         if (!codeNames_) {
             // every row's own code: one pass over the catalog, then found by key
             codeNames_.emplace();
@@ -387,7 +404,8 @@ void TBalanceForm::calcFields(ds::Dataset& d)
                 for (int r = 0; r < cat.recordCount(); ++r) {
                     const fb::Value& a = cat.valueAt(r, nh);
                     const fb::Value& b = cat.valueAt(r, ma);
-                    if (!a.isNull() && !b.isNull()) codeNames_->try_emplace(a.toString() + u'|' + b.toString(), cat.valueAt(r, ten));
+                    if (!a.isNull() && !b.isNull())
+                        codeNames_->try_emplace(a.toString() + u'|' + b.toString(), cat.valueAt(r, ten));
                 }
             }
         }
@@ -447,7 +465,8 @@ bool TBalanceForm::fundingNatureApplies() const
 
 bool TBalanceForm::notRecordedApplies() const
 {
-    return kind_ == BalanceKind::Accounts && vuk::accountfamily::contains(kNotRecorded, text(QStringLiteral("TK"))) &&
+    return kind_ == BalanceKind::Accounts &&
+           vuk::accountfamily::contains(kNotRecorded, text(QStringLiteral("TK"))) &&
            vuk::codelist::contains(lNguon_Phi, text(QStringLiteral("MA_SO2")));
 }
 
@@ -512,8 +531,8 @@ bool TBalanceForm::ValidCode(QLineEdit* box, TQzLookup* lookup, bool readOnly, c
     return true;
 }
 
-bool TBalanceForm::groupExit(QLineEdit* box, const char* sysvar, const QString& codeField, const QString& groupField,
-                             bool required, const QString& caption)
+bool TBalanceForm::groupExit(QLineEdit* box, const char* sysvar, const QString& codeField,
+                             const QString& groupField, bool required, const QString& caption)
 {
     if (qBal.isEmpty()) return true;
     TVukDMDFORM& dm = vuk::dm();
@@ -535,7 +554,8 @@ bool TBalanceForm::groupExit(QLineEdit* box, const char* sysvar, const QString& 
     dm.qDm.setParam(QStringLiteral("CHITIET"), fb::Value(QStringLiteral("C")));
     dm.qDm.setParam(QStringLiteral("MA_HIEU1"), fb::Value());
     dm.qDm.open();
-    if (!ValidCode(box, LuDm, false, QStringLiteral("MA_HIEU"), box->text().trimmed(), caption, required)) return false;
+    if (!ValidCode(box, LuDm, false, QStringLiteral("MA_HIEU"), box->text().trimmed(), caption, required))
+        return false;
     const bool blank = text(codeField).isEmpty();
     if (text(groupField) != (blank ? QString() : group)) {
         if (!qBal.isEditing()) qBal.edit();
@@ -558,7 +578,8 @@ bool TBalanceForm::detailExit(int k)
         LuDm->DMTEN_RG = text(QStringLiteral("TEN_RG") + n);
         if (!parent.isEmpty())
             LuDm->DMTEN_RGME =
-                dm.qDmnh0.lookup({QStringLiteral("STT_NH")}, {fb::Value(parent)}, QStringLiteral("TEN_RG")).toString();
+                dm.qDmnh0.lookup({QStringLiteral("STT_NH")}, {fb::Value(parent)}, QStringLiteral("TEN_RG"))
+                    .toString();
     }
     // a later detail whose group hangs under an earlier detail's group offers that code's children
     QString parentCode;
@@ -572,8 +593,9 @@ bool TBalanceForm::detailExit(int k)
     dm.qDm.setParam(QStringLiteral("CHITIET"), allCodes ? fb::Value() : fb::Value(QStringLiteral("C")));
     dm.qDm.setParam(QStringLiteral("MA_HIEU1"), parentCode.isEmpty() ? fb::Value() : fb::Value(parentCode));
     dm.qDm.open();
-    const bool ok = ValidCode(txtMa_So[k], LuDm, false, QStringLiteral("MA_HIEU"), txtMa_So[k]->text().trimmed(),
-                              QStringLiteral("Chọn ") + lbMa_So[k]->text() + QStringLiteral(" cần nhập"), true);
+    const bool ok =
+        ValidCode(txtMa_So[k], LuDm, false, QStringLiteral("MA_HIEU"), txtMa_So[k]->text().trimmed(),
+                  QStringLiteral("Chọn ") + lbMa_So[k]->text() + QStringLiteral(" cần nhập"), true);
     if (k > 0) ClearQueryParam(dm.qDm, QStringLiteral("MA_HIEU1"));
     if (ok && k == 1) RefreshDetailFields(qBal);
     return ok;
@@ -581,8 +603,8 @@ bool TBalanceForm::detailExit(int k)
 
 void TBalanceForm::DBQZNavigator1BtnInsert()
 {
-    EnablePanelControls(clientArea(), {txtTen_Tk, txtTen_Dv, txtTen_Ctmt, txtTen_So[0], txtTen_So[1], txtTen_So[2]},
-                        true);
+    EnablePanelControls(clientArea(),
+                        {txtTen_Tk, txtTen_Dv, txtTen_Ctmt, txtTen_So[0], txtTen_So[1], txtTen_So[2]}, true);
     used_ = true;
     const QStringList carried{QStringLiteral("MA_CLK"), QStringLiteral("NHOM_CLK"), QStringLiteral("MA_DV"),
                               QStringLiteral("NHOM_DV")};
@@ -602,8 +624,8 @@ void TBalanceForm::DBQZNavigator1BtnInsert()
 void TBalanceForm::DBQZNavigator1BtnEdit()
 {
     if (qBal.isEmpty()) return;
-    EnablePanelControls(clientArea(), {txtTen_Tk, txtTen_Dv, txtTen_Ctmt, txtTen_So[0], txtTen_So[1], txtTen_So[2]},
-                        true);
+    EnablePanelControls(clientArea(),
+                        {txtTen_Tk, txtTen_Dv, txtTen_Ctmt, txtTen_So[0], txtTen_So[1], txtTen_So[2]}, true);
     used_ = true;
     RefreshDetailFields(qBal);
     qBal.edit();
@@ -620,11 +642,13 @@ bool TBalanceForm::leafCode(const QString& group, const QString& code) const
 // without them. A stored row that keeps its account keeps what it holds.
 void TBalanceForm::clearHidden()
 {
-    const bool changed = qBal.updateStatus() == ds::UpdateStatus::Inserted || qBal.state() == ds::DatasetState::Insert ||
-                         qBal.field(QStringLiteral("TK")).oldValue().toString().trimmed() != text(QStringLiteral("TK"));
+    const bool changed =
+        qBal.updateStatus() == ds::UpdateStatus::Inserted || qBal.state() == ds::DatasetState::Insert ||
+        qBal.field(QStringLiteral("TK")).oldValue().toString().trimmed() != text(QStringLiteral("TK"));
     if (!changed) return;
     auto clear = [this](QLineEdit* b, const char* f) {
-        if (b && b->isHidden() && !qBal.field(QString::fromLatin1(f)).isNull()) qBal.field(QString::fromLatin1(f)).clear();
+        if (b && b->isHidden() && !qBal.field(QString::fromLatin1(f)).isNull())
+            qBal.field(QString::fromLatin1(f)).clear();
     };
     clear(txtDu_No1, "DU_NO1");
     clear(txtDu_Co1, "DU_CO1");
@@ -661,7 +685,8 @@ bool TBalanceForm::saveChecks()
     const QString maClk = text(QStringLiteral("MA_CLK"));
     if (maClk.isEmpty()) return refuse(QStringLiteral("Chưa vào chương, loại, khoản"), txtMa_Clk);
     if (!leafCode(clk, maClk))
-        return refuse(QStringLiteral("Mã chương, loại, khoản không có trong danh mục") + clk + u' ' + maClk, txtMa_Clk);
+        return refuse(QStringLiteral("Mã chương, loại, khoản không có trong danh mục") + clk + u' ' + maClk,
+                      txtMa_Clk);
     field(QStringLiteral("NHOM_CLK")).setString(clk);
     const QString maDv = text(QStringLiteral("MA_DV"));
     if (!maDv.isEmpty()) {
@@ -683,7 +708,8 @@ bool TBalanceForm::saveChecks()
     if (text(QStringLiteral("TK")).isEmpty()) return refuse(QStringLiteral("Chưa vào tài khoản"), txtTk);
     for (int k = 0; k < 3; ++k) {
         const QString n = QString::number(k + 1);
-        if (!text(QStringLiteral("NHOM_SO") + n + u'1').isEmpty() && text(QStringLiteral("MA_SO") + n).isEmpty())
+        if (!text(QStringLiteral("NHOM_SO") + n + u'1').isEmpty() &&
+            text(QStringLiteral("MA_SO") + n).isEmpty())
             return refuse(QStringLiteral("Chưa vào") + text(QStringLiteral("TEN_RG") + n), txtMa_So[k]);
     }
     for (int k = 0; k < 3; ++k) {
@@ -707,9 +733,11 @@ bool TBalanceForm::saveChecks()
         if (notRecordedApplies()) {
             const QString flag = text(QStringLiteral("CHUA_GTGC"));
             if (flag.isEmpty() || !QStringLiteral("CK").contains(flag))
-                return refuse(QStringLiteral("Chưa ghi chi ngân sách  phải nhập vào giá trị:\rC-Chưa làm thủ tục ghi chi "
-                                             "ngân sách \rK-Đã làm thủ tục ghi chi ngân sách"),
-                              txtChua_Gcns);
+                return refuse(
+                    QStringLiteral(
+                        "Chưa ghi chi ngân sách  phải nhập vào giá trị:\rC-Chưa làm thủ tục ghi chi "
+                        "ngân sách \rK-Đã làm thủ tục ghi chi ngân sách"),
+                    txtChua_Gcns);
         } else {
             field(QStringLiteral("CHUA_GTGC")).clear();
         }
@@ -728,12 +756,14 @@ bool TBalanceForm::saveChecks()
         const QString group = text(QStringLiteral("NHOM_SO") + n);
         const QString code = text(QStringLiteral("MA_SO") + n);
         if (!group.isEmpty() && !dm.IsCatalogCode(group, code))
-            return refuse(text(QStringLiteral("TEN_RG") + n) + QStringLiteral(" không có trong danh mục"), txtMa_So[k]);
+            return refuse(text(QStringLiteral("TEN_RG") + n) + QStringLiteral(" không có trong danh mục"),
+                          txtMa_So[k]);
     }
     if (kind_ == BalanceKind::Accounts && !text(QStringLiteral("MA_TTE")).isEmpty() &&
         !dm.Cnn
              .selectOne(QStringLiteral("SELECT 1 FROM DMTTE WHERE NAM=:NAM AND MA_HIEU=:T"),
-                        {{QStringLiteral("NAM"), year}, {QStringLiteral("T"), fb::Value(text(QStringLiteral("MA_TTE")))}})
+                        {{QStringLiteral("NAM"), year},
+                         {QStringLiteral("T"), fb::Value(text(QStringLiteral("MA_TTE")))}})
              .has_value())
         return refuse(QStringLiteral("Mã ngoại tệ không có trong danh mục"), txtMa_Tte);
 
@@ -751,8 +781,7 @@ bool TBalanceForm::saveChecks()
         sql += QStringLiteral(" AND COALESCE(") + c + QStringLiteral(", '')=:") + c;
         p.set(c, fb::Value(text(c)));
     }
-    if (dm.Cnn.selectOne(sql, p).has_value())
-        return refuse(duplicateBalanceText(tk), txtTk);
+    if (dm.Cnn.selectOne(sql, p).has_value()) return refuse(duplicateBalanceText(tk), txtTk);
     return true;
 }
 
@@ -779,8 +808,7 @@ bool TBalanceForm::DBQZNavigator1BtnPost()
 void TBalanceForm::DBQZNavigator1BtnDelete()
 {
     if (qBal.isEmpty()) return;
-    if (!QzConfirmDelete(QStringLiteral("Có chắc chắn xóa không")))
-        return;
+    if (!QzConfirmDelete(QStringLiteral("Có chắc chắn xóa không"))) return;
     if (qBal.isEditing()) qBal.cancel();
     if (qBal.isEmpty()) return;
     deleteAndCommit(qBal);  // refused: shown once, the balance stays
@@ -810,9 +838,10 @@ void TBalanceForm::btn1Click()
     // in a transaction of its own: nothing else pending in the shared one is committed with it
     vuk::runSave(this, [&] {
         fb::runInNewTransaction(dm.Cnn, [&](fb::Transaction& tr) {
-            dm.Cnn.execute(QStringLiteral("DELETE FROM ") + table_ + QStringLiteral(" WHERE NAM=:PNAM AND TK=:PTK"),
-                           {{QStringLiteral("PNAM"), fb::Value(int(dm.M_Nam))}, {QStringLiteral("PTK"), fb::Value(tk)}},
-                           &tr);
+            dm.Cnn.execute(
+                QStringLiteral("DELETE FROM ") + table_ + QStringLiteral(" WHERE NAM=:PNAM AND TK=:PTK"),
+                {{QStringLiteral("PNAM"), fb::Value(int(dm.M_Nam))}, {QStringLiteral("PTK"), fb::Value(tk)}},
+                &tr);
         });
     });
     reopen();
@@ -858,29 +887,43 @@ void TBalanceForm::DBQZNavigator1BtnSearch()
 void TBalanceForm::ShowBalanceList()
 {
     static const char* const hidden[] = {
-        "ID", "NAM", "NAM_KC", "MA_DV2", "THANG", "TAM_UNG", "CHUA_GTGC", "NHOM_DV", "NHOM_CLK", "NHOM_CTMT", "NHOM_NV", "NHOM_SO1",
-        "NHOM_SO2", "NHOM_SO3", "NHOM_SO11", "NHOM_SO21", "NHOM_SO31", "TDDT", "TDKM", "TDCTK", "TK_NT", "TDSL",
-        "DANG_DU", "LK_DAU", "TEN_RG1", "TEN_RG2", "TEN_RG3", "STT_ME1", "STT_ME2", "STT_ME3", "LOAI_NH1", "LOAI_NH2",
-        "LOAI_NH3", "TEN_DV", "TEN_CTMT", "PS_NO", "PS_CO", "PS_NO_L", "PS_CO_L", "PS_NO_NT", "PS_CO_NT", "LK_NO",
-        "LK_CO", "LK_NO_L", "LK_CO_L", "LK_NO_NT", "LK_CO_NT", "LK_NO0", "LK_CO0", "LK_GIAM", "LK_GIAM0", "PS_GIAM",
-        "DU_NO1_NT", "DU_CO1_NT", "SO_TIEN", "LK_TU", "LK_TTTU", "LK_NT"};
+        "ID",        "NAM",       "NAM_KC",   "MA_DV2",   "THANG",     "TAM_UNG",   "CHUA_GTGC", "NHOM_DV",
+        "NHOM_CLK",  "NHOM_CTMT", "NHOM_NV",  "NHOM_SO1", "NHOM_SO2",  "NHOM_SO3",  "NHOM_SO11", "NHOM_SO21",
+        "NHOM_SO31", "TDDT",      "TDKM",     "TDCTK",    "TK_NT",     "TDSL",      "DANG_DU",   "LK_DAU",
+        "TEN_RG1",   "TEN_RG2",   "TEN_RG3",  "STT_ME1",  "STT_ME2",   "STT_ME3",   "LOAI_NH1",  "LOAI_NH2",
+        "LOAI_NH3",  "TEN_DV",    "TEN_CTMT", "PS_NO",    "PS_CO",     "PS_NO_L",   "PS_CO_L",   "PS_NO_NT",
+        "PS_CO_NT",  "LK_NO",     "LK_CO",    "LK_NO_L",  "LK_CO_L",   "LK_NO_NT",  "LK_CO_NT",  "LK_NO0",
+        "LK_CO0",    "LK_GIAM",   "LK_GIAM0", "PS_GIAM",  "DU_NO1_NT", "DU_CO1_NT", "SO_TIEN",   "LK_TU",
+        "LK_TTTU",   "LK_NT"};
     for (const char* h : hidden)
         if (ds::Field* f = qBal.findField(QString::fromLatin1(h))) f->setVisible(false);
-    static const char* const labels[][2] = {
-        {"TK", "Tài khoản"},       {"MA_SO1", "Chi tiết 1"},     {"MA_SO2", "Chi tiết 2"},
-        {"MA_SO3", "Chi tiết 3"},  {"MUC", "Mục"},                {"DU_NO1", "Dư nợ đầu kỳ"},
-        {"DU_CO1", "Dư có đầu kỳ"}, {"DU_NO1_L", "Dự nợ lượng"},  {"DU_CO1_L", "Dư có lượng"},
-        {"MA_TTE", "N.tệ"},        {"MA_CLK", "CLK"},             {"MA_DV", "Đơn vị"},
-        {"TEN_SO1", "Tên chi tiết 1"}, {"TEN_SO2", "Tên chi tiết2"}, {"TEN_SO3", "Tên chi tiết 3"},
-        {"TEN_TK", "Tên tài khoản"}, {"DU_TU", "Dư tạm ứng"},     {"MA_NV", "Nguồn vốn"},
-        {"MA_CTMT", "CTMT"}};
+    static const char* const labels[][2] = {{"TK", "Tài khoản"},
+                                            {"MA_SO1", "Chi tiết 1"},
+                                            {"MA_SO2", "Chi tiết 2"},
+                                            {"MA_SO3", "Chi tiết 3"},
+                                            {"MUC", "Mục"},
+                                            {"DU_NO1", "Dư nợ đầu kỳ"},
+                                            {"DU_CO1", "Dư có đầu kỳ"},
+                                            {"DU_NO1_L", "Dự nợ lượng"},
+                                            {"DU_CO1_L", "Dư có lượng"},
+                                            {"MA_TTE", "N.tệ"},
+                                            {"MA_CLK", "CLK"},
+                                            {"MA_DV", "Đơn vị"},
+                                            {"TEN_SO1", "Tên chi tiết 1"},
+                                            {"TEN_SO2", "Tên chi tiết2"},
+                                            {"TEN_SO3", "Tên chi tiết 3"},
+                                            {"TEN_TK", "Tên tài khoản"},
+                                            {"DU_TU", "Dư tạm ứng"},
+                                            {"MA_NV", "Nguồn vốn"},
+                                            {"MA_CTMT", "CTMT"}};
     for (const auto& l : labels)
         if (ds::Field* f = qBal.findField(QString::fromLatin1(l[0]))) f->setLabel(QString::fromUtf8(l[1]));
     TViewTimForm f(this);
     f.setWindowTitle(windowTitle());
     f.Grd1->hide();
     f.setDsSrc2(&qBal);
-    if (kind_ == BalanceKind::Funds) f.Grd2->setFooterSums({QStringLiteral("DU_NO1"), QStringLiteral("DU_CO1")});
+    if (kind_ == BalanceKind::Funds)
+        f.Grd2->setFooterSums({QStringLiteral("DU_NO1"), QStringLiteral("DU_CO1")});
     if (kind_ == BalanceKind::Advances) f.Grd2->setFooterSums({QStringLiteral("DU_TU")});
     f.setWindowState(Qt::WindowMaximized);
     vuk::lookup::runModal(f);
@@ -901,7 +944,8 @@ bool TBalanceForm::FormKeyDown(QKeyEvent* key)
         const int before = focus_.scheduled;
         if (!ui::FieldChecks::canLeave(focus)) return true;
         if (focus_.scheduled == before)
-            QMetaObject::invokeMethod(this, [this] { focusNextPrevChild(true); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { focusNextPrevChild(true); }, Qt::QueuedConnection);
         return true;
     }
     return TbaseEditForm::FormKeyDown(key);
@@ -910,8 +954,8 @@ bool TBalanceForm::FormKeyDown(QKeyEvent* key)
 void TBalanceForm::closeEvent(QCloseEvent* e)
 {
     if (qBal.isEditing()) {
-        const int a = QzMessageBox(mbYes, QStringLiteral("Có ghi lại không?"), mtConfirmation, {mbYes, mbNo, mbCancel},
-                                   kCaution);
+        const int a = QzMessageBox(mbYes, QStringLiteral("Có ghi lại không?"), mtConfirmation,
+                                   {mbYes, mbNo, mbCancel}, kCaution);
         if (a == mrCancel) {
             e->ignore();
             return;

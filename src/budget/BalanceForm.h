@@ -13,8 +13,8 @@
 #include <optional>
 #include <unordered_map>
 
-#include "forms/base/baseEditForm.h"
 #include "budget/BudgetCommon.h"
+#include "forms/base/baseEditForm.h"
 #include "platform/data/Query.h"
 
 class QLabel;
@@ -59,8 +59,8 @@ public:
     TQzLookup *LuTk, *LuDm, *LuDmTte = nullptr;
 
     void RefreshDetailFields(ds::Dataset& d);
-    bool ValidCode(QLineEdit* box, TQzLookup* lookup, bool readOnly, const QString& keyField, const QString& code,
-                   const QString& caption, bool validEmpty);
+    bool ValidCode(QLineEdit* box, TQzLookup* lookup, bool readOnly, const QString& keyField,
+                   const QString& code, const QString& caption, bool validEmpty);
     void DBQZNavigator1BtnInsert();
     void DBQZNavigator1BtnEdit();
     // True when the row was stored.

@@ -23,8 +23,9 @@ QString wrongGroupMessage(const char* sysvar)
     } else {
         what = again = QStringLiteral("chương trình mục tiêu");
     }
-    return QStringLiteral("Khai báo nhóm ") + what + QStringLiteral(" trong tham số hệ thống sai\rBạn phải khai báo lại nhóm ") +
-           again + QStringLiteral(" trong phần Hệ thống\\Các tham số hệ thống");
+    return QStringLiteral("Khai báo nhóm ") + what +
+           QStringLiteral(" trong tham số hệ thống sai\rBạn phải khai báo lại nhóm ") + again +
+           QStringLiteral(" trong phần Hệ thống\\Các tham số hệ thống");
 }
 
 void FocusMover::now(QWidget* box)

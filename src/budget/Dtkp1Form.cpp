@@ -6,8 +6,8 @@
 
 TDtkp1Form::TDtkp1Form(QWidget* parent) : TEstimateForm(vuk::budget::byGroupLayout(), parent)
 {
-    setupLineGrid({QStringLiteral("MA_NHOM"), QStringLiteral("QUI1"), QStringLiteral("QUI2"), QStringLiteral("QUI3"),
-                   QStringLiteral("QUI4"), QStringLiteral("TONG")});
+    setupLineGrid({QStringLiteral("MA_NHOM"), QStringLiteral("QUI1"), QStringLiteral("QUI2"),
+                   QStringLiteral("QUI3"), QStringLiteral("QUI4"), QStringLiteral("TONG")});
 }
 
 void TDtkp1Form::appendStartLines()

@@ -13,8 +13,8 @@
 
 TDtkp2Form::TDtkp2Form(QWidget* parent)
     : TDtkp2Form(vuk::budget::byItemLayout(),
-                 {QStringLiteral("MUC"), QStringLiteral("QUI1"), QStringLiteral("QUI2"), QStringLiteral("QUI3"),
-                  QStringLiteral("QUI4"), QStringLiteral("TONG")},
+                 {QStringLiteral("MUC"), QStringLiteral("QUI1"), QStringLiteral("QUI2"),
+                  QStringLiteral("QUI3"), QStringLiteral("QUI4"), QStringLiteral("TONG")},
                  parent)
 {
 }
@@ -27,8 +27,8 @@ TDtkp2Form::TDtkp2Form(const vuk::budget::EstimateLayout& layout, const QStringL
     lbNGAY_HT->setText(QStringLiteral("Ngày H.toán"));
     listNumberCaption = QStringLiteral("Số CT");
     setupLineGrid(columns);
-    DBQZNavigator1->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbNewItem, nbEdit, nbDelete,
-                                       nbPost, nbList, nbPrint, nbClose});
+    DBQZNavigator1->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbNewItem, nbEdit,
+                                       nbDelete, nbPost, nbList, nbPrint, nbClose});
     DBQZNavigator1->OnBtnNewItem = [this](TDBQZNavigator&) { DBQZNavigator1BtnNewItem(); };
 
     // the line grid's own bar: append, edit, delete (asked first)
@@ -44,8 +44,7 @@ TDtkp2Form::TDtkp2Form(const vuk::budget::EstimateLayout& layout, const QStringL
     };
     LineNavigator->OnBtnDelete = [this](TDBQZNavigator&) {
         if (!GrdBaseDm->isEnabled() || qLines.isEmpty()) return;
-        if (QzConfirmDelete())
-            qLines.remove();
+        if (QzConfirmDelete()) qLines.remove();
     };
     auto* lay = static_cast<QBoxLayout*>(QWidget::layout());
     lay->insertWidget(lay->indexOf(GrdBaseDm) + 1, LineNavigator);

@@ -17,7 +17,9 @@ TDtkp3Form::TDtkp3Form(QWidget* parent) : TEstimateForm(vuk::budget::byChapterLa
         auto* e = new QLineEdit(Panel3);
         e->setObjectName(QString::fromLatin1(name));
         qHeader.field(QString::fromLatin1(field)).setDisplayFormat(QStringLiteral(",0.##;(,0.##)"));
-        ui::bindField(e, qHeader, QString::fromLatin1(field))->onError = [this](const QString& m) { refuse(m, nullptr); };
+        ui::bindField(e, qHeader, QString::fromLatin1(field))->onError = [this](const QString& m) {
+            refuse(m, nullptr);
+        };
         g->addWidget(l, row + col / 2, (col % 2) * 2);
         g->addWidget(e, row + col / 2, (col % 2) * 2 + 1);
         return e;

@@ -12,11 +12,11 @@
 #include <QVBoxLayout>
 
 #include "budget/BudgetCommon.h"
-#include "forms/base/FormTools.h"
-#include "controls/SaveRunner.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
+#include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "forms/base/ViewTimForm.h"
 #include "lookup/LookupCodeEdit.h"
 #include "lookup/QzLookup.h"
@@ -117,7 +117,8 @@ TEstimateForm::TEstimateForm(const EstimateLayout& layout, QWidget* parent)
 
     // create: the shared lists this window reads, fresh
     TVukDMDFORM& d = dm();
-    for (ds::Query* q : {&d.qDmct, &d.qDmtte, &d.qDmnh0, &d.qDm0, &d.qDmtk, &d.qDmnh, &d.qDmdttt, &d.qDmFull}) {
+    for (ds::Query* q :
+         {&d.qDmct, &d.qDmtte, &d.qDmnh0, &d.qDm0, &d.qDmtk, &d.qDmnh, &d.qDmdttt, &d.qDmFull}) {
         q->close();
         q->open();
     }
@@ -276,8 +277,8 @@ void TEstimateForm::setupQueries()
                    QStringLiteral(" WHERE NAM=:pNam AND LOAI_DT=:PLOAI_DT ORDER BY NGAY_QD"));
     qHeader.setUpdateTable(layout_.headerTable);
     qHeader.setKeyFields(QStringLiteral("CT_ID"));
-    qHeader.setUpdateSql(ds::UpdateSql::Update,
-                         optimisticUpdate(layout_.headerTable, QStringLiteral("CT_ID"), layout_.headerColumns));
+    qHeader.setUpdateSql(ds::UpdateSql::Update, optimisticUpdate(layout_.headerTable, QStringLiteral("CT_ID"),
+                                                                 layout_.headerColumns));
     qHeader.setCachedUpdates(true);
     for (const char* f : {"TEN_TK", "NHOM_SO11", "NHOM_SO21", "TEN_RG1", "TEN_RG2", "STT_ME1", "STT_ME2",
                           "TEN_DV", "TEN_CTMT", "TEN_SO1", "TEN_SO2"})
@@ -298,7 +299,8 @@ void TEstimateForm::setupQueries()
 
     if (hasLines()) {
         qLines.setObjectName(QStringLiteral("qLines"));
-        qLines.setSql(QStringLiteral("SELECT * FROM ") + layout_.lineTable + QStringLiteral(" WHERE CT_ID=:CT_ID"));
+        qLines.setSql(QStringLiteral("SELECT * FROM ") + layout_.lineTable +
+                      QStringLiteral(" WHERE CT_ID=:CT_ID"));
         qLines.setUpdateTable(layout_.lineTable);
         qLines.setKeyFields(QStringLiteral("ID"));
         qLines.setUpdateSql(ds::UpdateSql::Update,
@@ -325,7 +327,8 @@ void TEstimateForm::setupQueries()
     auto bind = [this](QLineEdit* box, const char* field) {
         ui::FieldBinding* b = ui::bindField(box, qHeader, QString::fromLatin1(field));
         // a text that is no date is refused by the date boxes' own check
-        if (box != txtNgay_Ct && box != txtNgay_Ht) b->onError = [this](const QString& m) { refuse(m, nullptr); };
+        if (box != txtNgay_Ct && box != txtNgay_Ht)
+            b->onError = [this](const QString& m) { refuse(m, nullptr); };
     };
     bind(txtSo_Ct, "SO_CT");
     bind(txtSo_Ctgs, "SO_CTGS");
@@ -344,22 +347,41 @@ void TEstimateForm::setupQueries()
     bind(txtMa_So2, "MA_SO2");
     bind(txtTen_So2, "TEN_SO2");
     if (txtDien_Giai) bind(txtDien_Giai, "DIEN_GIAI");
-    for (QLineEdit* b : {txtSo_Ct, txtSo_Ctgs, txtTk, txtMa_Clk, txtMa_Nv, txtMa_Dv, txtMa_Ctmt, txtMa_So1,
-                         txtMa_So2})
+    for (QLineEdit* b :
+         {txtSo_Ct, txtSo_Ctgs, txtTk, txtMa_Clk, txtMa_Nv, txtMa_Dv, txtMa_Ctmt, txtMa_So1, txtMa_So2})
         vuk::upperCase(b);
 
     checks_->add(txtSo_Ctgs, [this] { return focus_.bypass || txtSo_CtgsExit(); });
     checks_->add(txtNgay_Ct, [this] { return focus_.bypass || dateExit(txtNgay_Ct); });
     checks_->add(txtNgay_Ht, [this] { return focus_.bypass || dateExit(txtNgay_Ht); });
     bindCodeBox(txtTk, QStringLiteral("TK"), [this] { return txtTkExit(); });
-    const GroupBox clk{txtMa_Clk, QStringLiteral("MA_CLK"), QStringLiteral("NHOM_CLK"), QStringLiteral("NHOM_CLK"),
-                       true, QStringLiteral("Chọn chương loại khoản cần nhập"), wrongGroupMessage("NHOM_CLK")};
-    const GroupBox nv{txtMa_Nv, QStringLiteral("MA_NV"), QStringLiteral("NHOM_NV"), QStringLiteral("NHOM_NV"),
-                      true, QStringLiteral("Chọn mã tính chất nguồn cần nhập"), wrongGroupMessage("NHOM_NV")};
-    const GroupBox dv{txtMa_Dv, QStringLiteral("MA_DV"), QStringLiteral("NHOM_DV"), QStringLiteral("NHOM_DV"),
-                      false, QStringLiteral("Chọn đơn vị cần nhập"), wrongGroupMessage("NHOM_DV")};
-    const GroupBox ctmt{txtMa_Ctmt, QStringLiteral("MA_CTMT"), QStringLiteral("NHOM_CTMT"),
-                        QStringLiteral("NHOM_CTMT"), false, QStringLiteral("Chọn chương trình mục tiêu cần nhập"),
+    const GroupBox clk{txtMa_Clk,
+                       QStringLiteral("MA_CLK"),
+                       QStringLiteral("NHOM_CLK"),
+                       QStringLiteral("NHOM_CLK"),
+                       true,
+                       QStringLiteral("Chọn chương loại khoản cần nhập"),
+                       wrongGroupMessage("NHOM_CLK")};
+    const GroupBox nv{txtMa_Nv,
+                      QStringLiteral("MA_NV"),
+                      QStringLiteral("NHOM_NV"),
+                      QStringLiteral("NHOM_NV"),
+                      true,
+                      QStringLiteral("Chọn mã tính chất nguồn cần nhập"),
+                      wrongGroupMessage("NHOM_NV")};
+    const GroupBox dv{txtMa_Dv,
+                      QStringLiteral("MA_DV"),
+                      QStringLiteral("NHOM_DV"),
+                      QStringLiteral("NHOM_DV"),
+                      false,
+                      QStringLiteral("Chọn đơn vị cần nhập"),
+                      wrongGroupMessage("NHOM_DV")};
+    const GroupBox ctmt{txtMa_Ctmt,
+                        QStringLiteral("MA_CTMT"),
+                        QStringLiteral("NHOM_CTMT"),
+                        QStringLiteral("NHOM_CTMT"),
+                        false,
+                        QStringLiteral("Chọn chương trình mục tiêu cần nhập"),
                         wrongGroupMessage("NHOM_CTMT")};
     for (const GroupBox& gb : {clk, nv, dv, ctmt})
         bindCodeBox(gb.box, gb.codeField, [this, gb] { return groupBoxExit(gb); });
@@ -378,7 +400,8 @@ void TEstimateForm::bindCodeBox(QLineEdit* box, const QString&, std::function<bo
     new KeyHook(box, [this, box, exit](QKeyEvent* k) {
         if (box == txtTk) {
             int key = k->key();
-            if (k->key() == Qt::Key_Backtab || (k->key() == Qt::Key_Tab && k->modifiers() == Qt::ShiftModifier))
+            if (k->key() == Qt::Key_Backtab ||
+                (k->key() == Qt::Key_Tab && k->modifiers() == Qt::ShiftModifier))
                 key = Qt::Key_Up;
             LastKeyPress = key;
         }
@@ -397,7 +420,9 @@ void TEstimateForm::bindCodeBox(QLineEdit* box, const QString&, std::function<bo
 void TEstimateForm::calcHeader(ds::Dataset& d)
 {
     TVukDMDFORM& m = dm();
-    auto set = [&](const char* f, const fb::Value& v) { d.field(QString::fromLatin1(f)).setValue(blankToNull(v)); };
+    auto set = [&](const char* f, const fb::Value& v) {
+        d.field(QString::fromLatin1(f)).setValue(blankToNull(v));
+    };
     const fb::Value tk(text(d, QStringLiteral("TK")));
     const QStringList key{QStringLiteral("MA_HIEU")};
     set("TEN_TK", m.qDmtk.lookup(key, {tk}, QStringLiteral("TEN_HIEU")));
@@ -415,8 +440,9 @@ void TEstimateForm::calcHeader(ds::Dataset& d)
     d.field(QStringLiteral("LOAI_NH2")).setValue(m.qDmnh.lookup(grp, {s2}, QStringLiteral("LOAI_NH")));
     const QStringList code{QStringLiteral("STT_NH"), QStringLiteral("MA_HIEU")};
     auto name = [&](const fb::Value& group, const char* codeField) {
-        return m.qDmFull.lookup(code, {fb::Value(group.toString()), fb::Value(text(d, QString::fromLatin1(codeField)))},
-                                QStringLiteral("TEN_HIEU"));
+        return m.qDmFull.lookup(
+            code, {fb::Value(group.toString()), fb::Value(text(d, QString::fromLatin1(codeField)))},
+            QStringLiteral("TEN_HIEU"));
     };
     set("TEN_DV", name(fb::Value(text(d, QStringLiteral("NHOM_DV"))), "MA_DV"));
     set("TEN_CTMT", name(fb::Value(text(d, QStringLiteral("NHOM_CTMT"))), "MA_CTMT"));
@@ -535,7 +561,8 @@ bool TEstimateForm::groupBoxExit(const GroupBox& g)
     if (!parent.isEmpty()) LuDm->DMSTT_ME = parent;
     LuDm->Loai_nh = d.qDmnh.field(QStringLiteral("LOAI_NH")).asInt();
     QString code = typed;
-    const bool ok = LookupCodeEdit(*LuDm, false, QStringLiteral("MA_HIEU"), code, g.caption, F5Press, g.required);
+    const bool ok =
+        LookupCodeEdit(*LuDm, false, QStringLiteral("MA_HIEU"), code, g.caption, F5Press, g.required);
     F5Press = false;
     if (!ok) {
         if (!g.required && !qHeader.field(g.groupField).isNull()) {
@@ -546,7 +573,8 @@ bool TEstimateForm::groupBoxExit(const GroupBox& g)
         return false;
     }
     code = code.trimmed();
-    if (text(qHeader, g.codeField) != code || text(qHeader, g.groupField) != (code.isEmpty() ? QString() : group)) {
+    if (text(qHeader, g.codeField) != code ||
+        text(qHeader, g.groupField) != (code.isEmpty() ? QString() : group)) {
         ensureHeaderEdit();
         qHeader.field(g.codeField).setValue(code.isEmpty() ? fb::Value() : fb::Value(code));
         qHeader.field(g.groupField).setValue(code.isEmpty() ? fb::Value() : fb::Value(group));
@@ -561,13 +589,14 @@ bool TEstimateForm::detailBoxExit(int n)
     TVukDMDFORM& d = dm();
     QLineEdit* box = n == 1 ? txtMa_So1 : txtMa_So2;
     QLabel* label = n == 1 ? txtTen_RG1 : txtTen_Rg2;
-    d.qDmnh.locate(QStringLiteral("STT_NH"), {fb::Value(text(qHeader, QStringLiteral("NHOM_SO") + nn + u'1'))});
+    d.qDmnh.locate(QStringLiteral("STT_NH"),
+                   {fb::Value(text(qHeader, QStringLiteral("NHOM_SO") + nn + u'1'))});
     LuDm->DMSTT_ME = text(qHeader, QStringLiteral("STT_ME") + nn);
     LuDm->Loai_nh = qHeader.field(QStringLiteral("LOAI_NH") + nn).asInt();
     QString code = box->text().trimmed();
-    const bool ok = LookupCodeEdit(*LuDm, false, QStringLiteral("MA_HIEU"), code,
-                                   QStringLiteral("Chọn ") + label->text() + QStringLiteral(" cần nhập"), F5Press,
-                                   true);
+    const bool ok =
+        LookupCodeEdit(*LuDm, false, QStringLiteral("MA_HIEU"), code,
+                       QStringLiteral("Chọn ") + label->text() + QStringLiteral(" cần nhập"), F5Press, true);
     F5Press = false;
     if (!ok) {
         box->setFocus();
@@ -608,15 +637,15 @@ bool TEstimateForm::txtSo_CtgsExit()
     if (!qHeader.isActive() || qHeader.isEmpty()) return true;
     QString code = txtSo_Ctgs->text().trimmed();
     bool force = false;
-    if (!LookupCodeEdit(*luCTGS, false, QStringLiteral("MA_HIEU"), code, QStringLiteral("Chọn chứng từ ghi sổ"),
-                        force, true)) {
+    if (!LookupCodeEdit(*luCTGS, false, QStringLiteral("MA_HIEU"), code,
+                        QStringLiteral("Chọn chứng từ ghi sổ"), force, true)) {
         txtSo_Ctgs->setFocus();
         return false;
     }
     // the posting voucher names the account the estimate is booked on
     ensureHeaderEdit();
-    const fb::Value tk = dm().qDmctgs.lookup({QStringLiteral("MA_HIEU")}, {fb::Value(code.trimmed())},
-                                             QStringLiteral("TK"));
+    const fb::Value tk =
+        dm().qDmctgs.lookup({QStringLiteral("MA_HIEU")}, {fb::Value(code.trimmed())}, QStringLiteral("TK"));
     if (!blankToNull(tk).isNull()) qHeader.field(QStringLiteral("TK")).setString(tk.toString().trimmed());
     qHeader.field(QStringLiteral("SO_CTGS")).setString(code.trimmed());
     refreshObject();
@@ -633,8 +662,7 @@ bool TEstimateForm::dateExit(QLineEdit* box)
                                         : QStringLiteral("Ngày hạch toán không hợp lệ"),
                       box);
     if (box == txtNgay_Ht && postingDateOnExit()) {
-        if (box->text().trimmed().isEmpty())
-            return refuse(QStringLiteral("Chưa vào ngày hạch toán"), box);
+        if (box->text().trimmed().isEmpty()) return refuse(QStringLiteral("Chưa vào ngày hạch toán"), box);
         if (ui::parseDate(box->text().trimmed()).year() != year)
             return refuse(QStringLiteral("Ngày hạch toán không hợp lệ\r ngày hạch toán phải trong năm ") +
                               QString::number(year),
@@ -746,7 +774,8 @@ bool TEstimateForm::headerChecks()
     qHeader.field(QStringLiteral("NHOM_CLK")).setString(clk);
     const QString maDv = text(qHeader, QStringLiteral("MA_DV"));
     if (!maDv.isEmpty()) {
-        if (!codeExists(dv, maDv)) return refuse(QStringLiteral("Mã đơn vị không có trong danh mục"), txtMa_Dv);
+        if (!codeExists(dv, maDv))
+            return refuse(QStringLiteral("Mã đơn vị không có trong danh mục"), txtMa_Dv);
         qHeader.field(QStringLiteral("NHOM_DV")).setString(dv);
     } else {
         qHeader.field(QStringLiteral("NHOM_DV")).clear();
@@ -761,10 +790,13 @@ bool TEstimateForm::headerChecks()
         qHeader.field(QStringLiteral("NHOM_CTMT")).clear();
         qHeader.field(QStringLiteral("MA_CTMT")).clear();
     }
-    if (text(qHeader, QStringLiteral("TK")).isEmpty()) return refuse(QStringLiteral("Chưa vào tài khoản"), txtTk);
-    if (!text(qHeader, QStringLiteral("NHOM_SO11")).isEmpty() && text(qHeader, QStringLiteral("MA_SO1")).isEmpty())
+    if (text(qHeader, QStringLiteral("TK")).isEmpty())
+        return refuse(QStringLiteral("Chưa vào tài khoản"), txtTk);
+    if (!text(qHeader, QStringLiteral("NHOM_SO11")).isEmpty() &&
+        text(qHeader, QStringLiteral("MA_SO1")).isEmpty())
         return refuse(QStringLiteral("Chưa vào") + text(qHeader, QStringLiteral("TEN_RG1")), txtMa_So1);
-    if (!text(qHeader, QStringLiteral("NHOM_SO21")).isEmpty() && text(qHeader, QStringLiteral("MA_SO2")).isEmpty())
+    if (!text(qHeader, QStringLiteral("NHOM_SO21")).isEmpty() &&
+        text(qHeader, QStringLiteral("MA_SO2")).isEmpty())
         return refuse(QStringLiteral("Chưa vào") + text(qHeader, QStringLiteral("TEN_RG2")), txtMa_So2);
     for (const char* n : {"1", "2"}) {
         const QString nn = QString::fromLatin1(n);
@@ -786,8 +818,9 @@ bool TEstimateForm::recheckCodes()
 {
     const QString tk = text(qHeader, QStringLiteral("TK"));
     if (!dm().Cnn
-             .selectOne(QStringLiteral("SELECT 1 FROM DMTK WHERE NAM=:NAM AND MA_HIEU=:TK"),
-                        {{QStringLiteral("NAM"), fb::Value(int(dm().M_Nam))}, {QStringLiteral("TK"), fb::Value(tk)}})
+             .selectOne(
+                 QStringLiteral("SELECT 1 FROM DMTK WHERE NAM=:NAM AND MA_HIEU=:TK"),
+                 {{QStringLiteral("NAM"), fb::Value(int(dm().M_Nam))}, {QStringLiteral("TK"), fb::Value(tk)}})
              .has_value())
         return refuse(QStringLiteral("Tài khoản không có trong danh mục"), txtTk);
     for (int n = 1; n <= 2; ++n) {
@@ -795,8 +828,9 @@ bool TEstimateForm::recheckCodes()
         const QString group = text(qHeader, QStringLiteral("NHOM_SO") + nn);
         const QString code = text(qHeader, QStringLiteral("MA_SO") + nn);
         if (!group.isEmpty() && !codeExists(group, code))
-            return refuse(text(qHeader, QStringLiteral("TEN_RG") + nn) + QStringLiteral(" không có trong danh mục"),
-                          n == 1 ? txtMa_So1 : txtMa_So2);
+            return refuse(
+                text(qHeader, QStringLiteral("TEN_RG") + nn) + QStringLiteral(" không có trong danh mục"),
+                n == 1 ? txtMa_So1 : txtMa_So2);
     }
     const QString ctgs = text(qHeader, QStringLiteral("SO_CTGS"));
     if (!ctgs.isEmpty() &&
@@ -847,8 +881,7 @@ bool TEstimateForm::DBQZNavigator1BtnPost()
 void TEstimateForm::DBQZNavigator1BtnDelete()
 {
     if (!qHeader.isActive() || qHeader.isEmpty()) return;
-    if (!QzConfirmDelete())
-        return;
+    if (!QzConfirmDelete()) return;
     // the lines go with their header in the database
     if (hasLines()) {
         if (qLines.isEditing()) qLines.cancel();
@@ -883,14 +916,21 @@ void TEstimateForm::labelHeaderColumns()
 {
     // each column takes the caption of its box in the header panel and shows when the box does
     const std::pair<const char*, QLabel*> boxes[] = {
-        {"SO_CT", lbSO_CT},     {"SO_CTGS", lbSO_CTGS}, {"NGAY_QD", lbNGAY_CT}, {"NGAY_HT", lbNGAY_HT},
-        {"TK", lbTK},           {"MA_CLK", lbMA_CLK},   {"MA_NV", lbMA_NV},     {"MA_DV", lbMA_DV},
+        {"SO_CT", lbSO_CT},     {"SO_CTGS", lbSO_CTGS},    {"NGAY_QD", lbNGAY_CT}, {"NGAY_HT", lbNGAY_HT},
+        {"TK", lbTK},           {"MA_CLK", lbMA_CLK},      {"MA_NV", lbMA_NV},     {"MA_DV", lbMA_DV},
         {"MA_CTMT", lbMA_CTMT}, {"DIEN_GIAI", lbDIEN_GIAI}};
-    const std::pair<const char*, const char*> named[] = {
-        {"TEN_TK", "Tên tài khoản"}, {"TEN_DV", "Tên đơn vị"},     {"TEN_CTMT", "Tên CTMT"},
-        {"MA_SO1", "Chi tiết 1"},    {"TEN_SO1", "Tên chi tiết 1"}, {"MA_SO2", "Chi tiết 2"},
-        {"TEN_SO2", "Tên chi tiết 2"}, {"QUI1", "Quí 1"},          {"QUI2", "Quí 2"},
-        {"QUI3", "Quí 3"},           {"QUI4", "Quí 4"},            {"TONG", "Tổng số"}};
+    const std::pair<const char*, const char*> named[] = {{"TEN_TK", "Tên tài khoản"},
+                                                         {"TEN_DV", "Tên đơn vị"},
+                                                         {"TEN_CTMT", "Tên CTMT"},
+                                                         {"MA_SO1", "Chi tiết 1"},
+                                                         {"TEN_SO1", "Tên chi tiết 1"},
+                                                         {"MA_SO2", "Chi tiết 2"},
+                                                         {"TEN_SO2", "Tên chi tiết 2"},
+                                                         {"QUI1", "Quí 1"},
+                                                         {"QUI2", "Quí 2"},
+                                                         {"QUI3", "Quí 3"},
+                                                         {"QUI4", "Quí 4"},
+                                                         {"TONG", "Tổng số"}};
     for (const auto& f : qHeader.fields()) f->setVisible(false);
     for (const auto& [name, label] : boxes)
         if (ds::Field* f = qHeader.findField(QString::fromLatin1(name)); f && label && !label->isHidden()) {
@@ -974,9 +1014,10 @@ bool TEstimateForm::itemEntered(QString& code)
     TVukDMDFORM& d = dm();
     const QString group = groupOf(QStringLiteral("NHOM_MUCC"));
     if (group.isEmpty() || !d.qDmnh.locate(QStringLiteral("STT_NH"), {fb::Value(group)})) {
-        refuse(QStringLiteral("Khai báo nhóm mục chi của MLNS trong tham số hệ thống sai\rBạn phải khai báo lại "
-                              "nhóm mục chi của MLNS trong phần Hệ thống\\Các tham số hệ thống"),
-               nullptr);
+        refuse(
+            QStringLiteral("Khai báo nhóm mục chi của MLNS trong tham số hệ thống sai\rBạn phải khai báo lại "
+                           "nhóm mục chi của MLNS trong phần Hệ thống\\Các tham số hệ thống"),
+            nullptr);
         return true;
     }
     const QString parent = text(d.qDmnh, QStringLiteral("STT_ME"));
@@ -1042,7 +1083,8 @@ bool TEstimateForm::lastHeaderBox(QWidget* w) const
 {
     if (!w || !Panel3->isAncestorOf(w)) return false;
     for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
-        if (n->isVisible() && n->isEnabled() && (n->focusPolicy() & Qt::TabFocus)) return !Panel3->isAncestorOf(n);
+        if (n->isVisible() && n->isEnabled() && (n->focusPolicy() & Qt::TabFocus))
+            return !Panel3->isAncestorOf(n);
     return true;
 }
 
@@ -1066,7 +1108,8 @@ bool TEstimateForm::FormKeyDown(QKeyEvent* key)
     if (!inGrid && enterKey && hasLines() && lastHeaderBox(focus) && GrdBaseDm->isEnabled()) {
         // Enter after the last header box goes on to the lines, never round to the buttons
         if (!ui::FieldChecks::canLeave(focus)) return true;
-        QMetaObject::invokeMethod(this, [this] { focusLines(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { focusLines(); }, Qt::QueuedConnection);
         return true;
     }
     if (!inGrid || !qLines.isActive()) return TBaseDmForm::FormKeyDown(key);
@@ -1136,8 +1179,8 @@ bool TEstimateForm::FormKeyDown(QKeyEvent* key)
 
 void TEstimateForm::closeEvent(QCloseEvent* e)
 {
-    const bool unsaved = qHeader.isActive() &&
-                         (qHeader.isEditing() || qHeader.updatesPending() || (hasLines() && qLines.updatesPending()));
+    const bool unsaved = qHeader.isActive() && (qHeader.isEditing() || qHeader.updatesPending() ||
+                                                (hasLines() && qLines.updatesPending()));
     if (unsaved) {
         const int a = QzMessageBox(mbYes, QStringLiteral("Có ghi lại không?"), mtConfirmation,
                                    {mbYes, mbNo, mbCancel}, kCaution);

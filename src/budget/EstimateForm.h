@@ -16,8 +16,8 @@
 #include <QStringList>
 #include <functional>
 
-#include "forms/base/BaseDmForm.h"
 #include "budget/BudgetCommon.h"
+#include "forms/base/BaseDmForm.h"
 #include "platform/data/Query.h"
 
 class QLabel;
@@ -32,11 +32,11 @@ class FieldChecks;
 namespace vuk::budget {
 
 struct EstimateLayout {
-    QString headerTable;      // DTKP1_H ...
-    QString lineTable;        // empty: the header is the whole estimate (DTKP3)
+    QString headerTable;  // DTKP1_H ...
+    QString lineTable;    // empty: the header is the whole estimate (DTKP3)
     QStringList headerColumns;
     QStringList lineColumns;
-    QStringList amountFields;  // QUI1..QUI4 or TIEN, of the lines (or of the header for DTKP3)
+    QStringList amountFields;    // QUI1..QUI4 or TIEN, of the lines (or of the header for DTKP3)
     bool postingVoucher = true;  // the SO_CTGS box is entered and checked
     bool description = false;    // DIEN_GIAI box
     bool typedLines = false;     // lines typed item by item (MUC), blank ones dropped at save

@@ -109,7 +109,7 @@ QString estimateCaption(EstimateWindow window, const QString& kind)
         case EstimateWindow::ByChapter:
             return four("loại khoản");
         case EstimateWindow::Commitment:
-            return k == 1 ? QStringLiteral("Nhập số cam kết chi")
+            return k == 1   ? QStringLiteral("Nhập số cam kết chi")
                    : k == 2 ? QStringLiteral("Nhập số điều chỉnh cam kết chi")
                             : QString();
         case EstimateWindow::Retained:

@@ -7,9 +7,9 @@
 #include <QPushButton>
 
 #include "budget/BudgetCommon.h"
-#include "forms/base/FormTools.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "lookup/LookupCodeEdit.h"
 #include "lookup/QzLookup.h"
 #include "platform/ui/FieldChecks.h"
@@ -17,7 +17,10 @@
 namespace {
 class F5Hook : public QObject {
 public:
-    F5Hook(QLineEdit* box, std::function<void()> f) : QObject(box), f_(std::move(f)) { box->installEventFilter(this); }
+    F5Hook(QLineEdit* box, std::function<void()> f) : QObject(box), f_(std::move(f))
+    {
+        box->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override
@@ -55,7 +58,8 @@ TTimDuForm::TTimDuForm(QWidget* parent) : TBaseForm(parent)
     txtMa_Nv = box("txtMa_Nv", QStringLiteral("Tính chất nguồn"));
     for (int k = 0; k < 3; ++k) {
         const QString n = QString::number(k + 1);
-        txtMa_So[k] = box(("txtMa_So" + n).toLatin1().constData(), QStringLiteral("Chi tiết ") + n, &lbMa_So[k]);
+        txtMa_So[k] =
+            box(("txtMa_So" + n).toLatin1().constData(), QStringLiteral("Chi tiết ") + n, &lbMa_So[k]);
         lbMa_So[k]->setObjectName(QStringLiteral("lbMa_So") + n);
         txtTen_So[k] = new QLineEdit(clientArea());
         txtTen_So[k]->setObjectName(QStringLiteral("txtTen_So") + n);
@@ -89,7 +93,8 @@ TTimDuForm::TTimDuForm(QWidget* parent) : TBaseForm(parent)
     using vuk::budget::wrongGroupMessage;
     checks_->add(txtTk, [this] { return txtTkExit(); });
     checks_->add(txtMa_Dv, [this] {
-        return groupExit(txtMa_Dv, lNhom_Dv, QStringLiteral("Chọn đơn vị"), true, wrongGroupMessage("NHOM_DV"));
+        return groupExit(txtMa_Dv, lNhom_Dv, QStringLiteral("Chọn đơn vị"), true,
+                         wrongGroupMessage("NHOM_DV"));
     });
     checks_->add(txtMa_Nv, [this] {
         return groupExit(txtMa_Nv, lNhom_Nv, QStringLiteral("Chọn tính chất nguồn"), false,
@@ -104,7 +109,8 @@ TTimDuForm::TTimDuForm(QWidget* parent) : TBaseForm(parent)
         return groupExit(txtMa_CTMT, lNhom_Ctmt, QStringLiteral("Chọn chương trình mục tiêu"), false,
                          wrongGroupMessage("NHOM_CTMT"));
     });
-    for (QLineEdit* b : {txtTk, txtMa_Dv, txtMa_Nv, txtMa_So[0], txtMa_So[1], txtMa_So[2], txtMa_Clk, txtMa_CTMT})
+    for (QLineEdit* b :
+         {txtTk, txtMa_Dv, txtMa_Nv, txtMa_So[0], txtMa_So[1], txtMa_So[2], txtMa_Clk, txtMa_CTMT})
         new F5Hook(b, [this, b] {
             F5Press = true;
             checks_->runFor(b);
@@ -178,8 +184,9 @@ bool TTimDuForm::detailExit(int k)
     if (!ValidMa(txtMa_So[k], LuDm, true, QStringLiteral("MA_HIEU"), txtMa_So[k]->text().trimmed(),
                  QStringLiteral("Chọn ") + lTen_Rg[k] + QStringLiteral(" cần nhập"), false))
         return false;
-    txtTen_So[k]->setText(dm.qDm.lookup({QStringLiteral("MA_HIEU")}, {fb::Value(txtMa_So[k]->text().trimmed())},
-                                        QStringLiteral("TEN_HIEU"))
+    txtTen_So[k]->setText(dm.qDm
+                              .lookup({QStringLiteral("MA_HIEU")}, {fb::Value(txtMa_So[k]->text().trimmed())},
+                                      QStringLiteral("TEN_HIEU"))
                               .toString());
     if (k == 1) refreshObject();
     return true;

@@ -5,6 +5,8 @@
 class TVDUTUForm : public vuk::budget::TBalanceForm {
     Q_OBJECT
 public:
-    explicit TVDUTUForm(QWidget* parent = nullptr) : TBalanceForm(vuk::budget::BalanceKind::Advances, parent) {}
+    explicit TVDUTUForm(QWidget* parent = nullptr) : TBalanceForm(vuk::budget::BalanceKind::Advances, parent)
+    {
+    }
     ds::Query& qDUTU = qBal;
 };

@@ -5,6 +5,8 @@
 class TVcdtkForm : public vuk::budget::TBalanceForm {
     Q_OBJECT
 public:
-    explicit TVcdtkForm(QWidget* parent = nullptr) : TBalanceForm(vuk::budget::BalanceKind::Accounts, parent) {}
+    explicit TVcdtkForm(QWidget* parent = nullptr) : TBalanceForm(vuk::budget::BalanceKind::Accounts, parent)
+    {
+    }
     ds::Query& qCdtk = qBal;
 };

@@ -14,8 +14,8 @@
 #include "platform/data/CachedUpdates.h"
 #include "platform/fb/Transaction.h"
 #include "platform/ui/DataGrid.h"
-#include "platform/ui/DbEdit.h"
 #include "platform/ui/DateBox.h"
+#include "platform/ui/DbEdit.h"
 
 using namespace vuk::catalogs;
 

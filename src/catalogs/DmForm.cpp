@@ -119,7 +119,8 @@ void TDmForm::FormCreate()
     bvDm->setReadOnly(true);
     bvDm->model()->setColumns(
         {"MA_HIEU", "TEN_HIEU", "TEN_RG", "CHITIET", "DVT", "NHOM_TN", "MA_HIEU1", "TEN_HIEU1"});
-    bvDm->setValueMeanings(QStringLiteral("CHITIET"), {{"C", "Mã chi tiết, được hạch toán"}, {"K", "Mã tổng hợp"}});
+    bvDm->setValueMeanings(QStringLiteral("CHITIET"),
+                           {{"C", "Mã chi tiết, được hạch toán"}, {"K", "Mã tổng hợp"}});
     bvDm->setFilterRowVisible(true);
     bvDm->setEmptyText(QStringLiteral("<Không có dữ liệu>"));
     DBQZNavigator1->setVisibleButtons(

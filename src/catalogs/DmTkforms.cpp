@@ -139,11 +139,9 @@ void TDmTkforms::FormCreate()
                                   "TDKM", "NH_KM", "TEN_NH_KM", "TDCTK", "NH_CTK", "TEN_NH_CTK", "TK_NT",
                                   "TDSL", "TRONG_BANG", "TSCD", "LK_DAU", "TK_VAT"});
     grdDmtk->setValueMeanings(QStringLiteral("LOAI_TK"), {{"T", "Tổng hợp"}, {"C", "Chi tiết"}});
-    grdDmtk->setValueMeanings(QStringLiteral("TK_DU_NCL"), {{"N", "Dư nợ"},
-                                                            {"C", "Dư có"},
-                                                            {"L", "Lưỡng tính"},
-                                                            {"T", "Triệt tiêu"},
-                                                            {"K", "Không có số dư"}});
+    grdDmtk->setValueMeanings(
+        QStringLiteral("TK_DU_NCL"),
+        {{"N", "Dư nợ"}, {"C", "Dư có"}, {"L", "Lưỡng tính"}, {"T", "Triệt tiêu"}, {"K", "Không có số dư"}});
     for (const char* flag : {"TDDT", "TDKM", "TDCTK", "TK_NT", "TDSL", "TSCD", "LK_DAU", "TK_VAT"})
         grdDmtk->setValueMeanings(QString::fromLatin1(flag), {{"C", "Có"}, {"K", "Không"}});
     grdDmtk->setValueMeanings(QStringLiteral("TRONG_BANG"), {{"1", "Trong bảng"}, {"2", "Ngoài bảng"}});
@@ -246,10 +244,11 @@ bool TDmTkforms::hasSubAccounts()
     if (code.isEmpty()) return false;
     return dm()
         .Cnn
-        .selectOne(QStringLiteral("SELECT FIRST 1 MA_HIEU FROM DMTK WHERE NAM = :NAM AND MA_HIEU STARTING WITH :MA "
-                                  "AND MA_HIEU <> :MA"),
-                   {{QStringLiteral("NAM"), q.field(QStringLiteral("NAM")).value()},
-                    {QStringLiteral("MA"), fb::Value(code)}})
+        .selectOne(
+            QStringLiteral("SELECT FIRST 1 MA_HIEU FROM DMTK WHERE NAM = :NAM AND MA_HIEU STARTING WITH :MA "
+                           "AND MA_HIEU <> :MA"),
+            {{QStringLiteral("NAM"), q.field(QStringLiteral("NAM")).value()},
+             {QStringLiteral("MA"), fb::Value(code)}})
         .has_value();
 }
 

@@ -1,7 +1,5 @@
 #include "controls/QZInpuBox.h"
 
-#include "platform/ui/ButtonKeys.h"
-
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +7,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+
+#include "platform/ui/ButtonKeys.h"
 
 TInputBoxForm::TInputBoxForm(QWidget* parent) : QDialog(parent)
 {

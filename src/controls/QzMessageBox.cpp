@@ -1,6 +1,5 @@
 // The program's one message box: Vietnamese buttons in a fixed order, a gradient caption, and a test
 // seam that answers it from a script.
-#include <cstdio>
 #include <QApplication>
 #include <QDialog>
 #include <QFrame>
@@ -9,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include "controls/Qzutility.h"
 #include "platform/ui/ButtonKeys.h"
@@ -197,7 +197,8 @@ int QzMessageBox(MsgDlgBtn DefaultButton, const QString& Msg, MsgDlgType DlgType
     } else if (answersWithoutShowing()) {
         call.result = call.defaultResult;
         // An unattended run (no screen) can still tell what it would have shown.
-        if (qEnvironmentVariableIsSet("VUK_MSGBOX_LOG")) std::fprintf(stderr, "%s\n", Msg.toUtf8().constData());
+        if (qEnvironmentVariableIsSet("VUK_MSGBOX_LOG"))
+            std::fprintf(stderr, "%s\n", Msg.toUtf8().constData());
     } else {
         // Shown to a user: nothing to record.
         QDialog* dlg = ShowQzMessageDialog(DefaultButton, Msg, DlgType, ButtonSet, Caption);

@@ -106,7 +106,8 @@ bool CopyFileSafely(const QString& Source, const QString& Target, QString* Error
         out.cancelWriting();
         return fail(QStringLiteral("Không đọc được file %1: %2").arg(Source, in.errorString()));
     }
-    if (!out.commit()) return fail(QStringLiteral("Không ghi được file %1: %2").arg(Target, out.errorString()));
+    if (!out.commit())
+        return fail(QStringLiteral("Không ghi được file %1: %2").arg(Target, out.errorString()));
     return true;
 }
 

@@ -112,8 +112,8 @@ std::unique_ptr<fb::Statement> TUNIDataDriverEh::OpenCursor(const fb::Params& va
     return cursor;
 }
 
-void TUNIDataDriverEh::DoServerSpecOperations(ds::Dataset& table, ds::UpdateKind kind, ds::detail::Record& row,
-                                              fb::Transaction& tr)
+void TUNIDataDriverEh::DoServerSpecOperations(ds::Dataset& table, ds::UpdateKind kind,
+                                              ds::detail::Record& row, fb::Transaction& tr)
 {
     if (kind != ds::UpdateKind::Insert) return;
     const QString gen = SpecParam(QStringLiteral("GENERATOR"));

@@ -7,8 +7,8 @@
 // its WHERE clause changes what the table reads), else through the select command.
 // Writing goes through the datasets' one row writer (ds::RowWriter): a parameter named after a column
 // takes the row's value, OLD_ + column the value the row was read with, any other the command's own
-// parameter of that name; the commands stay prepared from one save to the next. The rows of a save are written
-// into the transaction ds::saveCached was given, with the form's other datasets, so a save either
+// parameter of that name; the commands stay prepared from one save to the next. The rows of a save are
+// written into the transaction ds::saveCached was given, with the form's other datasets, so a save either
 // writes every row or none.
 // Special parameters (SpecParams, "NAME=value" lines):
 //   AUTO_INCREMENT_FIELD  a numeric column numbered 1, 2, 3 ... in memory on new rows;

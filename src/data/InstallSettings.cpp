@@ -1,16 +1,15 @@
 #include "data/InstallSettings.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTextStream>
-
-#include <optional>
-
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -27,7 +26,8 @@ int openPrivate(const QString& path, QString& problem)
         if (err == ELOOP)
             problem = QStringLiteral("File %1 không được dùng vì nó là một liên kết (symlink)").arg(path);
         else
-            problem = QStringLiteral("Không mở được file %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(err)));
+            problem = QStringLiteral("Không mở được file %1: %2")
+                          .arg(path, QString::fromLocal8Bit(std::strerror(err)));
         return -1;
     }
     struct stat st {};
@@ -38,8 +38,9 @@ int openPrivate(const QString& path, QString& problem)
     else if (st.st_uid != ::geteuid())
         problem = QStringLiteral("File %1 không được dùng vì nó thuộc về người sử dụng khác").arg(path);
     else if ((st.st_mode & 077) != 0)
-        problem = QStringLiteral("File %1 không được dùng vì người khác có thể đọc được "
-                                 "(chỉ chủ file được có quyền: chmod 600)")
+        problem = QStringLiteral(
+                      "File %1 không được dùng vì người khác có thể đọc được "
+                      "(chỉ chủ file được có quyền: chmod 600)")
                       .arg(path);
     if (!problem.isEmpty()) {
         ::close(fd);
@@ -93,11 +94,16 @@ InstallSettings InstallSettings::load(const QString& appPath)
                 if (eq <= 0) continue;
                 const QString key = line.left(eq).trimmed();
                 const QString value = line.mid(eq + 1).trimmed();
-                if (key == QLatin1String("DBA_PASSWORD")) s.dbaPassword = value;
-                else if (key == QLatin1String("USER_PASSWORD")) s.userPassword = value;
-                else if (key == QLatin1String("BACKUP_C")) s.backupC = value;
-                else if (key == QLatin1String("BACKUP_D")) s.backupD = value;
-                else if (key == QLatin1String("BACKUP_E")) s.backupE = value;
+                if (key == QLatin1String("DBA_PASSWORD"))
+                    s.dbaPassword = value;
+                else if (key == QLatin1String("USER_PASSWORD"))
+                    s.userPassword = value;
+                else if (key == QLatin1String("BACKUP_C"))
+                    s.backupC = value;
+                else if (key == QLatin1String("BACKUP_D"))
+                    s.backupD = value;
+                else if (key == QLatin1String("BACKUP_E"))
+                    s.backupE = value;
             }
         } else {
             ::close(fd);

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,8 +34,9 @@ QString recoverInterruptedRestore(const QString& folder)
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(live).constData()) != 0)
         return QStringLiteral("Không có file %1, và không đưa lại được bản cũ %2: %3")
             .arg(live, copies.first().fileName(), QString::fromLocal8Bit(std::strerror(errno)));
-    return QStringLiteral("Lần phục hồi dữ liệu trước bị ngắt giữa chừng, file %1 bị thiếu: đã đưa lại dữ liệu "
-                          "trước lần phục hồi đó (%2)")
+    return QStringLiteral(
+               "Lần phục hồi dữ liệu trước bị ngắt giữa chừng, file %1 bị thiếu: đã đưa lại dữ liệu "
+               "trước lần phục hồi đó (%2)")
         .arg(live, copies.first().fileName());
 }
 
@@ -115,10 +115,13 @@ bool TVukDMDFORM::RestoreChuan(const QString& path)
     QTemporaryDir tmp(appPath + QStringLiteral("DATA/.chuan-XXXXXX"));
     QString unpacked;
     try {
-        if (archivePath.isEmpty()) throw archive::Error(QStringLiteral("Không có file ") + AddBackslash(path) + kChuanArchive);
-        if (!tmp.isValid()) throw archive::Error(QStringLiteral("Không tạo được thư mục tạm trong ") + appPath + "DATA/");
+        if (archivePath.isEmpty())
+            throw archive::Error(QStringLiteral("Không có file ") + AddBackslash(path) + kChuanArchive);
+        if (!tmp.isValid())
+            throw archive::Error(QStringLiteral("Không tạo được thư mục tạm trong ") + appPath + "DATA/");
         for (const QString& f : archive::Zip::extract(archivePath, QStringLiteral("CHUAN.*"), tmp.path()))
-            if (QFileInfo(f).fileName().compare(QStringLiteral("CHUAN.FDB"), Qt::CaseInsensitive) == 0) unpacked = f;
+            if (QFileInfo(f).fileName().compare(QStringLiteral("CHUAN.FDB"), Qt::CaseInsensitive) == 0)
+                unpacked = f;
         if (unpacked.isEmpty()) throw archive::Error(QStringLiteral("File nén không có CHUAN.FDB"));
         {
             // A standard database opens and carries the template year's chart of accounts.
@@ -130,11 +133,13 @@ bool TVukDMDFORM::RestoreChuan(const QString& path)
             fb::setNoDatabaseTriggers(c);
             c.open();
             if (!fb::databaseTriggers(c).isEmpty())
-                throw archive::Error(QStringLiteral("File CHUAN.FDB nhận được có trigger của cơ sở dữ liệu, không phải "
-                                                    "cơ sở dữ liệu chuẩn: không nhận file này"));
+                throw archive::Error(
+                    QStringLiteral("File CHUAN.FDB nhận được có trigger của cơ sở dữ liệu, không phải "
+                                   "cơ sở dữ liệu chuẩn: không nhận file này"));
             if (!c.objectExists(QStringLiteral("DMTK")) ||
                 !c.selectOne(QStringLiteral("SELECT FIRST 1 1 FROM DMTK WHERE NAM = 0")))
-                throw archive::Error(QStringLiteral("File CHUAN.FDB nhận được không có hệ thống tài khoản mẫu"));
+                throw archive::Error(
+                    QStringLiteral("File CHUAN.FDB nhận được không có hệ thống tài khoản mẫu"));
         }
         QFile::setPermissions(unpacked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (std::rename(QFile::encodeName(unpacked).constData(), QFile::encodeName(target).constData()) != 0)

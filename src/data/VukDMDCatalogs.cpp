@@ -13,7 +13,6 @@
 
 namespace {
 
-
 using Labels = std::vector<std::pair<QString, QString>>;
 
 // Fields of a query exist once it has opened; the labels are put on them every time it opens.
@@ -309,8 +308,8 @@ void TVukDMDCatalogs::qDmnhDeleteError(ds::Dataset&, const std::exception& E, ds
 {
     const auto* e = dynamic_cast<const fb::Error*>(&E);
     if (!e) return;
-    const QString text =
-        isReferenceError(*e) ? QStringLiteral("Không thể xóa được vì đã có chi tiết") : connectionErrorText(*e);
+    const QString text = isReferenceError(*e) ? QStringLiteral("Không thể xóa được vì đã có chi tiết")
+                                              : connectionErrorText(*e);
     QzMessageBox(mbOK, text, mtError, {mbOK}, kCaution);
     Action = ds::ErrorAction::Abort;
 }
@@ -619,14 +618,17 @@ bool TVukDMDFORM::IsCatalogCode(const QString& group, const QString& code, bool 
 {
     const QString g = group.trimmed(), c = code.trimmed();
     if (g.isEmpty() || c.isEmpty()) return false;
-    auto posting = [](const fb::Value& chitiet) { return chitiet.toString().trimmed() == QLatin1String("C"); };
+    auto posting = [](const fb::Value& chitiet) {
+        return chitiet.toString().trimmed() == QLatin1String("C");
+    };
     if (!qDmFull.isActive()) qDmFull.open();
     const fb::Value leaf = qDmFull.lookup(QStringList{QStringLiteral("STT_NH"), QStringLiteral("MA_HIEU")},
                                           {fb::Value(g), fb::Value(c)}, QStringLiteral("CHITIET"));
     if (!leaf.isNull()) return !postingOnly || posting(leaf);
-    const auto row = Cnn.selectOne(QStringLiteral("SELECT CHITIET FROM DM WHERE NAM=:PNAM AND STT_NH=:G AND MA_HIEU=:M"),
-                                   {{QStringLiteral("PNAM"), fb::Value(static_cast<int>(M_Nam))},
-                                    {QStringLiteral("G"), fb::Value(g)},
-                                    {QStringLiteral("M"), fb::Value(c)}});
+    const auto row =
+        Cnn.selectOne(QStringLiteral("SELECT CHITIET FROM DM WHERE NAM=:PNAM AND STT_NH=:G AND MA_HIEU=:M"),
+                      {{QStringLiteral("PNAM"), fb::Value(static_cast<int>(M_Nam))},
+                       {QStringLiteral("G"), fb::Value(g)},
+                       {QStringLiteral("M"), fb::Value(c)}});
     return row && (!postingOnly || posting(row->value(0)));
 }

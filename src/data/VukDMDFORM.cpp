@@ -26,7 +26,10 @@ namespace {
 
 const QString kCaption = QStringLiteral("Chú ý");
 
-void notice(const QString& text) { QzMessageBox(mbOK, text, mtInformation, {mbOK}, kCaption); }
+void notice(const QString& text)
+{
+    QzMessageBox(mbOK, text, mtInformation, {mbOK}, kCaption);
+}
 
 }  // namespace
 
@@ -38,16 +41,17 @@ bool isLoginName(const QString& name)
 
 QString loginNameRefusedText(const QString& name)
 {
-    return QStringLiteral("Tên người sử dụng \"%1\" chỉ được gồm chữ cái, chữ số và dấu _: "
-                          "không tạo được tên đăng nhập trên máy chủ")
+    return QStringLiteral(
+               "Tên người sử dụng \"%1\" chỉ được gồm chữ cái, chữ số và dấu _: "
+               "không tạo được tên đăng nhập trên máy chủ")
         .arg(name);
 }
 
 bool otherAdministratorExists(TVukDMDFORM& dm, const QString& userName)
 {
-    const auto row = dm.Cnn.selectOne(
-        QStringLiteral("SELECT COUNT(*) FROM USERS WHERE USERADMIN = 1 AND USERNAME <> :U"),
-        {{QStringLiteral("U"), fb::Value(userName)}});
+    const auto row =
+        dm.Cnn.selectOne(QStringLiteral("SELECT COUNT(*) FROM USERS WHERE USERADMIN = 1 AND USERNAME <> :U"),
+                         {{QStringLiteral("U"), fb::Value(userName)}});
     return row && row->value(0).toInt64() > 0;
 }
 
@@ -88,11 +92,13 @@ TVukDMDFORM::TVukDMDFORM(const QString& path, QObject* parent)
     qCheckObj.setObjectName(QStringLiteral("qCheckObj"));
     qCheckObj.setSql(QStringLiteral(
         "SELECT TRIM(RDB$RELATION_NAME) AS TBLNAM FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :PTBLNAME "
-        "UNION ALL SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = :PTBLNAME"));
+        "UNION ALL SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = "
+        ":PTBLNAME"));
 
     qNtn.setObjectName(QStringLiteral("qNtn"));
-    qNtn.setSql(QStringLiteral("SELECT MA_HIEU, TEN_HIEU, TEN_RG, CHITIET FROM DM "
-                               "WHERE NAM=:PNAM AND STT_NH=:NHOM_NTN ORDER BY MA_HIEU"));
+    qNtn.setSql(
+        QStringLiteral("SELECT MA_HIEU, TEN_HIEU, TEN_RG, CHITIET FROM DM "
+                       "WHERE NAM=:PNAM AND STT_NH=:NHOM_NTN ORDER BY MA_HIEU"));
     registerYearQuery(&qNtn);
 
     mSysUser.setObjectName(QStringLiteral("mSysUser"));
@@ -106,7 +112,10 @@ TVukDMDFORM::~TVukDMDFORM()
     if (VukDMDFORM == this) VukDMDFORM = nullptr;
 }
 
-void TVukDMDFORM::registerYearQuery(ds::Query* q) { yearQueries_.push_back(q); }
+void TVukDMDFORM::registerYearQuery(ds::Query* q)
+{
+    yearQueries_.push_back(q);
+}
 
 void TVukDMDFORM::SetPNAM()
 {
@@ -207,7 +216,8 @@ bool TVukDMDFORM::GetserverParmeter()
 {
     const auto s = readServerSettings(appPath);
     if (!s) {
-        QzMessageBox(mbOK, QStringLiteral("Thông tin về máy chủ sai, bạn phải lấy lại thông tin máy chủ từ SERVER"),
+        QzMessageBox(mbOK,
+                     QStringLiteral("Thông tin về máy chủ sai, bạn phải lấy lại thông tin máy chủ từ SERVER"),
                      mtError, {mbOK}, kCaption);
         return false;
     }
@@ -217,7 +227,10 @@ bool TVukDMDFORM::GetserverParmeter()
     return true;
 }
 
-void TVukDMDFORM::CnnBeforeConnect(fb::Connection&) { SetPNAM(); }
+void TVukDMDFORM::CnnBeforeConnect(fb::Connection&)
+{
+    SetPNAM();
+}
 
 void TVukDMDFORM::CnnAfterConnect(fb::Connection&)
 {
@@ -312,11 +325,13 @@ void syncLogins(TVukDMDFORM& dm, QStringList& notices)
     }
     for (const QString& gone : listed)
         if (!logins.contains(gone.trimmed()))
-            dm.Cnn.execute(QStringLiteral("DELETE FROM SYSUSER WHERE USERNAME = :U"), {{QStringLiteral("U"), fb::Value(gone)}}, &tr);
+            dm.Cnn.execute(QStringLiteral("DELETE FROM SYSUSER WHERE USERNAME = :U"),
+                           {{QStringLiteral("U"), fb::Value(gone)}}, &tr);
     for (const QString& login : logins)
         if (!listed.contains(login))
-            dm.Cnn.execute(QStringLiteral("UPDATE OR INSERT INTO SYSUSER (USERNAME) VALUES (:U) MATCHING (USERNAME)"),
-                        {{QStringLiteral("U"), fb::Value(login)}}, &tr);
+            dm.Cnn.execute(
+                QStringLiteral("UPDATE OR INSERT INTO SYSUSER (USERNAME) VALUES (:U) MATCHING (USERNAME)"),
+                {{QStringLiteral("U"), fb::Value(login)}}, &tr);
     dm.Cnn.executeProcedure(QStringLiteral("PCHECKUSERS"), {}, &tr);
     tr.commit();
     sec.close();
@@ -348,8 +363,9 @@ void TVukDMDFORM::CreateSysUser()
     quietErrors_ = quiet;
     for (const QString& n : notices) notice(n);
     if (!failure.isEmpty())
-        notice(QStringLiteral("Chưa đồng bộ được tên đăng nhập trên máy chủ với danh sách người sử dụng, sẽ thử lại "
-                              "ở lần kết nối sau:\r") +
+        notice(QStringLiteral(
+                   "Chưa đồng bộ được tên đăng nhập trên máy chủ với danh sách người sử dụng, sẽ thử lại "
+                   "ở lần kết nối sau:\r") +
                failure);
 }
 
@@ -357,25 +373,31 @@ QString connectFailureText(const std::exception& error, const QString& host, con
 {
     const auto* fe = dynamic_cast<const fb::Error*>(&error);
     const QString engine = fe ? fe->message() : QString::fromUtf8(error.what());
-    const QString fromServer = QStringLiteral("\rNếu thông tin máy chủ đã thay đổi, bạn phải lấy lại thông tin máy chủ "
-                                              "(file server.txt) từ SERVER");
+    const QString fromServer = QStringLiteral(
+        "\rNếu thông tin máy chủ đã thay đổi, bạn phải lấy lại thông tin máy chủ "
+        "(file server.txt) từ SERVER");
     if (fe && fe->hasCode(335544721))  // isc_network_error
-        return QStringLiteral("Không kết nối được máy chủ %1: máy chủ không trả lời (máy chủ chưa bật, Firebird trên "
-                              "máy chủ không chạy hoặc đường mạng bị ngắt)")
+        return QStringLiteral(
+                   "Không kết nối được máy chủ %1: máy chủ không trả lời (máy chủ chưa bật, Firebird trên "
+                   "máy chủ không chạy hoặc đường mạng bị ngắt)")
                    .arg(host) +
                fromServer;
     if (fe && fe->hasCode(335544472))  // isc_login
         return host.isEmpty()
                    ? QStringLiteral("Cơ sở dữ liệu kế toán %1 từ chối đăng nhập SYSDBA").arg(database)
-                   : QStringLiteral("Máy chủ %1 từ chối đăng nhập SYSDBA: mật khẩu quản trị trong cài đặt của chương trình "
-                                    "không khớp với máy chủ")
+                   : QStringLiteral(
+                         "Máy chủ %1 từ chối đăng nhập SYSDBA: mật khẩu quản trị trong cài đặt của chương "
+                         "trình "
+                         "không khớp với máy chủ")
                          .arg(host);
     if (fe && (fe->hasCode(335544344) || fe->hasCode(335544734)))  // isc_io_error, isc_io_open_err
-        return host.isEmpty() ? QStringLiteral("Không mở được file cơ sở dữ liệu kế toán %1: file không có hoặc không "
-                                               "đọc được\r%2")
+        return host.isEmpty() ? QStringLiteral(
+                                    "Không mở được file cơ sở dữ liệu kế toán %1: file không có hoặc không "
+                                    "đọc được\r%2")
                                     .arg(database, engine)
-                              : QStringLiteral("Trên máy chủ %1 không mở được cơ sở dữ liệu kế toán %2: file không có "
-                                               "hoặc không đọc được")
+                              : QStringLiteral(
+                                    "Trên máy chủ %1 không mở được cơ sở dữ liệu kế toán %2: file không có "
+                                    "hoặc không đọc được")
                                         .arg(host, database) +
                                     fromServer;
     return QStringLiteral("Không kết nối được cơ sở dữ liệu kế toán %1\r%2").arg(database, engine);
@@ -417,7 +439,8 @@ QString duplicateKeyText(const fb::Error& error)
     const auto it = duplicateKeyTexts().find(i.captured(1));
     if (it == duplicateKeyTexts().end()) return {};
     const auto k = key.match(m);
-    return it->second(k.hasMatch() ? k.captured(1).replace(QStringLiteral("''"), QStringLiteral("'")) : QString());
+    return it->second(k.hasMatch() ? k.captured(1).replace(QStringLiteral("''"), QStringLiteral("'"))
+                                   : QString());
 }
 }  // namespace
 
@@ -495,7 +518,8 @@ void TVukDMDFORM::GetSysvar(const QString& Value, int& TraLai)
     const int v = qSysvar.field(QStringLiteral("VARVALUE")).asString().trimmed().toInt(&ok);
     if (!ok)
         throw std::invalid_argument(
-            ("'" + qSysvar.field(QStringLiteral("VARVALUE")).asString() + "' is not a valid integer value").toStdString());
+            ("'" + qSysvar.field(QStringLiteral("VARVALUE")).asString() + "' is not a valid integer value")
+                .toStdString());
     TraLai = v;
 }
 
@@ -525,8 +549,7 @@ QVariant TVukDMDFORM::GetSysvarX(const QString& Value, const QString& varType)
         return {};
     }
     if (t == QLatin1String("INTEGER")) return text.trimmed().toInt();
-    if (t == QLatin1String("CURRENCY"))
-        return fb::Decimal::fromString(text.trimmed()).rescaled(4).toString();
+    if (t == QLatin1String("CURRENCY")) return fb::Decimal::fromString(text.trimmed()).rescaled(4).toString();
     if (t == QLatin1String("DOUBLE") || t == QLatin1String("EXTENDED")) return text.trimmed().toDouble();
     return {};
 }
@@ -551,9 +574,10 @@ qint64 TVukDMDFORM::GetMaxSoCt(const QString& tblnam, const QString& lma_ct)
 QString TVukDMDFORM::GetDangDu(const QString& lTk)
 {
     if (lTk.isEmpty()) return QString();
-    const auto row = Cnn.selectOne(QStringLiteral("SELECT DMTK.tk_du_ncl FROM DMTK WHERE DMTK.MA_HIEU=:ptk and NAM=:PNAM"),
-                                   {{QStringLiteral("PTK"), fb::Value(lTk.trimmed())},
-                                    {QStringLiteral("PNAM"), fb::Value(static_cast<int>(M_Nam))}});
+    const auto row =
+        Cnn.selectOne(QStringLiteral("SELECT DMTK.tk_du_ncl FROM DMTK WHERE DMTK.MA_HIEU=:ptk and NAM=:PNAM"),
+                      {{QStringLiteral("PTK"), fb::Value(lTk.trimmed())},
+                       {QStringLiteral("PNAM"), fb::Value(static_cast<int>(M_Nam))}});
     if (!row || row->value(0).isNull()) return QString();
     return row->value(0).toString().trimmed();
 }

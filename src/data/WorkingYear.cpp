@@ -5,14 +5,14 @@
 
 #include "controls/Qzutility.h"
 #include "controls/SaveRunner.h"
+#include "data/VukDMDFORM.h"
 #include "platform/data/CachedUpdates.h"
 #include "platform/data/Field.h"
-#include "data/VukDMDFORM.h"
 #include "platform/fb/Error.h"
+#include "platform/fb/Received.h"
 #include "platform/fb/SqlText.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
-#include "platform/fb/Received.h"
 
 namespace vuk {
 
@@ -33,10 +33,10 @@ struct StandardTable {
     bool yearBound;
 };
 constexpr StandardTable kStandardTables[] = {
-    {"DMNH", true},   {"DM", true},          {"DMTK", true},   {"DMTTE", true},  {"DMCT", true},
-    {"DMDTTT", true}, {"DMDV", true},        {"DMCTGS", true}, {"DMBT", true},   {"DMKC", true},
-    {"DMKC2", true},  {"DK008", true},       {"NTNN", true},   {"DMNMUC", true}, {"SYSVAR", true},
-    {"DMPC", true},   {"DMGTRU", true},      {"DMTNKHAC", true}, {"KBNKP", true},  {"MAPCHI2018", false},
+    {"DMNH", true},   {"DM", true},     {"DMTK", true},     {"DMTTE", true},  {"DMCT", true},
+    {"DMDTTT", true}, {"DMDV", true},   {"DMCTGS", true},   {"DMBT", true},   {"DMKC", true},
+    {"DMKC2", true},  {"DK008", true},  {"NTNN", true},     {"DMNMUC", true}, {"SYSVAR", true},
+    {"DMPC", true},   {"DMGTRU", true}, {"DMTNKHAC", true}, {"KBNKP", true},  {"MAPCHI2018", false},
 };
 
 QString quoted(const QString& name)

@@ -6,8 +6,8 @@
 #include "lookup/LookupCodeEdit.h"
 #include "lookup/QzLookup.h"
 #include "platform/data/Query.h"
-#include "platform/ui/FieldChecks.h"
 #include "platform/ui/DateBox.h"
+#include "platform/ui/FieldChecks.h"
 
 TDmCtgsEditOneForm::TDmCtgsEditOneForm(QWidget* parent) : TEditOneForm(parent)
 {

@@ -1,4 +1,3 @@
-#include "controls/SaveRunner.h"
 #include "lookup/EditOneForm.h"
 
 #include <QCheckBox>
@@ -12,6 +11,7 @@
 
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
+#include "controls/SaveRunner.h"
 #include "forms/base/FormKeys.h"
 #include "platform/data/Dataset.h"
 #include "platform/fb/Error.h"

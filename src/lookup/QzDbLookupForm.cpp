@@ -398,7 +398,8 @@ void TQzDbLookupForm::DoEdit(short Editmode)
                 // a picker opened without its group's name is named by its own title
                 QString what = FormTEN_RG.trimmed();
                 if (what.isEmpty()) what = windowTitle().remove(QStringLiteral("Chọn ")).trimmed();
-                caption = ((Editmode == 1 ? QStringLiteral("Thêm ") : QStringLiteral("Sửa ")) + what).trimmed();
+                caption =
+                    ((Editmode == 1 ? QStringLiteral("Thêm ") : QStringLiteral("Sửa ")) + what).trimmed();
             }
             break;
         }

@@ -6,10 +6,10 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "controls/SaveRunner.h"
-#include "forms/base/FormTools.h"
 #include "controls/Qzutility.h"
+#include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "lookup/QzLookup.h"
 #include "payroll/BLUONGForm.h"
 #include "payroll/GETTHANGNAMFORM.h"
@@ -23,8 +23,9 @@ namespace {
 
 qint64 monthRows(int month, int year)
 {
-    auto r = dm().Cnn.selectOne(QStringLiteral("SELECT COUNT(*) AS RECC FROM BLUONG WHERE THANG=:PTHANG AND NAM=:PNAM"),
-                                {{QStringLiteral("PTHANG"), fb::Value(month)}, {QStringLiteral("PNAM"), fb::Value(year)}});
+    auto r = dm().Cnn.selectOne(
+        QStringLiteral("SELECT COUNT(*) AS RECC FROM BLUONG WHERE THANG=:PTHANG AND NAM=:PNAM"),
+        {{QStringLiteral("PTHANG"), fb::Value(month)}, {QStringLiteral("PNAM"), fb::Value(year)}});
     return r ? r->value(0).toInt64() : 0;
 }
 }  // namespace
@@ -34,12 +35,13 @@ int CopyPayrollMonth(int oldMonth, int oldYear, int year, int month)
     TVukDMDFORM& d = dm();
     fb::Transaction tr(d.Cnn);
     fb::TransactionScope scope(tr);
-    auto r = d.Cnn.selectOne(QStringLiteral("SELECT * FROM CHUYENLUONGOLD(:PNAMOLD, :PTHANGOLD, :PTHANG, :PNAM)"),
-                             {{QStringLiteral("PNAMOLD"), fb::Value(oldYear)},
-                              {QStringLiteral("PTHANGOLD"), fb::Value(oldMonth)},
-                              {QStringLiteral("PTHANG"), fb::Value(month)},
-                              {QStringLiteral("PNAM"), fb::Value(year)}},
-                             &tr);
+    auto r =
+        d.Cnn.selectOne(QStringLiteral("SELECT * FROM CHUYENLUONGOLD(:PNAMOLD, :PTHANGOLD, :PTHANG, :PNAM)"),
+                        {{QStringLiteral("PNAMOLD"), fb::Value(oldYear)},
+                         {QStringLiteral("PTHANGOLD"), fb::Value(oldMonth)},
+                         {QStringLiteral("PTHANG"), fb::Value(month)},
+                         {QStringLiteral("PNAM"), fb::Value(year)}},
+                        &tr);
     const int recc = r ? static_cast<int>(r->value(QStringLiteral("RECC")).toInt64()) : 0;
     scope.commit();
     return recc;
@@ -112,13 +114,14 @@ void TBLUONG0FORM::cxButton3Click()
     TGETTHANGNAMFORM f(year, this);
     if (vuk::lookup::runModal(f) != QDialog::Accepted) return;
     const int fromMonth = f.spnThang->value(), fromYear = f.spnNam->value();
-    if (QzMessageBox(mbYes,
-                     QStringLiteral("Bạn có chắc chắn chuyển số liệu lương tháng %1 năm %2 sang tháng %3 năm %4")
-                         .arg(fromMonth)
-                         .arg(fromYear)
-                         .arg(month)
-                         .arg(year),
-                     mtConfirmation, {mbYes, mbNo}, kCaution) != mrYes)
+    if (QzMessageBox(
+            mbYes,
+            QStringLiteral("Bạn có chắc chắn chuyển số liệu lương tháng %1 năm %2 sang tháng %3 năm %4")
+                .arg(fromMonth)
+                .arg(fromYear)
+                .arg(month)
+                .arg(year),
+            mtConfirmation, {mbYes, mbNo}, kCaution) != mrYes)
         return;
     int copied = 0;
     if (!vuk::runSave(this, [&] { copied = CopyPayrollMonth(fromMonth, fromYear, year, month); })) return;
@@ -126,6 +129,7 @@ void TBLUONG0FORM::cxButton3Click()
     if (copied > 0 || monthRows(fromMonth, fromYear) > 0)
         QzMessageBox(mbOK, QStringLiteral("Đã thực hiện xong"), mtInformation, {mbOK}, kCaution);
     else
-        QzMessageBox(mbOK, QStringLiteral("Không có số liệu bảng lương tháng %1 năm %2").arg(fromMonth).arg(fromYear),
-                     mtInformation, {mbOK}, kCaution);
+        QzMessageBox(
+            mbOK, QStringLiteral("Không có số liệu bảng lương tháng %1 năm %2").arg(fromMonth).arg(fromYear),
+            mtInformation, {mbOK}, kCaution);
 }

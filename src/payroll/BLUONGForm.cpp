@@ -11,13 +11,13 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "forms/base/FormTools.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/DbBrowser.h"
 #include "controls/Qzutility.h"
 #include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormKeys.h"
+#include "forms/base/FormTools.h"
 #include "lookup/QzLookup.h"
 #include "payroll/PayrollLinesForm.h"
 #include "payroll/TIMLUONGForm.h"
@@ -34,7 +34,6 @@ using namespace vuk::payroll;
 using vuk::dm;
 
 namespace {
-
 
 void message(const QString& text)
 {
@@ -126,15 +125,15 @@ const std::pair<const char*, const char*> kLabels[] = {
     {"MLTT_TL", "Mức lương tối thiểu truy lĩnh"},
 };
 // Keys, the month and the catalog groups the codes carry: the list leaves them out.
-const char* const kListHidden[] = {"ID",        "NAM",        "THANG",      "NHOM_PB",    "NHOM_NH",  "NHOM_MBHXH",
-                                   "NHOM_MBHYT", "NHOM_MKPCD", "NHOM_MBHTN", "NHOM_NO1",   "NHOM_NO2", "NHOM_NO3",
-                                   "NHOM_CO1",  "NHOM_CO2",   "NHOM_CO3",   "NHOM_CLK",   "NHOM_DV",  "NHOM_CTMT",
-                                   "NHOM_NV"};
+const char* const kListHidden[] = {"ID",         "NAM",        "THANG",      "NHOM_PB",    "NHOM_NH",
+                                   "NHOM_MBHXH", "NHOM_MBHYT", "NHOM_MKPCD", "NHOM_MBHTN", "NHOM_NO1",
+                                   "NHOM_NO2",   "NHOM_NO3",   "NHOM_CO1",   "NHOM_CO2",   "NHOM_CO3",
+                                   "NHOM_CLK",   "NHOM_DV",    "NHOM_CTMT",  "NHOM_NV"};
 
 const char* const kCoefficients[] = {"HSLUONG", "HSLUONG0", "HSLPCTH", "HSLUONGBH", "HSLPTTH"};
-const char* const kRates[] = {"TLBHXHCQ", "TLBHYTCQ", "TLKPCDCQ", "TLBHTNCQ", "TLBHXHCB", "TLBHYTCB",
-                              "TLKPCDCB", "TLBHTNCB", "HUONG",    "HUONG_CTHT", "SNGTGC",  "SO_NN",
-                              "NGAYLVOD"};
+const char* const kRates[] = {"TLBHXHCQ", "TLBHYTCQ", "TLKPCDCQ", "TLBHTNCQ", "TLBHXHCB",
+                              "TLBHYTCB", "TLKPCDCB", "TLBHTNCB", "HUONG",    "HUONG_CTHT",
+                              "SNGTGC",   "SO_NN",    "NGAYLVOD"};
 
 }  // namespace
 
@@ -151,8 +150,9 @@ TBLUONGForm::TBLUONGForm(QWidget* parent)
         q->setUpdateSql(ds::UpdateSql::Insert, insertSql(s));
         q->setUpdateSql(ds::UpdateSql::Update, updateSql(s));
         q->setUpdateSql(ds::UpdateSql::Delete, deleteSql(s));
-        q->setUpdateSql(ds::UpdateSql::Lock, QStringLiteral("SELECT ID FROM %1 WHERE ID = :OLD_ID FOR UPDATE WITH LOCK")
-                                                 .arg(sheetTable(s)));
+        q->setUpdateSql(
+            ds::UpdateSql::Lock,
+            QStringLiteral("SELECT ID FROM %1 WHERE ID = :OLD_ID FOR UPDATE WITH LOCK").arg(sheetTable(s)));
         q->setUpdateSql(ds::UpdateSql::Refresh, refreshSql(s));
         q->setCachedUpdates(true);
     }
@@ -164,8 +164,9 @@ TBLUONGForm::TBLUONGForm(QWidget* parent)
     mBLUONG.afterScroll = [this](ds::Dataset&) { mBLUONGAfterScroll(); };
     mBLUONG.beforePost = [this](ds::Dataset&) { mBLUONGBeforePost(); };
     mBLUONG.afterOpen = [this](ds::Dataset&) { setupFields(); };
-    qTk.setSql(QStringLiteral(
-        "SELECT MA_HIEU, TEN_HIEU, NH_DT, NH_KM, NH_CTK, TRONG_BANG FROM DMTK WHERE NAM=:PNAM ORDER BY MA_HIEU"));
+    qTk.setSql(
+        QStringLiteral("SELECT MA_HIEU, TEN_HIEU, NH_DT, NH_KM, NH_CTK, TRONG_BANG FROM DMTK WHERE NAM=:PNAM "
+                       "ORDER BY MA_HIEU"));
     qTk.setReadOnly(true);
 
     LuDm = new TQzLookup(this);
@@ -217,8 +218,8 @@ void TBLUONGForm::buildLayout()
         if (caption.size() > 28) l->setMinimumHeight(2 * l->fontMetrics().height() + 4);
         return l;
     };
-    auto box = [&](Grid& g, const char* name, const QString& caption, int width = 110, QLabel** named = nullptr,
-                   int span = 1) {
+    auto box = [&](Grid& g, const char* name, const QString& caption, int width = 110,
+                   QLabel** named = nullptr, int span = 1) {
         auto* e = new QLineEdit(g.panel);
         e->setObjectName(QString::fromLatin1(name));
         e->setMaximumWidth(width);
@@ -363,8 +364,8 @@ void TBLUONGForm::FormCreate()
 {
     TVukDMDFORM& d = dm();
     lLoai = 1;
-    for (ds::Query* q : {&d.qDmct, &d.qDmtte, &d.qDmnh0, &d.qDm0, &d.qDmtk, &d.qDmnh, &d.qDmdttt, &d.qDmFull,
-                         &d.Qkbnkp})
+    for (ds::Query* q :
+         {&d.qDmct, &d.qDmtte, &d.qDmnh0, &d.qDm0, &d.qDmtk, &d.qDmnh, &d.qDmdttt, &d.qDmFull, &d.Qkbnkp})
         if (!q->isActive()) q->open();
     LuTk->setLookupDataSet(&d.qDmtk);
     LuTk->LookupType = 0;
@@ -396,32 +397,31 @@ void TBLUONGForm::FormCreate()
 
     codeBoxes_ = {
         {txtMa_Clk, QStringLiteral("MA_CLK"), QStringLiteral("NHOM_CLK"), &TBLUONGForm::lNhom_Clk, "NHOM_CLK",
-         QStringLiteral("Khai báo nhóm chương, loại, khoản trong tham số hệ thống sai"), QStringLiteral("CLK"),
-         QStringLiteral("Chọn chương, loại, khoản cần nhập"), true, lblTen_Clk},
+         QStringLiteral("Khai báo nhóm chương, loại, khoản trong tham số hệ thống sai"),
+         QStringLiteral("CLK"), QStringLiteral("Chọn chương, loại, khoản cần nhập"), true, lblTen_Clk},
         {txtMa_Dv, QStringLiteral("MA_DV"), QStringLiteral("NHOM_DV"), &TBLUONGForm::LNhom_dv, "NHOM_DV",
          QStringLiteral("Khai báo nhóm đơn vị trong tham số hệ thống sai"), QStringLiteral("đơn vị"),
          QStringLiteral("Chọn đơn vị cần nhập"), false, lblTen_Dv},
-        {txtMa_Ctmt, QStringLiteral("MA_CTMT"), QStringLiteral("NHOM_CTMT"), &TBLUONGForm::lNhom_CTMT, "NHOM_CTMT",
-         QStringLiteral("Khai báo nhóm chương trình mục tiêu trong tham số hệ thống sai"),
-         QStringLiteral("chương trình mục tiêu"), QStringLiteral("Chọn chương trình mục tiêu cần nhập"), false,
-         lblTen_Ctmt},
+        {txtMa_Ctmt, QStringLiteral("MA_CTMT"), QStringLiteral("NHOM_CTMT"), &TBLUONGForm::lNhom_CTMT,
+         "NHOM_CTMT", QStringLiteral("Khai báo nhóm chương trình mục tiêu trong tham số hệ thống sai"),
+         QStringLiteral("chương trình mục tiêu"), QStringLiteral("Chọn chương trình mục tiêu cần nhập"),
+         false, lblTen_Ctmt},
         {txtMa_Pb, QStringLiteral("MA_PB"), QStringLiteral("NHOM_PB"), &TBLUONGForm::lNhom_Pb, nullptr,
          QStringLiteral("Khai báo nhóm phòng ban trong tham số hệ thống sai"), QStringLiteral("phòng ban"),
          QStringLiteral("Chọn phòng ban"), true, lblTen_Pb},
         {txtTai_Nh, QStringLiteral("TAI_NH"), QStringLiteral("NHOM_NH"), &TBLUONGForm::lNhom_ATM, nullptr,
          QStringLiteral("Khai báo nhóm ngân hàng đăng ký tài khoản ATM trong tham số hệ thống sai"),
-         QStringLiteral("ngân hàng đăng ký tài khoản ATM"), QStringLiteral("Chọn ngân hàng"), false, lblTen_Nh},
+         QStringLiteral("ngân hàng đăng ký tài khoản ATM"), QStringLiteral("Chọn ngân hàng"), false,
+         lblTen_Nh},
     };
-    const std::pair<QLineEdit*, const char*> items[] = {{txtMUC_BHXH, "BHXH"},
-                                                        {txtMUC_BHYT, "BHYT"},
-                                                        {txtMUC_KPCD, "KPCD"},
-                                                        {txtMUC_BHTN, "BHTN"}};
+    const std::pair<QLineEdit*, const char*> items[] = {
+        {txtMUC_BHXH, "BHXH"}, {txtMUC_BHYT, "BHYT"}, {txtMUC_KPCD, "KPCD"}, {txtMUC_BHTN, "BHTN"}};
     for (const auto& [boxPtr, kind] : items)
-        codeBoxes_.push_back({boxPtr, QStringLiteral("MUC_") + QLatin1String(kind),
-                              QStringLiteral("NHOM_M") + QLatin1String(kind), &TBLUONGForm::lNHom_MucC, nullptr,
-                              QStringLiteral("Khai báo nhóm mục chi của MLNS trong tham số hệ thống sai"),
-                              QStringLiteral("mục chi của MLNS"), QStringLiteral("Chọn mục cần nhập"), true,
-                              nullptr});
+        codeBoxes_.push_back(
+            {boxPtr, QStringLiteral("MUC_") + QLatin1String(kind),
+             QStringLiteral("NHOM_M") + QLatin1String(kind), &TBLUONGForm::lNHom_MucC, nullptr,
+             QStringLiteral("Khai báo nhóm mục chi của MLNS trong tham số hệ thống sai"),
+             QStringLiteral("mục chi của MLNS"), QStringLiteral("Chọn mục cần nhập"), true, nullptr});
     for (const CodeBox& c : codeBoxes_) {
         const CodeBox* cp = &c;
         checks_->add(c.box, [this, cp] { return codeExit(*cp); });
@@ -464,7 +464,8 @@ void TBLUONGForm::openSheet()
 void TBLUONGForm::setupFields()
 {
     for (const auto& [name, label] : kLabels)
-        if (ds::Field* f = mBLUONG.findField(QString::fromLatin1(name))) f->setLabel(QString::fromUtf8(label));
+        if (ds::Field* f = mBLUONG.findField(QString::fromLatin1(name)))
+            f->setLabel(QString::fromUtf8(label));
     for (const char* n : kListHidden)
         if (ds::Field* f = mBLUONG.findField(QString::fromLatin1(n))) f->setVisible(false);
     for (const auto& f : mBLUONG.fields()) {
@@ -472,9 +473,11 @@ void TBLUONGForm::setupFields()
         f->setDisplayFormat(ui::kMoneyFormat);
     }
     for (const char* n : kCoefficients)
-        if (ds::Field* f = mBLUONG.findField(QString::fromLatin1(n))) f->setDisplayFormat(ui::kCoefficientFormat);
+        if (ds::Field* f = mBLUONG.findField(QString::fromLatin1(n)))
+            f->setDisplayFormat(ui::kCoefficientFormat);
     for (const char* n : kRates)
-        if (ds::Field* f = mBLUONG.findField(QString::fromLatin1(n))) f->setDisplayFormat(QStringLiteral(",0.##"));
+        if (ds::Field* f = mBLUONG.findField(QString::fromLatin1(n)))
+            f->setDisplayFormat(QStringLiteral(",0.##"));
     for (const QString& c : computedColumns())
         if (ds::Field* f = mBLUONG.findField(c)) f->setReadOnly(true);
     // the key comes from G_ID as the row is appended
@@ -485,23 +488,23 @@ void TBLUONGForm::bindBoxes()
 {
     bound_ = true;
     const std::pair<QLineEdit*, const char*> fields[] = {
-        {txtMSNV, "MSNV"},         {txtHo_Ten, "HO_TEN"},       {txtChuc_Vu, "CHUC_VU"},
-        {txtSo_CmND, "SO_CMND"},   {txtMa_Pb, "MA_PB"},         {txtBC_HD, "BC_HD"},
-        {txtMa_Ngach, "MA_NGACH"}, {txtMSTHUE, "MSTHUE"},       {txtSNGTGC, "SNGTGC"},
-        {txtTKATM, "TKATM"},       {txtTai_Nh, "TAI_NH"},       {txtHTLUONG, "HTLUONG"},
-        {txtHSLUONG, "HSLUONG"},   {txtHSLUONG0, "HSLUONG0"},   {txtHSLPCTH, "HSLPCTH"},
-        {txtHSLUONGBH, "HSLUONGBH"}, {txtTIENCONG, "TIENCONG"}, {txtTIENCONGBH, "TIENCONGBH"},
-        {txtHUONG, "HUONG"},       {txtHUONG_CTHT, "HUONG_CTHT"}, {txtSO_NN, "SO_NN"},
-        {txtTLUONG_NN, "TLUONG_NN"}, {txtNGAYLVOD, "NGAYLVOD"}, {txtNN_BHXH, "NN_BHXH"},
-        {txtNN_BHYT, "NN_BHYT"},   {txtNN_KPCD, "NN_KPCD"},     {txtNN_BHTN, "NN_BHTN"},
-        {txtTLBHXHCQ, "TLBHXHCQ"}, {txtTLBHXHCB, "TLBHXHCB"},   {txtTLBHYTCQ, "TLBHYTCQ"},
-        {txtTLBHYTCB, "TLBHYTCB"}, {txtTLKPCDCQ, "TLKPCDCQ"},   {txtTLKPCDCB, "TLKPCDCB"},
-        {txtTLBHTNCQ, "TLBHTNCQ"}, {txtTLBHTNCB, "TLBHTNCB"},   {txtMa_Clk, "MA_CLK"},
-        {txtMa_Dv, "MA_DV"},       {txtMa_Ctmt, "MA_CTMT"},     {txtTk_No, "TK_NO"},
-        {txtTk_Co, "TK_CO"},       {txtMa_No1, "MA_NO1"},       {txtMa_No2, "MA_NO2"},
-        {txtMa_No3, "MA_NO3"},     {txtMa_Co1, "MA_CO1"},       {txtMa_Co2, "MA_CO2"},
-        {txtMa_Co3, "MA_CO3"},     {txtMUC_BHXH, "MUC_BHXH"},   {txtMUC_BHYT, "MUC_BHYT"},
-        {txtMUC_KPCD, "MUC_KPCD"}, {txtMUC_BHTN, "MUC_BHTN"},
+        {txtMSNV, "MSNV"},           {txtHo_Ten, "HO_TEN"},         {txtChuc_Vu, "CHUC_VU"},
+        {txtSo_CmND, "SO_CMND"},     {txtMa_Pb, "MA_PB"},           {txtBC_HD, "BC_HD"},
+        {txtMa_Ngach, "MA_NGACH"},   {txtMSTHUE, "MSTHUE"},         {txtSNGTGC, "SNGTGC"},
+        {txtTKATM, "TKATM"},         {txtTai_Nh, "TAI_NH"},         {txtHTLUONG, "HTLUONG"},
+        {txtHSLUONG, "HSLUONG"},     {txtHSLUONG0, "HSLUONG0"},     {txtHSLPCTH, "HSLPCTH"},
+        {txtHSLUONGBH, "HSLUONGBH"}, {txtTIENCONG, "TIENCONG"},     {txtTIENCONGBH, "TIENCONGBH"},
+        {txtHUONG, "HUONG"},         {txtHUONG_CTHT, "HUONG_CTHT"}, {txtSO_NN, "SO_NN"},
+        {txtTLUONG_NN, "TLUONG_NN"}, {txtNGAYLVOD, "NGAYLVOD"},     {txtNN_BHXH, "NN_BHXH"},
+        {txtNN_BHYT, "NN_BHYT"},     {txtNN_KPCD, "NN_KPCD"},       {txtNN_BHTN, "NN_BHTN"},
+        {txtTLBHXHCQ, "TLBHXHCQ"},   {txtTLBHXHCB, "TLBHXHCB"},     {txtTLBHYTCQ, "TLBHYTCQ"},
+        {txtTLBHYTCB, "TLBHYTCB"},   {txtTLKPCDCQ, "TLKPCDCQ"},     {txtTLKPCDCB, "TLKPCDCB"},
+        {txtTLBHTNCQ, "TLBHTNCQ"},   {txtTLBHTNCB, "TLBHTNCB"},     {txtMa_Clk, "MA_CLK"},
+        {txtMa_Dv, "MA_DV"},         {txtMa_Ctmt, "MA_CTMT"},       {txtTk_No, "TK_NO"},
+        {txtTk_Co, "TK_CO"},         {txtMa_No1, "MA_NO1"},         {txtMa_No2, "MA_NO2"},
+        {txtMa_No3, "MA_NO3"},       {txtMa_Co1, "MA_CO1"},         {txtMa_Co2, "MA_CO2"},
+        {txtMa_Co3, "MA_CO3"},       {txtMUC_BHXH, "MUC_BHXH"},     {txtMUC_BHYT, "MUC_BHYT"},
+        {txtMUC_KPCD, "MUC_KPCD"},   {txtMUC_BHTN, "MUC_BHTN"},
     };
     for (const auto& [box, field] : fields) {
         const int max = box->maxLength();
@@ -528,7 +531,8 @@ AccountDetails TBLUONGForm::accountDetails(const QString& account)
 
 QString TBLUONGForm::groupShortName(const QString& group)
 {
-    return dm().qDmnh0
+    return dm()
+        .qDmnh0
         .lookup(QStringList{QStringLiteral("STT_NH")}, {fb::Value(group.trimmed())}, QStringLiteral("TEN_RG"))
         .toString()
         .trimmed();
@@ -537,7 +541,8 @@ QString TBLUONGForm::groupShortName(const QString& group)
 QString TBLUONGForm::codeName(const QString& group, const QString& code)
 {
     if (group.trimmed().isEmpty() || code.trimmed().isEmpty()) return {};
-    return dm().qDmFull
+    return dm()
+        .qDmFull
         .lookup(QStringList{QStringLiteral("STT_NH"), QStringLiteral("MA_HIEU")},
                 {fb::Value(group.trimmed()), fb::Value(code.trimmed())}, QStringLiteral("TEN_HIEU"))
         .toString();
@@ -575,8 +580,8 @@ void TBLUONGForm::refreshRowDisplay()
     }
     for (const CodeBox& c : codeBoxes_) {
         if (!c.name) continue;
-        const QString group = rows && !text(mBLUONG, c.groupField).isEmpty() ? text(mBLUONG, c.groupField)
-                                                                             : this->*c.group;
+        const QString group =
+            rows && !text(mBLUONG, c.groupField).isEmpty() ? text(mBLUONG, c.groupField) : this->*c.group;
         c.name->setText(rows ? codeName(group, text(mBLUONG, c.field)) : QString());
     }
 }
@@ -614,7 +619,11 @@ void TBLUONGForm::moveFocusLater(QWidget* w)
 {
     // after the move under way, which the leave itself started
     QMetaObject::invokeMethod(
-        this, [this, w] { QMetaObject::invokeMethod(this, [w] { w->setFocus(); }, Qt::QueuedConnection); },
+        this,
+        [this, w] {
+            QMetaObject::invokeMethod(
+                this, [w] { w->setFocus(); }, Qt::QueuedConnection);
+        },
         Qt::QueuedConnection);
 }
 
@@ -643,8 +652,7 @@ void TBLUONGForm::DBQZNavigator1BtnEdit()
 void TBLUONGForm::DBQZNavigator1BtnDelete()
 {
     if (mBLUONG.isEmpty()) return;
-    if (!QzConfirmDelete(QStringLiteral("Có chắc chắn xóa không")))
-        return;
+    if (!QzConfirmDelete(QStringLiteral("Có chắc chắn xóa không"))) return;
     mBLUONG.remove();
     setPanelsEnabled(false);
     refreshRowDisplay();
@@ -675,11 +683,13 @@ bool TBLUONGForm::saveChecks()
     if (blank("MA_CLK")) return refuse(QStringLiteral("Chưa vào chương, loại, khoản"), txtMa_Clk);
     const QString clk = text(r, QStringLiteral("MA_CLK"));
     if (!codeInCatalog(lNhom_Clk, clk))
-        return refuse(QStringLiteral("Mã chương, loại, khoản không có trong danh mục ") + lNhom_Clk + u' ' + clk,
-                      txtMa_Clk);
+        return refuse(
+            QStringLiteral("Mã chương, loại, khoản không có trong danh mục ") + lNhom_Clk + u' ' + clk,
+            txtMa_Clk);
     const std::tuple<const char*, const char*, QString, const char*, QLineEdit*> optionalCodes[] = {
         {"MA_DV", "NHOM_DV", LNhom_dv, "Mã đơn vị không có trong danh mục", txtMa_Dv},
-        {"MA_CTMT", "NHOM_CTMT", lNhom_CTMT, "Mã chương trình, mục tiêu không có trong danh mục", txtMa_Ctmt}};
+        {"MA_CTMT", "NHOM_CTMT", lNhom_CTMT, "Mã chương trình, mục tiêu không có trong danh mục",
+         txtMa_Ctmt}};
     for (const auto& [code, group, nhom, text_, box] : optionalCodes) {
         if (blank(code)) {
             r.field(QString::fromLatin1(group)).clear();
@@ -689,7 +699,8 @@ bool TBLUONGForm::saveChecks()
         }
     }
     if (lDKLuong != QLatin1String("C")) return true;
-    if (blank("TK_NO") && blank("TK_CO")) return refuse(QStringLiteral("Chưa vào định khoản nợ có"), txtTk_No);
+    if (blank("TK_NO") && blank("TK_CO"))
+        return refuse(QStringLiteral("Chưa vào định khoản nợ có"), txtTk_No);
     const AccountDetails no = accountDetails(text(r, QStringLiteral("TK_NO")));
     const AccountDetails co = accountDetails(text(r, QStringLiteral("TK_CO")));
     if ((no.trongBang == 1 && co.trongBang == 2) || (no.trongBang == 2 && co.trongBang == 1))
@@ -716,29 +727,32 @@ bool TBLUONGForm::DBQZNavigator1BtnPost()
     if (QWidget* f = focusWidget(); f && !ui::commitEditor(f)) return false;
     if (!mBLUONG.isActive()) return true;
     bool refused = false;
-    if (!vuk::runSave(this, [&] {
-            if (mBLUONG.isEditing()) {
-                if (mBLUONG.field(QStringLiteral("THANG")).asInt() != lThang)
-                    mBLUONG.field(QStringLiteral("THANG")).setInt(lThang);
-                applyDetailGroups(mBLUONG, accountDetails(text(mBLUONG, QStringLiteral("TK_NO"))),
-                                  accountDetails(text(mBLUONG, QStringLiteral("TK_CO"))));
-                refreshRowDisplay();
-                applyLocks();
-                if (!saveChecks()) {
-                    refused = true;
-                    return;
-                }
-                mBLUONG.post();
-            }
-            if (mBLUONG.pendingCount() > 0) {
-                mBLUONG.disableControls();
-                struct Enable {
-                    TQZMemTableEh& t;
-                    ~Enable() { t.enableControls(); }
-                } enable{mBLUONG};
-                ds::saveCached({&mBLUONG}, dm().Trans);
-            }
-        }) || refused)
+    if (!vuk::runSave(this,
+                      [&] {
+                          if (mBLUONG.isEditing()) {
+                              if (mBLUONG.field(QStringLiteral("THANG")).asInt() != lThang)
+                                  mBLUONG.field(QStringLiteral("THANG")).setInt(lThang);
+                              applyDetailGroups(mBLUONG,
+                                                accountDetails(text(mBLUONG, QStringLiteral("TK_NO"))),
+                                                accountDetails(text(mBLUONG, QStringLiteral("TK_CO"))));
+                              refreshRowDisplay();
+                              applyLocks();
+                              if (!saveChecks()) {
+                                  refused = true;
+                                  return;
+                              }
+                              mBLUONG.post();
+                          }
+                          if (mBLUONG.pendingCount() > 0) {
+                              mBLUONG.disableControls();
+                              struct Enable {
+                                  TQZMemTableEh& t;
+                                  ~Enable() { t.enableControls(); }
+                              } enable{mBLUONG};
+                              ds::saveCached({&mBLUONG}, dm().Trans);
+                          }
+                      }) ||
+        refused)
         return false;
     setPanelsEnabled(false);
     refreshRowDisplay();
@@ -760,8 +774,8 @@ void TBLUONGForm::discardAll()
 bool TBLUONGForm::confirmLeave()
 {
     if (!hasPendingChanges()) return true;
-    const int answer =
-        QzMessageBox(mbYes, QStringLiteral("Có ghi lại không?"), mtConfirmation, {mbYes, mbNo, mbCancel}, kCaution);
+    const int answer = QzMessageBox(mbYes, QStringLiteral("Có ghi lại không?"), mtConfirmation,
+                                    {mbYes, mbNo, mbCancel}, kCaution);
     if (answer == mrCancel) return false;
     if (answer == mrYes) return DBQZNavigator1BtnPost();
     discardAll();
@@ -821,9 +835,9 @@ void TBLUONGForm::DBQZNavigator1BtnSearch()
         values.set(QStringLiteral("PTEN"), fb::Value(UpperCaseVN(name)));
     }
     const std::tuple<QLineEdit*, const char*, const char*> codes[] = {{f.txtMa_Clk, "MA_CLK", "PCLK"},
-                                                                    {f.txtMa_Dv, "MA_DV", "PDV"},
-                                                                    {f.txtMa_CTMT, "MA_CTMT", "PCTMT"},
-                                                                    {f.txtMa_Pb, "MA_PB", "PPB"}};
+                                                                      {f.txtMa_Dv, "MA_DV", "PDV"},
+                                                                      {f.txtMa_CTMT, "MA_CTMT", "PCTMT"},
+                                                                      {f.txtMa_Pb, "MA_PB", "PPB"}};
     for (const auto& [box, column, param] : codes) {
         const QString code = box->text().trimmed();
         if (code.isEmpty()) continue;
@@ -861,8 +875,9 @@ void TBLUONGForm::runSubList(int kind)
                 TQZMemTableEh& t;
                 ~Enable() { t.enableControls(); }
             } enable{mBLUONG};
-            fb::runInNewTransaction(
-                d.Cnn, [&](fb::Transaction& tr) { d.Cnn.executeProcedure(QString::fromLatin1(procs[kind]), p, &tr); });
+            fb::runInNewTransaction(d.Cnn, [&](fb::Transaction& tr) {
+                d.Cnn.executeProcedure(QString::fromLatin1(procs[kind]), p, &tr);
+            });
         }))
         return;
     std::unique_ptr<TPayrollLinesForm> f;
@@ -981,7 +996,8 @@ bool TBLUONGForm::codeExit(const CodeBox& c)
     if (!ok) return false;
     if (g.asString() != group) g.setString(group);
     refreshRowDisplay();
-    if (c.box == txtMUC_BHTN && LastKeyPress != Qt::Key_Up) moveFocusLater(DBQZNavigator1->GetButtons(nbPost));
+    if (c.box == txtMUC_BHTN && LastKeyPress != Qt::Key_Up)
+        moveFocusLater(DBQZNavigator1->GetButtons(nbPost));
     return true;
 }
 
@@ -1051,13 +1067,14 @@ bool TBLUONGForm::detailExit(int side, int position)
         }
         // funding and estimate accounts take any code of their third detail, headings included
         const QString first3 = tk.left(3);
-        const bool allCodes = position == 3 && (tk.startsWith(QLatin1String("N008")) ||
-                                                tk.startsWith(QLatin1String("N009")) ||
-                                                QStringList{"441", "461", "462", "463", "464", "008", "009"}.contains(first3));
+        const bool allCodes =
+            position == 3 && (tk.startsWith(QLatin1String("N008")) || tk.startsWith(QLatin1String("N009")) ||
+                              QStringList{"441", "461", "462", "463", "464", "008", "009"}.contains(first3));
         LuDm->LUFilterSql.clear();
         d.qDm.close();
         d.qDm.setParam(QStringLiteral("CHITIET"), allCodes ? fb::Value() : fb::Value(QStringLiteral("C")));
-        d.qDm.setParam(QStringLiteral("MA_HIEU1"), parentCode.isEmpty() ? fb::Value() : fb::Value(parentCode));
+        d.qDm.setParam(QStringLiteral("MA_HIEU1"),
+                       parentCode.isEmpty() ? fb::Value() : fb::Value(parentCode));
         d.qDm.open();
     }
     const bool ok = ValidMa(detailBox(side, position), *LuDm, false,

@@ -52,8 +52,8 @@ public:
     QWidget *pnl3, *pnl4;
     QLabel* RecordNum;
     // identity
-    QLineEdit *txtMSNV, *txtHo_Ten, *txtChuc_Vu, *txtSo_CmND, *txtMa_Pb, *txtBC_HD, *txtMa_Ngach,
-        *txtMSTHUE, *txtSNGTGC, *txtTKATM, *txtTai_Nh;
+    QLineEdit *txtMSNV, *txtHo_Ten, *txtChuc_Vu, *txtSo_CmND, *txtMa_Pb, *txtBC_HD, *txtMa_Ngach, *txtMSTHUE,
+        *txtSNGTGC, *txtTKATM, *txtTai_Nh;
     QLabel *lblTen_Pb, *lblTen_Nh;
     // pay
     QLineEdit *txtHTLUONG, *txtHSLUONG, *txtHSLUONG0, *txtHSLPCTH, *txtHSLUONGBH, *txtTIENCONG,

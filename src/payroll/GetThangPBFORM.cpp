@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "forms/base/FormTools.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormKeys.h"
+#include "forms/base/FormTools.h"
 #include "lookup/LookupCodeEdit.h"
 #include "lookup/QzLookup.h"
 #include "payroll/ValidMa.h"
@@ -80,14 +80,15 @@ bool TGetThangPBFORM::txtMa_PbExit()
         return true;
     }
     TVukDMDFORM& d = dm();
-    if (!vuk::payroll::positionCodeGroup(d, lNhom_Pb, QStringLiteral("Khai báo nhóm phòng ban trong tham số hệ thống sai"),
+    if (!vuk::payroll::positionCodeGroup(d, lNhom_Pb,
+                                         QStringLiteral("Khai báo nhóm phòng ban trong tham số hệ thống sai"),
                                          QStringLiteral("phòng ban")))
         return false;
     LuDm->DMSTT_ME = vuk::payroll::parentGroupOf(d, lNhom_Pb);
     QString code = txtMa_Pb->text().trimmed();
     bool force = F5Press;
-    const bool ok =
-        LookupCodeEdit(*LuDm, true, QStringLiteral("MA_HIEU"), code, QStringLiteral("Chọn phòng ban"), force, false);
+    const bool ok = LookupCodeEdit(*LuDm, true, QStringLiteral("MA_HIEU"), code,
+                                   QStringLiteral("Chọn phòng ban"), force, false);
     F5Press = false;
     if (QApplication::activeWindow() != this) activateWindow();
     if (!ok) {
@@ -95,7 +96,8 @@ bool TGetThangPBFORM::txtMa_PbExit()
         return false;
     }
     txtMa_Pb->setText(code.trimmed());
-    txtTen_Pb->setText(code.trimmed().isEmpty() ? QString() : d.qDm.field(QStringLiteral("TEN_HIEU")).asString());
+    txtTen_Pb->setText(code.trimmed().isEmpty() ? QString()
+                                                : d.qDm.field(QStringLiteral("TEN_HIEU")).asString());
     return true;
 }
 

@@ -6,17 +6,18 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "forms/base/FormTools.h"
 #include "controls/DBQZNavigator.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "platform/ui/Format.h"
 
 using vuk::dm;
 
 namespace {
 
-const char* const kFrames[4] = {"Làm thêm giờ vào ban ngày không nghỉ bù ", "Làm thêm giờ vào ban ngày có nghỉ bù ",
-                                "Làm thêm giờ vào ban đêm không nghỉ bù ", "Làm thêm giờ vào ban đêm có nghỉ bù "};
+const char* const kFrames[4] = {
+    "Làm thêm giờ vào ban ngày không nghỉ bù ", "Làm thêm giờ vào ban ngày có nghỉ bù ",
+    "Làm thêm giờ vào ban đêm không nghỉ bù ", "Làm thêm giờ vào ban đêm có nghỉ bù "};
 const char* const kLines[3] = {"Số giờ làm thêm vào ngày thường", "Số giờ làm thêm vào ngày nghỉ hàng tuần",
                                "Số giờ làm thêm vào ngày nghỉ lễ hoặc ngày  được nghỉ bù ngày lễ, ngày nghỉ"};
 
@@ -31,8 +32,9 @@ QString hourField(int frame, int line)
 }  // namespace
 
 TLDTGFORM::TLDTGFORM(QWidget* parent)
-    : TPayrollMonthForm(parent, QStringLiteral("TLDTGFORM"), QStringLiteral("Nhập số liệu làm đêm, thêm giờ hàng tháng"),
-                        QStringLiteral("BLDTG"), QStringLiteral("MSNV"), QStringLiteral("MSNV"))
+    : TPayrollMonthForm(parent, QStringLiteral("TLDTGFORM"),
+                        QStringLiteral("Nhập số liệu làm đêm, thêm giờ hàng tháng"), QStringLiteral("BLDTG"),
+                        QStringLiteral("MSNV"), QStringLiteral("MSNV"))
 {
     mBLDTG.afterInsert = [this](ds::Dataset&) { mBLDTGAfterInsert(); };
 

@@ -2,18 +2,17 @@
 
 #include <QCloseEvent>
 
-#include "forms/base/FormTools.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
 #include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "platform/data/CachedUpdates.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/Transaction.h"
 #include "platform/fb/TransactionScope.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Format.h"
-
 
 TPayrollLinesForm::TPayrollLinesForm(QWidget* parent, const QString& caption, const QString& table,
                                      const QString& sql, const char* valueField, std::vector<Column> columns)
@@ -62,7 +61,8 @@ void TPayrollLinesForm::setupFields()
             f->onValidate = [](ds::Field& fl) {
                 const QString v = fl.asString().trimmed().toUpper();
                 if (!v.isEmpty() && v != QLatin1String("C") && v != QLatin1String("K"))
-                    throw ds::FieldError(fl.label() + QStringLiteral(" phải nhận giá trị C hoặc K"), fl.name());
+                    throw ds::FieldError(fl.label() + QStringLiteral(" phải nhận giá trị C hoặc K"),
+                                         fl.name());
             };
             f->onChange = [](ds::Field& fl) {
                 const QString v = fl.asString();
@@ -84,8 +84,8 @@ void TPayrollLinesForm::DBQZNavigator1BtnPost()
 bool TPayrollLinesForm::FormCloseQuery()
 {
     if (q_.isActive() && (q_.isEditing() || q_.updatesPending())) {
-        const int answer =
-            QzMessageBox(mbYes, QStringLiteral("Có ghi lại không?"), mtConfirmation, {mbYes, mbNo, mbCancel}, kCaution);
+        const int answer = QzMessageBox(mbYes, QStringLiteral("Có ghi lại không?"), mtConfirmation,
+                                        {mbYes, mbNo, mbCancel}, kCaution);
         if (answer == mrCancel) return false;
         if (answer == mrYes) {
             DBQZNavigator1BtnPost();
@@ -117,7 +117,8 @@ void TPayrollLinesForm::closeEvent(QCloseEvent* e)
 
 TPhuCapForm::TPhuCapForm(QWidget* parent)
     : TPayrollLinesForm(parent, QStringLiteral("Nhập số liệu phụ cấp"), QStringLiteral("PHUCAP"),
-                        QStringLiteral("SELECT * FROM PhuCap WHERE IDLUONG=:PIDLUONG ORDER BY STT"), "GIA_TRI",
+                        QStringLiteral("SELECT * FROM PhuCap WHERE IDLUONG=:PIDLUONG ORDER BY STT"),
+                        "GIA_TRI",
                         {{"TEN_PC", "Tên phụ cấp", nullptr, false},
                          {"GIA_TRI", "Giá trị", ",0.0000;(,0.0000)", false},
                          {"SN", "Số ngày hưởng", nullptr, false},
@@ -137,16 +138,18 @@ TPhuCapForm::TPhuCapForm(QWidget* parent)
 }
 
 TGiamTruForm::TGiamTruForm(QWidget* parent)
-    : TPayrollLinesForm(parent, QStringLiteral("Nhập số liệu giảm trừ"), QStringLiteral("GIAMTRU"),
-                        QStringLiteral("SELECT * FROM GIAMTRU WHERE IDLUONG=:PIDLUONG"), "TIEN",
-                        {{"TEN_GTRU", "Các khoản giảm trừ", nullptr, false}, {"TIEN", "Số tiền", ",0;(,0)", false}}),
+    : TPayrollLinesForm(
+          parent, QStringLiteral("Nhập số liệu giảm trừ"), QStringLiteral("GIAMTRU"),
+          QStringLiteral("SELECT * FROM GIAMTRU WHERE IDLUONG=:PIDLUONG"), "TIEN",
+          {{"TEN_GTRU", "Các khoản giảm trừ", nullptr, false}, {"TIEN", "Số tiền", ",0;(,0)", false}}),
       qGiamTru(query())
 {
     setObjectName(QStringLiteral("TGiamTruForm"));
 }
 
 TTNKHACForm::TTNKHACForm(QWidget* parent)
-    : TPayrollLinesForm(parent, QStringLiteral("Nhập số liệu các khoản thu nhập khác"), QStringLiteral("TNKHAC"),
+    : TPayrollLinesForm(parent, QStringLiteral("Nhập số liệu các khoản thu nhập khác"),
+                        QStringLiteral("TNKHAC"),
                         QStringLiteral("SELECT * FROM TNKHAC WHERE IDLUONG=:PIDLUONG"), "GIA_TRI",
                         {{"TEN_TNKHAC", "Các khoản thu nhập khác", nullptr, false},
                          {"GIA_TRI", "Giá trị", ",0.00;(,0.00)", false},

@@ -7,10 +7,10 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "forms/base/FormTools.h"
 #include "controls/DBQZNavigator.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormKeys.h"
+#include "forms/base/FormTools.h"
 #include "lookup/LookupCodeEdit.h"
 #include "lookup/QzLookup.h"
 #include "payroll/ValidMa.h"
@@ -20,14 +20,16 @@
 using vuk::dm;
 
 TPayrollMonthForm::TPayrollMonthForm(QWidget* parent, const QString& name, const QString& caption,
-                                     const QString& table, const QString& linkField, const QString& employeeField)
+                                     const QString& table, const QString& linkField,
+                                     const QString& employeeField)
     : TbaseEditForm(parent), qBLUONG(dm().Cnn), qLines(dm().Cnn), ddrLines(&dm().Cnn)
 {
     setObjectName(name);
     setWindowTitle(caption);
     qBLUONG.setObjectName(QStringLiteral("qBLUONG"));
-    qBLUONG.setSql(QStringLiteral(
-        "select ID, MSNV, HO_TEN, CHUC_VU, HSLUONG, NHOM_PB, MA_PB from BLUONG WHERE THANG=:PTHANG AND NAM=:PNAM"));
+    qBLUONG.setSql(
+        QStringLiteral("select ID, MSNV, HO_TEN, CHUC_VU, HSLUONG, NHOM_PB, MA_PB from BLUONG WHERE "
+                       "THANG=:PTHANG AND NAM=:PNAM"));
     qBLUONG.setReadOnly(true);
     qLines.setObjectName(QStringLiteral("q") + table);
     qLines.setSql(QStringLiteral("select * from %1 WHERE THANG=:PTHANG AND NAM=:PNAM").arg(table));
@@ -40,7 +42,8 @@ TPayrollMonthForm::TPayrollMonthForm(QWidget* parent, const QString& name, const
     mLines.KeyField = QStringLiteral("ID");
     mLines.Seq = QStringLiteral("G_ID");
     for (const char* f : {"HO_TEN", "CHUC_VU", "NHOM_PB", "MA_PB"})
-        mLines.addLookupField(QString::fromLatin1(f), linkField, qBLUONG, employeeField, QString::fromLatin1(f));
+        mLines.addLookupField(QString::fromLatin1(f), linkField, qBLUONG, employeeField,
+                              QString::fromLatin1(f));
     mLines.afterScroll = [this](ds::Dataset&) { showNames(); };
     LUCB = new TQzLookup(this);
     LuDm = new TQzLookup(this);
@@ -220,15 +223,15 @@ bool TPayrollMonthForm::itemExit(QLineEdit* box, const QString& field, const QSt
 {
     if (!editing()) return true;
     TVukDMDFORM& d = dm();
-    if (!vuk::payroll::positionCodeGroup(d, lNHom_MucC,
-                                         QStringLiteral("Khai báo nhóm mục chi của MLNS trong tham số hệ thống sai"),
-                                         QStringLiteral("mục chi của MLNS")))
+    if (!vuk::payroll::positionCodeGroup(
+            d, lNHom_MucC, QStringLiteral("Khai báo nhóm mục chi của MLNS trong tham số hệ thống sai"),
+            QStringLiteral("mục chi của MLNS")))
         return false;
     LuDm->DMSTT_ME = vuk::payroll::parentGroupOf(d, lNHom_MucC);
     QString code = mLines.field(field).asString().trimmed();
     bool force = F5Press;
-    const bool ok = LookupCodeEdit(*LuDm, false, QStringLiteral("MA_HIEU"), code, QStringLiteral("Chọn mục cần nhập"),
-                                   force, false);
+    const bool ok = LookupCodeEdit(*LuDm, false, QStringLiteral("MA_HIEU"), code,
+                                   QStringLiteral("Chọn mục cần nhập"), force, false);
     F5Press = false;
     if (QApplication::activeWindow() != this) activateWindow();
     if (!ok || code.trimmed().isEmpty()) {

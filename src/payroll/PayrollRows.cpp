@@ -36,21 +36,20 @@ void setText(ds::Dataset& row, const char* name, const QString& v)
 
 // The entered columns of both sheets after the key, the year and the month.
 const char* const kEntered[] = {
-    "MSNV",       "HO_TEN",     "CHUC_VU",    "SO_CMND",    "MSTHUE",     "MA_NGACH",   "BC_HD",
-    "NHOM_PB",    "MA_PB",      "TKATM",      "NHOM_NH",    "TAI_NH",     "HTLUONG",    "HSLUONG",
-    "HSLUONG0",   "HSLPCTH",    "HSLUONGBH",  "TIENCONG",   "TIENCONGBH", "HUONG",      "HUONG_CTHT",
-    "SNGTGC",     "SO_NN",      "TLUONG_NN",  "NGAYLVOD",   "NN_BHXH",    "NN_BHYT",    "NN_KPCD",
-    "NN_BHTN",    "TLBHXHCQ",   "TLBHYTCQ",   "TLKPCDCQ",   "TLBHTNCQ",   "TLBHXHCB",   "TLBHYTCB",
-    "TLKPCDCB",   "TLBHTNCB",   "MUC_BHXH",   "NHOM_MBHXH", "MUC_BHYT",   "NHOM_MBHYT", "MUC_KPCD",
-    "NHOM_MKPCD", "MUC_BHTN",   "NHOM_MBHTN", "TK_NO",      "NHOM_NO1",   "MA_NO1",     "NHOM_NO2",
-    "MA_NO2",     "NHOM_NO3",   "MA_NO3",     "TK_CO",      "NHOM_CO1",   "MA_CO1",     "NHOM_CO2",
-    "MA_CO2",     "NHOM_CO3",   "MA_CO3",     "NHOM_CLK",   "MA_CLK",     "NHOM_DV",    "MA_DV",
-    "NHOM_CTMT",  "MA_CTMT",    "NHOM_NV",    "MA_NV"};
+    "MSNV",       "HO_TEN",   "CHUC_VU",    "SO_CMND",  "MSTHUE",     "MA_NGACH", "BC_HD",      "NHOM_PB",
+    "MA_PB",      "TKATM",    "NHOM_NH",    "TAI_NH",   "HTLUONG",    "HSLUONG",  "HSLUONG0",   "HSLPCTH",
+    "HSLUONGBH",  "TIENCONG", "TIENCONGBH", "HUONG",    "HUONG_CTHT", "SNGTGC",   "SO_NN",      "TLUONG_NN",
+    "NGAYLVOD",   "NN_BHXH",  "NN_BHYT",    "NN_KPCD",  "NN_BHTN",    "TLBHXHCQ", "TLBHYTCQ",   "TLKPCDCQ",
+    "TLBHTNCQ",   "TLBHXHCB", "TLBHYTCB",   "TLKPCDCB", "TLBHTNCB",   "MUC_BHXH", "NHOM_MBHXH", "MUC_BHYT",
+    "NHOM_MBHYT", "MUC_KPCD", "NHOM_MKPCD", "MUC_BHTN", "NHOM_MBHTN", "TK_NO",    "NHOM_NO1",   "MA_NO1",
+    "NHOM_NO2",   "MA_NO2",   "NHOM_NO3",   "MA_NO3",   "TK_CO",      "NHOM_CO1", "MA_CO1",     "NHOM_CO2",
+    "MA_CO2",     "NHOM_CO3", "MA_CO3",     "NHOM_CLK", "MA_CLK",     "NHOM_DV",  "MA_DV",      "NHOM_CTMT",
+    "MA_CTMT",    "NHOM_NV",  "MA_NV"};
 
 const char* const kComputed[] = {
-    "TBHXH_CQ",   "TBHYT_CQ", "TKPCD_CQ", "TBHTN_CQ", "TBHXH_CB",  "TBHYT_CB",  "TKPCD_CB", "TBHTN_CB",
-    "TLUONGTC",   "TLHUONG",  "TLUONGNN", "LUONG",    "TONG_LUONG", "CON_LINH", "TONG_PC",  "TT_LDTG",
-    "TONG_GTRU",  "TIEN_TTHUE", "HTBHKPCD", "TDBH_KPCD", "HSLPTTH", "TONG_TNKHAC"};
+    "TBHXH_CQ",  "TBHYT_CQ",   "TKPCD_CQ", "TBHTN_CQ",  "TBHXH_CB",   "TBHYT_CB",   "TKPCD_CB", "TBHTN_CB",
+    "TLUONGTC",  "TLHUONG",    "TLUONGNN", "LUONG",     "TONG_LUONG", "CON_LINH",   "TONG_PC",  "TT_LDTG",
+    "TONG_GTRU", "TIEN_TTHUE", "HTBHKPCD", "TDBH_KPCD", "HSLPTTH",    "TONG_TNKHAC"};
 
 }  // namespace
 
@@ -199,10 +198,14 @@ void applyDetailGroups(ds::Dataset& row, const AccountDetails& debit, const Acco
 const std::vector<CodeGroup>& codeGroups()
 {
     static const std::vector<CodeGroup> all = {
-        {"MA_CLK", "NHOM_CLK", &PayrollParams::nhomClk},     {"MA_DV", "NHOM_DV", &PayrollParams::nhomDv},
-        {"MA_CTMT", "NHOM_CTMT", &PayrollParams::nhomCtmt},  {"MA_PB", "NHOM_PB", &PayrollParams::nhomPb},
-        {"TAI_NH", "NHOM_NH", &PayrollParams::nhomAtm},      {"MUC_BHXH", "NHOM_MBHXH", &PayrollParams::nhomMucC},
-        {"MUC_BHYT", "NHOM_MBHYT", &PayrollParams::nhomMucC}, {"MUC_KPCD", "NHOM_MKPCD", &PayrollParams::nhomMucC},
+        {"MA_CLK", "NHOM_CLK", &PayrollParams::nhomClk},
+        {"MA_DV", "NHOM_DV", &PayrollParams::nhomDv},
+        {"MA_CTMT", "NHOM_CTMT", &PayrollParams::nhomCtmt},
+        {"MA_PB", "NHOM_PB", &PayrollParams::nhomPb},
+        {"TAI_NH", "NHOM_NH", &PayrollParams::nhomAtm},
+        {"MUC_BHXH", "NHOM_MBHXH", &PayrollParams::nhomMucC},
+        {"MUC_BHYT", "NHOM_MBHYT", &PayrollParams::nhomMucC},
+        {"MUC_KPCD", "NHOM_MKPCD", &PayrollParams::nhomMucC},
         {"MUC_BHTN", "NHOM_MBHTN", &PayrollParams::nhomMucC},
     };
     return all;
@@ -245,10 +248,10 @@ const QStringList& computedColumns()
 
 QString selectSql(Sheet sheet)
 {
-    return sheet == Sheet::Monthly
-               ? QStringLiteral("select * from BLUONG WHERE NAM=:PNAM AND THANG=:PTHANG")
-               : QStringLiteral("select * from BTLINH2L WHERE NAM=:PNAM AND THANG=:PTHANG AND "
-                                "THANG_TL=:PTHANG_TL AND NAM_TL=:PNAM_TL");
+    return sheet == Sheet::Monthly ? QStringLiteral("select * from BLUONG WHERE NAM=:PNAM AND THANG=:PTHANG")
+                                   : QStringLiteral(
+                                         "select * from BTLINH2L WHERE NAM=:PNAM AND THANG=:PTHANG AND "
+                                         "THANG_TL=:PTHANG_TL AND NAM_TL=:PNAM_TL");
 }
 
 QString insertSql(Sheet sheet)

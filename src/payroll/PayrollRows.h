@@ -29,8 +29,8 @@ namespace vuk::payroll {
 // The system parameters the payroll reads (a missing one reads as empty or 0).
 struct PayrollParams {
     QString nhomDv, nhomClk, nhomCtmt, nhomPb, nhomMucC, nhomAtm;
-    QString dkLuong;  // "C": every row needs a valid salary posting
-    QString clkDv;    // chapter-type-item of new rows
+    QString dkLuong;   // "C": every row needs a valid salary posting
+    QString clkDv;     // chapter-type-item of new rows
     fb::Decimal mltt;  // the statutory base wage
     int ngayLvOd = 0;  // working days of a month after leave for illness
     int ngayLv = 0;    // working days of a month

@@ -12,12 +12,12 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "controls/SaveRunner.h"
-#include "forms/base/FormTools.h"
 #include "controls/Qzutility.h"
+#include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/BaseForm.h"
 #include "forms/base/FormKeys.h"
+#include "forms/base/FormTools.h"
 #include "payroll/PayrollRows.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/Transaction.h"
@@ -61,7 +61,8 @@ void TPayrollMonthDialog::insertAbove(QWidget* w)
     lay->insertWidget(lay->count() - 1, w);
 }
 
-TPayrollRunForm::TPayrollRunForm(const QString& caption, QWidget* parent) : TPayrollMonthDialog(caption, parent)
+TPayrollRunForm::TPayrollRunForm(const QString& caption, QWidget* parent)
+    : TPayrollMonthDialog(caption, parent)
 {
     opLamTron = new QGroupBox(QStringLiteral("Làm tròn"), this);
     opLamTron->setObjectName(QStringLiteral("opLamTron"));
@@ -77,7 +78,8 @@ TPayrollRunForm::TPayrollRunForm(const QString& caption, QWidget* parent) : TPay
     insertAbove(opLamTron);
     // Esc closes, Enter and Down go to the next box, Up to the previous
     new vuk::forms::KeyPreview(this, [this](QKeyEvent* k) {
-        if (qobject_cast<QPushButton*>(focusWidget()) && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter))
+        if (qobject_cast<QPushButton*>(focusWidget()) &&
+            (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter))
             return false;
         return baseFormKeys(this, k);
     });
@@ -103,7 +105,8 @@ bool TPayrollRunForm::run(const QString& procedure, const fb::Params& params)
         struct Hide {
             ~Hide() { HideBusySplash(); }
         } hide;
-        fb::runInNewTransaction(d.Cnn, [&](fb::Transaction& tr) { d.Cnn.executeProcedure(procedure, params, &tr); });
+        fb::runInNewTransaction(d.Cnn,
+                                [&](fb::Transaction& tr) { d.Cnn.executeProcedure(procedure, params, &tr); });
     });
     if (!ran) return false;
     QzMessageBox(mbOK, QStringLiteral("Đã thực hiện xong"), mtInformation, {mbOK}, kCaution);

@@ -6,10 +6,10 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "forms/base/FormTools.h"
 #include "controls/DBQZNavigator.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormKeys.h"
+#include "forms/base/FormTools.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Format.h"
 
@@ -38,7 +38,8 @@ TPhanBoLuongForm::TPhanBoLuongForm(QWidget* parent)
     setWindowTitle(QStringLiteral("Phân bổ lương theo nguồn"));
     TVukDMDFORM& d = dm();
     qNGUONLUONG.setObjectName(QStringLiteral("qNGUONLUONG"));
-    qNGUONLUONG.setSql(QStringLiteral("SELECT * FROM NGUONLUONG WHERE THANG=:PTHANG AND NAM=:PNAM ORDER BY STT"));
+    qNGUONLUONG.setSql(
+        QStringLiteral("SELECT * FROM NGUONLUONG WHERE THANG=:PTHANG AND NAM=:PNAM ORDER BY STT"));
     qNGUONLUONG.setUpdateTable(QStringLiteral("NGUONLUONG"));
     qNGUONLUONG.setKeyFields(QStringLiteral("ID"));
     qNGUONLUONG.setCachedUpdates(true);
@@ -49,15 +50,16 @@ TPhanBoLuongForm::TPhanBoLuongForm(QWidget* parent)
     qNGUONLUONGMUC.setCachedUpdates(true);
     qNGUONLUONGMUC.setMasterSource(&qNGUONLUONG, QStringLiteral("ID"));
     qSUM661.setObjectName(QStringLiteral("qSUM661"));
-    qSUM661.setSql(QStringLiteral("SELECT SUM(TIEN) AS TIEN FROM DKLUONG WHERE LOAI>1 AND THANG=:PTHANG AND NAM=:PNAM "
-                                  "AND (TK_NO STARTING WITH '6')"));
+    qSUM661.setSql(
+        QStringLiteral("SELECT SUM(TIEN) AS TIEN FROM DKLUONG WHERE LOAI>1 AND THANG=:PTHANG AND NAM=:PNAM "
+                       "AND (TK_NO STARTING WITH '6')"));
     qSUM661.setReadOnly(true);
 
     qNGUONLUONG.afterOpen = [this](ds::Dataset& q) {
-        const std::pair<const char*, const char*> labels[] = {{"STT", "Số TT"},           {"MA_CLK", "Mã CLK"},
-                                                              {"MA_CTMT", "Mã CTMT"},   {"MA_NV", "Mã nguồn NS"},
-                                                              {"MA_SO2", "Mã nguồn KP"}, {"TEN_SO2", "Tên nguồn KP"},
-                                                              {"TIEN", "Số tiền"}};
+        const std::pair<const char*, const char*> labels[] = {
+            {"STT", "Số TT"},         {"MA_CLK", "Mã CLK"},      {"MA_CTMT", "Mã CTMT"},
+            {"MA_NV", "Mã nguồn NS"}, {"MA_SO2", "Mã nguồn KP"}, {"TEN_SO2", "Tên nguồn KP"},
+            {"TIEN", "Số tiền"}};
         for (const auto& f : q.fields()) f->setVisible(false);
         for (const auto& [name, label] : labels)
             if (ds::Field* f = q.findField(QString::fromLatin1(name))) {

@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "forms/base/FormTools.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormKeys.h"
+#include "forms/base/FormTools.h"
 #include "lookup/QzLookup.h"
 #include "payroll/ValidMa.h"
 #include "platform/ui/FieldChecks.h"
@@ -98,8 +98,8 @@ bool TTIMLUONGForm::txtMa_PbExit()
         return false;
     TVukDMDFORM& dm = vuk::dm();
     txtTen_PB->setText(dm.qDm
-                           .lookup(QStringList{QStringLiteral("MA_HIEU")}, {fb::Value(txtMa_Pb->text().trimmed())},
-                                   QStringLiteral("TEN_HIEU"))
+                           .lookup(QStringList{QStringLiteral("MA_HIEU")},
+                                   {fb::Value(txtMa_Pb->text().trimmed())}, QStringLiteral("TEN_HIEU"))
                            .toString());
     return true;
 }
@@ -133,10 +133,14 @@ bool TTIMLUONGForm::eventFilter(QObject* watched, QEvent* event)
             F5Press = false;
         } else {
             F5Press = true;
-            if (watched == txtMa_Pb) txtMa_PbExit();
-            else if (watched == txtMa_Clk) txtMa_ClkExit();
-            else if (watched == txtMa_Dv) txtMa_DvExit();
-            else if (watched == txtMa_CTMT) txtMa_CTMTExit();
+            if (watched == txtMa_Pb)
+                txtMa_PbExit();
+            else if (watched == txtMa_Clk)
+                txtMa_ClkExit();
+            else if (watched == txtMa_Dv)
+                txtMa_DvExit();
+            else if (watched == txtMa_CTMT)
+                txtMa_CTMTExit();
             F5Press = false;
             return true;
         }

@@ -3,11 +3,11 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "forms/base/FormTools.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/DbBrowser.h"
 #include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "platform/data/CachedUpdates.h"
 #include "platform/ui/DataGrid.h"
 
@@ -15,8 +15,9 @@ using vuk::dm;
 
 namespace {
 const QString kAllowanceFormat = QStringLiteral(",0.0000;(,0.0000)");
-const char* const kDefaults[] = {"TINHBHXH", "TINHBHYT", "TINHKPCD", "TINHBHTN", "TRU_NN",   "BAO_LUU",  "TINHTHUE",
-                                 "NHOM_MUC", "MUC",      "NHM_BHXH", "MUC_BHXH", "NHM_BHYT", "MUC_BHYT"};
+const char* const kDefaults[] = {"TINHBHXH", "TINHBHYT", "TINHKPCD", "TINHBHTN", "TRU_NN",
+                                 "BAO_LUU",  "TINHTHUE", "NHOM_MUC", "MUC",      "NHM_BHXH",
+                                 "MUC_BHXH", "NHM_BHYT", "MUC_BHYT"};
 }  // namespace
 
 TVQPhuCapForm::TVQPhuCapForm(QWidget* parent)
@@ -52,16 +53,18 @@ void TVQPhuCapForm::openMonth(int month, const QString& maPb)
     month_ = month;
     const QString where = maPb.trimmed().isEmpty() ? QString() : QStringLiteral(" AND MA_PB=:PMA_PB");
     qBLUONG.close();
-    qBLUONG.setSql(QStringLiteral("SELECT ID, MSNV, HO_TEN, CHUC_VU FROM BLUONG WHERE NAM=:PNAM AND THANG=:PTHANG") +
-                   where + QStringLiteral(" ORDER BY MSNV"));
+    qBLUONG.setSql(
+        QStringLiteral("SELECT ID, MSNV, HO_TEN, CHUC_VU FROM BLUONG WHERE NAM=:PNAM AND THANG=:PTHANG") +
+        where + QStringLiteral(" ORDER BY MSNV"));
     qPhuCap.close();
     // the lines of the rows shown whose code the year's catalog has (those with no value too: a value
     // typed for them updates the line instead of adding a second one)
-    qPhuCap.setSql(QStringLiteral("SELECT P.* FROM PHUCAP P JOIN BLUONG B ON B.ID = P.IDLUONG "
-                                  "WHERE B.NAM=:PNAM AND B.THANG=:PTHANG") +
-                   (where.isEmpty() ? QString() : QStringLiteral(" AND B.MA_PB=:PMA_PB")) +
-                   QStringLiteral(" AND EXISTS (SELECT 1 FROM DMPC D WHERE D.NAM=:PNAM AND D.MA_HIEU=P.MA_PC) "
-                                  "ORDER BY P.IDLUONG, P.STT"));
+    qPhuCap.setSql(
+        QStringLiteral("SELECT P.* FROM PHUCAP P JOIN BLUONG B ON B.ID = P.IDLUONG "
+                       "WHERE B.NAM=:PNAM AND B.THANG=:PTHANG") +
+        (where.isEmpty() ? QString() : QStringLiteral(" AND B.MA_PB=:PMA_PB")) +
+        QStringLiteral(" AND EXISTS (SELECT 1 FROM DMPC D WHERE D.NAM=:PNAM AND D.MA_HIEU=P.MA_PC) "
+                       "ORDER BY P.IDLUONG, P.STT"));
     const fb::Value year(static_cast<int>(dm().M_Nam));
     for (ds::Query* q : {&qBLUONG, &qPhuCap, &qDmPc}) {
         q->setParam(QStringLiteral("PNAM"), year);
@@ -85,9 +88,12 @@ void TVQPhuCapForm::build()
     vPhuCap.clearFields();
     vPhuCap.addField(QStringLiteral("ID"), fb::FieldType::BigInt).setVisible(false);
     vPhuCap.addField(QStringLiteral("MSNV"), fb::FieldType::String, 20).setLabel(QStringLiteral("Mã cán bộ"));
-    vPhuCap.addField(QStringLiteral("HO_TEN"), fb::FieldType::String, 100).setLabel(QStringLiteral("Họ và tên"));
-    vPhuCap.addField(QStringLiteral("CHUC_VU"), fb::FieldType::String, 30).setLabel(QStringLiteral("Chức vụ"));
-    for (const char* f : {"MSNV", "HO_TEN", "CHUC_VU"}) vPhuCap.field(QString::fromLatin1(f)).setReadOnly(true);
+    vPhuCap.addField(QStringLiteral("HO_TEN"), fb::FieldType::String, 100)
+        .setLabel(QStringLiteral("Họ và tên"));
+    vPhuCap.addField(QStringLiteral("CHUC_VU"), fb::FieldType::String, 30)
+        .setLabel(QStringLiteral("Chức vụ"));
+    for (const char* f : {"MSNV", "HO_TEN", "CHUC_VU"})
+        vPhuCap.field(QString::fromLatin1(f)).setReadOnly(true);
     if (qDmPc.isActive()) qDmPc.close();
     qDmPc.open();
     codes_.clear();
@@ -117,7 +123,8 @@ void TVQPhuCapForm::build()
     vPhuCap.first();
     setSrcDm(&vPhuCap);
     GrdBaseDm->setReadOnly(false);
-    GrdBaseDm->setBands({{QStringLiteral("Họ Tên"), {QStringLiteral("MSNV"), QStringLiteral("HO_TEN"), QStringLiteral("CHUC_VU")}},
+    GrdBaseDm->setBands({{QStringLiteral("Họ Tên"),
+                          {QStringLiteral("MSNV"), QStringLiteral("HO_TEN"), QStringLiteral("CHUC_VU")}},
                          {QStringLiteral("Phụ Cấp"), codes_}});
     GrdBaseDm->setFrozenColumns(3);
 }

@@ -6,14 +6,15 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "forms/base/FormTools.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "payroll/VTLINH1FORM.h"
 #include "payroll/VTLINH20FORM.h"
 
 using vuk::dm;
 
-TVTL0FORM::TVTL0FORM(QWidget* parent) : TPayrollMonthDialog(QStringLiteral("Nhập số liệu truy lĩnh lương"), parent)
+TVTL0FORM::TVTL0FORM(QWidget* parent)
+    : TPayrollMonthDialog(QStringLiteral("Nhập số liệu truy lĩnh lương"), parent)
 {
     setObjectName(QStringLiteral("TVTL0FORM"));
     opLoai_TL = new QGroupBox(QStringLiteral("Loại truy lĩnh"), this);
@@ -21,8 +22,9 @@ TVTL0FORM::TVTL0FORM(QWidget* parent) : TPayrollMonthDialog(QStringLiteral("Nh�
     auto* radios = new QVBoxLayout(opLoai_TL);
     loaiTl = new QButtonGroup(this);
     int id = 0;
-    for (const char* text : {"Truy lĩnh hệ số lương, hệ số phụ cấp chức vụ và hệ số phụ cấp thâm niên vượt khung",
-                             "Truy lĩnh mức lương tối thiểu", "Truy lĩnh phụ cấp khác"}) {
+    for (const char* text :
+         {"Truy lĩnh hệ số lương, hệ số phụ cấp chức vụ và hệ số phụ cấp thâm niên vượt khung",
+          "Truy lĩnh mức lương tối thiểu", "Truy lĩnh phụ cấp khác"}) {
         auto* r = new QRadioButton(QString::fromUtf8(text), opLoai_TL);
         radios->addWidget(r);
         loaiTl->addButton(r, id++);

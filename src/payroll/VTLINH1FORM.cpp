@@ -6,9 +6,9 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "forms/base/FormTools.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "payroll/PayrollRows.h"
 #include "platform/ui/Format.h"
 
@@ -84,13 +84,14 @@ void TVTLINH1FORM::FormCreate()
 void TVTLINH1FORM::bindLines(bool bindBoxes)
 {
     mBTLINH.field(QStringLiteral("IDLUONG")).setLabel(QStringLiteral("mã cán bộ"));
-    for (const char* f : {"HSCU", "HSMOI", "HSTL"}) mBTLINH.field(QString::fromLatin1(f)).setDisplayFormat(kCoefficientFormat);
+    for (const char* f : {"HSCU", "HSMOI", "HSTL"})
+        mBTLINH.field(QString::fromLatin1(f)).setDisplayFormat(kCoefficientFormat);
     mBTLINH.field(QStringLiteral("MLTT_TL")).setDisplayFormat(ui::kMoneyFormat);
     if (!bindBoxes) return;
     const std::pair<QLineEdit*, const char*> fields[] = {
-        {txtMLTT_TL, "MLTT_TL"}, {txtHSCU, "HSCU"},         {txtHSMOI, "HSMOI"},       {txtHSTL, "HSTL"},
-        {spnSo_Thang, "SO_THANG"}, {txtTu_Thang, "TU_THANG"}, {txtDen_Thang, "DEN_THANG"}, {txtMucTL, "MUCTL"},
-        {txtDien_Giai, "DIEN_GIAI"}};
+        {txtMLTT_TL, "MLTT_TL"},     {txtHSCU, "HSCU"},         {txtHSMOI, "HSMOI"},
+        {txtHSTL, "HSTL"},           {spnSo_Thang, "SO_THANG"}, {txtTu_Thang, "TU_THANG"},
+        {txtDen_Thang, "DEN_THANG"}, {txtMucTL, "MUCTL"},       {txtDien_Giai, "DIEN_GIAI"}};
     for (const auto& [box, field] : fields) bind(box, QString::fromLatin1(field));
 }
 

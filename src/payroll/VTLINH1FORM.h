@@ -20,8 +20,8 @@ public:
     TUNIDataDriverEh& DdrBTLINH = ddrLines;
     TQZMemTableEh& mBTLINH = mLines;
 
-    QLineEdit *txtMLTT_TL, *txtHSCU, *txtMucTL, *txtDien_Giai, *txtHSMOI, *txtHSTL, *spnSo_Thang, *txtTu_Thang,
-        *txtDen_Thang;
+    QLineEdit *txtMLTT_TL, *txtHSCU, *txtMucTL, *txtDien_Giai, *txtHSMOI, *txtHSTL, *spnSo_Thang,
+        *txtTu_Thang, *txtDen_Thang;
 
     void FormCreate();
     void qBTLINHAfterInsert();

@@ -8,12 +8,12 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "controls/SaveRunner.h"
-#include "forms/base/FormTools.h"
 #include "controls/Qzutility.h"
+#include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/BaseForm.h"
 #include "forms/base/FormKeys.h"
+#include "forms/base/FormTools.h"
 #include "lookup/QzLookup.h"
 #include "payroll/BLUONGForm.h"
 #include "payroll/GETTHANGNAMFORM.h"
@@ -52,7 +52,8 @@ TVTLINH20FORM::TVTLINH20FORM(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Mức lương tối thiểu truy lĩnh"), txtMLTT_TL);
     cxButton3 = new QPushButton(QStringLiteral("Chuyển số liệu từ bảng lương sang..."), this);
     cxButton3->setObjectName(QStringLiteral("cxButton3"));
-    cxButton4 = new QPushButton(QStringLiteral("Chuyển số liệu từ bảng truy lĩnh lương tháng khác sang..."), this);
+    cxButton4 =
+        new QPushButton(QStringLiteral("Chuyển số liệu từ bảng truy lĩnh lương tháng khác sang..."), this);
     cxButton4->setObjectName(QStringLiteral("cxButton4"));
     lay->addWidget(cxButton3);
     lay->addWidget(cxButton4);
@@ -72,7 +73,8 @@ TVTLINH20FORM::TVTLINH20FORM(QWidget* parent) : QDialog(parent)
     connect(cxButton4, &QPushButton::clicked, this, &TVTLINH20FORM::cxButton4Click);
     // Esc closes, Enter and Down go to the next box, Up to the previous
     new vuk::forms::KeyPreview(this, [this](QKeyEvent* k) {
-        if (qobject_cast<QPushButton*>(focusWidget()) && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter))
+        if (qobject_cast<QPushButton*>(focusWidget()) &&
+            (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter))
             return false;
         return baseFormKeys(this, k);
     });
@@ -100,7 +102,8 @@ void TVTLINH20FORM::cxButton1Click()
     if (!checkedMltt(mltt)) return;
     const int monthTl = spnThang->value(), yearTl = spnNam->value();
     TBLUONGForm sheet(this);
-    sheet.setWindowTitle(QStringLiteral("Cập nhật truy lĩnh lương tối thiểu tháng %1 năm %2").arg(monthTl).arg(yearTl));
+    sheet.setWindowTitle(
+        QStringLiteral("Cập nhật truy lĩnh lương tối thiểu tháng %1 năm %2").arg(monthTl).arg(yearTl));
     sheet.lLoai = 2;
     sheet.lThang = lThang;
     sheet.lThang_Tl = monthTl;
@@ -120,16 +123,18 @@ void TVTLINH20FORM::transfer(bool fromRetroSheet)
     TGETTHANGNAMFORM g(year, this);
     if (vuk::lookup::runModal(g) != QDialog::Accepted) return;
     const int fromMonth = g.spnThang->value(), fromYear = g.spnNam->value();
-    const QString source = fromRetroSheet ? QStringLiteral("bảng truy lĩnh lương tháng") : QStringLiteral("bảng lương tháng");
-    if (QzMessageBox(mbYes,
-                     QStringLiteral("Bạn có chắc chắn chuyển số liệu từ %1 %2 năm %3 sang bảng lương truy lĩnh tháng "
-                                    "%4 năm %5")
-                         .arg(source)
-                         .arg(fromMonth)
-                         .arg(fromYear)
-                         .arg(monthTl)
-                         .arg(yearTl),
-                     mtConfirmation, {mbYes, mbNo}, kCaution) != mrYes)
+    const QString source =
+        fromRetroSheet ? QStringLiteral("bảng truy lĩnh lương tháng") : QStringLiteral("bảng lương tháng");
+    if (QzMessageBox(
+            mbYes,
+            QStringLiteral("Bạn có chắc chắn chuyển số liệu từ %1 %2 năm %3 sang bảng lương truy lĩnh tháng "
+                           "%4 năm %5")
+                .arg(source)
+                .arg(fromMonth)
+                .arg(fromYear)
+                .arg(monthTl)
+                .arg(yearTl),
+            mtConfirmation, {mbYes, mbNo}, kCaution) != mrYes)
         return;
     int recc = 0;
     ShowBusySplash(QStringLiteral("Đang thực hiện..."));
@@ -139,7 +144,8 @@ void TVTLINH20FORM::transfer(bool fromRetroSheet)
         } hide;
         fb::runInNewTransaction(d.Cnn, [&](fb::Transaction& tr) {
             auto r = d.Cnn.selectOne(
-                QStringLiteral("SELECT * FROM %1(:PTHANGOLD, :PNAMOLD, :PTHANG, :PNAM, :PTHANG_TL, :PNAM_TL, :PMLTT_TL)")
+                QStringLiteral(
+                    "SELECT * FROM %1(:PTHANGOLD, :PNAMOLD, :PTHANG, :PNAM, :PTHANG_TL, :PNAM_TL, :PMLTT_TL)")
                     .arg(fromRetroSheet ? QStringLiteral("TL2TL") : QStringLiteral("LUONG2TL")),
                 {{QStringLiteral("PTHANGOLD"), fb::Value(fromMonth)},
                  {QStringLiteral("PNAMOLD"), fb::Value(fromYear)},
@@ -156,6 +162,7 @@ void TVTLINH20FORM::transfer(bool fromRetroSheet)
     if (recc != 0)
         QzMessageBox(mbOK, QStringLiteral("Đã thực hiện xong"), mtInformation, {mbOK}, kCaution);
     else
-        QzMessageBox(mbOK, QStringLiteral("Không có số liệu %1%2 năm %3").arg(source).arg(fromMonth).arg(fromYear),
+        QzMessageBox(mbOK,
+                     QStringLiteral("Không có số liệu %1%2 năm %3").arg(source).arg(fromMonth).arg(fromYear),
                      mtInformation, {mbOK}, kCaution);
 }

@@ -8,9 +8,9 @@
 #include <QPushButton>
 
 #include "controls/Qzutility.h"
-#include "forms/base/FormTools.h"
 #include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "platform/data/CachedUpdates.h"
 #include "platform/fb/Error.h"
 #include "security/Password.h"

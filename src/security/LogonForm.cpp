@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "controls/Qzutility.h"
-#include "forms/base/FormTools.h"
 #include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "security/Password.h"
 
 TLogonForm::TLogonForm(TVukDMDFORM& dm, QWidget* parent) : TBaseForm(parent), dm_(dm)

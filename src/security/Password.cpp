@@ -29,5 +29,6 @@ bool CheckUserPassword(const QString& stored, const QString& typed)
     initSodium();
     const QByteArray hash = stored.toLatin1();
     const QByteArray pw = typed.trimmed().toUtf8();
-    return crypto_pwhash_str_verify(hash.constData(), pw.constData(), static_cast<unsigned long long>(pw.size())) == 0;
+    return crypto_pwhash_str_verify(hash.constData(), pw.constData(),
+                                    static_cast<unsigned long long>(pw.size())) == 0;
 }

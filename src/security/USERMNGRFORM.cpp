@@ -206,8 +206,7 @@ void TUSERMNGRFORM::DBQZNavigator1BtnDelete()
     if (u.field(QStringLiteral("USERADMIN")).asInt() == 1 &&
         !otherAdministratorExists(dm_, u.field(QStringLiteral("USERNAME")).asString()))
         return notice(QStringLiteral("Không xóa được người quản trị hệ thống cuối cùng"));
-    if (!QzConfirmDelete())
-        return;
+    if (!QzConfirmDelete()) return;
     const QString name = u.field(QStringLiteral("USERNAME")).asString();
     // The user's rights go with it, in the same transaction.
     if (!vuk::runSave(this, [&] {
@@ -267,7 +266,8 @@ void TUSERMNGRFORM::bPQChungTuClick()
                 q.append();
                 q.field(QStringLiteral("USERNAME")).setString(name);
                 q.field(QStringLiteral("MA_CT")).setString(ma);
-                q.field(QStringLiteral("TEN_CT")).setString(qDmCtAll.field(QStringLiteral("TEN_CT")).asString());
+                q.field(QStringLiteral("TEN_CT"))
+                    .setString(qDmCtAll.field(QStringLiteral("TEN_CT")).asString());
                 q.field(QStringLiteral("ENABLED")).setInt(0);
                 q.post();
             }

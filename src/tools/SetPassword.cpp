@@ -28,8 +28,9 @@ int main(int argc, char** argv)
         c.setUser(QStringLiteral("SYSDBA"));
         c.setPassword(qEnvironmentVariable("VUK_DBA_PASSWORD"));
         c.open();
-        const long long n = c.execute(QStringLiteral("UPDATE USERS SET USERPASS = :P WHERE USERNAME = :U"),
-                                      {{QStringLiteral("P"), HashUserPassword(password)}, {QStringLiteral("U"), args[2]}});
+        const long long n =
+            c.execute(QStringLiteral("UPDATE USERS SET USERPASS = :P WHERE USERNAME = :U"),
+                      {{QStringLiteral("P"), HashUserPassword(password)}, {QStringLiteral("U"), args[2]}});
         if (n != 1) {
             std::fprintf(stderr, "vuk-setpassword: no user %s\n", qPrintable(args[2]));
             return 1;

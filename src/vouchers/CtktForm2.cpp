@@ -1,7 +1,5 @@
 #include "vouchers/CtktForm2.h"
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -13,15 +11,16 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "catalogs/CatalogCommon.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
 #include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
-#include "forms/base/FormTools.h"
 #include "forms/base/BaseDmForm.h"
 #include "forms/base/FormKeys.h"
+#include "forms/base/FormTools.h"
 #include "forms/base/ViewTimForm.h"
 #include "lookup/QzLookup.h"
 #include "platform/data/CachedUpdates.h"
@@ -42,20 +41,19 @@ using vuk::dm;
 
 namespace {
 
-
 // Columns the form owns on the header; the locking run's KHOACT and the generating runs' RECOLD,
 // approval and posting flags are never rewritten by an update.
 const char* const kHeaderUpdateColumns[] = {
-    "NAM",     "TAM_UNG", "MA_CT",  "SO_CT",   "NGAY_CT", "NGAY_HT", "SO_CTGOC", "SO_CTGS", "DIEN_GIAI",
-    "TK_DV",   "NHOM_TK", "MA_DTTT", "ONG_BA", "DIA_CHI", "SO_CM",   "NGAY_CM",  "SO_TK",   "TAI_NH",
-    "MA_DB",   "USERNAME", "LASTEDIT"};
+    "NAM",     "TAM_UNG",   "MA_CT", "SO_CT",   "NGAY_CT", "NGAY_HT",  "SO_CTGOC",
+    "SO_CTGS", "DIEN_GIAI", "TK_DV", "NHOM_TK", "MA_DTTT", "ONG_BA",   "DIA_CHI",
+    "SO_CM",   "NGAY_CM",   "SO_TK", "TAI_NH",  "MA_DB",   "USERNAME", "LASTEDIT"};
 // The flags of the recording and advance-transfer runs are never rewritten by a line update.
 const char* const kLineRunColumns[] = {"GTGC", "TT_TU", "NGAY_TT"};
 // What a copy leaves behind: the original's key, dates, number and processing.
-const char* const kHeaderNotCopied[] = {"STT_REC",    "NAM",    "SO_CT",  "NGAY_CT",  "NGAY_HT",
-                                        "KHOACT",     "RECOLD", "POSTED", "DUYET_TU", "NGAY_DUYET",
-                                        "USERNAME",   "LASTEDIT"};
-const char* const kLineNotCopied[] = {"NAM",  "STT_REC",  "STT_REC0", "TT_TU",   "NGAY_TT",
+const char* const kHeaderNotCopied[] = {"STT_REC",  "NAM",        "SO_CT",    "NGAY_CT",
+                                        "NGAY_HT",  "KHOACT",     "RECOLD",   "POSTED",
+                                        "DUYET_TU", "NGAY_DUYET", "USERNAME", "LASTEDIT"};
+const char* const kLineNotCopied[] = {"NAM",  "STT_REC",   "STT_REC0", "TT_TU",   "NGAY_TT",
                                       "GTGC", "CHUA_GTGC", "SO_CTCKC", "REC0_CKC"};
 
 // A grid column that shows and never edits.
@@ -74,8 +72,9 @@ TCtktForm2::TCtktForm2(QWidget* parent)
     : TbaseEditForm(parent), qCtkt_h(dm().Cnn), qCtkt_d(dm().Cnn), qMaxNgay(dm().Cnn), qCKC(dm().Cnn)
 {
     setObjectName(QStringLiteral("CtktForm2"));
-    setWindowTitle(QStringLiteral("Cập nhật chứng từ kế toán. F2-Ghi,  F3-Sửa,  F4-C.từ mới, F6-Xóa dòng,  F7-Dòng Ctừ, "
-                     "F8-Tìm, F9-In"));
+    setWindowTitle(
+        QStringLiteral("Cập nhật chứng từ kế toán. F2-Ghi,  F3-Sửa,  F4-C.từ mới, F6-Xóa dòng,  F7-Dòng Ctừ, "
+                       "F8-Tìm, F9-In"));
     resize(1000, 720);
     checks_ = new ui::FieldChecks(this, vuk::forms::checkMessenger());
     auto* lay = new QVBoxLayout(clientArea());
@@ -200,9 +199,9 @@ void TCtktForm2::buildHeader()
     using vuk::catalogs::upperCase;
     for (QLineEdit* e : {txtMa_Ct, txtSo_Ct, txtTk_dv, txtMA_DTTT}) upperCase(e);
     txtTam_ung->setMaxLength(1);
-    const QList<QWidget*> order{txtMa_Ct,   txtSo_Ct,   txtNgay_Ct, txtNgay_Ht, txtTam_ung, txtSo_CTgoc,
-                                txtTk_dv,   txtMA_DTTT, txtOng_ba,  txtSo_Cm,   txtNgay_Cm, txtDia_Chi,
-                                txtMA_DB,   txtSo_TK,   txtTAI_NH,  txtSo_Ctgs, txtDien_Giai};
+    const QList<QWidget*> order{txtMa_Ct, txtSo_Ct,   txtNgay_Ct, txtNgay_Ht, txtTam_ung,  txtSo_CTgoc,
+                                txtTk_dv, txtMA_DTTT, txtOng_ba,  txtSo_Cm,   txtNgay_Cm,  txtDia_Chi,
+                                txtMA_DB, txtSo_TK,   txtTAI_NH,  txtSo_Ctgs, txtDien_Giai};
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -250,8 +249,8 @@ void TCtktForm2::buildLines()
     const char* const rgnNames[] = {"lbTen_RGN1", "lbTen_RGN2", "lbTen_RGN3"};
     const char* const noNames[] = {"txtMa_No1", "txtMa_No2", "txtMa_No3"};
     const char* const tenNoNames[] = {"txtTen_No1", "txtTen_No2", "txtTen_No3"};
-    side(txtTk_No, "txtTk_No", QStringLiteral("Tài khoản nợ"), txtTen_tk_no, "txtTen_tk_no", rgn, rgnNames, no, noNames,
-         tenNo, tenNoNames, txtChua_GcnsN, "txtChua_GcnsN", lbChua_GcnsN, "lbChua_GcnsN");
+    side(txtTk_No, "txtTk_No", QStringLiteral("Tài khoản nợ"), txtTen_tk_no, "txtTen_tk_no", rgn, rgnNames,
+         no, noNames, tenNo, tenNoNames, txtChua_GcnsN, "txtChua_GcnsN", lbChua_GcnsN, "lbChua_GcnsN");
     lbTen_RGN1 = rgn[0], lbTen_RGN2 = rgn[1], lbTen_RGN3 = rgn[2];
     txtMa_No1 = no[0], txtMa_No2 = no[1], txtMa_No3 = no[2];
     txtTen_No1 = tenNo[0], txtTen_No2 = tenNo[1], txtTen_No3 = tenNo[2];
@@ -264,8 +263,8 @@ void TCtktForm2::buildLines()
     const char* const rgcNames[] = {"lbTen_RGC1", "lbTen_RGC2", "lbTen_RGC3"};
     const char* const coNames[] = {"txtMa_Co1", "txtMa_Co2", "txtMa_Co3"};
     const char* const tenCoNames[] = {"txtTen_Co1", "txtTen_Co2", "txtTen_Co3"};
-    side(txtTk_Co, "txtTk_Co", QStringLiteral("Tài khoản có"), txtTen_Tk_Co, "txtTen_Tk_Co", rgc, rgcNames, co, coNames,
-         tenCo, tenCoNames, txtChua_GCNSC, "txtChua_GCNSC", lbChua_GCNSC, "lbChua_GCNSC");
+    side(txtTk_Co, "txtTk_Co", QStringLiteral("Tài khoản có"), txtTen_Tk_Co, "txtTen_Tk_Co", rgc, rgcNames,
+         co, coNames, tenCo, tenCoNames, txtChua_GCNSC, "txtChua_GCNSC", lbChua_GCNSC, "lbChua_GCNSC");
     lbTen_RGC1 = rgc[0], lbTen_RGC2 = rgc[1], lbTen_RGC3 = rgc[2];
     txtMa_Co1 = co[0], txtMa_Co2 = co[1], txtMa_Co3 = co[2];
     txtTen_Co1 = tenCo[0], txtTen_Co2 = tenCo[1], txtTen_Co3 = tenCo[2];
@@ -309,22 +308,24 @@ void TCtktForm2::buildLines()
         e->setFocusPolicy(Qt::NoFocus);
     }
     txtTon->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    const QList<QWidget*> order{
-        txtMa_Clk,  txtMa_Dv,     txtMa_Ctmt,  txtNoi_Dung, txtSo_HD,   txtTk_No,  txtTc_Tu,   txtMa_No1,
-        txtMa_No2,  txtChua_GcnsN, txtMa_No3,  txtTk_Co,    txtMa_Co1,  txtMa_Co2, txtChua_GCNSC, txtMa_Co3,
-        txtMa_Nv,   txtMa_Tte,    txtSO_CTCKC, txtTy_Gia,   txtSl,      txtGia_Nt, txtTien_Nt, txtGia,
-        txtTIEN_VAT, txtTien,     txtDieu_Chinh};
+    const QList<QWidget*> order{txtMa_Clk,   txtMa_Dv,  txtMa_Ctmt,    txtNoi_Dung,   txtSo_HD,   txtTk_No,
+                                txtTc_Tu,    txtMa_No1, txtMa_No2,     txtChua_GcnsN, txtMa_No3,  txtTk_Co,
+                                txtMa_Co1,   txtMa_Co2, txtChua_GCNSC, txtMa_Co3,     txtMa_Nv,   txtMa_Tte,
+                                txtSO_CTCKC, txtTy_Gia, txtSl,         txtGia_Nt,     txtTien_Nt, txtGia,
+                                txtTIEN_VAT, txtTien,   txtDieu_Chinh};
     setTabOrder(txtDien_Giai, order.first());
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
-    for (QWidget* w : std::initializer_list<QWidget*>{txtTc_Tu, lbTc_Tu, txtChua_GcnsN, lbChua_GcnsN, txtChua_GCNSC, lbChua_GCNSC, txtSO_CTCKC,
-                       lbSO_CTCKC, txtTIEN_VAT, lbTIEN_VAT, txtDieu_Chinh, lbDieu_Chinh})
+    for (QWidget* w : std::initializer_list<QWidget*>{txtTc_Tu, lbTc_Tu, txtChua_GcnsN, lbChua_GcnsN,
+                                                      txtChua_GCNSC, lbChua_GCNSC, txtSO_CTCKC, lbSO_CTCKC,
+                                                      txtTIEN_VAT, lbTIEN_VAT, txtDieu_Chinh, lbDieu_Chinh})
         w->hide();
-    for (QWidget* w : std::initializer_list<QWidget*>{lbTen_RGN1, lbTen_RGN2, lbTen_RGN3, lbTen_RGC1, lbTen_RGC2,
-                                                      lbTen_RGC3, txtMa_No1, txtMa_No2, txtMa_No3, txtMa_Co1,
-                                                      txtMa_Co2, txtMa_Co3, txtTen_No1, txtTen_No2, txtTen_No3,
-                                                      txtTen_Co1, txtTen_Co2, txtTen_Co3})
+    for (QWidget* w : std::initializer_list<QWidget*>{lbTen_RGN1, lbTen_RGN2, lbTen_RGN3, lbTen_RGC1,
+                                                      lbTen_RGC2, lbTen_RGC3, txtMa_No1, txtMa_No2, txtMa_No3,
+                                                      txtMa_Co1, txtMa_Co2, txtMa_Co3, txtTen_No1, txtTen_No2,
+                                                      txtTen_No3, txtTen_Co1, txtTen_Co2, txtTen_Co3})
         w->hide();
-    for (QLineEdit* e : {txtSl, txtGia, txtTien_Nt, txtTy_Gia, txtTien, txtGia_Nt}) e->installEventFilter(this);
+    for (QLineEdit* e : {txtSl, txtGia, txtTien_Nt, txtTy_Gia, txtTien, txtGia_Nt})
+        e->installEventFilter(this);
 }
 
 void TCtktForm2::buildGrid()
@@ -364,8 +365,10 @@ void TCtktForm2::setupQueries()
     // a line holds no default, trigger or computed column: what was typed is what was stored
     qCtkt_d.setRefreshAfterPost(false);
     qCtkt_d.setMasterSource(&qCtkt_h, QStringLiteral("STT_REC"));
-    qCtkt_d.addCalculatedField(QStringLiteral("MUCNO"), fb::FieldType::String, 20).setLabel(QStringLiteral("Mục Nợ"));
-    qCtkt_d.addCalculatedField(QStringLiteral("MUCCO"), fb::FieldType::String, 20).setLabel(QStringLiteral("Mục Có"));
+    qCtkt_d.addCalculatedField(QStringLiteral("MUCNO"), fb::FieldType::String, 20)
+        .setLabel(QStringLiteral("Mục Nợ"));
+    qCtkt_d.addCalculatedField(QStringLiteral("MUCCO"), fb::FieldType::String, 20)
+        .setLabel(QStringLiteral("Mục Có"));
 
     qCtkt_h.afterInsert = [this](ds::Dataset&) { qCtkt_hAfterInsert(); };
     qCtkt_h.afterScroll = [this](ds::Dataset&) {
@@ -385,9 +388,10 @@ void TCtktForm2::setupQueries()
     auto onlyDeleted = [this](bool header) {
         return [this, header](ds::Dataset& d, ds::UpdateKind kind, ds::UpdateAction& action) {
             if (!applyOnlyKey_) return;
-            const bool target = kind == ds::UpdateKind::Delete && header == applyOnlyHeader_ &&
-                                d.field(header ? QStringLiteral("STT_REC") : QStringLiteral("STT_REC0"))
-                                        .asInt64() == applyOnlyKey_;
+            const bool target =
+                kind == ds::UpdateKind::Delete && header == applyOnlyHeader_ &&
+                d.field(header ? QStringLiteral("STT_REC") : QStringLiteral("STT_REC0")).asInt64() ==
+                    applyOnlyKey_;
             if (!target) action = ds::UpdateAction::Skip;
         };
     };
@@ -397,15 +401,18 @@ void TCtktForm2::setupQueries()
     // Commitments of the working year that a line crediting an estimate account may spend against.
     qCKC.setObjectName(QStringLiteral("qCKC"));
     qCKC.setSql(QStringLiteral(
-        "select d.ID, h.SO_CT, h.NGAY_QD, h.DIEN_GIAI, d.MUC, d.TIEN from CKC_H h join CKC_D d on h.CT_ID = d.CT_ID "
+        "select d.ID, h.SO_CT, h.NGAY_QD, h.DIEN_GIAI, d.MUC, d.TIEN from CKC_H h join CKC_D d on h.CT_ID = "
+        "d.CT_ID "
         "where h.NAM = :PNAM and h.NGAY_HT <= :PNGAY "
         "and left(h.TK, char_length(CAST(:PTK AS VARCHAR(8)))) = :PTK "
         "and h.MA_CLK = :PMA_CLK and h.MA_NV = :PMA_NV and d.MUC = :PMUC "
         "and (h.MA_CTMT = :PMA_CTMT or CAST(:PMA_CTMT AS VARCHAR(20)) IS NULL) order by h.NGAY_QD, h.SO_CT"));
     qCKC.setReadOnly(true);
     qCKC.afterOpen = [](ds::Dataset& d) {
-        const std::pair<const char*, const char*> labels[] = {{"SO_CT", "Số CKC"}, {"NGAY_QD", "Ngày CKC"},
-                                                              {"DIEN_GIAI", "Nội dung"}, {"MUC", "Mục"},
+        const std::pair<const char*, const char*> labels[] = {{"SO_CT", "Số CKC"},
+                                                              {"NGAY_QD", "Ngày CKC"},
+                                                              {"DIEN_GIAI", "Nội dung"},
+                                                              {"MUC", "Mục"},
                                                               {"TIEN", "Số tiền"}};
         for (const auto& [f, t] : labels)
             if (ds::Field* x = d.findField(QString::fromLatin1(f))) x->setLabel(QString::fromUtf8(t));
@@ -431,34 +438,81 @@ void TCtktForm2::setupQueries()
             continue;
         lineSets << QStringLiteral("%1 = :%1").arg(f->name());
     }
-    qCtkt_d.setUpdateSql(ds::UpdateSql::Update, QStringLiteral("UPDATE CTKT_D SET %1 WHERE STT_REC0 = :OLD_STT_REC0")
-                                                    .arg(lineSets.join(QStringLiteral(", "))));
+    qCtkt_d.setUpdateSql(ds::UpdateSql::Update,
+                         QStringLiteral("UPDATE CTKT_D SET %1 WHERE STT_REC0 = :OLD_STT_REC0")
+                             .arg(lineSets.join(QStringLiteral(", "))));
 
-    const std::pair<const char*, const char*> lineLabels[] = {
-        {"TK_NO", "TK nợ"}, {"TK_CO", "Tk có"}, {"TIEN", "Số tiền"}, {"NOI_DUNG", "Diễn giải"},
-        {"MA_CLK", "C/L/K"}, {"MA_DV", "Đơn vị"}, {"MA_CTMT", "Mã CTMT"}, {"MA_NV", "Mã nguồn vốn"},
-        {"SL", "Số lượng"}, {"GIA", "Giá"}, {"MA_TTE", "Ngoại tệ"}, {"TY_GIA", "Tỷ giá"}, {"SO_HD", "Số HĐ"},
-        {"TIEN_VAT", "T.đó tiền thuế"}, {"SO_CTCKC", "Số CKC"}, {"DIEU_CHINH", "Điều chỉnh (C/K)"},
-        {"TC_TU", "Tính chất t.ứng"}, {"MA_BT", "Mã bút toán"}, {"MA_NO1", "Chi tiết nợ 1"},
-        {"MA_NO2", "Chi tiết nợ 2"}, {"MA_NO3", "Chi tiết nợ 3"}, {"MA_CO1", "Chi tiết có 1"},
-        {"MA_CO2", "Chi tiết có 2"}, {"MA_CO3", "Chi tiết có 3"}, {"GIA_NT", "Giá ngoại tệ"},
-        {"TIEN_NT", "Tiền ngoại tệ"}, {"TSVT", "Vật tư"}, {"KHAU_TRU", "Khấu trừ"}, {"GTGC", "Đã ghi thu ghi chi"},
-        {"TINH_BH", "Tính bảo hiểm"}, {"LOAI_HD", "Loại hóa đơn"}, {"CO_HD", "Có hóa đơn"}, {"VAT", "Thuế suất"},
-        {"GIA0", "Giá gốc"}, {"TIEN0", "Tiền gốc"}, {"GIA_NT0", "Giá ngoại tệ gốc"},
-        {"TIEN_NT0", "Tiền ngoại tệ gốc"}, {"CHUA_GTGC", "Chưa ghi thu ghi chi"}, {"TT_TU", "Đã thanh toán t.ứng"},
-        {"NGAY_TT", "Ngày thanh toán"}, {"KH_HD", "Ký hiệu HĐ"}, {"MS_THUE", "Mã số thuế"}, {"NGAY_HD", "Ngày HĐ"},
-        {"NGUOI_BAN", "Người bán"}, {"MAT_HANG", "Mặt hàng"}};
+    const std::pair<const char*, const char*> lineLabels[] = {{"TK_NO", "TK nợ"},
+                                                              {"TK_CO", "Tk có"},
+                                                              {"TIEN", "Số tiền"},
+                                                              {"NOI_DUNG", "Diễn giải"},
+                                                              {"MA_CLK", "C/L/K"},
+                                                              {"MA_DV", "Đơn vị"},
+                                                              {"MA_CTMT", "Mã CTMT"},
+                                                              {"MA_NV", "Mã nguồn vốn"},
+                                                              {"SL", "Số lượng"},
+                                                              {"GIA", "Giá"},
+                                                              {"MA_TTE", "Ngoại tệ"},
+                                                              {"TY_GIA", "Tỷ giá"},
+                                                              {"SO_HD", "Số HĐ"},
+                                                              {"TIEN_VAT", "T.đó tiền thuế"},
+                                                              {"SO_CTCKC", "Số CKC"},
+                                                              {"DIEU_CHINH", "Điều chỉnh (C/K)"},
+                                                              {"TC_TU", "Tính chất t.ứng"},
+                                                              {"MA_BT", "Mã bút toán"},
+                                                              {"MA_NO1", "Chi tiết nợ 1"},
+                                                              {"MA_NO2", "Chi tiết nợ 2"},
+                                                              {"MA_NO3", "Chi tiết nợ 3"},
+                                                              {"MA_CO1", "Chi tiết có 1"},
+                                                              {"MA_CO2", "Chi tiết có 2"},
+                                                              {"MA_CO3", "Chi tiết có 3"},
+                                                              {"GIA_NT", "Giá ngoại tệ"},
+                                                              {"TIEN_NT", "Tiền ngoại tệ"},
+                                                              {"TSVT", "Vật tư"},
+                                                              {"KHAU_TRU", "Khấu trừ"},
+                                                              {"GTGC", "Đã ghi thu ghi chi"},
+                                                              {"TINH_BH", "Tính bảo hiểm"},
+                                                              {"LOAI_HD", "Loại hóa đơn"},
+                                                              {"CO_HD", "Có hóa đơn"},
+                                                              {"VAT", "Thuế suất"},
+                                                              {"GIA0", "Giá gốc"},
+                                                              {"TIEN0", "Tiền gốc"},
+                                                              {"GIA_NT0", "Giá ngoại tệ gốc"},
+                                                              {"TIEN_NT0", "Tiền ngoại tệ gốc"},
+                                                              {"CHUA_GTGC", "Chưa ghi thu ghi chi"},
+                                                              {"TT_TU", "Đã thanh toán t.ứng"},
+                                                              {"NGAY_TT", "Ngày thanh toán"},
+                                                              {"KH_HD", "Ký hiệu HĐ"},
+                                                              {"MS_THUE", "Mã số thuế"},
+                                                              {"NGAY_HD", "Ngày HĐ"},
+                                                              {"NGUOI_BAN", "Người bán"},
+                                                              {"MAT_HANG", "Mặt hàng"}};
     for (const auto& [f, t] : lineLabels)
         if (ds::Field* x = qCtkt_d.findField(QString::fromLatin1(f))) x->setLabel(QString::fromUtf8(t));
-    const std::pair<const char*, const char*> headerLabels[] = {
-        {"MA_CT", "Mã ctừ"}, {"SO_CT", "Số CT"}, {"NGAY_CT", "Ngày CT"}, {"NGAY_HT", "Ngày h.toán"},
-        {"SO_CTGS", "Số CTGS"}, {"DIEN_GIAI", "Nội dung"}, {"MA_DTTT", "Mã ĐTTT"}, {"ONG_BA", "Ông bà"},
-        {"TAM_UNG", "T.ứng KB(1-TƯ, 0-TC)"}, {"SO_CTGOC", "Số Ctừ gốc kèm theo"},
-        {"TK_DV", "TK dự toán/tiền gửi"}, {"USERNAME", "Người sử dụng"},
-        {"LASTEDIT", "Ngày giờ sửa cuối cùng"}, {"DIA_CHI", "Địa chỉ"}, {"MA_DV2", "Mã đơn vị con"},
-        {"SO_CM", "MS thuế/Số CMND/Mã ĐVSDNS"}, {"NGAY_CM", "Ngày cấp"}, {"SO_TK", "Số TK"},
-        {"TAI_NH", "Nơi cấp/Tại NH/KB"}, {"MA_DB", "Mã ĐB"}, {"DUYET_TU", "Duyệt"}, {"NGAY_DUYET", "Ngày duyệt"},
-        {"POSTED", "Đã ghi sổ"}, {"KHOACT", "Đã khóa"}};
+    const std::pair<const char*, const char*> headerLabels[] = {{"MA_CT", "Mã ctừ"},
+                                                                {"SO_CT", "Số CT"},
+                                                                {"NGAY_CT", "Ngày CT"},
+                                                                {"NGAY_HT", "Ngày h.toán"},
+                                                                {"SO_CTGS", "Số CTGS"},
+                                                                {"DIEN_GIAI", "Nội dung"},
+                                                                {"MA_DTTT", "Mã ĐTTT"},
+                                                                {"ONG_BA", "Ông bà"},
+                                                                {"TAM_UNG", "T.ứng KB(1-TƯ, 0-TC)"},
+                                                                {"SO_CTGOC", "Số Ctừ gốc kèm theo"},
+                                                                {"TK_DV", "TK dự toán/tiền gửi"},
+                                                                {"USERNAME", "Người sử dụng"},
+                                                                {"LASTEDIT", "Ngày giờ sửa cuối cùng"},
+                                                                {"DIA_CHI", "Địa chỉ"},
+                                                                {"MA_DV2", "Mã đơn vị con"},
+                                                                {"SO_CM", "MS thuế/Số CMND/Mã ĐVSDNS"},
+                                                                {"NGAY_CM", "Ngày cấp"},
+                                                                {"SO_TK", "Số TK"},
+                                                                {"TAI_NH", "Nơi cấp/Tại NH/KB"},
+                                                                {"MA_DB", "Mã ĐB"},
+                                                                {"DUYET_TU", "Duyệt"},
+                                                                {"NGAY_DUYET", "Ngày duyệt"},
+                                                                {"POSTED", "Đã ghi sổ"},
+                                                                {"KHOACT", "Đã khóa"}};
     for (const auto& [f, t] : headerLabels)
         if (ds::Field* x = qCtkt_h.findField(QString::fromLatin1(f))) x->setLabel(QString::fromUtf8(t));
     // keys, the year and the group numbers stay out of the lists
@@ -479,22 +533,23 @@ void TCtktForm2::setupQueries()
 void TCtktForm2::bindBoxes()
 {
     const std::pair<QLineEdit*, const char*> header[] = {
-        {txtMa_Ct, "MA_CT"},       {txtSo_Ct, "SO_CT"},       {txtNgay_Ct, "NGAY_CT"}, {txtNgay_Ht, "NGAY_HT"},
-        {txtTam_ung, "TAM_UNG"},   {txtSo_CTgoc, "SO_CTGOC"}, {txtTk_dv, "TK_DV"},     {txtMA_DTTT, "MA_DTTT"},
-        {txtOng_ba, "ONG_BA"},     {txtSo_Cm, "SO_CM"},       {txtNgay_Cm, "NGAY_CM"}, {txtDia_Chi, "DIA_CHI"},
-        {txtMA_DB, "MA_DB"},       {txtSo_TK, "SO_TK"},       {txtTAI_NH, "TAI_NH"},   {txtSo_Ctgs, "SO_CTGS"},
-        {txtDien_Giai, "DIEN_GIAI"}};
+        {txtMa_Ct, "MA_CT"},     {txtSo_Ct, "SO_CT"},        {txtNgay_Ct, "NGAY_CT"},
+        {txtNgay_Ht, "NGAY_HT"}, {txtTam_ung, "TAM_UNG"},    {txtSo_CTgoc, "SO_CTGOC"},
+        {txtTk_dv, "TK_DV"},     {txtMA_DTTT, "MA_DTTT"},    {txtOng_ba, "ONG_BA"},
+        {txtSo_Cm, "SO_CM"},     {txtNgay_Cm, "NGAY_CM"},    {txtDia_Chi, "DIA_CHI"},
+        {txtMA_DB, "MA_DB"},     {txtSo_TK, "SO_TK"},        {txtTAI_NH, "TAI_NH"},
+        {txtSo_Ctgs, "SO_CTGS"}, {txtDien_Giai, "DIEN_GIAI"}};
     for (const auto& [b, f] : header) ui::bindField(b, qCtkt_h, QString::fromLatin1(f));
     const std::pair<QLineEdit*, const char*> lines[] = {
-        {txtMa_Clk, "MA_CLK"},     {txtMa_Dv, "MA_DV"},           {txtMa_Ctmt, "MA_CTMT"},
-        {txtNoi_Dung, "NOI_DUNG"}, {txtSo_HD, "SO_HD"},           {txtTk_No, "TK_NO"},
-        {txtTc_Tu, "TC_TU"},       {txtMa_No1, "MA_NO1"},         {txtMa_No2, "MA_NO2"},
-        {txtChua_GcnsN, "CHUA_GTGC"}, {txtMa_No3, "MA_NO3"},      {txtTk_Co, "TK_CO"},
-        {txtMa_Co1, "MA_CO1"},     {txtMa_Co2, "MA_CO2"},         {txtChua_GCNSC, "CHUA_GTGC"},
-        {txtMa_Co3, "MA_CO3"},     {txtMa_Nv, "MA_NV"},           {txtMa_Tte, "MA_TTE"},
-        {txtSO_CTCKC, "SO_CTCKC"}, {txtTy_Gia, "TY_GIA"},         {txtSl, "SL"},
-        {txtGia_Nt, "GIA_NT"},     {txtTien_Nt, "TIEN_NT"},       {txtGia, "GIA"},
-        {txtTIEN_VAT, "TIEN_VAT"}, {txtTien, "TIEN"},             {txtDieu_Chinh, "DIEU_CHINH"}};
+        {txtMa_Clk, "MA_CLK"},        {txtMa_Dv, "MA_DV"},     {txtMa_Ctmt, "MA_CTMT"},
+        {txtNoi_Dung, "NOI_DUNG"},    {txtSo_HD, "SO_HD"},     {txtTk_No, "TK_NO"},
+        {txtTc_Tu, "TC_TU"},          {txtMa_No1, "MA_NO1"},   {txtMa_No2, "MA_NO2"},
+        {txtChua_GcnsN, "CHUA_GTGC"}, {txtMa_No3, "MA_NO3"},   {txtTk_Co, "TK_CO"},
+        {txtMa_Co1, "MA_CO1"},        {txtMa_Co2, "MA_CO2"},   {txtChua_GCNSC, "CHUA_GTGC"},
+        {txtMa_Co3, "MA_CO3"},        {txtMa_Nv, "MA_NV"},     {txtMa_Tte, "MA_TTE"},
+        {txtSO_CTCKC, "SO_CTCKC"},    {txtTy_Gia, "TY_GIA"},   {txtSl, "SL"},
+        {txtGia_Nt, "GIA_NT"},        {txtTien_Nt, "TIEN_NT"}, {txtGia, "GIA"},
+        {txtTIEN_VAT, "TIEN_VAT"},    {txtTien, "TIEN"},       {txtDieu_Chinh, "DIEU_CHINH"}};
     for (const auto& [b, f] : lines) ui::bindField(b, qCtkt_d, QString::fromLatin1(f));
     const auto messenger = vuk::forms::checkMessenger();
     for (ui::FieldBinding* b : findChildren<ui::FieldBinding*>()) b->onError = messenger;
@@ -502,18 +557,37 @@ void TCtktForm2::bindBoxes()
     GrView->setDataset(&qCtkt_d);
     GrView->model()->setColumns({"TK_NO", "MUCNO", "TK_CO", "MUCCO", "TIEN", "NOI_DUNG"});
     GrView->setFooterSums({QStringLiteral("TIEN")});
-    for (int c = 0; c < 4; ++c) GrView->view()->setItemDelegateForColumn(c, new NoEditDelegate(GrView->view()));
+    for (int c = 0; c < 4; ++c)
+        GrView->view()->setItemDelegateForColumn(c, new NoEditDelegate(GrView->view()));
     GrView->view()->horizontalHeader()->setStretchLastSection(true);
 
     // Exits of the boxes the line panel keeps in step.
     checks_->add(txtTk_No, [this] { return txtTk_NoExit(); });
     checks_->add(txtTk_Co, [this] { return txtTk_CoExit(); });
-    checks_->add(txtSl, [this] { txtSlExit(); return true; });
-    checks_->add(txtGia, [this] { txtGiaExit(); return true; });
-    checks_->add(txtTien_Nt, [this] { txtTien_NtExit(); return true; });
-    checks_->add(txtTy_Gia, [this] { txtTy_GiaExit(); return true; });
-    checks_->add(txtTien, [this] { txtTienExit(); return true; });
-    checks_->add(txtDieu_Chinh, [this] { txtDieu_ChinhExit(); return true; });
+    checks_->add(txtSl, [this] {
+        txtSlExit();
+        return true;
+    });
+    checks_->add(txtGia, [this] {
+        txtGiaExit();
+        return true;
+    });
+    checks_->add(txtTien_Nt, [this] {
+        txtTien_NtExit();
+        return true;
+    });
+    checks_->add(txtTy_Gia, [this] {
+        txtTy_GiaExit();
+        return true;
+    });
+    checks_->add(txtTien, [this] {
+        txtTienExit();
+        return true;
+    });
+    checks_->add(txtDieu_Chinh, [this] {
+        txtDieu_ChinhExit();
+        return true;
+    });
     checks_->add(txtTam_ung, [this] {
         ui::commitEditor(txtTam_ung);
         const QString v = txtTam_ung->text().trimmed();
@@ -537,8 +611,8 @@ void TCtktForm2::wireNavigator()
     setDsedit2(&qCtkt_d);
     TDBQZNavigator* n = DBQZNavigator1;
     n->setDataSource(&qCtkt_h);
-    n->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbCopyRecord, nbInsert, nbNewItem, nbDelete, nbPost,
-                          nbList, nbSearch, nbPrint, nbClose});
+    n->setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbCopyRecord, nbInsert, nbNewItem, nbDelete,
+                          nbPost, nbList, nbSearch, nbPrint, nbClose});
     // A command that asked first stops when the save it asked for did not go through.
     auto afterAsk = [this] { return DBQZNavigator1->getcheckedit() == mrYes && !lastSaveOk_; };
     auto move = [this, afterAsk](void (ds::Dataset::*step)()) {
@@ -826,7 +900,8 @@ bool TCtktForm2::refuseLocked()
     const bool locked = !row->value(1).isNull() && row->value(1).toInt64() == 1;
     const QDate lockDate = latestLockedDate();
     if (!locked && !(lockDate.isValid() && stored.isValid() && stored <= lockDate)) return false;
-    vuk::catalogs::notice(QStringLiteral("Ngày hạch toán không hợp lệ") + u'\r' + QStringLiteral(" Đã khóa sổ đến ngày ") +
+    vuk::catalogs::notice(QStringLiteral("Ngày hạch toán không hợp lệ") + u'\r' +
+                          QStringLiteral(" Đã khóa sổ đến ngày ") +
                           ui::formatDate(lockDate.isValid() ? lockDate : stored));
     return true;
 }
@@ -845,8 +920,7 @@ bool TCtktForm2::deletePending(qint64 key, bool header)
 void TCtktForm2::DBQZNavigator1BtnDelete()
 {
     if (!qCtkt_h.isActive() || qCtkt_h.isEmpty()) return;
-    if (!QzConfirmDelete())
-        return;
+    if (!QzConfirmDelete()) return;
     if (refuseLocked()) return;
     const bool lastLine = qCtkt_d.recordCount() <= 1;
     if (!lastLine) {
@@ -869,7 +943,8 @@ void TCtktForm2::DBQZNavigator1BtnDelete()
             qCtkt_h.revertRecord();
             qCtkt_h.remove();
             deletePending(key, true);
-        } else if (!saved && !qCtkt_h.isEmpty() && qCtkt_h.field(QStringLiteral("STT_REC")).asInt64() == key) {
+        } else if (!saved && !qCtkt_h.isEmpty() &&
+                   qCtkt_h.field(QStringLiteral("STT_REC")).asInt64() == key) {
             qCtkt_h.revertRecord();  // a voucher never saved leaves nothing behind
         }
         if (qCtkt_h.isEmpty()) setPanelsEnabled(false);
@@ -931,17 +1006,22 @@ void TCtktForm2::ShowFoundList()
         v.setDsSrc1(&qCtkt_h);
         v.setDsSrc2(&qCtkt_d);
         v.Grd2->setFooterSums({QStringLiteral("TIEN")});
-        v.Grd1->setValueMeanings(QStringLiteral("TAM_UNG"), {{QStringLiteral("1"), QStringLiteral("Tạm ứng kho bạc")},
-                                                             {QStringLiteral("0"), QStringLiteral("Thực chi")}});
-        const ui::DataGrid::Meanings yesNo{{QStringLiteral("C"), QStringLiteral("Có")}, {QStringLiteral("K"), QStringLiteral("Không")}};
-        v.Grd2->setValueMeanings(QStringLiteral("DIEU_CHINH"), {{QStringLiteral("C"), QStringLiteral("Điều chỉnh số liệu")},
-                                                                {QStringLiteral("K"), QStringLiteral("Nộp khôi phục dự toán")}});
-        v.Grd2->setValueMeanings(QStringLiteral("CHUA_GTGC"), {{QStringLiteral("C"), QStringLiteral("Chưa ghi thu ghi chi")},
-                                                               {QStringLiteral("K"), QStringLiteral("Đã ghi thu ghi chi")}});
+        v.Grd1->setValueMeanings(QStringLiteral("TAM_UNG"),
+                                 {{QStringLiteral("1"), QStringLiteral("Tạm ứng kho bạc")},
+                                  {QStringLiteral("0"), QStringLiteral("Thực chi")}});
+        const ui::DataGrid::Meanings yesNo{{QStringLiteral("C"), QStringLiteral("Có")},
+                                           {QStringLiteral("K"), QStringLiteral("Không")}};
+        v.Grd2->setValueMeanings(QStringLiteral("DIEU_CHINH"),
+                                 {{QStringLiteral("C"), QStringLiteral("Điều chỉnh số liệu")},
+                                  {QStringLiteral("K"), QStringLiteral("Nộp khôi phục dự toán")}});
+        v.Grd2->setValueMeanings(QStringLiteral("CHUA_GTGC"),
+                                 {{QStringLiteral("C"), QStringLiteral("Chưa ghi thu ghi chi")},
+                                  {QStringLiteral("K"), QStringLiteral("Đã ghi thu ghi chi")}});
         v.Grd2->setValueMeanings(QStringLiteral("TC_TU"),
                                  {{QStringLiteral("1"), QStringLiteral("Chi khi đã giao dự toán")},
                                   {QStringLiteral("2"), QStringLiteral("Chi khi chưa giao dự toán")}});
-        v.Grd2->setValueMeanings(QStringLiteral("TT_TU"), {{QStringLiteral("C"), QStringLiteral("Đã thanh toán tạm ứng")}});
+        v.Grd2->setValueMeanings(QStringLiteral("TT_TU"),
+                                 {{QStringLiteral("C"), QStringLiteral("Đã thanh toán tạm ứng")}});
         for (const char* f : {"TSVT", "KHAU_TRU", "GTGC", "TINH_BH", "CO_HD"})
             v.Grd2->setValueMeanings(QString::fromLatin1(f), yesNo);
         vuk::lookup::runModal(v);
@@ -963,7 +1043,8 @@ void TCtktForm2::DBQZNavigator1BtnSearch()
     TTimCtForm f(this);
     if (vuk::lookup::runModal(f) != QDialog::Accepted) return;
     fb::Params p;
-    const QString cond = vuk::vouchers::searchCondition(f.criteria(), dm().M_Nam, dm().M_UserAdmin, dm().M_UserName, p);
+    const QString cond =
+        vuk::vouchers::searchCondition(f.criteria(), dm().M_Nam, dm().M_UserAdmin, dm().M_UserName, p);
     LoadVouchers(cond, p);
     ShowFoundList();
 }
@@ -975,11 +1056,11 @@ void TCtktForm2::DBQZNavigator1BtnPrint()
 
 void TCtktForm2::DBQZNavigator1BtnClose()
 {
-    const bool pending = qCtkt_h.isEditing() || qCtkt_d.isEditing() || qCtkt_h.updatesPending() ||
-                         qCtkt_d.updatesPending();
+    const bool pending =
+        qCtkt_h.isEditing() || qCtkt_d.isEditing() || qCtkt_h.updatesPending() || qCtkt_d.updatesPending();
     if (pending && !lReadOnly) {
-        const int answer =
-            QzMessageBox(mbYes, QStringLiteral("Có ghi lại không?"), mtConfirmation, {mbYes, mbNo, mbCancel}, kCaution);
+        const int answer = QzMessageBox(mbYes, QStringLiteral("Có ghi lại không?"), mtConfirmation,
+                                        {mbYes, mbNo, mbCancel}, kCaution);
         if (answer != mrYes && answer != mrNo) return;
         if (answer == mrYes && !saveVoucher()) return;
         if (answer == mrNo) DBQZNavigator1DataCancel();
@@ -992,7 +1073,8 @@ void TCtktForm2::closeEvent(QCloseEvent* e)
 {
     if (!closing_) {
         e->ignore();
-        QMetaObject::invokeMethod(this, [this] { DBQZNavigator1BtnClose(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { DBQZNavigator1BtnClose(); }, Qt::QueuedConnection);
         return;
     }
     TbaseEditForm::closeEvent(e);
@@ -1047,13 +1129,15 @@ void TCtktForm2::qCtkt_dBeforePost()
     // a funding nature belongs only to the lines whose accounts call for one
     if (!inFamily(kFundingAccounts, tk[0]) && !inFamily(kFundingAccounts, tk[1]))
         for (const char* f : {"MA_NV", "NHOM_NV"})
-            if (!qCtkt_d.field(QString::fromLatin1(f)).isNull()) qCtkt_d.field(QString::fromLatin1(f)).clear();
+            if (!qCtkt_d.field(QString::fromLatin1(f)).isNull())
+                qCtkt_d.field(QString::fromLatin1(f)).clear();
 }
 
 void TCtktForm2::qCtkt_dCalcFields()
 {
     auto third = [this](const char* tkField, const char* code) {
-        const QString group = detailGroup(qCtkt_d.field(QString::fromLatin1(tkField)).asString().trimmed(), 3);
+        const QString group =
+            detailGroup(qCtkt_d.field(QString::fromLatin1(tkField)).asString().trimmed(), 3);
         return group == QLatin1String("11") ? qCtkt_d.field(QString::fromLatin1(code)).asString() : QString();
     };
     qCtkt_d.field(QStringLiteral("MUCNO")).setString(third("TK_NO", "MA_NO3"));
@@ -1067,7 +1151,9 @@ QString TCtktForm2::accountAttr(const QString& tk, const QString& field) const
     if (tk.trimmed().isEmpty()) return {};
     ds::Query& a = dm().qDmtk;
     if (!a.isActive()) a.open();
-    return a.lookup(QStringList{QStringLiteral("MA_HIEU")}, {fb::Value(tk.trimmed())}, field).toString().trimmed();
+    return a.lookup(QStringList{QStringLiteral("MA_HIEU")}, {fb::Value(tk.trimmed())}, field)
+        .toString()
+        .trimmed();
 }
 
 QString TCtktForm2::detailGroup(const QString& tk, int k) const
@@ -1081,5 +1167,6 @@ QString TCtktForm2::groupShortName(const QString& group) const
     if (group.isEmpty()) return {};
     ds::Query& g = dm().qDmnh;
     if (!g.isActive()) g.open();
-    return g.lookup(QStringList{QStringLiteral("STT_NH")}, {fb::Value(group)}, QStringLiteral("TEN_RG")).toString();
+    return g.lookup(QStringList{QStringLiteral("STT_NH")}, {fb::Value(group)}, QStringLiteral("TEN_RG"))
+        .toString();
 }

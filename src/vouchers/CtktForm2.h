@@ -59,9 +59,9 @@ public:
     // Header panel.
     QWidget* pnH;
     QLabel* RecordNum;
-    QLineEdit *txtMa_Ct, *txtSo_Ct, *txtNgay_Ct, *txtNgay_Ht, *txtTam_ung, *txtSo_CTgoc, *txtTk_dv, *txtMA_DTTT,
-        *txtOng_ba, *txtSo_Cm, *txtNgay_Cm, *txtDia_Chi, *txtMA_DB, *txtSo_TK, *txtTAI_NH, *txtSo_Ctgs,
-        *txtDien_Giai;
+    QLineEdit *txtMa_Ct, *txtSo_Ct, *txtNgay_Ct, *txtNgay_Ht, *txtTam_ung, *txtSo_CTgoc, *txtTk_dv,
+        *txtMA_DTTT, *txtOng_ba, *txtSo_Cm, *txtNgay_Cm, *txtDia_Chi, *txtMA_DB, *txtSo_TK, *txtTAI_NH,
+        *txtSo_Ctgs, *txtDien_Giai;
     // Line panel.
     QWidget* pnD;
     QLineEdit *txtMa_Clk, *txtMa_Dv, *txtTen_Dv, *txtMa_Ctmt, *txtNoi_Dung, *txtSo_HD, *txtTk_No, *txtTc_Tu,
@@ -114,9 +114,9 @@ public:
 
     // Line panel and amounts.
     void RefreshLinePanel();
-    fb::Decimal GetIssuePrice(const QString& tk, const QString& nhom1, const QString& ma1, const QString& nhom2,
-                              const QString& ma2, const QString& nhom3, const QString& ma3,
-                              const fb::Decimal& sl, qint64 sttRec0);
+    fb::Decimal GetIssuePrice(const QString& tk, const QString& nhom1, const QString& ma1,
+                              const QString& nhom2, const QString& ma2, const QString& nhom3,
+                              const QString& ma3, const fb::Decimal& sl, qint64 sttRec0);
     void txtSlExit();
     void txtGiaExit();
     void txtTien_NtExit();

@@ -22,8 +22,8 @@ using vuk::dm;
 namespace {
 
 // Groups whose second-detail codes the picker may add or change only after F12.
-const QStringList kF12Groups{"69", "71", "72", "73", "74", "75", "76", "81", "83", "84",
-                             "85", "86", "87", "88", "89"};
+const QStringList kF12Groups{"69", "71", "72", "73", "74", "75", "76", "81",
+                             "83", "84", "85", "86", "87", "88", "89"};
 
 // The resting state of the shared code list between checks: leaf codes, no parent restriction.
 void restDm()
@@ -65,19 +65,22 @@ bool onGroup(const QString& group)
 
 bool TCtktForm2::headerInserting() const
 {
-    return qCtkt_h.state() == ds::DatasetState::Insert || qCtkt_h.updateStatus() == ds::UpdateStatus::Inserted;
+    return qCtkt_h.state() == ds::DatasetState::Insert ||
+           qCtkt_h.updateStatus() == ds::UpdateStatus::Inserted;
 }
 
 QString TCtktForm2::lineText(const char* field) const
 {
-    return qCtkt_d.isActive() && !qCtkt_d.isEmpty() ? qCtkt_d.field(QString::fromLatin1(field)).asString().trimmed()
-                                                    : QString();
+    return qCtkt_d.isActive() && !qCtkt_d.isEmpty()
+               ? qCtkt_d.field(QString::fromLatin1(field)).asString().trimmed()
+               : QString();
 }
 
 QString TCtktForm2::headerText(const char* field) const
 {
-    return qCtkt_h.isActive() && !qCtkt_h.isEmpty() ? qCtkt_h.field(QString::fromLatin1(field)).asString().trimmed()
-                                                    : QString();
+    return qCtkt_h.isActive() && !qCtkt_h.isEmpty()
+               ? qCtkt_h.field(QString::fromLatin1(field)).asString().trimmed()
+               : QString();
 }
 
 bool TCtktForm2::fails(QWidget* box, const QString& message)
@@ -97,7 +100,8 @@ void TCtktForm2::ProposeNumber()
 
 bool TCtktForm2::txtMa_CtExit()
 {
-    if (!LookupCode(txtMa_Ct, LuCt, true, QStringLiteral("Chọn loại chứng từ kế toán"), QStringLiteral("MA_CT"), false))
+    if (!LookupCode(txtMa_Ct, LuCt, true, QStringLiteral("Chọn loại chứng từ kế toán"),
+                    QStringLiteral("MA_CT"), false))
         return false;
     F5Press = false;
     if (headerInserting()) ProposeNumber();
@@ -133,12 +137,12 @@ bool TCtktForm2::txtNgay_HtExit()
     if (f.isNull()) return fails(txtNgay_Ht, QStringLiteral("Chưa vào ngày hạch toán"));
     const int y = dm().M_Nam;
     if (f.asDate().year() != y)
-        return fails(txtNgay_Ht, QStringLiteral("Ngày hạch toán không hợp lệ") + u'\r' + QStringLiteral(" ngày hạch toán phải trong năm ") +
-                                     QString::number(y));
+        return fails(txtNgay_Ht, QStringLiteral("Ngày hạch toán không hợp lệ") + u'\r' +
+                                     QStringLiteral(" ngày hạch toán phải trong năm ") + QString::number(y));
     const QDate locked = qMaxNgay.isEmpty() ? QDate() : qMaxNgay.field(QStringLiteral("NGAY_HT")).asDate();
     if (locked.isValid() && f.asDate() <= locked)
-        return fails(txtNgay_Ht, QStringLiteral("Ngày hạch toán không hợp lệ") + u'\r' + QStringLiteral(" Đã khóa sổ đến ngày ") +
-                                     ui::formatDate(locked));
+        return fails(txtNgay_Ht, QStringLiteral("Ngày hạch toán không hợp lệ") + u'\r' +
+                                     QStringLiteral(" Đã khóa sổ đến ngày ") + ui::formatDate(locked));
     return true;
 }
 
@@ -148,14 +152,16 @@ bool TCtktForm2::txtTk_dvExit()
     if (headerText("TK_DV").isEmpty() && !F5Press) return true;
     const QString group = dm().GetSysvarString(QStringLiteral("NHOM_TK")).trimmed();
     if (!onGroup(group))
-        return fails(txtTk_dv, QStringLiteral("Khai báo nhóm tài khoản dự toán, tiền gửi trong tham số hệ thống sai") + u'\r' +
-                                   QStringLiteral("Bạn phải khai báo lại nhóm tài khoản dự toán, tiền gửi trong phần Hệ "
-                                     "thống\\Các tham số hệ thống"));
+        return fails(
+            txtTk_dv,
+            QStringLiteral("Khai báo nhóm tài khoản dự toán, tiền gửi trong tham số hệ thống sai") + u'\r' +
+                QStringLiteral("Bạn phải khai báo lại nhóm tài khoản dự toán, tiền gửi trong phần Hệ "
+                               "thống\\Các tham số hệ thống"));
     const QString parent = dm().qDmnh.field(QStringLiteral("STT_ME")).asString().trimmed();
     if (!parent.isEmpty()) LuDm->DMSTT_ME = parent;
     restrictDm(fb::Value(QStringLiteral("C")), fb::Value());
-    const bool ok =
-        LookupCode(txtTk_dv, LuDm, false, QStringLiteral("Chọn tài khoản cần nhập"), QStringLiteral("MA_HIEU"), false);
+    const bool ok = LookupCode(txtTk_dv, LuDm, false, QStringLiteral("Chọn tài khoản cần nhập"),
+                               QStringLiteral("MA_HIEU"), false);
     if (ok) {
         if (!qCtkt_h.isEditing()) qCtkt_h.edit();
         ds::Field& g = qCtkt_h.field(QStringLiteral("NHOM_TK"));
@@ -175,8 +181,8 @@ bool TCtktForm2::txtMA_DTTTExit()
     p.open();
     ui::commitEditor(txtMA_DTTT);
     if (headerText("MA_DTTT").isEmpty() && !F5Press) return true;
-    if (!LookupCode(txtMA_DTTT, luDttt, false, QStringLiteral("Chọn đối tượng thanh toán cần nhập"), QStringLiteral("MA_HIEU"),
-                    false))
+    if (!LookupCode(txtMA_DTTT, luDttt, false, QStringLiteral("Chọn đối tượng thanh toán cần nhập"),
+                    QStringLiteral("MA_HIEU"), false))
         return false;
     F5Press = false;
     if (!p.locate(QStringLiteral("MA_HIEU"), {fb::Value(headerText("MA_DTTT"))})) return true;
@@ -206,7 +212,8 @@ bool TCtktForm2::txtDien_GiaiExit()
     if (!qCtkt_d.isActive() || qCtkt_d.isEmpty() || qCtkt_d.isReadOnly()) return true;
     if (lineText("NOI_DUNG").isEmpty() && !headerText("DIEN_GIAI").isEmpty()) {
         if (!qCtkt_d.isEditing()) qCtkt_d.edit();
-        qCtkt_d.field(QStringLiteral("NOI_DUNG")).setValue(qCtkt_h.field(QStringLiteral("DIEN_GIAI")).value());
+        qCtkt_d.field(QStringLiteral("NOI_DUNG"))
+            .setValue(qCtkt_h.field(QStringLiteral("DIEN_GIAI")).value());
     }
     return true;
 }
@@ -216,7 +223,8 @@ bool TCtktForm2::txtSo_CtgsExit()
     ds::Query& g = dm().qDmctgs;
     g.close();
     g.open();
-    if (!LookupCode(txtSo_Ctgs, luCTGS, true, QStringLiteral("Chọn chứng từ ghi sổ"), QStringLiteral("MA_HIEU"), false))
+    if (!LookupCode(txtSo_Ctgs, luCTGS, true, QStringLiteral("Chọn chứng từ ghi sổ"),
+                    QStringLiteral("MA_HIEU"), false))
         return false;
     F5Press = false;
     applyPostingVoucher();
@@ -225,8 +233,9 @@ bool TCtktForm2::txtSo_CtgsExit()
 
 // --- the fixed dimensions of a line ---
 
-bool TCtktForm2::dimensionExit(QLineEdit* box, const char* codeField, const char* groupField, const char* sysvar,
-                               const QString& wrongGroup, const QString& caption, bool checkBlank, bool clearGroup)
+bool TCtktForm2::dimensionExit(QLineEdit* box, const char* codeField, const char* groupField,
+                               const char* sysvar, const QString& wrongGroup, const QString& caption,
+                               bool checkBlank, bool clearGroup)
 {
     ui::commitEditor(box);
     if (!qCtkt_d.isActive() || qCtkt_d.isEmpty()) return true;
@@ -266,36 +275,40 @@ bool TCtktForm2::lineCallsForFunding() const
 
 bool TCtktForm2::txtMa_ClkExit()
 {
-    return dimensionExit(txtMa_Clk, "MA_CLK", "NHOM_CLK", "NHOM_CLK",
-                         QStringLiteral("Khai báo nhóm chương, loại, khoản trong tham số hệ thống sai") + u'\r' +
-                             QStringLiteral("Bạn phải khai báo lại nhóm CLK trong phần Hệ thống\\Các tham số hệ thống"),
-                         QStringLiteral("Chọn chương, loại, khoản cần nhập"), true, false);
+    return dimensionExit(
+        txtMa_Clk, "MA_CLK", "NHOM_CLK", "NHOM_CLK",
+        QStringLiteral("Khai báo nhóm chương, loại, khoản trong tham số hệ thống sai") + u'\r' +
+            QStringLiteral("Bạn phải khai báo lại nhóm CLK trong phần Hệ thống\\Các tham số hệ thống"),
+        QStringLiteral("Chọn chương, loại, khoản cần nhập"), true, false);
 }
 
 bool TCtktForm2::txtMa_DvExit()
 {
-    return dimensionExit(txtMa_Dv, "MA_DV", "NHOM_DV", "NHOM_DV",
-                         QStringLiteral("Khai báo nhóm đơn vị trong tham số hệ thống sai") + u'\r' +
-                             QStringLiteral("Bạn phải khai báo lại nhóm đơn vị trong phần Hệ thống\\Các tham số hệ thống"),
-                         QStringLiteral("Chọn đơn vị cần nhập"), false, true);
+    return dimensionExit(
+        txtMa_Dv, "MA_DV", "NHOM_DV", "NHOM_DV",
+        QStringLiteral("Khai báo nhóm đơn vị trong tham số hệ thống sai") + u'\r' +
+            QStringLiteral("Bạn phải khai báo lại nhóm đơn vị trong phần Hệ thống\\Các tham số hệ thống"),
+        QStringLiteral("Chọn đơn vị cần nhập"), false, true);
 }
 
 bool TCtktForm2::txtMa_CtmtExit()
 {
-    return dimensionExit(txtMa_Ctmt, "MA_CTMT", "NHOM_CTMT", "NHOM_CTMT",
-                         QStringLiteral("Khai báo nhóm chương trình mục tiêu trong tham số hệ thống sai") + u'\r' +
-                             QStringLiteral("Bạn phải khai báo lại nhóm chương trình mục tiêu trong phần Hệ thống\\Các tham "
-                               "số hệ thống"),
-                         QStringLiteral("Chọn chương trình mục tiêu cần nhập"), false, true);
+    return dimensionExit(
+        txtMa_Ctmt, "MA_CTMT", "NHOM_CTMT", "NHOM_CTMT",
+        QStringLiteral("Khai báo nhóm chương trình mục tiêu trong tham số hệ thống sai") + u'\r' +
+            QStringLiteral("Bạn phải khai báo lại nhóm chương trình mục tiêu trong phần Hệ thống\\Các tham "
+                           "số hệ thống"),
+        QStringLiteral("Chọn chương trình mục tiêu cần nhập"), false, true);
 }
 
 bool TCtktForm2::txtMa_NvExit()
 {
-    return dimensionExit(txtMa_Nv, "MA_NV", "NHOM_NV", "NHOM_NV",
-                         QStringLiteral("Khai báo nhóm tích chất nguồn trong tham số hệ thống sai") + u'\r' +
-                             QStringLiteral("Bạn phải khai báo lại nhóm Tính chất nguồn trong phần Hệ thống\\Các tham số hệ "
-                               "thống"),
-                         QStringLiteral("Chọn tính chất nguồn kinh phí cần nhập"), lineCallsForFunding(), true);
+    return dimensionExit(
+        txtMa_Nv, "MA_NV", "NHOM_NV", "NHOM_NV",
+        QStringLiteral("Khai báo nhóm tích chất nguồn trong tham số hệ thống sai") + u'\r' +
+            QStringLiteral("Bạn phải khai báo lại nhóm Tính chất nguồn trong phần Hệ thống\\Các tham số hệ "
+                           "thống"),
+        QStringLiteral("Chọn tính chất nguồn kinh phí cần nhập"), lineCallsForFunding(), true);
 }
 
 // --- the analytic details ---
@@ -312,7 +325,8 @@ bool TCtktForm2::detailExit(bool debit, int k)
     const QString tk = lineText(debit ? "TK_NO" : "TK_CO");
     const QString group = detailGroup(tk, k);
     if (group.isEmpty()) return true;
-    if (!onGroup(group)) return fails(box, groupShortName(group) + QStringLiteral(" không có trong danh mục"));
+    if (!onGroup(group))
+        return fails(box, groupShortName(group) + QStringLiteral(" không có trong danh mục"));
     const QString parent = dm().qDmnh.field(QStringLiteral("STT_ME")).asString().trimmed();
     LuDm->DMSTT_ME = parent;
     LuDm->Loai_nh = dm().qDmnh.field(QStringLiteral("LOAI_NH")).asInt();
@@ -333,8 +347,8 @@ bool TCtktForm2::detailExit(bool debit, int k)
     const bool readOnly = k == 2 && kF12Groups.contains(group) && !SuaThem;
     // every detail group of the account needs its code (the save refuses a blank one): an empty box
     // opens its picker on leaving
-    const bool ok = LookupCode(box, LuDm, true, QStringLiteral("Chọn ") + tenRg + QStringLiteral(" cần nhập"), QStringLiteral("MA_HIEU"),
-                               readOnly);
+    const bool ok = LookupCode(box, LuDm, true, QStringLiteral("Chọn ") + tenRg + QStringLiteral(" cần nhập"),
+                               QStringLiteral("MA_HIEU"), readOnly);
     if (ok) {
         F5Press = false;
         // a stock issue is priced again when the material changes
@@ -342,10 +356,10 @@ bool TCtktForm2::detailExit(bool debit, int k)
         const bool changed = !(qCtkt_d.field(QString::fromLatin1(codes[k - 1])).value() == before);
         if (!debit && tk.startsWith(QLatin1String("15")) && changed && (k == 2 || !fresh)) {
             auto D = [this](const char* f) { return lineText(f); };
-            const fb::Decimal price = GetIssuePrice(tk, D("NHOM_CO1"), D("MA_CO1"), D("NHOM_CO2"), D("MA_CO2"),
-                                                    D("NHOM_CO3"), D("MA_CO3"),
-                                                    qCtkt_d.field(QStringLiteral("SL")).asDecimal(),
-                                                    qCtkt_d.field(QStringLiteral("STT_REC0")).asInt64());
+            const fb::Decimal price =
+                GetIssuePrice(tk, D("NHOM_CO1"), D("MA_CO1"), D("NHOM_CO2"), D("MA_CO2"), D("NHOM_CO3"),
+                              D("MA_CO3"), qCtkt_d.field(QStringLiteral("SL")).asDecimal(),
+                              qCtkt_d.field(QStringLiteral("STT_REC0")).asInt64());
             if (!qCtkt_d.isEditing()) qCtkt_d.edit();
             qCtkt_d.field(QStringLiteral("GIA")).setDecimal(price);
         }
@@ -358,7 +372,8 @@ bool TCtktForm2::detailExit(bool debit, int k)
 bool TCtktForm2::txtMa_TteExit()
 {
     if (!txtMa_Tte->isEnabled()) return true;
-    const bool ok = LookupCode(txtMa_Tte, LuDmTte, true, QStringLiteral("Chọn ngoại tệ cần nhập"), QStringLiteral("MA_HIEU"), false);
+    const bool ok = LookupCode(txtMa_Tte, LuDmTte, true, QStringLiteral("Chọn ngoại tệ cần nhập"),
+                               QStringLiteral("MA_HIEU"), false);
     if (ok) F5Press = false;
     return ok;
 }
@@ -447,9 +462,9 @@ void TCtktForm2::setupChecks()
     checks_->add(txtMa_Tte, [this] { return txtMa_TteExit(); });
     checks_->add(txtSO_CTCKC, [this] { return txtSO_CTCKCExit(); });
     // F5 forces the picker of a code box
-    for (QLineEdit* e : {txtMa_Clk, txtMa_Dv, txtMa_Ctmt, txtMa_No1, txtMa_No2, txtMa_No3, txtMa_Co1, txtMa_Co2,
-                         txtMa_Co3, txtTk_No, txtSO_CTCKC, txtMa_Ct, txtTk_Co, txtMa_Tte, txtMa_Nv, txtTk_dv,
-                         txtMA_DTTT, txtSo_Ctgs})
+    for (QLineEdit* e :
+         {txtMa_Clk, txtMa_Dv, txtMa_Ctmt, txtMa_No1, txtMa_No2, txtMa_No3, txtMa_Co1, txtMa_Co2, txtMa_Co3,
+          txtTk_No, txtSO_CTCKC, txtMa_Ct, txtTk_Co, txtMa_Tte, txtMa_Nv, txtTk_dv, txtMA_DTTT, txtSo_Ctgs})
         f5Boxes_.push_back(e);
     for (QLineEdit* e : f5Boxes_) e->installEventFilter(this);
 }
@@ -459,11 +474,14 @@ bool TCtktForm2::f5Pressed(QLineEdit* box)
     F5Press = true;
     bool ok = true;
     if (box == txtMa_Ct)
-        ok = LookupCode(txtMa_Ct, LuCt, true, QStringLiteral("Chọn loại chứng từ kế toán"), QStringLiteral("MA_CT"), false);
+        ok = LookupCode(txtMa_Ct, LuCt, true, QStringLiteral("Chọn loại chứng từ kế toán"),
+                        QStringLiteral("MA_CT"), false);
     else if (box == txtTk_Co)
-        ok = LookupCode(txtTk_Co, LuTk, true, QStringLiteral("Chọn tài khoản có cần nhập"), QStringLiteral("MA_HIEU"), true);
+        ok = LookupCode(txtTk_Co, LuTk, true, QStringLiteral("Chọn tài khoản có cần nhập"),
+                        QStringLiteral("MA_HIEU"), true);
     else if (box == txtMa_Tte)
-        ok = LookupCode(txtMa_Tte, LuDmTte, true, QStringLiteral("Chọn ngoại tệ cần nhập"), QStringLiteral("MA_HIEU"), false);
+        ok = LookupCode(txtMa_Tte, LuDmTte, true, QStringLiteral("Chọn ngoại tệ cần nhập"),
+                        QStringLiteral("MA_HIEU"), false);
     else
         ok = checks_->runFor(box);
     F5Press = false;

@@ -46,7 +46,8 @@ fb::Value blankAsNull(const QString& s)
 
 bool TCtktForm2::lineIsNew() const
 {
-    return qCtkt_d.state() == ds::DatasetState::Insert || qCtkt_d.updateStatus() == ds::UpdateStatus::Inserted;
+    return qCtkt_d.state() == ds::DatasetState::Insert ||
+           qCtkt_d.updateStatus() == ds::UpdateStatus::Inserted;
 }
 
 // Changed since the box was entered (or, when it was not entered, since the database's value).
@@ -72,7 +73,8 @@ bool TCtktForm2::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
-        if (ui::FieldBinding* b = ui::bindingOf(w); b && b->field() && qCtkt_d.isActive() && !qCtkt_d.isEmpty())
+        if (ui::FieldBinding* b = ui::bindingOf(w);
+            b && b->field() && qCtkt_d.isActive() && !qCtkt_d.isEmpty())
             enteredWith_[w] = b->field()->value();
     }
     return TbaseEditForm::eventFilter(watched, event);
@@ -119,14 +121,15 @@ void TCtktForm2::RefreshLinePanel()
     const QString soCtgs = loaded ? qCtkt_h.field(QStringLiteral("SO_CTGS")).asString().trimmed() : QString();
     if (!soCtgs.isEmpty() && !dm().qDmctgs.isActive()) dm().qDmctgs.open();
     const QString noco = soCtgs.isEmpty() ? QString()
-                                          : dm().qDmctgs.lookup(QStringList{QStringLiteral("MA_HIEU")},
-                                                                {fb::Value(soCtgs)}, QStringLiteral("NOCO"))
+                                          : dm().qDmctgs
+                                                .lookup(QStringList{QStringLiteral("MA_HIEU")},
+                                                        {fb::Value(soCtgs)}, QStringLiteral("NOCO"))
                                                 .toString()
                                                 .trimmed();
-    const bool ctgsFound = !soCtgs.isEmpty() &&
-                           !dm().qDmctgs.lookup(QStringList{QStringLiteral("MA_HIEU")}, {fb::Value(soCtgs)},
-                                                QStringLiteral("MA_HIEU"))
-                                .isNull();
+    const bool ctgsFound = !soCtgs.isEmpty() && !dm().qDmctgs
+                                                     .lookup(QStringList{QStringLiteral("MA_HIEU")},
+                                                             {fb::Value(soCtgs)}, QStringLiteral("MA_HIEU"))
+                                                     .isNull();
     if (dm().M_LOAI_DV == 2 && ctgsFound) {
         txtTk_No->setEnabled(open && noco != QLatin1String("N"));
         txtTk_Co->setEnabled(open && noco == QLatin1String("N"));
@@ -139,7 +142,8 @@ void TCtktForm2::RefreshLinePanel()
                               : QString());
 
     // The nature of an advance.
-    const bool advance = loaded && qCtkt_h.field(QStringLiteral("TAM_UNG")).asString().trimmed() == QLatin1String("1");
+    const bool advance =
+        loaded && qCtkt_h.field(QStringLiteral("TAM_UNG")).asString().trimmed() == QLatin1String("1");
     const bool spending = inFamily(kSpendingAccounts, tkNo) || inFamily(kSpendingAccounts, tkCo);
     if (spending && advance) {
         showAll({lbTc_Tu, txtTc_Tu}, true);
@@ -152,7 +156,8 @@ void TCtktForm2::RefreshLinePanel()
     }
 
     // The details of each side.
-    auto details = [&](const QString& tk, QLineEdit* const* codes, QLineEdit* const* names, QLabel* const* labels) {
+    auto details = [&](const QString& tk, QLineEdit* const* codes, QLineEdit* const* names,
+                       QLabel* const* labels) {
         for (int k = 0; k < 3; ++k) {
             const QString group = hasLine ? detailGroup(tk, k + 1) : QString();
             const bool on = !group.isEmpty();
@@ -232,8 +237,9 @@ void TCtktForm2::showNames()
         if (group.isEmpty() || code.isEmpty()) return {};
         ds::Query& all = dm().qDmFull;
         if (!all.isActive()) all.open();
-        return all.lookup(QStringList{QStringLiteral("STT_NH"), QStringLiteral("MA_HIEU")},
-                          {fb::Value(group), fb::Value(code)}, QStringLiteral("TEN_HIEU"))
+        return all
+            .lookup(QStringList{QStringLiteral("STT_NH"), QStringLiteral("MA_HIEU")},
+                    {fb::Value(group), fb::Value(code)}, QStringLiteral("TEN_HIEU"))
             .toString();
     };
     txtTen_tk_no->setText(accountAttr(D(QStringLiteral("TK_NO")), QStringLiteral("TEN_HIEU")));
@@ -272,9 +278,10 @@ bool TCtktForm2::accountExit(bool debit)
 {
     QLineEdit* box = debit ? txtTk_No : txtTk_Co;
     ui::commitEditor(box);
-    const QString tk = qCtkt_d.isActive() && !qCtkt_d.isEmpty()
-                           ? qCtkt_d.field(debit ? QStringLiteral("TK_NO") : QStringLiteral("TK_CO")).asString()
-                           : QString();
+    const QString tk =
+        qCtkt_d.isActive() && !qCtkt_d.isEmpty()
+            ? qCtkt_d.field(debit ? QStringLiteral("TK_NO") : QStringLiteral("TK_CO")).asString()
+            : QString();
     if (tk.trimmed().isEmpty() && !F5Press) {
         // named arrays: a list built inside a ?: would be gone before the loop reads it
         QLineEdit* const no[] = {txtMa_No1, txtMa_No2, txtMa_No3};
@@ -282,7 +289,9 @@ bool TCtktForm2::accountExit(bool debit)
         for (QLineEdit* e : debit ? no : co) e->setEnabled(false);
         return true;
     }
-    if (!LookupCode(box, LuTk, true, debit ? QStringLiteral("Chọn tài khoản nợ cần nhập") : QStringLiteral("Chọn tài khoản có cần nhập"),
+    if (!LookupCode(box, LuTk, true,
+                    debit ? QStringLiteral("Chọn tài khoản nợ cần nhập")
+                          : QStringLiteral("Chọn tài khoản có cần nhập"),
                     QStringLiteral("MA_HIEU"), true))
         return false;
     F5Press = false;
@@ -290,8 +299,8 @@ bool TCtktForm2::accountExit(bool debit)
     RefreshLinePanel();
     if (LastKeyPress != Qt::Key_Up) {
         if (debit)
-            focusFirstOf({txtMa_No1, txtMa_No2, txtMa_No3, txtTk_Co, txtMa_Co1, txtMa_Co2, txtMa_Co3, txtMa_Nv,
-                          txtMa_Tte, txtTy_Gia, txtSl, txtGia_Nt, txtGia, txtTien});
+            focusFirstOf({txtMa_No1, txtMa_No2, txtMa_No3, txtTk_Co, txtMa_Co1, txtMa_Co2, txtMa_Co3,
+                          txtMa_Nv, txtMa_Tte, txtTy_Gia, txtSl, txtGia_Nt, txtGia, txtTien});
         else
             focusFirstOf({txtMa_Co1, txtMa_Co2, txtMa_Co3, txtMa_Nv, txtMa_Tte, txtTy_Gia, txtSl, txtGia_Nt,
                           txtGia, txtTien});

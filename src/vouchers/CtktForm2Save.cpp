@@ -41,8 +41,9 @@ QStringList sysvarStrings(const QStringList& names)
     QStringList out;
     for (const QString& name : names) {
         q.first();
-        out << (q.locate(QStringList{QStringLiteral("NAME")}, {fb::Value(name)}) ? q.field(QStringLiteral("VARVALUE")).asString()
-                                                                                 : QString());
+        out << (q.locate(QStringList{QStringLiteral("NAME")}, {fb::Value(name)})
+                    ? q.field(QStringLiteral("VARVALUE")).asString()
+                    : QString());
     }
     return out;
 }
@@ -65,22 +66,24 @@ bool TCtktForm2::CheckHeader()
     if (headerText("SO_CT").isEmpty()) return fails(txtSo_Ct, QStringLiteral("Chưa vào số chứng từ"));
     const QDate ngayCt = qCtkt_h.field(QStringLiteral("NGAY_CT")).asDate();
     if (!inVoucherDateWindow(ngayCt, y))
-        return fails(txtNgay_Ct, QStringLiteral("Ngày chứng từ không hợp lệ") + u'\r' + QStringLiteral("Ngày chứng từ phải từ 01/01/") +
-                                     QString::number(y) + QStringLiteral(" đến ngày 31/03/") + QString::number(y + 1));
+        return fails(txtNgay_Ct, QStringLiteral("Ngày chứng từ không hợp lệ") + u'\r' +
+                                     QStringLiteral("Ngày chứng từ phải từ 01/01/") + QString::number(y) +
+                                     QStringLiteral(" đến ngày 31/03/") + QString::number(y + 1));
     const QDate ngayHt = qCtkt_h.field(QStringLiteral("NGAY_HT")).asDate();
     if (!ngayHt.isValid() || ngayHt.year() != y)
-        return fails(txtNgay_Ht, QStringLiteral("Ngày hạch toán không hợp lệ") + u'\r' + QStringLiteral("Ngày hạch toán phải trong năm ") +
-                                     QString::number(y));
+        return fails(txtNgay_Ht, QStringLiteral("Ngày hạch toán không hợp lệ") + u'\r' +
+                                     QStringLiteral("Ngày hạch toán phải trong năm ") + QString::number(y));
     // read again: another user may have locked a period since the form opened
     const QDate locked = latestLockedDate();
     if (locked.isValid() && ngayHt <= locked)
-        return fails(txtNgay_Ht, QStringLiteral("Ngày hạch toán không hợp lệ") + u'\r' + QStringLiteral(" Đã khóa sổ đến ngày ") +
-                                     ui::formatDate(locked));
+        return fails(txtNgay_Ht, QStringLiteral("Ngày hạch toán không hợp lệ") + u'\r' +
+                                     QStringLiteral(" Đã khóa sổ đến ngày ") + ui::formatDate(locked));
     const QString soCtgs = headerText("SO_CTGS");
     if (soCtgs.isEmpty() || !inCatalog(dm().qDmctgs, QStringLiteral("MA_HIEU"), soCtgs)) {
         txtSo_Ctgs->setEnabled(panelsOpen());  // the user must be able to put it right
-        return fails(txtSo_Ctgs, soCtgs.isEmpty() ? QStringLiteral("Chưa vào số chứng từ ghi sổ")
-                                                  : QStringLiteral("Số chứng từ ghi sổ không có trong danh mục"));
+        return fails(txtSo_Ctgs, soCtgs.isEmpty()
+                                     ? QStringLiteral("Chưa vào số chứng từ ghi sổ")
+                                     : QStringLiteral("Số chứng từ ghi sổ không có trong danh mục"));
     }
     const QString dttt = headerText("MA_DTTT");
     if (!dttt.isEmpty() && !inCatalog(dm().qDmdttt, QStringLiteral("MA_HIEU"), dttt))
@@ -115,7 +118,8 @@ bool TCtktForm2::CheckLine(const SaveGroups& g)
     const QString clk = lineText("MA_CLK");
     if (clk.isEmpty()) return fails(txtMa_Clk, QStringLiteral("Chưa vào chương, loại, khoản"));
     if (!codeExists(g.clk, clk, true))
-        return fails(txtMa_Clk, QStringLiteral("Mã chương, loại, khoản không có trong danh mục") + u' ' + g.clk + u' ' + clk);
+        return fails(txtMa_Clk, QStringLiteral("Mã chương, loại, khoản không có trong danh mục") + u' ' +
+                                    g.clk + u' ' + clk);
     if (lineText("NHOM_CLK") != g.clk) F("NHOM_CLK").setString(g.clk);
     auto optional = [&](const char* code, const char* group, const QString& nhom, QLineEdit* box,
                         const QString& missing) {
@@ -128,8 +132,10 @@ bool TCtktForm2::CheckLine(const SaveGroups& g)
         if (lineText(group) != nhom) F(group).setString(nhom);
         return true;
     };
-    if (!optional("MA_DV", "NHOM_DV", g.dv, txtMa_Dv, QStringLiteral("Mã đơn vị không có trong danh mục"))) return false;
-    if (!optional("MA_CTMT", "NHOM_CTMT", g.ctmt, txtMa_Ctmt, QStringLiteral("Mã chương trình, mục tiêu không có trong danh mục")))
+    if (!optional("MA_DV", "NHOM_DV", g.dv, txtMa_Dv, QStringLiteral("Mã đơn vị không có trong danh mục")))
+        return false;
+    if (!optional("MA_CTMT", "NHOM_CTMT", g.ctmt, txtMa_Ctmt,
+                  QStringLiteral("Mã chương trình, mục tiêu không có trong danh mục")))
         return false;
 
     if (tkNo.isEmpty() && tkCo.isEmpty()) return fails(txtTk_No, QStringLiteral("Chưa vào định khoản nợ có"));
@@ -147,21 +153,25 @@ bool TCtktForm2::CheckLine(const SaveGroups& g)
         for (int k = 1; k <= 3; ++k) {
             const QString group = detailGroup(tk, k);
             if (group.isEmpty()) continue;
-            const QString code =
-                qCtkt_d.field(QStringLiteral("MA_%1%2").arg(s == 0 ? QStringLiteral("NO") : QStringLiteral("CO")).arg(k))
-                    .asString()
-                    .trimmed();
+            const QString code = qCtkt_d
+                                     .field(QStringLiteral("MA_%1%2")
+                                                .arg(s == 0 ? QStringLiteral("NO") : QStringLiteral("CO"))
+                                                .arg(k))
+                                     .asString()
+                                     .trimmed();
             const QString name = groupShortName(group);
             if (code.isEmpty()) return fails(boxes[s][k - 1], QStringLiteral("Chưa vào ") + name);
             const bool leaf = k < 3 || !inFamily(kThirdDetailFreeAccounts, tk);
-            if (!codeExists(group, code, leaf)) return fails(boxes[s][k - 1], name + QStringLiteral(" không có trong danh mục"));
+            if (!codeExists(group, code, leaf))
+                return fails(boxes[s][k - 1], name + QStringLiteral(" không có trong danh mục"));
         }
     }
 
     if (lineCallsForFunding()) {
         const QString nv = lineText("MA_NV");
         if (nv.isEmpty()) return fails(txtMa_Nv, QStringLiteral("Chưa vào mã tính chất nguồn kinh phí"));
-        if (!codeExists(g.nv, nv, true)) return fails(txtMa_Nv, QStringLiteral("Mã tính chất nguồn kinh phí không có trong danh mục"));
+        if (!codeExists(g.nv, nv, true))
+            return fails(txtMa_Nv, QStringLiteral("Mã tính chất nguồn kinh phí không có trong danh mục"));
         if (lineText("NHOM_NV") != g.nv) F("NHOM_NV").setString(g.nv);
     } else {
         clear({"MA_NV", "NHOM_NV"});
@@ -173,7 +183,8 @@ bool TCtktForm2::CheckLine(const SaveGroups& g)
         const QString tc = lineText("TC_TU");
         if (tc != QLatin1String("1") && tc != QLatin1String("2"))
             return fails(txtTc_Tu, QStringLiteral("Tính chất tạm ứng phải nhập vào giá trị:") + u'\r' +
-                                       QStringLiteral("1-Chi từ khoản tạm ứng khi đã được giao dự toán") + u'\r' +
+                                       QStringLiteral("1-Chi từ khoản tạm ứng khi đã được giao dự toán") +
+                                       u'\r' +
                                        QStringLiteral("2-Chi từ khoản tạm ứng khi chưa được giao dự toán"));
     } else {
         clear({"TC_TU"});
@@ -204,7 +215,8 @@ bool TCtktForm2::CheckLine(const SaveGroups& g)
         const QString dc = lineText("DIEU_CHINH");
         if (dc != QLatin1String("C") && dc != QLatin1String("K"))
             return fails(txtDieu_Chinh, QStringLiteral("Điều chỉnh hay nộp khôi phục dự toán:") + u'\r' +
-                                            QStringLiteral("C-Điều chỉnh số liệu ") + u'\r' + QStringLiteral("K-Nộp khôi phục dự toán"));
+                                            QStringLiteral("C-Điều chỉnh số liệu ") + u'\r' +
+                                            QStringLiteral("K-Nộp khôi phục dự toán"));
     } else {
         clear({"DIEU_CHINH"});
     }
@@ -213,15 +225,16 @@ bool TCtktForm2::CheckLine(const SaveGroups& g)
     if (!tte.isEmpty() && !inCatalog(dm().qDmtte, QStringLiteral("MA_HIEU"), tte))
         return fails(txtMa_Tte, QStringLiteral("Mã ngoại tệ không có trong danh mục"));
 
-    if (tien.isZero() && F("SL").asDecimal().isZero()) return fails(txtTien, QStringLiteral("Chưa vào số tiền   "));
+    if (tien.isZero() && F("SL").asDecimal().isZero())
+        return fails(txtTien, QStringLiteral("Chưa vào số tiền   "));
     return true;
 }
 
 bool TCtktForm2::CheckVoucher()
 {
     SaveGroups g;
-    const QStringList groups =
-        sysvarStrings({QStringLiteral("NHOM_NV"), QStringLiteral("NHOM_DV"), QStringLiteral("NHOM_CLK"), QStringLiteral("NHOM_CTMT")});
+    const QStringList groups = sysvarStrings({QStringLiteral("NHOM_NV"), QStringLiteral("NHOM_DV"),
+                                              QStringLiteral("NHOM_CLK"), QStringLiteral("NHOM_CTMT")});
     g.nv = groups[0].trimmed();
     g.dv = groups[1].trimmed();
     g.clk = groups[2].trimmed();
@@ -265,7 +278,8 @@ void TCtktForm2::TakeNumberGuard(fb::Transaction& tr)
                        {QStringLiteral("PLOAI"), fb::Value(QStringLiteral("SO_CT ") + headerText("MA_CT"))}};
     for (int attempt = 0; attempt < 30; ++attempt) {
         if (!tr.inTransaction()) tr.start();
-        const auto row = dm().Cnn.selectOne(QStringLiteral("SELECT OK FROM PKCGUARDCHO(:PNAM, :PLOAI)"), p, &tr);
+        const auto row =
+            dm().Cnn.selectOne(QStringLiteral("SELECT OK FROM PKCGUARDCHO(:PNAM, :PLOAI)"), p, &tr);
         if (row && row->value(0).toInt64() == 1) return;
         tr.rollback();
     }
@@ -317,8 +331,8 @@ bool TCtktForm2::saveVoucher()
     if (!ran || !written) return false;
     proposedSoCt_.clear();
     if (!renumberedFrom_.isEmpty())
-        vuk::catalogs::notice(QStringLiteral("Số chứng từ ") + renumberedFrom_ + QStringLiteral(" đã có, chứng từ được ghi với số ") +
-                              headerText("SO_CT"));
+        vuk::catalogs::notice(QStringLiteral("Số chứng từ ") + renumberedFrom_ +
+                              QStringLiteral(" đã có, chứng từ được ghi với số ") + headerText("SO_CT"));
     lastSaveOk_ = true;
     return true;
 }

@@ -42,12 +42,10 @@ void TDMCTGSform::FormCreate()
                            QStringLiteral("TEN_HIEU"));
     qDmctgs.onNewRecord = [](ds::Dataset& r) { r.field(QStringLiteral("NAM")).setInt(dm().M_Nam); };
     qDmctgs.afterOpen = [](ds::Dataset& q) {
-        const std::pair<const char*, const char*> labels[] = {{"MA_HIEU", "Số CTGS"},
-                                                              {"TEN_HIEU", "Tên chứng từ ghi sổ"},
-                                                              {"NGAY_CTGS", "Ngày CTGS"},
-                                                              {"NOCO", "Ghi nợ hay có"},
-                                                              {"TK", "Tài khoản"},
-                                                              {"TEN_TK", "Tên tài khoản"}};
+        const std::pair<const char*, const char*> labels[] = {
+            {"MA_HIEU", "Số CTGS"},     {"TEN_HIEU", "Tên chứng từ ghi sổ"},
+            {"NGAY_CTGS", "Ngày CTGS"}, {"NOCO", "Ghi nợ hay có"},
+            {"TK", "Tài khoản"},        {"TEN_TK", "Tên tài khoản"}};
         for (const auto& [f, t] : labels)
             if (ds::Field* x = q.findField(QString::fromLatin1(f))) x->setLabel(QString::fromUtf8(t));
     };
@@ -106,9 +104,11 @@ void TDMCTGSform::DoEditDm(int mode)
             f.setWindowTitle(QStringLiteral("Thêm chứng từ ghi sổ mới"));
             // a new posting voucher starts as a copy of the current one, without its number
             std::vector<std::pair<QString, fb::Value>> copied;
-            if (!qDmctgs.isEmpty() && !qDmctgs.field(QStringLiteral("MA_HIEU")).asString().trimmed().isEmpty())
+            if (!qDmctgs.isEmpty() &&
+                !qDmctgs.field(QStringLiteral("MA_HIEU")).asString().trimmed().isEmpty())
                 for (const char* n : {"TEN_HIEU", "TK", "NOCO", "NGAY_CTGS"})
-                    copied.emplace_back(QString::fromLatin1(n), qDmctgs.field(QString::fromLatin1(n)).value());
+                    copied.emplace_back(QString::fromLatin1(n),
+                                        qDmctgs.field(QString::fromLatin1(n)).value());
             qDmctgs.append();
             for (const auto& [n, v] : copied) qDmctgs.field(n).setValue(v);
         } else {

@@ -97,7 +97,8 @@ void TDmKcBaseForm::finish()
         {txtMa_Hieu, "MA_HIEU"}, {txtTen_hieu, "TEN_HIEU"}, {txtStt, "STT"},    {txtTK_CHINH, "TK_CHINH"},
         {txtTK_DKC, "TK_DKC"},   {txtTC_KC, "TC_KC"},       {txtTY_LE, "TY_LE"}};
     // the ratio is a whole percent, as the spin box of old
-    if (ds::Field* ty = dataset->findField(QStringLiteral("TY_LE"))) ty->setDisplayFormat(QStringLiteral("0"));
+    if (ds::Field* ty = dataset->findField(QStringLiteral("TY_LE")))
+        ty->setDisplayFormat(QStringLiteral("0"));
     for (const auto& [box, field] : fields) ui::bindField(box, *dataset, QString::fromLatin1(field));
     setDsedit2(dataset);
     // Tab follows the rows as laid out
@@ -148,7 +149,11 @@ void TDmKcBaseForm::focusLater(QWidget* w)
 {
     // twice queued: the leave that asked for it finishes its own focus move first
     QMetaObject::invokeMethod(
-        this, [this, w] { QMetaObject::invokeMethod(this, [w] { w->setFocus(); }, Qt::QueuedConnection); },
+        this,
+        [this, w] {
+            QMetaObject::invokeMethod(
+                this, [w] { w->setFocus(); }, Qt::QueuedConnection);
+        },
         Qt::QueuedConnection);
 }
 
@@ -188,12 +193,11 @@ void TDmKcBaseForm::DBQZNavigator1BtnPost()
 {
     if (!dataset->isEditing() && !dataset->updatesPending()) return;
     ui::commitEditor(txtTY_LE, true);
-    const std::pair<QLineEdit*, const char*> required[] = {
-        {txtMa_Hieu, "Chưa vào mã bút toán"},
-        {txtTen_hieu, "Chưa vào tên bút toán"},
-        {txtTK_CHINH, "Chưa vào tài khoản cần kết chuyển"},
-        {txtTK_DKC, "Chưa vào tài khoản kết chuyển đến"},
-        {txtTC_KC, "Chưa vào tính chất kết chuyển"}};
+    const std::pair<QLineEdit*, const char*> required[] = {{txtMa_Hieu, "Chưa vào mã bút toán"},
+                                                           {txtTen_hieu, "Chưa vào tên bút toán"},
+                                                           {txtTK_CHINH, "Chưa vào tài khoản cần kết chuyển"},
+                                                           {txtTK_DKC, "Chưa vào tài khoản kết chuyển đến"},
+                                                           {txtTC_KC, "Chưa vào tính chất kết chuyển"}};
     for (const auto& [box, message] : required) {
         if (!trimmed(box).isEmpty()) continue;
         notice(QString::fromUtf8(message));
@@ -241,9 +245,8 @@ bool TDmKcBaseForm::accountExit(QLineEdit* box, TQzLookup* lookup, const QString
 {
     if (!dataset->isEditing()) return true;
     QString code = trimmed(box);
-    const bool picked =
-        LookupCodeEdit(*lookup, false, QStringLiteral("MA_HIEU"), code, QStringLiteral("Chọn tài khoản cần nhập"),
-                       F5Press, true);
+    const bool picked = LookupCodeEdit(*lookup, false, QStringLiteral("MA_HIEU"), code,
+                                       QStringLiteral("Chọn tài khoản cần nhập"), F5Press, true);
     if (QApplication::activeWindow() != this) activateWindow();  // back from the picker
     if (!picked) {
         F5Press = false;
@@ -282,9 +285,11 @@ void TDmKcBaseForm::txtTY_LEExit()
 
 bool TDmKcBaseForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == txtTK_CHINH || watched == txtTK_DKC || watched == txtTY_LE)) {
+    if (event->type() == QEvent::KeyPress &&
+        (watched == txtTK_CHINH || watched == txtTK_DKC || watched == txtTY_LE)) {
         auto* k = static_cast<QKeyEvent*>(event);
-        const bool back = k->key() == Qt::Key_Backtab || (k->key() == Qt::Key_Tab && (k->modifiers() & Qt::ShiftModifier));
+        const bool back =
+            k->key() == Qt::Key_Backtab || (k->key() == Qt::Key_Tab && (k->modifiers() & Qt::ShiftModifier));
         LastKeyPress = back ? Qt::Key_Up : k->key();
         if (k->key() == Qt::Key_F5 && watched != txtTY_LE) {
             F5Press = true;
@@ -380,8 +385,10 @@ TDMKC2FORM::TDMKC2FORM(QWidget* parent)
     for (int k = 0; k < 3; ++k) {
         QLineEdit* box = codeBox(k);
         ui::bindField(box, qDMKC2, QStringLiteral("MA_SO%1").arg(k + 1));
-        ui::bindField(k == 0 ? txtTen_So1 : k == 1 ? txtTen_So2 : txtTen_So3, qDMKC2,
-                      QStringLiteral("TEN_SO%1").arg(k + 1));
+        ui::bindField(k == 0   ? txtTen_So1
+                      : k == 1 ? txtTen_So2
+                               : txtTen_So3,
+                      qDMKC2, QStringLiteral("TEN_SO%1").arg(k + 1));
         checks_->add(box, [this, k] { return detailExit(k); });
     }
 }
@@ -407,8 +414,8 @@ void TDMKC2FORM::FormCreate()
     d.qDmtk.open();
     const char* groups[] = {"NH_DT", "NH_KM", "NH_CTK"};
     for (int k = 0; k < 3; ++k) {
-        qDMKC2.addLookupField(QStringLiteral("NHOM_SO%1").arg(k + 1) + u'1', QStringLiteral("TK_DKC"), d.qDmtk,
-                              QStringLiteral("MA_HIEU"), QString::fromLatin1(groups[k]));
+        qDMKC2.addLookupField(QStringLiteral("NHOM_SO%1").arg(k + 1) + u'1', QStringLiteral("TK_DKC"),
+                              d.qDmtk, QStringLiteral("MA_HIEU"), QString::fromLatin1(groups[k]));
         qDMKC2.addCalculatedField(QStringLiteral("TEN_SO%1").arg(k + 1), fb::FieldType::String, 100);
         qDMKC2.addCalculatedField(QStringLiteral("TEN_RG%1").arg(k + 1), fb::FieldType::String, 30);
     }
@@ -423,8 +430,8 @@ void TDMKC2FORM::FormCreate()
             const fb::Value code = ds.field(QStringLiteral("MA_SO%1").arg(k)).value();
             if (!code.isNull())
                 ds.field(QStringLiteral("TEN_SO%1").arg(k))
-                    .setValue(d.qDmFull.lookup({QStringLiteral("STT_NH"), QStringLiteral("MA_HIEU")}, {g, code},
-                                               QStringLiteral("TEN_HIEU")));
+                    .setValue(d.qDmFull.lookup({QStringLiteral("STT_NH"), QStringLiteral("MA_HIEU")},
+                                               {g, code}, QStringLiteral("TEN_HIEU")));
         }
     };
     qDMKC2.setParam(QStringLiteral("PNAM"), fb::Value(static_cast<int>(d.M_Nam)));
@@ -469,7 +476,8 @@ void TDMKC2FORM::RefreshDetailBoxes()
     QWidget* groups[] = {igMa_SO1, igMA_SO2, igMA_SO3};
     for (int k = 0; k < 3; ++k) {
         const bool on = !group(k).isEmpty();
-        labels[k]->setText(on ? TrimStr(qDMKC2.field(QStringLiteral("TEN_RG%1").arg(k + 1)).asString()) : QString());
+        labels[k]->setText(on ? TrimStr(qDMKC2.field(QStringLiteral("TEN_RG%1").arg(k + 1)).asString())
+                              : QString());
         groups[k]->setVisible(on);
     }
     // the names are computed: they follow the codes only when asked
@@ -530,7 +538,8 @@ bool TDMKC2FORM::detailExit(int k)
     if (k > 0 && !parent.isEmpty()) {
         if (!d.qDmnh0.isActive()) d.qDmnh0.open();
         LuDm->DMTEN_RGME =
-            d.qDmnh0.lookup({QStringLiteral("STT_NH")}, {fb::Value(parent)}, QStringLiteral("TEN_RG")).toString();
+            d.qDmnh0.lookup({QStringLiteral("STT_NH")}, {fb::Value(parent)}, QStringLiteral("TEN_RG"))
+                .toString();
         LuDm->LuLuDataSet = &d.qDm0;
         if (k == 2) LuDm->DMTEN_RG = TrimStr(nh.field(QStringLiteral("TEN_RG")).asString());
     }
@@ -543,8 +552,9 @@ bool TDMKC2FORM::detailExit(int k)
     d.qDm.setParam(QStringLiteral("MA_HIEU1"), parentCode.isEmpty() ? fb::Value() : fb::Value(parentCode));
     d.qDm.open();
     QLabel* labels[] = {txtTen_Rg1, txtTen_Rg2, txtTen_Rg3};
-    const bool ok = LookupCode(codeBox(k), LuDm, false, QStringLiteral("MA_HIEU"), TrimStr(codeBox(k)->text()),
-                               QStringLiteral("Chọn ") + labels[k]->text() + QStringLiteral(" cần nhập"), false);
+    const bool ok =
+        LookupCode(codeBox(k), LuDm, false, QStringLiteral("MA_HIEU"), TrimStr(codeBox(k)->text()),
+                   QStringLiteral("Chọn ") + labels[k]->text() + QStringLiteral(" cần nhập"), false);
     if (ok) RefreshDetailBoxes();
     return ok;
 }
@@ -561,9 +571,11 @@ bool TDMKC2FORM::detailChecks()
             if (!qDMKC2.field(f).isNull()) qDMKC2.field(f).setValue(fb::Value());
     }
     for (int k = 0; k < 3; ++k) {
-        if (group(k).isEmpty() || !TrimStr(qDMKC2.field(QStringLiteral("MA_SO%1").arg(k + 1)).asString()).isEmpty())
+        if (group(k).isEmpty() ||
+            !TrimStr(qDMKC2.field(QStringLiteral("MA_SO%1").arg(k + 1)).asString()).isEmpty())
             continue;
-        notice(QStringLiteral("Chưa vào ") + TrimStr(qDMKC2.field(QStringLiteral("TEN_RG%1").arg(k + 1)).asString()));
+        notice(QStringLiteral("Chưa vào ") +
+               TrimStr(qDMKC2.field(QStringLiteral("TEN_RG%1").arg(k + 1)).asString()));
         codeBox(k)->setFocus();
         return false;
     }

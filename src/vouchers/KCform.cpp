@@ -5,11 +5,11 @@
 #include <QSpinBox>
 
 #include "catalogs/CatalogCommon.h"
-#include "platform/fb/TransactionScope.h"
 #include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/Transaction.h"
+#include "platform/fb/TransactionScope.h"
 
 using vuk::catalogs::dm;
 using vuk::catalogs::notice;
@@ -49,15 +49,22 @@ bool TKCform::btChapNhanClick()
     const int month = spThang1->value();
     bool ok = false;
     switch (lLoai_Kc) {
-    case 1: ok = runMonth(QStringLiteral("PBTKC"), month); break;
-    case 2: ok = runMonth(QStringLiteral("PDELBTKC"), month); break;
-    case 3:
-        ok = runMonth(QStringLiteral("PBTKC2"), month);
-        // only tidies the month's fund entries; runs whatever the closing's outcome
-        ok = runMonth(QStringLiteral("PBTKC2XOALE"), month) && ok;
-        break;
-    case 4: ok = runMonth(QStringLiteral("PDELBTKC2"), month); break;
-    default: return false;
+        case 1:
+            ok = runMonth(QStringLiteral("PBTKC"), month);
+            break;
+        case 2:
+            ok = runMonth(QStringLiteral("PDELBTKC"), month);
+            break;
+        case 3:
+            ok = runMonth(QStringLiteral("PBTKC2"), month);
+            // only tidies the month's fund entries; runs whatever the closing's outcome
+            ok = runMonth(QStringLiteral("PBTKC2XOALE"), month) && ok;
+            break;
+        case 4:
+            ok = runMonth(QStringLiteral("PDELBTKC2"), month);
+            break;
+        default:
+            return false;
     }
     if (ok) notice(QStringLiteral("Đã thực hiện xong"));
     return ok;

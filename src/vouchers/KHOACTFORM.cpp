@@ -65,11 +65,12 @@ void TKHOACTFORM::btChapNhanClick()
     if (!txtNgay1Exit() || !txtNgay2Exit()) return;
     try {
         // its own short transaction: committed when the call succeeds
-        dm().Cnn.executeProcedure(QStringLiteral("PKHOACT"),
-                                  {{QStringLiteral("PNAM"), fb::Value(static_cast<int>(dm().M_Nam))},
-                                   {QStringLiteral("PNGAY1"), fb::Value(QDateTime(*txtNgay1->date(), QTime(0, 0)))},
-                                   {QStringLiteral("PNGAY2"), fb::Value(QDateTime(*txtNgay2->date(), QTime(0, 0)))},
-                                   {QStringLiteral("PKHOACT"), fb::Value(static_cast<int>(KhoaCt))}});
+        dm().Cnn.executeProcedure(
+            QStringLiteral("PKHOACT"),
+            {{QStringLiteral("PNAM"), fb::Value(static_cast<int>(dm().M_Nam))},
+             {QStringLiteral("PNGAY1"), fb::Value(QDateTime(*txtNgay1->date(), QTime(0, 0)))},
+             {QStringLiteral("PNGAY2"), fb::Value(QDateTime(*txtNgay2->date(), QTime(0, 0)))},
+             {QStringLiteral("PKHOACT"), fb::Value(static_cast<int>(KhoaCt))}});
     } catch (const fb::Error&) {
         return;  // shown by the connection's error handler; the dialog stays open
     }

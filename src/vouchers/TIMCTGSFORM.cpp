@@ -63,8 +63,8 @@ bool TTIMCTGSFORM::txtNgayExit(ui::DateBox* box)
     const auto d = box->date();
     if (d && (d->isNull() || d->year() == dm().M_Nam)) return true;
     if (!d) return true;  // the box itself refuses what is no date
-    vuk::catalogs::notice(QStringLiteral("Ngày không hợp lệ") + u'\r' + QStringLiteral(" ngày  phải trong năm ") +
-                          QString::number(dm().M_Nam));
+    vuk::catalogs::notice(QStringLiteral("Ngày không hợp lệ") + u'\r' +
+                          QStringLiteral(" ngày  phải trong năm ") + QString::number(dm().M_Nam));
     box->setFocus();
     return false;
 }

@@ -1,5 +1,4 @@
 #include "vouchers/TimCtForm.h"
-#include "vouchers/VoucherRules.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -22,6 +21,7 @@
 #include "platform/ui/DateBox.h"
 #include "platform/ui/FieldChecks.h"
 #include "reports/framework/FTG.h"
+#include "vouchers/VoucherRules.h"
 
 using vuk::catalogs::dm;
 using vuk::catalogs::notice;
@@ -103,7 +103,8 @@ TTimCtForm::TTimCtForm(QWidget* parent) : TBaseForm0(parent)
         grid->addWidget(g, row++, 0, 1, 3);
     };
     group(opgChinhLy, "opgChinhLy", QStringLiteral("Dữ liệu"),
-          {QStringLiteral("Trong thời gian chỉnh lý"), QStringLiteral("Trong năm tài chính"), QStringLiteral("Cả hai")});
+          {QStringLiteral("Trong thời gian chỉnh lý"), QStringLiteral("Trong năm tài chính"),
+           QStringLiteral("Cả hai")});
     // the account again beside the side it is filtered on; the two boxes hold one account
     txtTk2 = edit("txtTk2");
     add(QStringLiteral("Tài khoản"), txtTk2);
@@ -118,7 +119,8 @@ TTimCtForm::TTimCtForm(QWidget* parent) : TBaseForm0(parent)
     group(opgTam_ung, "opgTam_ung", QStringLiteral("Loại chứng từ"),
           {QStringLiteral("Tạm ứng"), QStringLiteral("Thực chi"), QStringLiteral("Cả hai")});
     group(opgTC_TU, "opgTC_TU", QStringLiteral("Tính chất tạm ứng"),
-          {QStringLiteral("Đã giao dự toán"), QStringLiteral("Chưa được giao dự toán"), QStringLiteral("Cả hai")});
+          {QStringLiteral("Đã giao dự toán"), QStringLiteral("Chưa được giao dự toán"),
+           QStringLiteral("Cả hai")});
     group(opgGTGC, "opgGTGC", QStringLiteral("Ghi chi ngân sách"),
           {QStringLiteral("Chưa ghi chi NS"), QStringLiteral("Không cần hặc  không phải ghi chi NS"),
            QStringLiteral("Cả hai")});
@@ -159,34 +161,36 @@ TTimCtForm::TTimCtForm(QWidget* parent) : TBaseForm0(parent)
     checks_->add(txtTk2, [this] { return txtTkExit(txtTk2); });
     checks_->add(txtTk_Du, [this] {
         if (text(txtTk_Du).isEmpty() && !F5Press) return true;
-        return ValidMa(txtTk_Du, LuTkDU, false, QStringLiteral("Chọn tài khoản"), QStringLiteral("MA_HIEU"), true);
+        return ValidMa(txtTk_Du, LuTkDU, false, QStringLiteral("Chọn tài khoản"), QStringLiteral("MA_HIEU"),
+                       true);
     });
     checks_->add(txtSo_Ctgs, [this] {
         if (text(txtSo_Ctgs).isEmpty()) return true;
-        return ValidMa(txtSo_Ctgs, luCTGS, false, QStringLiteral("Chọn chứng từ ghi sổ"), QStringLiteral("MA_HIEU"),
-                       true);
+        return ValidMa(txtSo_Ctgs, luCTGS, false, QStringLiteral("Chọn chứng từ ghi sổ"),
+                       QStringLiteral("MA_HIEU"), true);
     });
     checks_->add(txtMa_Clk, [this] {
-        return dimensionExit(txtMa_Clk, lNhom_Clk, QStringLiteral("chương, loại, khoản"), QStringLiteral("CLK"),
-                             QStringLiteral("Chọn chương, loại, khoản"));
+        return dimensionExit(txtMa_Clk, lNhom_Clk, QStringLiteral("chương, loại, khoản"),
+                             QStringLiteral("CLK"), QStringLiteral("Chọn chương, loại, khoản"));
     });
     checks_->add(txtMa_CTMT, [this] {
         return dimensionExit(txtMa_CTMT, lNhom_Ctmt, QStringLiteral("chương trình mục tiêu"),
-                             QStringLiteral("chương trình mục tiêu"), QStringLiteral("Chọn chương trình mục tiêu"));
+                             QStringLiteral("chương trình mục tiêu"),
+                             QStringLiteral("Chọn chương trình mục tiêu"));
     });
     checks_->add(txtMa_Dv, [this] {
         return dimensionExit(txtMa_Dv, lNhom_Dv, QStringLiteral("đơn vị"), QStringLiteral("đơn vị"),
                              QStringLiteral("Chọn đơn vị"));
     });
     checks_->add(txtMa_Nv, [this] {
-        return dimensionExit(txtMa_Nv, lNhom_Nv, QStringLiteral("tích chất nguồn"), QStringLiteral("Tính chất nguồn"),
-                             QStringLiteral("Chọn tính chất nguồn"));
+        return dimensionExit(txtMa_Nv, lNhom_Nv, QStringLiteral("tích chất nguồn"),
+                             QStringLiteral("Tính chất nguồn"), QStringLiteral("Chọn tính chất nguồn"));
     });
     checks_->add(txtMa_So1, [this] { return detailExit(0); });
     checks_->add(txtMa_So2, [this] { return detailExit(1); });
     checks_->add(txtMa_So3, [this] { return detailExit(2); });
-    for (QLineEdit* e : {txtTk, txtTk2, txtTk_Du, txtSo_Ctgs, txtMa_Clk, txtMa_CTMT, txtMa_Dv, txtMa_Nv, txtMa_So1, txtMa_So2,
-                         txtMa_So3})
+    for (QLineEdit* e : {txtTk, txtTk2, txtTk_Du, txtSo_Ctgs, txtMa_Clk, txtMa_CTMT, txtMa_Dv, txtMa_Nv,
+                         txtMa_So1, txtMa_So2, txtMa_So3})
         e->installEventFilter(this);
     connect(cboLocTien, &QComboBox::activated, this, [this] { cboLocTienExit(); });
     connect(opgTam_ung, &TRadioGroup::clicked, this,
@@ -251,15 +255,15 @@ bool TTimCtForm::ValidMa(QLineEdit* box, TQzLookup* lookup, bool pickWhenBlank, 
     return true;
 }
 
-bool TTimCtForm::dimensionExit(QLineEdit* box, const QString& group, const QString& wrong, const QString& words,
-                               const QString& caption)
+bool TTimCtForm::dimensionExit(QLineEdit* box, const QString& group, const QString& wrong,
+                               const QString& words, const QString& caption)
 {
     if (text(box).isEmpty() && !F5Press) return true;
     ds::Query& nh = dm().qDmnh;
     if (!nh.isActive()) nh.open();
     if (group.isEmpty() || !nh.locate(QStringList{QStringLiteral("STT_NH")}, {fb::Value(group)})) {
-        notice(QStringLiteral("Khai báo nhóm ") + wrong + QStringLiteral(" trong tham số hệ thống sai") + u'\r' +
-               QStringLiteral("Bạn phải khai báo lại nhóm ") + words +
+        notice(QStringLiteral("Khai báo nhóm ") + wrong + QStringLiteral(" trong tham số hệ thống sai") +
+               u'\r' + QStringLiteral("Bạn phải khai báo lại nhóm ") + words +
                QStringLiteral(" trong phần Hệ thống\\Các tham số hệ thống"));
         return false;
     }
@@ -278,10 +282,10 @@ bool TTimCtForm::detailExit(int k)
     // detail 2 and 3 list only the children of the code of their parent detail
     QString parentCode;
     if (k > 0) {
-        const QString parent =
-            nh.lookup(QStringList{QStringLiteral("STT_NH")}, {fb::Value(lNhom_So[k])}, QStringLiteral("STT_ME"))
-                .toString()
-                .trimmed();
+        const QString parent = nh.lookup(QStringList{QStringLiteral("STT_NH")}, {fb::Value(lNhom_So[k])},
+                                         QStringLiteral("STT_ME"))
+                                   .toString()
+                                   .trimmed();
         for (int j = 0; j < k && parentCode.isEmpty(); ++j)
             if (!parent.isEmpty() && parent == lNhom_So[j]) parentCode = text(boxes[j]);
     }
@@ -291,12 +295,14 @@ bool TTimCtForm::detailExit(int k)
     d.qDm.close();
     d.qDm.setParam(QStringLiteral("MA_HIEU1"), parentCode.isEmpty() ? fb::Value() : fb::Value(parentCode));
     d.qDm.open();
-    const bool ok = ValidMa(boxes[k], LuDm, false, QStringLiteral("Chọn ") + lTen_Rg[k] + QStringLiteral(" cần nhập"),
-                            QStringLiteral("MA_HIEU"), true);
+    const bool ok =
+        ValidMa(boxes[k], LuDm, false, QStringLiteral("Chọn ") + lTen_Rg[k] + QStringLiteral(" cần nhập"),
+                QStringLiteral("MA_HIEU"), true);
     if (ok)
-        names[k]->setText(
-            d.qDm.lookup(QStringList{QStringLiteral("MA_HIEU")}, {fb::Value(text(boxes[k]))}, QStringLiteral("TEN_HIEU"))
-                .toString());
+        names[k]->setText(d.qDm
+                              .lookup(QStringList{QStringLiteral("MA_HIEU")}, {fb::Value(text(boxes[k]))},
+                                      QStringLiteral("TEN_HIEU"))
+                              .toString());
     d.qDm.close();
     d.qDm.setParam(QStringLiteral("MA_HIEU1"), fb::Value());
     d.qDm.open();
@@ -311,7 +317,8 @@ bool TTimCtForm::txtTkExit(QLineEdit* box)
         return true;
     }
     // the other box follows the text (and the code picked)
-    if (!ValidMa(box, LuTk, true, QStringLiteral("Chọn tài khoản"), QStringLiteral("MA_HIEU"), true)) return false;
+    if (!ValidMa(box, LuTk, true, QStringLiteral("Chọn tài khoản"), QStringLiteral("MA_HIEU"), true))
+        return false;
     refreshObject();
     return true;
 }
@@ -335,15 +342,18 @@ void TTimCtForm::refreshObject()
         bool show = false;
         if (has) {
             const QStringList key{QStringLiteral("MA_HIEU")};
-            lNhom_So[k] = d.qDmTkEdit.lookup(key, {fb::Value(tk)}, QString::fromLatin1(groups[k])).toString().trimmed();
-            const QString flag = d.qDmTkEdit.lookup(key, {fb::Value(tk)}, QString::fromLatin1(flags[k])).toString().trimmed();
-            const fb::Value rg =
-                d.qDmnh.lookup(QStringList{QStringLiteral("STT_NH")}, {fb::Value(lNhom_So[k])}, QStringLiteral("TEN_RG"));
+            lNhom_So[k] =
+                d.qDmTkEdit.lookup(key, {fb::Value(tk)}, QString::fromLatin1(groups[k])).toString().trimmed();
+            const QString flag =
+                d.qDmTkEdit.lookup(key, {fb::Value(tk)}, QString::fromLatin1(flags[k])).toString().trimmed();
+            const fb::Value rg = d.qDmnh.lookup(QStringList{QStringLiteral("STT_NH")},
+                                                {fb::Value(lNhom_So[k])}, QStringLiteral("TEN_RG"));
             show = !lNhom_So[k].isEmpty() && (flag != QLatin1String("K") || !rg.isNull());
             lTen_Rg[k] = rg.toString().trimmed();
         }
         labels[k]->setText(lTen_Rg[k]);
-        for (QWidget* w : {static_cast<QWidget*>(boxes[k]), static_cast<QWidget*>(names[k]), static_cast<QWidget*>(labels[k])})
+        for (QWidget* w : {static_cast<QWidget*>(boxes[k]), static_cast<QWidget*>(names[k]),
+                           static_cast<QWidget*>(labels[k])})
             w->setVisible(show);
     }
     const QString funding = txtMa_So2->isVisible() ? text(txtMa_So2) : QString();

@@ -23,7 +23,8 @@ public:
     explicit TTimCtForm(QWidget* parent = nullptr);
 
     ui::DateBox *txtTu_Ngay, *txtDen_Ngay;
-    QLineEdit *txtTk, *txtTk2, *txtTk_Du, *txtSo_Ct1, *txtSo_Ct2, *txtSo_Ctgs, *txtMa_Clk, *txtMa_CTMT, *txtMa_Nv, *txtMa_Dv;
+    QLineEdit *txtTk, *txtTk2, *txtTk_Du, *txtSo_Ct1, *txtSo_Ct2, *txtSo_Ctgs, *txtMa_Clk, *txtMa_CTMT,
+        *txtMa_Nv, *txtMa_Dv;
     QLineEdit *txtMa_So1, *txtMa_So2, *txtMa_So3, *txtTen_So1, *txtTen_So2, *txtTen_So3;
     QLabel *lbMa_So1, *lbMa_So2, *lbMa_So3, *lbTk_Du;
     TRadioGroup *opgChinhLy, *opgDang_Ps, *opgTam_ung, *opgTC_TU, *opgGTGC;

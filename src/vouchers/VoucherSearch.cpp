@@ -4,7 +4,8 @@
 
 namespace vuk::vouchers {
 
-QString searchCondition(const VoucherSearch& s, int year, bool admin, const QString& userName, fb::Params& params)
+QString searchCondition(const VoucherSearch& s, int year, bool admin, const QString& userName,
+                        fb::Params& params)
 {
     QStringList h, l, debit, credit;
     auto param = [&](const QString& name, const fb::Value& v) {
@@ -12,15 +13,19 @@ QString searchCondition(const VoucherSearch& s, int year, bool admin, const QStr
         return QStringLiteral(":") + name;
     };
     // the voucher date tells the adjustment period (after 31/12) from the year itself
-    if (s.chinhLy == 0) h << QStringLiteral("(NGAY_CT > ") + param(QStringLiteral("PCUOINAM"), QDate(year, 12, 31)) + u')';
-    if (s.chinhLy == 1) h << QStringLiteral("(NGAY_CT <= ") + param(QStringLiteral("PCUOINAM"), QDate(year, 12, 31)) + u')';
-    h << QStringLiteral("(NGAY_CT BETWEEN :NGAY1 AND :NGAY2)") << QStringLiteral("(KHOACT IS DISTINCT FROM 1)")
+    if (s.chinhLy == 0)
+        h << QStringLiteral("(NGAY_CT > ") + param(QStringLiteral("PCUOINAM"), QDate(year, 12, 31)) + u')';
+    if (s.chinhLy == 1)
+        h << QStringLiteral("(NGAY_CT <= ") + param(QStringLiteral("PCUOINAM"), QDate(year, 12, 31)) + u')';
+    h << QStringLiteral("(NGAY_CT BETWEEN :NGAY1 AND :NGAY2)")
+      << QStringLiteral("(KHOACT IS DISTINCT FROM 1)")
       << QStringLiteral("(MA_CT NOT IN ('D08', 'KCP', 'KCQ'))");
     params.set(QStringLiteral("NGAY1"), s.tuNgay);
     params.set(QStringLiteral("NGAY2"), s.denNgay);
     // an empty user name has no rights of its own
-    h << QStringLiteral("(CAST(:PUSERADMIN AS INTEGER) = 1 OR EXISTS (SELECT 1 FROM UDMCT U WHERE "
-                        "TRIM(U.MA_CT) = TRIM(CTKT_H.MA_CT) AND U.USERNAME = :PUSERNAME AND U.ENABLED = 1))");
+    h << QStringLiteral(
+        "(CAST(:PUSERADMIN AS INTEGER) = 1 OR EXISTS (SELECT 1 FROM UDMCT U WHERE "
+        "TRIM(U.MA_CT) = TRIM(CTKT_H.MA_CT) AND U.USERNAME = :PUSERNAME AND U.ENABLED = 1))");
     params.set(QStringLiteral("PUSERADMIN"), admin ? fb::Value(1) : fb::Value());
     params.set(QStringLiteral("PUSERNAME"), userName.trimmed().isEmpty() ? fb::Value() : fb::Value(userName));
     if (!s.so1.trimmed().isEmpty())
@@ -30,7 +35,8 @@ QString searchCondition(const VoucherSearch& s, int year, bool admin, const QStr
         h << QStringLiteral("((SELECT SO_CTN FROM SOCT2N(CTKT_H.SO_CT)) <= (SELECT SO_CTN FROM SOCT2N(") +
                  param(QStringLiteral("PSO2"), s.so2.trimmed()) + QStringLiteral(")))");
     if (!s.soCtgs.trimmed().isEmpty())
-        h << QStringLiteral("(TRIM(SO_CTGS) = ") + param(QStringLiteral("PSO_CTGS"), s.soCtgs.trimmed()) + u')';
+        h << QStringLiteral("(TRIM(SO_CTGS) = ") + param(QStringLiteral("PSO_CTGS"), s.soCtgs.trimmed()) +
+                 u')';
 
     const std::pair<const QString*, const char*> dims[] = {
         {&s.maClk, "MA_CLK"}, {&s.maDv, "MA_DV"}, {&s.maNv, "MA_NV"}, {&s.maCtmt, "MA_CTMT"}};
@@ -48,7 +54,8 @@ QString searchCondition(const VoucherSearch& s, int year, bool admin, const QStr
 
     if (!s.tk.trimmed().isEmpty()) {
         const QString tk = param(QStringLiteral("PTK"), s.tk.trimmed());
-        const QString du = s.tkDu.trimmed().isEmpty() ? QString() : param(QStringLiteral("PTK_DU"), s.tkDu.trimmed());
+        const QString du =
+            s.tkDu.trimmed().isEmpty() ? QString() : param(QStringLiteral("PTK_DU"), s.tkDu.trimmed());
         if (s.dangPs != 1) {
             debit << QStringLiteral("(TRIM(D.TK_NO) = ") + tk + u')';
             if (!du.isEmpty()) debit << QStringLiteral("(TRIM(D.TK_CO) = ") + du + u')';
@@ -66,8 +73,7 @@ QString searchCondition(const VoucherSearch& s, int year, bool admin, const QStr
         if (s.tamUngShown) {
             if (s.tamUng == 0) {
                 h << QStringLiteral("(TAM_UNG = 1)");
-                if (s.tcTu == 0 || s.tcTu == 1)
-                    l.prepend(QStringLiteral("(D.TC_TU = '%1')").arg(s.tcTu + 1));
+                if (s.tcTu == 0 || s.tcTu == 1) l.prepend(QStringLiteral("(D.TC_TU = '%1')").arg(s.tcTu + 1));
             } else if (s.tamUng == 1) {
                 h << QStringLiteral("(TAM_UNG = 0)");
             }

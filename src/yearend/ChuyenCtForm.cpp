@@ -24,11 +24,11 @@ struct Column {
     const char* label;
 };
 // The list's columns in order, with their titles (the keys hidden).
-const Column kColumns[] = {{"CHECKDK", "Chọn"},       {"STT_REC", ""},          {"STT_REC0", ""},
-                           {"SO_CT", "Số CT"},        {"NGAY_CT", "Ngày CT"},   {"NGAY_HT", "Ngày H.toán"},
-                           {"SO_CTGS", "Số CTGS"},    {"TK_NO", "Tk nợ"},       {"MA_NO3", "Mục, TM"},
-                           {"TK_CO", "Tk có"},        {"TIEN", "Số tiền"},      {"NOI_DUNG", "Nội dung"},
-                           {"MA_CLK", "CLK"},         {"MA_NV", "Mã TC nguồn"}, {"MA_CTMT", "Mã CTMT"}};
+const Column kColumns[] = {{"CHECKDK", "Chọn"},    {"STT_REC", ""},          {"STT_REC0", ""},
+                           {"SO_CT", "Số CT"},     {"NGAY_CT", "Ngày CT"},   {"NGAY_HT", "Ngày H.toán"},
+                           {"SO_CTGS", "Số CTGS"}, {"TK_NO", "Tk nợ"},       {"MA_NO3", "Mục, TM"},
+                           {"TK_CO", "Tk có"},     {"TIEN", "Số tiền"},      {"NOI_DUNG", "Nội dung"},
+                           {"MA_CLK", "CLK"},      {"MA_NV", "Mã TC nguồn"}, {"MA_CTMT", "Mã CTMT"}};
 
 QString trimmed(const QLineEdit* box)
 {
@@ -37,7 +37,8 @@ QString trimmed(const QLineEdit* box)
 
 }  // namespace
 
-TChuyenCtForm::TChuyenCtForm(bool advances, QWidget* parent) : TBaseForm(parent), qCtkt(VukDMDFORM->Cnn), advances_(advances)
+TChuyenCtForm::TChuyenCtForm(bool advances, QWidget* parent)
+    : TBaseForm(parent), qCtkt(VukDMDFORM->Cnn), advances_(advances)
 {
     auto* lay = new QVBoxLayout(clientArea());
     TFTG21 = new TFTG2(clientArea());
@@ -76,7 +77,8 @@ void TChuyenCtForm::ePanelExpandPanel(bool expanded)
 QString TChuyenCtForm::buildCondition(fb::Params& p) const
 {
     QStringList w;
-    w << QStringLiteral("EXTRACT(YEAR FROM H.NGAY_HT) = :PNAM AND H.NAM = :PNAM AND H.NGAY_HT BETWEEN :NGAY1 AND :NGAY2");
+    w << QStringLiteral(
+        "EXTRACT(YEAR FROM H.NGAY_HT) = :PNAM AND H.NAM = :PNAM AND H.NGAY_HT BETWEEN :NGAY1 AND :NGAY2");
     if (advances_) w << QStringLiteral("H.TAM_UNG = 1");
     w << stateCondition(p);
     auto code = [&](const QLineEdit* box, const char* column) {
@@ -105,8 +107,9 @@ QString TChuyenCtForm::buildCondition(fb::Params& p) const
         }
         w << QStringLiteral("((") + no + QStringLiteral(") OR (") + co + QStringLiteral("))");
     } else {
-        w << QStringLiteral("((D.TK_NO IS NOT NULL AND POSITION(LEFT(D.TK_NO, 3) || ';' IN '661;662;664;663;241;') > 0) OR "
-                            "(D.TK_CO IS NOT NULL AND POSITION(LEFT(D.TK_CO, 3) || ';' IN '661;662;664;663;241;') > 0))");
+        w << QStringLiteral(
+            "((D.TK_NO IS NOT NULL AND POSITION(LEFT(D.TK_NO, 3) || ';' IN '661;662;664;663;241;') > 0) OR "
+            "(D.TK_CO IS NOT NULL AND POSITION(LEFT(D.TK_CO, 3) || ';' IN '661;662;664;663;241;') > 0))");
     }
     return w.join(QStringLiteral(" AND "));
 }
@@ -118,9 +121,10 @@ void TChuyenCtForm::btChapNhanClick()
     fb::Params p;
     const QString where = buildCondition(p);
     qCtkt.close();
-    qCtkt.setSql(QStringLiteral("SELECT 1 AS CHECKDK, H.STT_REC, D.STT_REC0, H.SO_CT, H.NGAY_CT, H.NGAY_HT, H.SO_CTGS, "
-                                "D.TK_NO, D.MA_NO3, D.TK_CO, D.TIEN, D.NOI_DUNG, D.MA_CLK, D.MA_NV, D.MA_CTMT "
-                                "FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC WHERE ") +
+    qCtkt.setSql(QStringLiteral(
+                     "SELECT 1 AS CHECKDK, H.STT_REC, D.STT_REC0, H.SO_CT, H.NGAY_CT, H.NGAY_HT, H.SO_CTGS, "
+                     "D.TK_NO, D.MA_NO3, D.TK_CO, D.TIEN, D.NOI_DUNG, D.MA_CLK, D.MA_NV, D.MA_CTMT "
+                     "FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC WHERE ") +
                  where + QStringLiteral(" ORDER BY H.NGAY_CT, H.SO_CT, D.STT_REC0"));
     qCtkt.clearParams();
     for (const auto& [name, value] : p) qCtkt.setParam(name, value);
@@ -157,14 +161,16 @@ void TChuyenCtForm::btChapNhanClick()
     ShowBusySplash(QStringLiteral("Đang thực hiện..."));
     for (mCtkt.first(); !mCtkt.eof(); mCtkt.next()) {
         if (mCtkt.field(QStringLiteral("CHECKDK")).asInt() != pick) continue;
-        fb::Params call{{QStringLiteral("OLDID0"), mCtkt.field(QStringLiteral("STT_REC0")).value()},
-                        {flagParam(), fb::Value(record ? QStringLiteral("C") : QStringLiteral("K"))},
-                        {QStringLiteral("PNGAYTT"), record ? fb::Value(QDateTime(date, QTime(0, 0))) : fb::Value()}};
+        fb::Params call{
+            {QStringLiteral("OLDID0"), mCtkt.field(QStringLiteral("STT_REC0")).value()},
+            {flagParam(), fb::Value(record ? QStringLiteral("C") : QStringLiteral("K"))},
+            {QStringLiteral("PNGAYTT"), record ? fb::Value(QDateTime(date, QTime(0, 0))) : fb::Value()}};
         if (const auto error = callQuietly(dm, procedure(), call)) {
             failures_ << QStringLiteral("Chứng từ ") + mCtkt.field(QStringLiteral("SO_CT")).asString() +
                              QStringLiteral(" ngày ") + mCtkt.field(QStringLiteral("NGAY_CT")).asString() +
-                             QStringLiteral(", ") + ui::formatNumber(mCtkt.field(QStringLiteral("TIEN")).value().toDecimal(),
-                                                                      QStringLiteral(",0;(,0)")) +
+                             QStringLiteral(", ") +
+                             ui::formatNumber(mCtkt.field(QStringLiteral("TIEN")).value().toDecimal(),
+                                              QStringLiteral(",0;(,0)")) +
                              QStringLiteral(": ") + *error;
         } else {
             ++done_;
@@ -174,7 +180,8 @@ void TChuyenCtForm::btChapNhanClick()
     QString text = QStringLiteral("Đã thực hiện xong\rSố dòng đã thực hiện: ") + QString::number(done_) +
                    QStringLiteral("\rSố dòng không thực hiện được: ") + QString::number(failures_.size());
     for (const QString& f : failures_) text += u'\r' + f;
-    QzMessageBox(mbOK, text, failures_.isEmpty() ? mtInformation : mtWarning, {mbOK}, QStringLiteral("Chú ý"));
+    QzMessageBox(mbOK, text, failures_.isEmpty() ? mtInformation : mtWarning, {mbOK},
+                 QStringLiteral("Chú ý"));
 }
 
 }  // namespace vuk::yearend

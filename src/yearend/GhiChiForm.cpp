@@ -20,7 +20,8 @@ QString TGhiChiForm::stateCondition(fb::Params&) const
 void TGhiChiForm::setupList(TCHONTTGCForm& list) const
 {
     const bool record = loaigc == 1;
-    list.setWindowTitle(record ? QStringLiteral("Ghi chi ngân sách") : QStringLiteral("Bỏ Ghi chi ngân sách"));
+    list.setWindowTitle(record ? QStringLiteral("Ghi chi ngân sách")
+                               : QStringLiteral("Bỏ Ghi chi ngân sách"));
     list.cmDuyet->setText(record ? QStringLiteral("Duyệt ghi chi") : QStringLiteral("Bỏ duyệt ghi chi"));
     list.cmBoDuyet->setText(record ? QStringLiteral("Bỏ duyệt ghi chi") : QStringLiteral("Duyệt ghi chi"));
     list.lbNgayTT->setText(QStringLiteral("Ngày ghi chi"));

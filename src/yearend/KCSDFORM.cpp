@@ -33,7 +33,8 @@ bool TYearRunForm::runSteps(const std::vector<Step>& steps)
     for (const Step& s : steps) {
         if (const auto error = callQuietly(dm, s.procedure, {{QStringLiteral("PNAM"), fb::Value(s.year)}})) {
             HideBusySplash();
-            QzMessageBox(mbOK, s.caption + QStringLiteral(":\r") + *error, mtError, {mbOK}, QStringLiteral("Chú ý"));
+            QzMessageBox(mbOK, s.caption + QStringLiteral(":\r") + *error, mtError, {mbOK},
+                         QStringLiteral("Chú ý"));
             return false;
         }
     }
@@ -66,8 +67,8 @@ void TKCSDFORM::btChapNhanClick()
         {{QStringLiteral("N"), fb::Value(next)}});
     QString text = QStringLiteral("Đã thực hiện xong");
     if (const qint64 n = typed ? typed->value(0).toInt64() : 0; n > 0)
-        text += QStringLiteral("\rNăm ") + QString::number(next) + QStringLiteral(" có ") + QString::number(n) +
-                QStringLiteral(" số dư nhập tay được giữ lại");
+        text += QStringLiteral("\rNăm ") + QString::number(next) + QStringLiteral(" có ") +
+                QString::number(n) + QStringLiteral(" số dư nhập tay được giữ lại");
     QzMessageBox(mbOK, text, mtInformation, {mbOK}, QStringLiteral("Chú ý"));
     accept();
 }
@@ -83,7 +84,8 @@ void TNNNTFORM::btChapNhanClick()
 {
     const int year = VukDMDFORM->M_Nam;
     const bool post = lLoai == 1;
-    if (!runSteps({{post ? QStringLiteral("Chuyển 4612->4611, 6612->6611") : QStringLiteral("Xóa chuyển 4612->4611, 6612->6611"),
+    if (!runSteps({{post ? QStringLiteral("Chuyển 4612->4611, 6612->6611")
+                         : QStringLiteral("Xóa chuyển 4612->4611, 6612->6611"),
                     post ? QStringLiteral("PDKNNNT") : QStringLiteral("PDKXOANNNT"), year}}))
         return;
     QzMessageBox(mbOK, QStringLiteral("Đã thực hiện xong"), mtInformation, {mbOK}, QStringLiteral("Chú ý"));

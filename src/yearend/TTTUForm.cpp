@@ -22,7 +22,8 @@ TTTTUForm::TTTTUForm(QWidget* parent) : TChuyenCtForm(true, parent)
 
 QString TTTTUForm::stateCondition(fb::Params&) const
 {
-    QString s = loaigc == 1 ? QStringLiteral("(D.TT_TU IS NULL OR D.TT_TU <> 'C')") : QStringLiteral("D.TT_TU = 'C'");
+    QString s =
+        loaigc == 1 ? QStringLiteral("(D.TT_TU IS NULL OR D.TT_TU <> 'C')") : QStringLiteral("D.TT_TU = 'C'");
     if (opgTCTU->ItemIndex() == 0) s += QStringLiteral(" AND D.TC_TU = '1'");
     if (opgTCTU->ItemIndex() == 1) s += QStringLiteral(" AND D.TC_TU = '2'");
     return s;
@@ -34,6 +35,7 @@ void TTTTUForm::setupList(TCHONTTGCForm& list) const
     list.setWindowTitle(record ? QStringLiteral("Chọn các chứng từ thanh toán tạm ứng")
                                : QStringLiteral("Bỏ thanh toán tạm ứng"));
     list.cmDuyet->setText(record ? QStringLiteral("Chuyển thực chi") : QStringLiteral("Bỏ chuyển thực chi"));
-    list.cmBoDuyet->setText(record ? QStringLiteral("Bỏ chuyển thực chi") : QStringLiteral("Chuyển thực chi"));
+    list.cmBoDuyet->setText(record ? QStringLiteral("Bỏ chuyển thực chi")
+                                   : QStringLiteral("Chuyển thực chi"));
     list.lbNgayTT->setText(QStringLiteral("Ngày thanh toán"));
 }

@@ -1,9 +1,9 @@
 #include "yearend/YearEndCommon.h"
 
-#include "platform/fb/TransactionScope.h"
 #include "data/VukDMDFORM.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/Transaction.h"
+#include "platform/fb/TransactionScope.h"
 
 namespace vuk::yearend {
 

@@ -6,15 +6,15 @@
 #include <QSpinBox>
 
 #include "catalogs/DanhDauForm.h"
-#include "platform/fb/TransactionScope.h"
-#include "controls/SaveRunner.h"
 #include "controls/Qzutility.h"
 #include "controls/RandomPseudoWord.h"
+#include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
 #include "lookup/QzLookup.h"
 #include "platform/data/Query.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/Transaction.h"
+#include "platform/fb/TransactionScope.h"
 
 namespace {
 
@@ -23,14 +23,13 @@ struct Column {
     const char* label;
 };
 // The tick list's columns in order; those without a title are hidden.
-const Column kColumns[] = {{"CHECKDK", "Chọn"},      {"STT_RECOLD", ""},           {"STT_REC0OLD", ""},
-                           {"TAM_UNG", ""},          {"SO_CT", "Số CT"},           {"NGAY_CT", "Ngày CT"},
-                           {"SO_CTGS", "Số CTGS"},   {"MA_CLK", "CLK"},            {"MA_NV", "Tính chất nguồn"},
-                           {"TK_NO", "TK Nợ"},       {"TK_CO", "TK Có"},           {"TK_HM", ""},
-                           {"NHOM_CO1", ""},         {"MA_CO1", ""},               {"NHOM_CO2", ""},
-                           {"MA_CO2", "Mã nguồn"},   {"NHOM_CO3", ""},             {"MA_CO3", "Mục, TM"},
-                           {"TIEN", "Số tiền"},      {"NOI_DUNG", "Nội Dung"}};
-
+const Column kColumns[] = {{"CHECKDK", "Chọn"},    {"STT_RECOLD", ""},      {"STT_REC0OLD", ""},
+                           {"TAM_UNG", ""},        {"SO_CT", "Số CT"},      {"NGAY_CT", "Ngày CT"},
+                           {"SO_CTGS", "Số CTGS"}, {"MA_CLK", "CLK"},       {"MA_NV", "Tính chất nguồn"},
+                           {"TK_NO", "TK Nợ"},     {"TK_CO", "TK Có"},      {"TK_HM", ""},
+                           {"NHOM_CO1", ""},       {"MA_CO1", ""},          {"NHOM_CO2", ""},
+                           {"MA_CO2", "Mã nguồn"}, {"NHOM_CO3", ""},        {"MA_CO3", "Mục, TM"},
+                           {"TIEN", "Số tiền"},    {"NOI_DUNG", "Nội Dung"}};
 
 QSpinBox* monthBox(QWidget* parent, const char* name)
 {
@@ -75,7 +74,8 @@ void Tdk008form::dropCandidates()
 {
     TVukDMDFORM& dm = *VukDMDFORM;
     try {
-        dm.Cnn.execute(QStringLiteral("DELETE FROM TMPDK0082 WHERE IDRANDOM = :T"), {{QStringLiteral("T"), fb::Value(tag_)}});
+        dm.Cnn.execute(QStringLiteral("DELETE FROM TMPDK0082 WHERE IDRANDOM = :T"),
+                       {{QStringLiteral("T"), fb::Value(tag_)}});
     } catch (const fb::Error&) {
         // shown by the connection; the rows are private to this connection and go with it
     }
@@ -93,15 +93,16 @@ void Tdk008form::RunCreate()
     p.set(QStringLiteral("PIDRD"), fb::Value(tag_));
     if (!vuk::runSave(this, [&] {
             fb::runInNewTransaction(dm.Cnn, [&](fb::Transaction& t) {
-                dm.Cnn.selectOne(QStringLiteral("SELECT SO_DONG FROM PDK0082(:PNAM, :PTHANG1, :PTHANG2, :PIDRD)"), p,
-                                 &t);
+                dm.Cnn.selectOne(
+                    QStringLiteral("SELECT SO_DONG FROM PDK0082(:PNAM, :PTHANG1, :PTHANG2, :PIDRD)"), p, &t);
             });
         }))
         return;
     ds::Query q(dm.Cnn);
-    q.setSql(QStringLiteral("SELECT CHECKDK, STT_RECOLD, STT_REC0OLD, TAM_UNG, SO_CT, NGAY_CT, SO_CTGS, MA_CLK, MA_NV, "
-                            "TK_NO, TK_CO, TK_HM, NHOM_CO1, MA_CO1, NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, TIEN, NOI_DUNG "
-                            "FROM TMPDK0082 WHERE IDRANDOM = :PIDRD ORDER BY NGAY_CT, SO_CT, STT_REC0OLD"));
+    q.setSql(QStringLiteral(
+        "SELECT CHECKDK, STT_RECOLD, STT_REC0OLD, TAM_UNG, SO_CT, NGAY_CT, SO_CTGS, MA_CLK, MA_NV, "
+        "TK_NO, TK_CO, TK_HM, NHOM_CO1, MA_CO1, NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, TIEN, NOI_DUNG "
+        "FROM TMPDK0082 WHERE IDRANDOM = :PIDRD ORDER BY NGAY_CT, SO_CT, STT_REC0OLD"));
     q.setParam(QStringLiteral("PIDRD"), fb::Value(tag_));
     q.open();
     mTMPDK008.close();
@@ -135,14 +136,16 @@ void Tdk008form::RunCreate()
             for (mTMPDK008.first(); !mTMPDK008.eof(); mTMPDK008.next())
                 if (mTMPDK008.field(QStringLiteral("CHECKDK")).asInt() != 1)
                     dm.Cnn.execute(
-                        QStringLiteral("UPDATE TMPDK0082 SET CHECKDK = 0 WHERE STT_REC0OLD = :K AND IDRANDOM = :T"),
+                        QStringLiteral(
+                            "UPDATE TMPDK0082 SET CHECKDK = 0 WHERE STT_REC0OLD = :K AND IDRANDOM = :T"),
                         {{QStringLiteral("K"), mTMPDK008.field(QStringLiteral("STT_REC0OLD")).value()},
                          {QStringLiteral("T"), fb::Value(tag_)}},
                         &t);
             fb::Params del = range;
             del.set(QStringLiteral("PTK"), fb::Value());
             dm.Cnn.executeProcedure(QStringLiteral("DEL008"), del, &t);
-            dm.Cnn.executeProcedure(QStringLiteral("PDK008DK"), {{QStringLiteral("PIDRD"), fb::Value(tag_)}}, &t);
+            dm.Cnn.executeProcedure(QStringLiteral("PDK008DK"), {{QStringLiteral("PIDRD"), fb::Value(tag_)}},
+                                    &t);
         });
     });
     if (!ran) {

@@ -1,5 +1,3 @@
-#include "lookup/LookupCodeEdit.h"
-#include "lookup/QzLookup.h"
 #include "yearforms/SYSVARFORM.h"
 
 #include <QFormLayout>
@@ -14,6 +12,8 @@
 #include "controls/Qzutility.h"
 #include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
+#include "lookup/LookupCodeEdit.h"
+#include "lookup/QzLookup.h"
 #include "platform/data/CachedUpdates.h"
 #include "platform/fb/Decimal.h"
 #include "platform/fb/Error.h"
@@ -241,7 +241,8 @@ void TSYSVARFORM::ShowGroupNames()
     }
 }
 
-bool TSYSVARFORM::PickGroupCode(QLineEdit* box, const QString& caption, QLineEdit* nameBox, bool pick, bool force)
+bool TSYSVARFORM::PickGroupCode(QLineEdit* box, const QString& caption, QLineEdit* nameBox, bool pick,
+                                bool force)
 {
     QString name;
     if (!force && groupExists(box->text().trimmed(), &name)) {

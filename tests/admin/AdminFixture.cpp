@@ -16,8 +16,10 @@ QMap<QString, QStringList> dumpDatabase(fb::Connection& c)
 {
     QStringList tables;
     {
-        fb::Statement st(c, "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-                            "AND RDB$VIEW_BLR IS NULL AND COALESCE(RDB$RELATION_TYPE, 0) = 0 ORDER BY 1");
+        fb::Statement st(
+            c,
+            "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+            "AND RDB$VIEW_BLR IS NULL AND COALESCE(RDB$RELATION_TYPE, 0) = 0 ORDER BY 1");
         st.execute();
         while (st.fetch()) tables << st.value(0).toString();
     }
@@ -59,23 +61,28 @@ void fillJournal(fb::Connection& c)
                   {{"N", nam}, {"V", QString::fromUtf8("Trường Tiểu học Hòa Bình")}});
         for (int v = 1; v <= 3; ++v) {
             const long long h = ++id;
-            c.execute("INSERT INTO CTKT_H (STT_REC, NAM, SO_CT, NGAY_CT, DIEN_GIAI, ONG_BA, LASTEDIT) "
-                      "VALUES (:ID, :N, :SO, :NGAY, :DG, :OB, :TS)",
-                      {{"ID", h},
-                       {"N", nam},
-                       {"SO", QString("PC%1").arg(v)},
-                       {"NGAY", QDate(nam, v, 15)},
-                       {"DG", QString::fromUtf8("Chi mua văn phòng phẩm quý %1 – đợt ‘%2’").arg(v).arg(nam)},
-                       {"OB", v == 2 ? fb::Value() : fb::Value(QString::fromUtf8("Nguyễn Thị Ánh"))},
-                       {"TS", QDateTime(QDate(nam, v, 15), QTime(8, 30, 15, 120))}});
+            c.execute(
+                "INSERT INTO CTKT_H (STT_REC, NAM, SO_CT, NGAY_CT, DIEN_GIAI, ONG_BA, LASTEDIT) "
+                "VALUES (:ID, :N, :SO, :NGAY, :DG, :OB, :TS)",
+                {{"ID", h},
+                 {"N", nam},
+                 {"SO", QString("PC%1").arg(v)},
+                 {"NGAY", QDate(nam, v, 15)},
+                 {"DG", QString::fromUtf8("Chi mua văn phòng phẩm quý %1 – đợt ‘%2’").arg(v).arg(nam)},
+                 {"OB", v == 2 ? fb::Value() : fb::Value(QString::fromUtf8("Nguyễn Thị Ánh"))},
+                 {"TS", QDateTime(QDate(nam, v, 15), QTime(8, 30, 15, 120))}});
             for (int l = 1; l <= 2; ++l)
-                c.execute("INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TIEN, SL, TIEN_NT) VALUES (:N, :H, :L, :T, :SL, :NT)",
-                          {{"N", nam},
-                           {"H", h},
-                           {"L", ++id},
-                           {"T", fb::Decimal::fromString(l == 1 ? QStringLiteral("1234567890123.45") : QStringLiteral("-0.05"))},
-                           {"SL", fb::Decimal::fromString(QStringLiteral("2.5"))},
-                           {"NT", l == 2 ? fb::Value() : fb::Value(fb::Decimal::fromString(QStringLiteral("12.30")))}});
+                c.execute(
+                    "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TIEN, SL, TIEN_NT) VALUES (:N, :H, :L, :T, "
+                    ":SL, :NT)",
+                    {{"N", nam},
+                     {"H", h},
+                     {"L", ++id},
+                     {"T", fb::Decimal::fromString(l == 1 ? QStringLiteral("1234567890123.45")
+                                                          : QStringLiteral("-0.05"))},
+                     {"SL", fb::Decimal::fromString(QStringLiteral("2.5"))},
+                     {"NT",
+                      l == 2 ? fb::Value() : fb::Value(fb::Decimal::fromString(QStringLiteral("12.30")))}});
         }
     }
 }

@@ -1,11 +1,11 @@
-#include "admin/AutoBackup.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "AdminFixture.h"
+#include "admin/AutoBackup.h"
 #include "controls/Qzutility.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Statement.h"
@@ -14,7 +14,10 @@ using namespace admintest;
 
 namespace {
 
-QStringList messages() { return QzMessageLog::instance().messages(); }
+QStringList messages()
+{
+    return QzMessageLog::instance().messages();
+}
 
 // The history rows of a root: "yyyyMMdd NAM PATH".
 QStringList historyOf(const QString& root)
@@ -29,7 +32,8 @@ QStringList historyOf(const QString& root)
     st.execute();
     QStringList out;
     while (st.fetch())
-        out << st.value(0).toDate().toString("yyyyMMdd") + " " + st.value(1).toString() + " " + st.value(2).toString();
+        out << st.value(0).toDate().toString("yyyyMMdd") + " " + st.value(1).toString() + " " +
+                   st.value(2).toString();
     return out;
 }
 
@@ -78,13 +82,14 @@ TEST(AutoBackupRule, DueAfterMoreThanThreeDaysOrWithoutARow)
         QDate last;
         bool due;
     } cases[] = {
-        {QDate(), true},                // no row for the working year
-        {QDate(2025, 6, 10), false},    // today
-        {QDate(2025, 6, 7), false},     // exactly 3 days
-        {QDate(2025, 6, 6), true},      // 4 days
+        {QDate(), true},              // no row for the working year
+        {QDate(2025, 6, 10), false},  // today
+        {QDate(2025, 6, 7), false},   // exactly 3 days
+        {QDate(2025, 6, 6), true},    // 4 days
         {QDate(2024, 12, 31), true},
     };
-    for (const auto& c : cases) EXPECT_EQ(AutoBackup::isDue(c.last, today), c.due) << c.last.toString().toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(AutoBackup::isDue(c.last, today), c.due) << c.last.toString().toStdString();
 }
 
 TEST_F(AutoBackupTest, OnlyTheFirstRootGetsOneArchiveAndOneRow)
@@ -144,8 +149,9 @@ TEST_F(AutoBackupTest, AFailedRootIsToldOnceAndTheNextRootStillRuns)
     const QString day = QDate::currentDate().toString("yyyyMMdd");
     QzMessageLog::instance().answers = {mrYes};
     FormCloseQueryBackup(*p.dm);
-    EXPECT_EQ(messages(), (QStringList{"Có sao lưu dữ liệu tự động không?",
-                                       "Có lỗi trong việc sao lưu dữ liệu\r" + root("d") + "/DLVUKUNI/2025/" + day}));
+    EXPECT_EQ(messages(),
+              (QStringList{"Có sao lưu dữ liệu tự động không?",
+                           "Có lỗi trong việc sao lưu dữ liệu\r" + root("d") + "/DLVUKUNI/2025/" + day}));
     EXPECT_TRUE(QFile::exists(root("e") + "/DLVUKUNI/2025/" + day + "/VUKBK.ZIP"));
     EXPECT_EQ(historyOf(root("d")), QStringList{});
     EXPECT_EQ(historyOf(root("e")).size(), 1);
@@ -170,6 +176,7 @@ TEST_F(AutoBackupTest, TheCloseQueryAsksAndTellsOfAMissingTemplate)
     QzMessageLog::instance().answers = {mrYes};
     FormCloseQueryBackup(*p.dm);
     ASSERT_EQ(messages().size(), 2);
-    EXPECT_EQ(messages()[1], "File " + p.dir.bkhisDb() + " không tồn tại\r vì vậy không thể sao lưu tự động được");
+    EXPECT_EQ(messages()[1],
+              "File " + p.dir.bkhisDb() + " không tồn tại\r vì vậy không thể sao lưu tự động được");
     EXPECT_TRUE(filesIn(root("c")).isEmpty());
 }

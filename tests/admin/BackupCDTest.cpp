@@ -1,8 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <QComboBox>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "AdminFixture.h"
 #include "admin/BackupCDForm.h"
@@ -26,7 +27,8 @@ QByteArray run(const QString& program, const QStringList& args)
 QStringList logEntries(const TBackupCDForm& f)
 {
     QStringList out;
-    for (const QString& line : f.logText().split('\n', Qt::SkipEmptyParts)) out << line.mid(QString("dd.mm.yyyy hh:mm:ss ").size());
+    for (const QString& line : f.logText().split('\n', Qt::SkipEmptyParts))
+        out << line.mid(QString("dd.mm.yyyy hh:mm:ss ").size());
     return out;
 }
 
@@ -117,12 +119,14 @@ TEST(BackupCD, WritesAnImageThatStockToolsRead)
     const QByteArray archive = fileBytes(f.archivePath());
     ASSERT_GT(archive.size(), 1000);
     EXPECT_EQ(run("isoinfo", {"-J", "-x", "/VUKBK.ZIP", "-i", image}), archive);
-    run("xorriso", {"-osirrox", "on", "-indev", "stdio:" + image, "-extract", "/VUKBK.ZIP", out.filePath("back.zip")});
+    run("xorriso",
+        {"-osirrox", "on", "-indev", "stdio:" + image, "-extract", "/VUKBK.ZIP", out.filePath("back.zip")});
     EXPECT_EQ(fileBytes(out.filePath("back.zip")), archive);
-    EXPECT_EQ(logEntries(f), (QStringList{"[Đang thực hiện sao lưu dữ liệu...] ", "[Đang thực hiện ghi ra đĩa CD/DVD...] ",
-                                          "[Đã ghi xong!] Không có lỗi...",
-                                          "[Bắt đầu kiểm tra kết quả ghi ra đĩa CD/DVD...] ",
-                                          "[Đang kiểm tra file:] VUKBK.ZIP", "[Đã kiểm tra xong] 0 lỗi"}));
+    EXPECT_EQ(
+        logEntries(f),
+        (QStringList{"[Đang thực hiện sao lưu dữ liệu...] ", "[Đang thực hiện ghi ra đĩa CD/DVD...] ",
+                     "[Đã ghi xong!] Không có lỗi...", "[Bắt đầu kiểm tra kết quả ghi ra đĩa CD/DVD...] ",
+                     "[Đang kiểm tra file:] VUKBK.ZIP", "[Đã kiểm tra xong] 0 lỗi"}));
 
     // A changed byte of the image is found when it is read back.
     QByteArray bytes = fileBytes(image);
@@ -134,7 +138,8 @@ TEST(BackupCD, WritesAnImageThatStockToolsRead)
     bad.write(bytes);
     bad.close();
     EXPECT_EQ(f.Burner.verify("stdio:" + bad.fileName(), {f.archivePath()}), 1);
-    EXPECT_TRUE(logEntries(f).filter("[Kiểm tra file lỗi ] VUKBK.ZIP: ").size() == 1) << f.logText().toStdString();
+    EXPECT_TRUE(logEntries(f).filter("[Kiểm tra file lỗi ] VUKBK.ZIP: ").size() == 1)
+        << f.logText().toStdString();
     EXPECT_EQ(logEntries(f).last(), "[Đã kiểm tra xong] 1 lỗi");
 }
 

@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
 
@@ -8,7 +9,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "AdminFixture.h"
 #include "admin/BackupChuanForm.h"
@@ -25,7 +25,10 @@ using namespace admintest;
 
 namespace {
 
-QStringList messages() { return QzMessageLog::instance().messages(); }
+QStringList messages()
+{
+    return QzMessageLog::instance().messages();
+}
 
 void pack(const QString& archivePath, const QString& entry, const QString& source)
 {
@@ -65,9 +68,11 @@ TEST(BackupPath, AFolderOnAReadOnlyMountIsRefused)
         QTemporaryDir d;
         const QString ro = d.filePath("ro");
         QDir().mkpath(ro);
-        if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return vuk::test::kChildSkip;
+        if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return vuk::test::kChildSkip;
         if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("tmpfs", ro.toLocal8Bit().constData(), "tmpfs", 0, "size=64k") != 0 || !QDir().mkpath(ro + "/con") ||
+            mount("tmpfs", ro.toLocal8Bit().constData(), "tmpfs", 0, "size=64k") != 0 ||
+            !QDir().mkpath(ro + "/con") ||
             mount("tmpfs", ro.toLocal8Bit().constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") != 0)
             return vuk::test::kChildSkip;
         const struct {
@@ -87,7 +92,8 @@ TEST(BackupPath, AFolderOnAReadOnlyMountIsRefused)
         umount(ro.toLocal8Bit().constData());
         return failed;
     });
-    if (result == vuk::test::ChildResult::Skipped) GTEST_SKIP() << "no private mount namespace on this machine";
+    if (result == vuk::test::ChildResult::Skipped)
+        GTEST_SKIP() << "no private mount namespace on this machine";
 }
 
 TEST(BackupDialogs, FullBackupDialogChecksThePathFirstAndStaysOpen)
@@ -147,7 +153,8 @@ TEST(BackupDialogs, StandardDatabaseGoesOutAndComesBackOnlyWhenItIsOne)
         form.txtPath->setText(bad + "/");
         form.btChapNhanClick();
         ASSERT_EQ(messages().size(), 1);
-        EXPECT_TRUE(messages()[0].startsWith("Có lỗi trong việc phục hồi dữ liệu\r")) << messages()[0].toStdString();
+        EXPECT_TRUE(messages()[0].startsWith("Có lỗi trong việc phục hồi dữ liệu\r"))
+            << messages()[0].toStdString();
         EXPECT_EQ(fileBytes(chuan), received);
         EXPECT_EQ(filesIn(p.dir.file("DATA")), (QStringList{"BKHIS.FDB", "CHUAN.FDB", "NAM.FDB", "VUK.FDB"}));
     }
@@ -217,6 +224,7 @@ TEST(BackupDialogs, ReceiptItemsOpenTheirWindow)
         main.setItemEnabled(item, true);
         main.item(item)->trigger();
         EXPECT_EQ(loai, item - 26);
-        EXPECT_EQ(title, item == 27 ? "Nhận báo cáo từ phần mềm kế toán lương sang" : "Nhận báo cáo từ phần mềm TSCĐ sang");
+        EXPECT_EQ(title, item == 27 ? "Nhận báo cáo từ phần mềm kế toán lương sang"
+                                    : "Nhận báo cáo từ phần mềm TSCĐ sang");
     }
 }

@@ -542,11 +542,12 @@ TEST(DataPackage, TheTablesHoldTheirReportsRowsForThePeriod)
     fb::Connection& main = u.p->dm->Cnn;
     // an activity of the unit's group with revenue and costs in quarter 2, for B03
     const int y = vuk::test::kBookYear;
-    main.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, TEN_RG, CHITIET) VALUES (:NAM, '06', 'HD1', "
-                 "'Hoạt động dịch vụ', 'Dịch vụ', 'C')",
-                 {{"NAM", y}});
-    vuk::test::addStatementLine(main, {9101, QDate(y, 4, 10), "1111", "5111", 3'000'000, 0, nullptr, nullptr, 1,
-                                       "06", "HD1"});
+    main.execute(
+        "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, TEN_RG, CHITIET) VALUES (:NAM, '06', 'HD1', "
+        "'Hoạt động dịch vụ', 'Dịch vụ', 'C')",
+        {{"NAM", y}});
+    vuk::test::addStatementLine(
+        main, {9101, QDate(y, 4, 10), "1111", "5111", 3'000'000, 0, nullptr, nullptr, 1, "06", "HD1"});
     vuk::test::addStatementLine(main, {9102, QDate(y, 5, 5), "631", "1111", 1'200'000, 1, "06", "HD1"});
     datapkg::Inputs in;
     in.nhomHdsn = u.p->dm->GetSysvarString("NHOM_HDSN");
@@ -567,16 +568,18 @@ TEST(DataPackage, TheTablesHoldTheirReportsRowsForThePeriod)
 
         // the trial balance's posting rows with figures
         const auto tb = main.selectOne(
-            "SELECT COUNT(*) AS N, SUM(PS_NO) AS SNO, SUM(PS_CO) AS SCO FROM PCDTK2(NULL, :N, :D1, :D2, NULL, NULL, NULL) "
+            "SELECT COUNT(*) AS N, SUM(PS_NO) AS SNO, SUM(PS_CO) AS SCO FROM PCDTK2(NULL, :N, :D1, :D2, "
+            "NULL, NULL, NULL) "
             "WHERE COALESCE(ABS(DU_NO1), 0) + COALESCE(ABS(DU_CO1), 0) + COALESCE(ABS(PS_NO), 0) "
-            "+ COALESCE(ABS(PS_CO), 0) + COALESCE(ABS(LK_NO), 0) + COALESCE(ABS(LK_CO), 0) > 0 AND LOAI_TK = 'C'",
+            "+ COALESCE(ABS(PS_CO), 0) + COALESCE(ABS(LK_NO), 0) + COALESCE(ABS(LK_CO), 0) > 0 AND LOAI_TK = "
+            "'C'",
             dates);
         const auto e = exp.selectOne("SELECT COUNT(*) AS N, SUM(PS_NO) AS SNO, SUM(PS_CO) AS SCO FROM ECDTK");
         ASSERT_TRUE(tb && e);
         EXPECT_GT(e->value(0).toInt64(), 0);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(e->value(i).toString(), tb->value(i).toString()) << i;
-        const auto onBalance =
-            exp.selectOne("SELECT SUM(PS_NO) AS SNO, SUM(PS_CO) AS SCO FROM ECDTK WHERE TK NOT STARTING WITH 'N'");
+        const auto onBalance = exp.selectOne(
+            "SELECT SUM(PS_NO) AS SNO, SUM(PS_CO) AS SCO FROM ECDTK WHERE TK NOT STARTING WITH 'N'");
         const auto journal = main.selectOne(
             "SELECT SUM(D.TIEN) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
             "WHERE H.NAM = :N AND H.NGAY_HT BETWEEN :D1 AND :D2 AND D.TK_NO NOT STARTING WITH 'N' "
@@ -592,11 +595,13 @@ TEST(DataPackage, TheTablesHoldTheirReportsRowsForThePeriod)
             fb::Params p = dates;
             p.set("C", QString::fromLatin1(code));
             const auto rep = main.selectOne(
-                "SELECT COUNT(*) AS N, SUM(TIEN) AS T FROM PF021A1(:N, :D1, :D2, :C, NULL, NULL, NULL, NULL, NULL, NULL, "
+                "SELECT COUNT(*) AS N, SUM(TIEN) AS T FROM PF021A1(:N, :D1, :D2, :C, NULL, NULL, NULL, NULL, "
+                "NULL, NULL, "
                 "NULL, NULL, NULL, NULL, NULL)",
                 p);
-            const auto got = exp.selectOne("SELECT COUNT(*) AS N, SUM(TIEN) AS T FROM EF021A1 WHERE MA_BC = :C",
-                                           {{"C", QString::fromLatin1(code)}});
+            const auto got =
+                exp.selectOne("SELECT COUNT(*) AS N, SUM(TIEN) AS T FROM EF021A1 WHERE MA_BC = :C",
+                              {{"C", QString::fromLatin1(code)}});
             ASSERT_TRUE(rep && got);
             EXPECT_EQ(got->value(0).toInt64(), rep->value(0).toInt64());
             EXPECT_EQ(got->value(1).toString(), rep->value(1).toString());

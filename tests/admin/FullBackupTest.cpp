@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <zip.h>
 
 #include <QDir>
@@ -6,7 +7,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "AdminFixture.h"
 #include "admin/AdminLog.h"
@@ -21,7 +21,10 @@ using namespace admintest;
 
 namespace {
 
-QStringList messages() { return QzMessageLog::instance().messages(); }
+QStringList messages()
+{
+    return QzMessageLog::instance().messages();
+}
 
 // Changes rows of both years, so that a restore has something to undo.
 void spoil(fb::Connection& c)
@@ -163,9 +166,24 @@ TEST(FullBackup, CorruptArchivesAreRefusedAndTheWorkingDatabaseIsUntouched)
         const char* name;
         std::function<void(const QString&)> make;
     } cases[] = {
-        {"flipped byte", [&](const QString& f) { QFile x(f); x.open(QIODevice::WriteOnly); x.write(flipped); }},
-        {"truncated", [&](const QString& f) { QFile x(f); x.open(QIODevice::WriteOnly); x.write(good.left(good.size() / 2)); }},
-        {"text file", [&](const QString& f) { QFile x(f); x.open(QIODevice::WriteOnly); x.write("không phải ZIP\n"); }},
+        {"flipped byte",
+         [&](const QString& f) {
+             QFile x(f);
+             x.open(QIODevice::WriteOnly);
+             x.write(flipped);
+         }},
+        {"truncated",
+         [&](const QString& f) {
+             QFile x(f);
+             x.open(QIODevice::WriteOnly);
+             x.write(good.left(good.size() / 2));
+         }},
+        {"text file",
+         [&](const QString& f) {
+             QFile x(f);
+             x.open(QIODevice::WriteOnly);
+             x.write("không phải ZIP\n");
+         }},
         {"no VUK.FBK", [&](const QString& f) { rawZip(f, "KHAC.FBK", fbk); }},
         {"../VUK.FBK", [&](const QString& f) { rawZip(f, "../VUK.FBK", fbk); }},
         {"folder/VUK.FBK", [&](const QString& f) { rawZip(f, "DATA/VUK.FBK", fbk); }},
@@ -210,7 +228,8 @@ TEST(FullBackup, RefusedRestoreFromTheDialogShowsOneMessageAndKeepsTheConnection
     form.txtPath->setText("  " + folder + "  ");
     form.btChapNhanClick();
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].startsWith("Có lỗi trong việc phục hồi dữ liệu\rFile nén ")) << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[0].startsWith("Có lỗi trong việc phục hồi dữ liệu\rFile nén "))
+        << messages()[0].toStdString();
     EXPECT_TRUE(p.dm->Cnn.isOpen());
 
     // A folder without the archive: named in the message, with its final separator.

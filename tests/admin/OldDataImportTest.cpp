@@ -1,16 +1,16 @@
-#include "admin/OldDataImport.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "AdminFixture.h"
 #include "admin/AdminHooks.h"
 #include "admin/AdminLog.h"
 #include "admin/IMPF2FBFORM.h"
+#include "admin/OldDataImport.h"
 #include "controls/Qzutility.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Statement.h"
@@ -43,8 +43,9 @@ QStringList yearState(fb::Connection& c)
     QStringList out;
     out << rowsOf(c, "SELECT MA_HIEU, TEN_HIEU FROM DMTK WHERE NAM = 2011 ORDER BY 1");
     out << rowsOf(c, "SELECT STT_NH, MA_HIEU, TEN_HIEU, TEN_RG FROM DM WHERE NAM = 2011 ORDER BY 1, 2");
-    out << rowsOf(c, "SELECT H.MA_CT, H.SO_CT, H.NGAY_CT, H.DIEN_GIAI, D.TK_NO, D.TK_CO, D.TIEN FROM CTKT_H H "
-                     "JOIN CTKT_D D ON D.STT_REC = H.STT_REC WHERE H.NAM = 2011 ORDER BY 1, 2, 3, 5, 6, 7");
+    out << rowsOf(c,
+                  "SELECT H.MA_CT, H.SO_CT, H.NGAY_CT, H.DIEN_GIAI, D.TK_NO, D.TK_CO, D.TIEN FROM CTKT_H H "
+                  "JOIN CTKT_D D ON D.STT_REC = H.STT_REC WHERE H.NAM = 2011 ORDER BY 1, 2, 3, 5, 6, 7");
     out << rowsOf(c, "SELECT TK, THANG, DU_NO1, DU_CO1 FROM CDTK WHERE NAM = 2011 ORDER BY 1");
     out << rowsOf(c, "SELECT COUNT(*) FROM DMBT WHERE NAM = 2011");
     return out;
@@ -65,35 +66,50 @@ struct OldFolder {
     }
     void cdtk()
     {
-        vuk::test::writeDbf(year + "CDTK.DBF", {{"TK", 'C', 8}, {"DU_NO1", 'N', 17, 2}, {"DU_CO1", 'N', 17, 2}},
+        vuk::test::writeDbf(year + "CDTK.DBF",
+                            {{"TK", 'C', 8}, {"DU_NO1", 'N', 17, 2}, {"DU_CO1", 'N', 17, 2}},
                             {{{"111", "5000000.50", "0"}}, {{"4612", "0", "5000000.50"}}});
     }
     void dmtk()
     {
         // "Kỹ thuật" typed in TCVN3: 0xFC is ỹ, 0xCB is ậ.
-        vuk::test::writeDbf(year + "dmtk.dbf", {{"MA_HIEU", 'C', 8}, {"TEN_HIEU", 'C', 60}, {"LOAI_TK", 'C', 1}},
+        vuk::test::writeDbf(year + "dmtk.dbf",
+                            {{"MA_HIEU", 'C', 8}, {"TEN_HIEU", 'C', 60}, {"LOAI_TK", 'C', 1}},
                             {{{"1113", "K\xFC thu\xCBt", "C"}}});
     }
     void dm()
     {
-        vuk::test::writeDbf(year + "Dm.dbf", {{"STT_NH", 'C', 12}, {"MA_HIEU", 'C', 15}, {"TEN_HIEU", 'C', 150}, {"TEN_RG", 'C', 40}},
-                            {{{"02", "DVX", "\xA7\xAC\x6E v\xDE X", QByteArray(40, 'R')}}});
+        vuk::test::writeDbf(
+            year + "Dm.dbf",
+            {{"STT_NH", 'C', 12}, {"MA_HIEU", 'C', 15}, {"TEN_HIEU", 'C', 150}, {"TEN_RG", 'C', 40}},
+            {{{"02", "DVX", "\xA7\xAC\x6E v\xDE X", QByteArray(40, 'R')}}});
     }
     void cttm(const QByteArray& badAccount = {})
     {
         const auto memo = vuk::test::writeDbt(year + "cttm.dbt", {QByteArray(300, 'd')});
         vuk::test::writeDbf(year + "cttm.dbf",
-                            {{"MA_CT", 'C', 3}, {"SO_CT", 'C', 10}, {"NGAY_CT", 'D', 8}, {"DIEN_GIAI", 'M', 10},
-                             {"TK_NO", 'C', 8}, {"TK_CO", 'C', 8}, {"TIEN", 'N', 18, 2}, {"XYZ", 'C', 4}},
+                            {{"MA_CT", 'C', 3},
+                             {"SO_CT", 'C', 10},
+                             {"NGAY_CT", 'D', 8},
+                             {"DIEN_GIAI", 'M', 10},
+                             {"TK_NO", 'C', 8},
+                             {"TK_CO", 'C', 8},
+                             {"TIEN", 'N', 18, 2},
+                             {"XYZ", 'C', 4}},
                             {{{"PC", "1", "20110105", memo[0], "6612", "1111", "100.25", "x"}},
-                             {{"PC", "1", "20110105", "", badAccount.isEmpty() ? QByteArray("6612") : badAccount, "1111", "200.10", ""}},
+                             {{"PC", "1", "20110105", "",
+                               badAccount.isEmpty() ? QByteArray("6612") : badAccount, "1111", "200.10", ""}},
                              {{"PC", "9", "20110106", "", "6612", "1111", "999", ""}, true},
                              {{"PT", "1", "20110107", "", "1111", "4612", "1000.05", ""}}});
     }
     void cttg()
     {
         vuk::test::writeDbf(year + "CTTG.DBF",
-                            {{"MA_CT", 'C', 3}, {"SO_CT", 'C', 10}, {"NGAY_CT", 'D', 8}, {"TK_NO", 'C', 8}, {"TK_CO", 'C', 8},
+                            {{"MA_CT", 'C', 3},
+                             {"SO_CT", 'C', 10},
+                             {"NGAY_CT", 'D', 8},
+                             {"TK_NO", 'C', 8},
+                             {"TK_CO", 'C', 8},
                              {"TIEN", 'N', 18, 2}},
                             {{{"PC", "1", "20110105", "6612", "1121", "-0.05"}}});
     }
@@ -129,7 +145,10 @@ struct ImportFixture : ::testing::Test {
     std::vector<OldDataImport::FileReport> files;
 };
 
-long long count(fb::Connection& c, const QString& sql) { return c.selectOne(sql)->value(0).toInt64(); }
+long long count(fb::Connection& c, const QString& sql)
+{
+    return c.selectOne(sql)->value(0).toInt64();
+}
 
 }  // namespace
 
@@ -139,9 +158,12 @@ TEST_F(ImportFixture, ImportsTheYearAndAddsUpToTheFiles)
     ASSERT_TRUE(run()) << error.toStdString();
     EXPECT_TRUE(db().isOpen());
 
-    EXPECT_EQ(db().selectOne("SELECT TEN_HIEU FROM DMTK WHERE NAM = 2011 AND MA_HIEU = '1113'")->value(0).toString(),
+    EXPECT_EQ(db().selectOne("SELECT TEN_HIEU FROM DMTK WHERE NAM = 2011 AND MA_HIEU = '1113'")
+                  ->value(0)
+                  .toString(),
               QString::fromUtf8("Kỹ thuật"));
-    const auto dm = db().selectOne("SELECT TEN_HIEU, TEN_RG FROM DM WHERE NAM = 2011 AND STT_NH = '02' AND MA_HIEU = 'DVX'");
+    const auto dm = db().selectOne(
+        "SELECT TEN_HIEU, TEN_RG FROM DM WHERE NAM = 2011 AND STT_NH = '02' AND MA_HIEU = 'DVX'");
     EXPECT_EQ(dm->value(0).toString(), QString::fromUtf8("Đơn vị X"));
     EXPECT_EQ(dm->value(1).toString(), QString(30, u'R'));
     EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM DMBT WHERE NAM = 2011"), standardEntries);
@@ -149,32 +171,40 @@ TEST_F(ImportFixture, ImportsTheYearAndAddsUpToTheFiles)
     // One voucher per file, type, number and date; the deleted record stays out.
     EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM CTKT_H WHERE NAM = 2011"), 3);
     EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM CTKT_D WHERE NAM = 2011"), 4);
-    EXPECT_EQ(rowsOf(db(), "SELECT TK, SUM(N) FROM (SELECT TK_NO TK, TIEN N FROM CTKT_D WHERE NAM = 2011 UNION ALL "
-                           "SELECT TK_CO, -TIEN FROM CTKT_D WHERE NAM = 2011) GROUP BY 1 ORDER BY 1"),
+    EXPECT_EQ(rowsOf(db(),
+                     "SELECT TK, SUM(N) FROM (SELECT TK_NO TK, TIEN N FROM CTKT_D WHERE NAM = 2011 UNION ALL "
+                     "SELECT TK_CO, -TIEN FROM CTKT_D WHERE NAM = 2011) GROUP BY 1 ORDER BY 1"),
               QStringList({"1111|699.7000", "1121|0.0500", "4612|-1000.0500", "6612|300.3000"}));
-    EXPECT_EQ(db().selectOne("SELECT NGAY_HT FROM CTKT_H WHERE NAM = 2011 AND MA_CT = 'PT'")->value(0).toDate(), QDate(2011, 1, 7));
-    EXPECT_EQ(db().selectOne("SELECT DIEN_GIAI FROM CTKT_H WHERE NAM = 2011 AND DIEN_GIAI IS NOT NULL")->value(0).toString(),
+    EXPECT_EQ(
+        db().selectOne("SELECT NGAY_HT FROM CTKT_H WHERE NAM = 2011 AND MA_CT = 'PT'")->value(0).toDate(),
+        QDate(2011, 1, 7));
+    EXPECT_EQ(db().selectOne("SELECT DIEN_GIAI FROM CTKT_H WHERE NAM = 2011 AND DIEN_GIAI IS NOT NULL")
+                  ->value(0)
+                  .toString(),
               QString(254, u'd'));
     EXPECT_EQ(rowsOf(db(), "SELECT TK, THANG, DU_NO1, DU_CO1 FROM CDTK WHERE NAM = 2011 ORDER BY 1"),
               QStringList({"111|1|5000000.50|0.00", "4612|1|0.00|5000000.50"}));
     EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM IMP_DUKP"), 0);  // no DUKP file
 
     ASSERT_EQ(files.size(), 5u);
-    const auto cttm = std::find_if(files.begin(), files.end(), [](const auto& f) { return f.file == "cttm.dbf"; });
+    const auto cttm =
+        std::find_if(files.begin(), files.end(), [](const auto& f) { return f.file == "cttm.dbf"; });
     ASSERT_NE(cttm, files.end());
     EXPECT_EQ(cttm->read, 4);
     EXPECT_EQ(cttm->deleted, 1);
     EXPECT_EQ(cttm->staged, 3);
     EXPECT_EQ(cttm->cut, 1);
     EXPECT_EQ(cttm->notTaken, QStringList{"XYZ"});
-    EXPECT_TRUE(report.join('\n').contains(QString::fromUtf8("Dm.dbf → IMP_DM: đọc 1, đã xóa 0, trống 0, nhận 1, 1 chuỗi bị cắt ngắn")))
+    EXPECT_TRUE(report.join('\n').contains(
+        QString::fromUtf8("Dm.dbf → IMP_DM: đọc 1, đã xóa 0, trống 0, nhận 1, 1 chuỗi bị cắt ngắn")))
         << report.join('\n').toStdString();
     EXPECT_TRUE(report.contains("CTKT_D: 4 dòng"));
 
     QFile cons(p.dm->M_Tmp + "ALTERCONS2.SQL");
     ASSERT_TRUE(cons.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(cons.readAll().contains("ADD CONSTRAINT \"FK_CTKT_D_H\" FOREIGN KEY (\"STT_REC\") REFERENCES \"CTKT_H\" "
-                                        "(\"STT_REC\") ON DELETE CASCADE;"));
+    EXPECT_TRUE(cons.readAll().contains(
+        "ADD CONSTRAINT \"FK_CTKT_D_H\" FOREIGN KEY (\"STT_REC\") REFERENCES \"CTKT_H\" "
+        "(\"STT_REC\") ON DELETE CASCADE;"));
 
     const QStringList first = yearState(db());
     ASSERT_TRUE(run()) << error.toStdString();
@@ -200,18 +230,36 @@ TEST_F(ImportFixture, RefusesBadFilesAndLeavesEverythingAsItWas)
         file.write(b);
     };
     const std::vector<Case> cases = {
-        {"text file", [&] { QFile f(old.year + "CDTK.dbf"); f.open(QIODevice::WriteOnly); f.write(QByteArray("TK;DU_NO1\n111;5\n").repeated(9)); },
+        {"text file",
+         [&] {
+             QFile f(old.year + "CDTK.dbf");
+             f.open(QIODevice::WriteOnly);
+             f.write(QByteArray("TK;DU_NO1\n111;5\n").repeated(9));
+         },
          "CDTK.dbf không phải tệp dBASE"},
-        {"truncated", [&] { rewrite(old.year + "cttm.dbf", [](QByteArray& b) { b.chop(20); }); }, "cttm.dbf bị cắt cụt"},
-        {"record length", [&] { rewrite(old.year + "CTTG.dbf", [](QByteArray& b) { b[10] = char(b[10] + 1); }); },
+        {"truncated", [&] { rewrite(old.year + "cttm.dbf", [](QByteArray& b) { b.chop(20); }); },
+         "cttm.dbf bị cắt cụt"},
+        {"record length",
+         [&] { rewrite(old.year + "CTTG.dbf", [](QByteArray& b) { b[10] = char(b[10] + 1); }); },
          "CTTG.dbf: độ dài bản ghi"},
-        {"no key field", [&] { vuk::test::writeDbf(old.year + "Dm.dbf", {{"STT_NH", 'C', 2}, {"TEN_HIEU", 'C', 20}}, {{{"02", "x"}}}); },
+        {"no key field",
+         [&] {
+             vuk::test::writeDbf(old.year + "Dm.dbf", {{"STT_NH", 'C', 2}, {"TEN_HIEU", 'C', 20}},
+                                 {{{"02", "x"}}});
+         },
          "Dm.dbf thiếu trường MA_HIEU"},
-        {"binary field", [&] { vuk::test::writeDbf(old.year + "dmtk.dbf", {{"MA_HIEU", 'C', 8}, {"BAC_TK", 'I', 4}}, {}); },
+        {"binary field",
+         [&] {
+             vuk::test::writeDbf(old.year + "dmtk.dbf", {{"MA_HIEU", 'C', 8}, {"BAC_TK", 'I', 4}}, {});
+         },
          "BAC_TK kiểu I không đọc được"},
         {"unknown account", [&] { old.cttm("999"); },
          "File cttm.dbf, bản ghi 2: tài khoản 999 không có trong danh mục tài khoản năm 2011"},
-        {"bad number", [&] { vuk::test::writeDbf(old.year + "CTTG.DBF", {{"NGAY_CT", 'D', 8}, {"TIEN", 'N', 8, 2}}, {{{"20110101", "1.2.3"}}}); },
+        {"bad number",
+         [&] {
+             vuk::test::writeDbf(old.year + "CTTG.DBF", {{"NGAY_CT", 'D', 8}, {"TIEN", 'N', 8, 2}},
+                                 {{{"20110101", "1.2.3"}}});
+         },
          "bản ghi 1, trường TIEN"},
     };
     for (const Case& c : cases) {
@@ -230,7 +278,8 @@ TEST_F(ImportFixture, RefusesBadFilesAndLeavesEverythingAsItWas)
 TEST_F(ImportFixture, RefusesAFolderWithoutDataAndAYearNotCreated)
 {
     EXPECT_FALSE(run(2010));
-    EXPECT_EQ(error, QString::fromUtf8("Thư mục: ") + old.root + QString::fromUtf8("data/2010/ không có dữ liệu"));
+    EXPECT_EQ(error,
+              QString::fromUtf8("Thư mục: ") + old.root + QString::fromUtf8("data/2010/ không có dữ liệu"));
 
     QDir().mkpath(old.root + "DATA/2012");
     QFile::copy(old.year + "CDTK.dbf", old.root + "DATA/2012/cdtk.dbf");
@@ -275,7 +324,8 @@ TEST(OldDataImportServer, RefusedWhileAnotherUserIsAttached)
     AdminLog log;
     OldDataImport job(fullBackupTarget(*p->dm), log);
     EXPECT_FALSE(job.run(old.root, kYear));
-    EXPECT_TRUE(job.errorText().startsWith(QString::fromUtf8("Còn 1 người đang sử dụng phần mềm kế toán"))) << job.errorText().toStdString();
+    EXPECT_TRUE(job.errorText().startsWith(QString::fromUtf8("Còn 1 người đang sử dụng phần mềm kế toán")))
+        << job.errorText().toStdString();
     other.close();
     EXPECT_TRUE(job.run(old.root, kYear)) << job.errorText().toStdString();
 }

@@ -1,16 +1,16 @@
-#include "admin/OneYearBackup.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "AdminFixture.h"
 #include "admin/AdminHooks.h"
 #include "admin/AdminLog.h"
 #include "admin/Backup3Form.h"
+#include "admin/OneYearBackup.h"
 #include "controls/Qzutility.h"
 #include "platform/archive/Zip.h"
 #include "platform/fb/Connection.h"
@@ -27,9 +27,12 @@ QMap<QString, QStringList> yearRows(fb::Connection& c, int year)
     QMap<QString, QStringList> out;
     QStringList tables;
     {
-        fb::Statement st(c, "SELECT TRIM(R.RDB$RELATION_NAME) FROM RDB$RELATIONS R WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 "
-                            "AND R.RDB$VIEW_BLR IS NULL AND COALESCE(R.RDB$RELATION_TYPE, 0) = 0 AND EXISTS (SELECT 1 FROM "
-                            "RDB$RELATION_FIELDS F WHERE F.RDB$RELATION_NAME = R.RDB$RELATION_NAME AND F.RDB$FIELD_NAME = 'NAM')");
+        fb::Statement st(
+            c,
+            "SELECT TRIM(R.RDB$RELATION_NAME) FROM RDB$RELATIONS R WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 "
+            "AND R.RDB$VIEW_BLR IS NULL AND COALESCE(R.RDB$RELATION_TYPE, 0) = 0 AND EXISTS (SELECT 1 FROM "
+            "RDB$RELATION_FIELDS F WHERE F.RDB$RELATION_NAME = R.RDB$RELATION_NAME AND F.RDB$FIELD_NAME = "
+            "'NAM')");
         st.execute();
         while (st.fetch()) tables << st.value(0).toString();
     }
@@ -116,7 +119,8 @@ TEST(OneYearBackup, TheExtractHoldsExactlyTheYearsRows)
     EXPECT_EQ(QStringList(job.tables()), QStringList(wanted.keys()));
     EXPECT_TRUE(wanted.contains("CTKT_D"));
     EXPECT_FALSE(extract.objectExists("NAMKHAC"));
-    EXPECT_EQ(scalar(extract, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"), wanted.size());
+    EXPECT_EQ(scalar(extract, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"),
+              wanted.size());
     EXPECT_EQ(log.lines().last(), "Đã thực hiện xong!");
     EXPECT_TRUE(log.lines().contains("Đang kết xuất dữ liệu bảng:CTKT_H..."));
     extract.close();
@@ -126,7 +130,8 @@ TEST(OneYearBackup, TheExtractHoldsExactlyTheYearsRows)
     archive::Zip::extract(b.folder + "VUK91990.ZIP", "*.FDB", x.path());
     extract.setDatabase(x.filePath("VUK91990.FDB"));
     extract.open();
-    EXPECT_EQ(scalar(extract, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"), 0);
+    EXPECT_EQ(scalar(extract, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"),
+              0);
     EXPECT_TRUE(filesIn(b.target.tempRoot).isEmpty());
 }
 
@@ -188,8 +193,9 @@ TEST(OneYearBackup, ClashingKeysMoveAboveTheGeneratorWithTheirLines)
     EXPECT_GT(scalar(b.db(), "SELECT MIN(STT_REC) FROM CTKT_H WHERE NAM = 2024"), top);
     EXPECT_EQ(scalar(b.db(), "SELECT COUNT(*) FROM CTKT_H WHERE NAM = 2024"), 3);
     // Every line found its voucher again, two lines each.
-    EXPECT_EQ(scalar(b.db(), "SELECT COUNT(*) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
-                             "WHERE D.NAM = 2024 AND H.NAM = 2024"),
+    EXPECT_EQ(scalar(b.db(),
+                     "SELECT COUNT(*) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+                     "WHERE D.NAM = 2024 AND H.NAM = 2024"),
               6);
     EXPECT_GE(scalar(b.db(), "SELECT GEN_ID(G_ID, 0) FROM RDB$DATABASE"),
               scalar(b.db(), "SELECT MAX(STT_REC0) FROM CTKT_D"));
@@ -210,14 +216,21 @@ TEST(OneYearBackup, AFailedRestoreLeavesTheDatabaseAsItWas)
              f.open(QIODevice::WriteOnly);
              f.write("không phải ZIP");
          }},
-        {"no extract inside", [&] { archive::Zip::write(b.folder + "VUK92024.ZIP", {{"KHAC.TXT", b.p.dir.file("CHUAN.FDB")}}); }},
+        {"no extract inside",
+         [&] {
+             archive::Zip::write(b.folder + "VUK92024.ZIP", {{"KHAC.TXT", b.p.dir.file("CHUAN.FDB")}});
+         }},
         {"unknown table",
-         [&] { handMadeArchive(b.folder, 2024, {"CREATE TABLE KHONGCO (NAM INTEGER)", "INSERT INTO KHONGCO VALUES (2024)"}); }},
-        {"foreign key",
          [&] {
              handMadeArchive(b.folder, 2024,
-                             {"CREATE TABLE CTKT_D (NAM INTEGER, STT_REC BIGINT, STT_REC0 BIGINT, TK_NO VARCHAR(8))",
-                              "INSERT INTO CTKT_D VALUES (2024, 1001, 77, '999')"});
+                             {"CREATE TABLE KHONGCO (NAM INTEGER)", "INSERT INTO KHONGCO VALUES (2024)"});
+         }},
+        {"foreign key",
+         [&] {
+             handMadeArchive(
+                 b.folder, 2024,
+                 {"CREATE TABLE CTKT_D (NAM INTEGER, STT_REC BIGINT, STT_REC0 BIGINT, TK_NO VARCHAR(8))",
+                  "INSERT INTO CTKT_D VALUES (2024, 1001, 77, '999')"});
          }},
         {"text too long",
          [&] {
@@ -300,7 +313,8 @@ TEST(OneYearBackup, DialogsRunFromTheirButtons)
     restore.txtPath->setText(b.folder + "Con");
     QzMessageLog::instance().clear();
     restore.btChapNhanClick();
-    EXPECT_EQ(QzMessageLog::instance().messages(), QStringList{"File " + b.folder + "Con/VUK92023.ZIP không có"});
+    EXPECT_EQ(QzMessageLog::instance().messages(),
+              QStringList{"File " + b.folder + "Con/VUK92023.ZIP không có"});
     restore.spnNam->setValue(2024);
     QzMessageLog::instance().clear();
     restore.btChapNhanClick();

@@ -1,16 +1,15 @@
-#include "admin/StructureSync.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QPushButton>
-
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-#include "platform/fb/Connection.h"
 #include "AdminFixture.h"
 #include "admin/AdminHooks.h"
 #include "admin/CheckStruForm.h"
+#include "admin/StructureSync.h"
 #include "controls/Qzutility.h"
+#include "platform/fb/Connection.h"
 #include "platform/fb/Error.h"
 
 namespace {
@@ -35,7 +34,8 @@ const QStringList kStandardOnly = {
     "ALTER TABLE DMTK ADD GHI_CHU VARCHAR(200) CHARACTER SET UTF8",
     "ALTER TABLE DMTK ADD CHITIET D_FLAG",
     "ALTER TABLE DMTK ADD TIEN NUMERIC(18,2)",
-    "CREATE TABLE CTKT_D (ID BIGINT NOT NULL PRIMARY KEY, NAM INTEGER, TK VARCHAR(8), TIEN NUMERIC(18,2) DEFAULT 0, "
+    "CREATE TABLE CTKT_D (ID BIGINT NOT NULL PRIMARY KEY, NAM INTEGER, TK VARCHAR(8), TIEN NUMERIC(18,2) "
+    "DEFAULT 0, "
     "GHI BLOB SUB_TYPE TEXT, FLAG CHAR(1) CHECK (FLAG IN ('C','K')), "
     "CONSTRAINT FK_CTKT_D_TK FOREIGN KEY (NAM, TK) REFERENCES DMTK (NAM, MA_HIEU) ON UPDATE CASCADE)",
     "CREATE INDEX IX_CTKT_D_TK ON CTKT_D (TK)",
@@ -95,7 +95,8 @@ TEST_F(StructureSyncTest, AddsWhatIsMissingAndThenFindsNothingMore)
 TEST_F(StructureSyncTest, ChangedProcedureIsReplacedAndNothingIsDropped)
 {
     StructureSync(standard, working).apply();
-    working.execute("CREATE OR ALTER PROCEDURE PB (A INTEGER) RETURNS (B INTEGER) AS BEGIN B = A; SUSPEND; END");
+    working.execute(
+        "CREATE OR ALTER PROCEDURE PB (A INTEGER) RETURNS (B INTEGER) AS BEGIN B = A; SUSPEND; END");
     working.execute("CREATE TABLE OWN_TABLE (X INTEGER)");
     working.execute("ALTER TABLE DMTK ADD OWN_COL INTEGER");
 
@@ -128,19 +129,23 @@ TEST(StructureSyncChanges, WidensWhatItSafelyCanAndListsTheRest)
     for (fb::Connection* c : {&standard, &working}) c->setUser("SYSDBA");
     standard.createDatabase(dir.filePath("CHUAN.FDB"));
     working.createDatabase(dir.filePath("VUK.FDB"));
-    run(standard, {"CREATE DOMAIN D_TEN AS VARCHAR(60) DEFAULT 'chưa đặt'",
-                   "CREATE TABLE T (ID INTEGER NOT NULL, TEN VARCHAR(50), TIEN NUMERIC(18,2) DEFAULT 0, SL BIGINT, "
-                   "MA VARCHAR(5), LOAI INTEGER, TY NUMERIC(18,4), GHI VARCHAR(10) NOT NULL, CAN VARCHAR(10) NOT NULL, "
-                   "BO VARCHAR(10), TD D_TEN, GAP COMPUTED BY (SL * 3), CONSTRAINT PK_T PRIMARY KEY (ID))",
-                   "CREATE INDEX IX_T ON T (TEN, MA)", "CREATE VIEW V_T (ID, TEN) AS SELECT ID, TEN FROM T WHERE SL > 0"});
+    run(standard,
+        {"CREATE DOMAIN D_TEN AS VARCHAR(60) DEFAULT 'chưa đặt'",
+         "CREATE TABLE T (ID INTEGER NOT NULL, TEN VARCHAR(50), TIEN NUMERIC(18,2) DEFAULT 0, SL BIGINT, "
+         "MA VARCHAR(5), LOAI INTEGER, TY NUMERIC(18,4), GHI VARCHAR(10) NOT NULL, CAN VARCHAR(10) NOT NULL, "
+         "BO VARCHAR(10), TD D_TEN, GAP COMPUTED BY (SL * 3), CONSTRAINT PK_T PRIMARY KEY (ID))",
+         "CREATE INDEX IX_T ON T (TEN, MA)",
+         "CREATE VIEW V_T (ID, TEN) AS SELECT ID, TEN FROM T WHERE SL > 0"});
     run(working, {"CREATE DOMAIN D_TEN AS VARCHAR(40)",
                   "CREATE TABLE T (ID INTEGER NOT NULL, TEN VARCHAR(20), TIEN NUMERIC(9,2), SL SMALLINT, "
                   "MA VARCHAR(10), LOAI VARCHAR(5), TY NUMERIC(18,2), GHI VARCHAR(10), CAN VARCHAR(10), "
-                  "BO VARCHAR(10) NOT NULL, TD D_TEN, GAP COMPUTED BY (SL * 2), RIENG INTEGER, CONSTRAINT PK_T PRIMARY KEY (ID))",
+                  "BO VARCHAR(10) NOT NULL, TD D_TEN, GAP COMPUTED BY (SL * 2), RIENG INTEGER, CONSTRAINT "
+                  "PK_T PRIMARY KEY (ID))",
                   "CREATE INDEX IX_T ON T (TEN)", "CREATE VIEW V_T (ID, TEN) AS SELECT ID, TEN FROM T",
                   "CREATE TABLE RIENG (X INTEGER)"});
-    working.execute("INSERT INTO T (ID, TEN, TIEN, SL, MA, LOAI, TY, GHI, CAN, BO, TD, RIENG) VALUES "
-                    "(1, 'Quỹ phúc lợi', -1234567.89, 7, 'ABCDEFGH', 'x', 1.25, 'g', NULL, 'b', 'Tên dài', 9)");
+    working.execute(
+        "INSERT INTO T (ID, TEN, TIEN, SL, MA, LOAI, TY, GHI, CAN, BO, TD, RIENG) VALUES "
+        "(1, 'Quỹ phúc lợi', -1234567.89, 7, 'ABCDEFGH', 'x', 1.25, 'g', NULL, 'b', 'Tên dài', 9)");
 
     StructureSync sync(standard, working);
     const QStringList plan = sync.plan();
@@ -152,7 +157,8 @@ TEST(StructureSyncChanges, WidensWhatItSafelyCanAndListsTheRest)
     QStringList left = result.differences;
     left.sort();
     EXPECT_EQ(left, (QStringList{"T.CAN (NOT NULL: có dòng để trống)", "T.LOAI (VARCHAR(5), chuẩn INTEGER)",
-                                 "T.MA (VARCHAR(10), chuẩn VARCHAR(5))", "T.TY (NUMERIC(18,2), chuẩn NUMERIC(18,4))"}));
+                                 "T.MA (VARCHAR(10), chuẩn VARCHAR(5))",
+                                 "T.TY (NUMERIC(18,2), chuẩn NUMERIC(18,4))"}));
     EXPECT_EQ(StructureSync::differenceText("T.MA"), "Khác với cơ sở dữ liệu chuẩn, không sửa: T.MA");
 
     // The row is intact, and the widened columns take what the standard allows.
@@ -163,12 +169,15 @@ TEST(StructureSyncChanges, WidensWhatItSafelyCanAndListsTheRest)
     EXPECT_EQ(row->value("MA").toString(), "ABCDEFGH");
     EXPECT_EQ(row->value("RIENG").toInt64(), 9);
     EXPECT_EQ(row->value("GAP").toInt64(), 21);
-    working.execute("INSERT INTO T (ID, TEN, TIEN, SL, GHI, CAN, TD) VALUES (2, :T, 12345678901234.56, 5000000000, 'g', 'c', :D)",
-                    {{"T", QString(50, u'ữ')}, {"D", QString(60, u'a')}});
+    working.execute(
+        "INSERT INTO T (ID, TEN, TIEN, SL, GHI, CAN, TD) VALUES (2, :T, 12345678901234.56, 5000000000, 'g', "
+        "'c', :D)",
+        {{"T", QString(50, u'ữ')}, {"D", QString(60, u'a')}});
     working.execute("INSERT INTO T (ID, GHI, CAN) VALUES (3, 'g', 'c')");  // BO is no longer NOT NULL
     EXPECT_EQ(working.selectOne("SELECT TIEN, TD FROM T WHERE ID = 3")->value("TIEN").toString(), "0.00");
     EXPECT_EQ(working.selectOne("SELECT TD FROM T WHERE ID = 3")->value(0).toString(), "chưa đặt");
-    EXPECT_THROW(working.execute("INSERT INTO T (ID, CAN) VALUES (4, 'c')"), fb::Error);  // GHI became NOT NULL
+    EXPECT_THROW(working.execute("INSERT INTO T (ID, CAN) VALUES (4, 'c')"),
+                 fb::Error);                                                          // GHI became NOT NULL
     EXPECT_EQ(working.selectOne("SELECT COUNT(*) FROM V_T")->value(0).toInt64(), 2);  // the standard view
     EXPECT_TRUE(working.objectExists("RIENG"));
 
@@ -226,15 +235,17 @@ TEST(CheckStruForm, LocksAlreadyOnTheVouchersAreCountedAfterTheCheck)
     ASSERT_TRUE(p.started.isEmpty()) << p.started.toStdString();
     fb::Connection& c = p.dm->Cnn;
     c.execute("ALTER TRIGGER CTKT_H_KHOA INACTIVE");
-    c.execute("INSERT INTO CTKT_H (STT_REC, NAM, SO_CT, NGAY_CT, NGAY_HT, KHOACT) "
-              "VALUES (NEXT VALUE FOR G_ID, 2024, '1', '2024-03-31', '2024-03-31', 1)");
+    c.execute(
+        "INSERT INTO CTKT_H (STT_REC, NAM, SO_CT, NGAY_CT, NGAY_HT, KHOACT) "
+        "VALUES (NEXT VALUE FOR G_ID, 2024, '1', '2024-03-31', '2024-03-31', 1)");
     c.execute("ALTER TRIGGER CTKT_H_KHOA ACTIVE");
     EXPECT_TRUE(c.selectOne("SELECT NGAY_KHOA FROM PNGAYKHOA(2024)")->value(0).isNull());
     TCheckStruForm f(structureCheckTarget(*p.dm));
     QzMessageLog::instance().clear();
     f.btChapNhanClick();
     EXPECT_EQ(QzMessageLog::instance().messages(), QStringList{"Đã thực hiện xong"});
-    EXPECT_EQ(p.dm->Cnn.selectOne("SELECT NGAY_KHOA FROM PNGAYKHOA(2024)")->value(0).toString(), "2024-03-31");
+    EXPECT_EQ(p.dm->Cnn.selectOne("SELECT NGAY_KHOA FROM PNGAYKHOA(2024)")->value(0).toString(),
+              "2024-03-31");
 }
 
 }  // namespace

@@ -415,8 +415,8 @@ TEST(MainForm, Title)
     } cases[] = {
         {2, "Trường Việt", 2018, "KẾ TOÁN NGÀNH LOMAVE. TRƯỜNG VIỆT. NĂM 2018"},
         {3, "ubnd xã đông hưng", 2021, "KẾ TOÁN NGÀNH LOMAVE. UBND XÃ ĐÔNG HƯNG. NĂM 2021"},
-        {2, "", 2019, "KẾ TOÁN NGÀNH LOMAVE. NĂM 2019"},  // no M_TEN_CQ2 row: the empty name is left out
-        {1, "Trường Việt", 2018, "KẾ TOÁN HCSN VUK 9.0"},   // kind 1 keeps the initial title
+        {2, "", 2019, "KẾ TOÁN NGÀNH LOMAVE. NĂM 2019"},   // no M_TEN_CQ2 row: the empty name is left out
+        {1, "Trường Việt", 2018, "KẾ TOÁN HCSN VUK 9.0"},  // kind 1 keeps the initial title
     };
     for (const Case& c : cases)
         EXPECT_EQ(TMainForm::buildTitle(c.loaiDv, QString::fromUtf8(c.org), c.nam),

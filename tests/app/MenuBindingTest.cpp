@@ -194,7 +194,8 @@ TEST(MenuBinding, UnitAndCurrencyItemsOpenTheDataModulesCatalogs)
             seen.typedCode = w->SrcDm()->field(QStringLiteral("MA_HIEU")).asString();
             w->SrcDm()->cancel();
         }
-        if (ds::Field* r = w->SrcDm()->findField(QStringLiteral("TY_GIA07"))) seen.rateFormat = r->displayFormat();
+        if (ds::Field* r = w->SrcDm()->findField(QStringLiteral("TY_GIA07")))
+            seen.rateFormat = r->displayFormat();
         w->reject();
     });
     closer.start();
@@ -210,7 +211,8 @@ TEST(MenuBinding, UnitAndCurrencyItemsOpenTheDataModulesCatalogs)
     EXPECT_EQ(seen.data, &dm.qDmtte);
     EXPECT_EQ(seen.typedCode, QStringLiteral("USD"));
     EXPECT_EQ(seen.rateFormat, QStringLiteral(",0;(,0)"));
-    EXPECT_TRUE(QzMessageLog::instance().messages().isEmpty()) << QzMessageLog::instance().messages().join("\n").toStdString();
+    EXPECT_TRUE(QzMessageLog::instance().messages().isEmpty())
+        << QzMessageLog::instance().messages().join("\n").toStdString();
 }
 
 // Every window at its default size shows its whole text: labels, buttons, group captions and column

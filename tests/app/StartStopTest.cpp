@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
-
 #include <csignal>
 
 #include "support/TestEnv.h"

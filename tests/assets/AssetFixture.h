@@ -31,23 +31,25 @@ protected:
                    const QString& ngayCt = "2026-03-10")
     {
         const qint64 id = dm->Cnn.nextValue("G_ID");
-        exec("INSERT INTO THETS (ID, SO_CT, NGAY_CT, NGAY_HT, MA_PB, MA_TS, TEN_TS, LOAI_TS, MA_LTS) "
-             "VALUES (:ID, 'PT01', :D, :D, :PB, :M, :T, :K, :L)",
-             {{"ID", static_cast<long long>(id)},
-              {"D", QDate::fromString(ngayCt, Qt::ISODate)},
-              {"PB", pb},
-              {"M", code},
-              {"T", "Tài sản " + code},
-              {"K", kind},
-              {"L", lts}});
+        exec(
+            "INSERT INTO THETS (ID, SO_CT, NGAY_CT, NGAY_HT, MA_PB, MA_TS, TEN_TS, LOAI_TS, MA_LTS) "
+            "VALUES (:ID, 'PT01', :D, :D, :PB, :M, :T, :K, :L)",
+            {{"ID", static_cast<long long>(id)},
+             {"D", QDate::fromString(ngayCt, Qt::ISODate)},
+             {"PB", pb},
+             {"M", code},
+             {"T", "Tài sản " + code},
+             {"K", kind},
+             {"L", lts}});
         return id;
     }
     // Its TSKHAC row; an empty share is stored empty.
     void addOther(qint64 id, const QString& ns, const QString& khac)
     {
-        exec("INSERT INTO TSKHAC (ID_THE, KY_HIEU, NGUON_NS, NGUON_KHAC, GT_CONLAI, HIEN_TRANG) "
-             "VALUES (:ID, 'KH', :NS, :K, 0, 1)",
-             {{"ID", static_cast<long long>(id)}, {"NS", amount(ns)}, {"K", amount(khac)}});
+        exec(
+            "INSERT INTO TSKHAC (ID_THE, KY_HIEU, NGUON_NS, NGUON_KHAC, GT_CONLAI, HIEN_TRANG) "
+            "VALUES (:ID, 'KH', :NS, :K, 0, 1)",
+            {{"ID", static_cast<long long>(id)}, {"NS", amount(ns)}, {"K", amount(khac)}});
     }
     static fb::Value amount(const QString& v)
     {

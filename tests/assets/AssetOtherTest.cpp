@@ -77,9 +77,10 @@ TEST_F(OtherAssets, CopyGivesAnUnsavedCardWithTheVoucherDepartmentTypeAndDetailB
     set(f.mThets, "TEN_TS", "Máy tính thứ hai");
     f.DBQZNavigator1->NoticeMs = 1;
     EXPECT_TRUE(f.DBQZNavigator1BtnPost()) << messages().join("|").toStdString();
-    EXPECT_EQ(value("SELECT T.SO_CT || '|' || T.MA_LTS || '|' || K.NGUON_NS || '|' || K.NGUON_KHAC FROM THETS T "
-                    "JOIN TSKHAC K ON K.ID_THE = T.ID WHERE T.MA_TS = 'A2'"),
-              "PT01|3|100.00|50.00");
+    EXPECT_EQ(
+        value("SELECT T.SO_CT || '|' || T.MA_LTS || '|' || K.NGUON_NS || '|' || K.NGUON_KHAC FROM THETS T "
+              "JOIN TSKHAC K ON K.ID_THE = T.ID WHERE T.MA_TS = 'A2'"),
+        "PT01|3|100.00|50.00");
 }
 
 TEST_F(OtherAssets, SaveChecksTheStatusAndStoresEmptyAmountsAsZero)
@@ -87,7 +88,10 @@ TEST_F(OtherAssets, SaveChecksTheStatusAndStoresEmptyAmountsAsZero)
     TTSKHACFORM f;
     showActive(f);
     f.DBQZNavigator1BtnInsert();
-    for (auto [field, v] : {std::pair{"SO_CT", "PT09"}, {"MA_TS", "M1"}, {"TEN_TS", "Máy chiếu"}, {"MA_PB", "PB1"},
+    for (auto [field, v] : {std::pair{"SO_CT", "PT09"},
+                            {"MA_TS", "M1"},
+                            {"TEN_TS", "Máy chiếu"},
+                            {"MA_PB", "PB1"},
                             {"MA_LTS", "3"}})
         set(f.mThets, field, v);
     f.DBQZNavigator1->GetButtons(nbInsert)->setFocus();
@@ -96,7 +100,8 @@ TEST_F(OtherAssets, SaveChecksTheStatusAndStoresEmptyAmountsAsZero)
     set(f.mTSKHAC, "HIEN_TRANG", "3");
     f.DBQZNavigator1->NoticeMs = 1;
     EXPECT_TRUE(f.DBQZNavigator1BtnPost()) << messages().join("|").toStdString();
-    EXPECT_EQ(value("SELECT NGUON_NS || '|' || NGUON_KHAC || '|' || GT_CONLAI FROM TSKHAC"), "0.00|0.00|0.00");
+    EXPECT_EQ(value("SELECT NGUON_NS || '|' || NGUON_KHAC || '|' || GT_CONLAI FROM TSKHAC"),
+              "0.00|0.00|0.00");
 
     // land, building and vehicle types are not offered here
     f.DBQZNavigator1BtnEdit();
@@ -175,7 +180,10 @@ TEST_F(OtherAssets, SearchButtonListsWhatItFoundAndTheListLeavesTheRegisterOnThe
 
     // a card inserted after the search stays in the narrowed register
     f.DBQZNavigator1BtnInsert();
-    for (auto [field, v] : {std::pair{"SO_CT", "PT10"}, {"MA_TS", "E"}, {"TEN_TS", "Bàn họp"}, {"MA_PB", "PB2"},
+    for (auto [field, v] : {std::pair{"SO_CT", "PT10"},
+                            {"MA_TS", "E"},
+                            {"TEN_TS", "Bàn họp"},
+                            {"MA_PB", "PB2"},
                             {"MA_LTS", "8"}})
         set(f.mThets, field, v);
     set(f.mTSKHAC, "HIEN_TRANG", "1");
@@ -238,7 +246,8 @@ TEST_F(Movements, RowChecksShowTheLastFailingMessageAndKeepTheRowInEdit)
             c.q->cancel();
         }
     }
-    EXPECT_EQ(value("SELECT SO_CT || '|' || MA_PB || '|' || ID_THE FROM DCTS"), QString("DC01|PB2|%1").arg(a));
+    EXPECT_EQ(value("SELECT SO_CT || '|' || MA_PB || '|' || ID_THE FROM DCTS"),
+              QString("DC01|PB2|%1").arg(a));
     EXPECT_GT(count("SELECT MIN(ID0) FROM DCTS"), 0);
     // a transfer leaves the card where it was, and a disposal keeps it in the registers
     EXPECT_EQ(value("SELECT MA_PB FROM THETS WHERE ID = :ID", {{"ID", static_cast<long long>(a)}}), "PB1");
@@ -248,9 +257,10 @@ TEST_F(Movements, RowChecksShowTheLastFailingMessageAndKeepTheRowInEdit)
 
 TEST_F(Movements, TabsFollowTheCardAndWearIsStoredExactlyOncePerYear)
 {
-    exec("INSERT INTO TGTSKHAC (ID0, ID_THE, SO_CT, NGAY_CT, NGUON_NS) VALUES (NEXT VALUE FOR GEN_TS_ID, :ID, "
-         "'TG1', '2026-04-01', 25)",
-         {{"ID", static_cast<long long>(b)}});
+    exec(
+        "INSERT INTO TGTSKHAC (ID0, ID_THE, SO_CT, NGAY_CT, NGUON_NS) VALUES (NEXT VALUE FOR GEN_TS_ID, :ID, "
+        "'TG1', '2026-04-01', 25)",
+        {{"ID", static_cast<long long>(b)}});
     TTDTSKHACFORM f;
     showActive(f);
     EXPECT_TRUE(f.qTDTS.isEmpty());
@@ -260,7 +270,8 @@ TEST_F(Movements, TabsFollowTheCardAndWearIsStoredExactlyOncePerYear)
     EXPECT_EQ(messages().last(), "Chưa vào năm");
     set(f.qHaoMon, "NAM", "2026");
     ASSERT_TRUE(f.postRow(f.qHaoMon)) << messages().join("|").toStdString();
-    EXPECT_EQ(value("SELECT SO_HM || '|' || NAM || '|' || ID_THE FROM HAOMON"), QString("1234567.89|2026|%1").arg(a));
+    EXPECT_EQ(value("SELECT SO_HM || '|' || NAM || '|' || ID_THE FROM HAOMON"),
+              QString("1234567.89|2026|%1").arg(a));
 
     // a second row of the same year is refused by the database: the row stays for correction
     f.appendRow(f.qHaoMon);
@@ -297,15 +308,18 @@ TEST_F(Movements, TabsFollowTheCardAndWearIsStoredExactlyOncePerYear)
 
 TEST_F(Movements, ACardWithMovementsCannotBeDeletedFromItsRegister)
 {
-    exec("INSERT INTO TLTS (ID0, ID_THE, SO_CT, NGAY_CT) VALUES (NEXT VALUE FOR GEN_TS_ID, :ID, 'TL1', '2026-04-01')",
-         {{"ID", static_cast<long long>(a)}});
+    exec(
+        "INSERT INTO TLTS (ID0, ID_THE, SO_CT, NGAY_CT) VALUES (NEXT VALUE FOR GEN_TS_ID, :ID, 'TL1', "
+        "'2026-04-01')",
+        {{"ID", static_cast<long long>(a)}});
     TTSKHACFORM f;
     showActive(f);
     ASSERT_TRUE(f.mThets.locate("ID", {fb::Value(static_cast<long long>(a))}));
     answer(mrYes);
     f.DBQZNavigator1BtnDelete();
     EXPECT_EQ(messages().last(), "Không thể xóa được");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM TSKHAC WHERE ID_THE = :ID", {{"ID", static_cast<long long>(a)}}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TSKHAC WHERE ID_THE = :ID", {{"ID", static_cast<long long>(a)}}),
+              1);
 }
 
 TEST_F(Movements, MenuItemsOfTheUnitKindOneWindowOpenTheAssetWindows)

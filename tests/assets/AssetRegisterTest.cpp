@@ -5,12 +5,12 @@
 #include <QLineEdit>
 #include <QValidator>
 
+#include "AssetFixture.h"
 #include "assets/TSDATFORM.h"
 #include "assets/TSNHAFORM.h"
 #include "assets/TSOTOFORM.h"
 #include "controls/DBQZNavigator.h"
 #include "platform/ui/DateBox.h"
-#include "AssetFixture.h"
 
 using namespace assettest;
 
@@ -53,7 +53,8 @@ TEST_F(AssetRegister, SaveChecksRefuseInOrderAtTheirBoxAndWriteNothing)
          "Ngày chứng từ không hợp lệ\rNgày chứng từ phải từ 01/01/2026 đến ngày 31/03/2027", "txtNgay_Ct"},
         {"NGAY_CT", "2025-12-31",
          "Ngày chứng từ không hợp lệ\rNgày chứng từ phải từ 01/01/2026 đến ngày 31/03/2027", "txtNgay_Ct"},
-        {"NGAY_HT", "2025-12-31", "Ngày hạch toán không hợp lệ\rNgày hạch toán phải trong năm 2026", "txtNgay_Ht"},
+        {"NGAY_HT", "2025-12-31", "Ngày hạch toán không hợp lệ\rNgày hạch toán phải trong năm 2026",
+         "txtNgay_Ht"},
         {"MA_TS", " ", "Chưa vào mã thẻ tài sản", "txtMa_Ts"},
         {"TEN_TS", "", "Chưa vào tên tài sản", "txtTen_Ts"},
         {"MA_PB", "", "Chưa vào phòng ban", "txtMa_Pb"},
@@ -97,7 +98,8 @@ TEST_F(AssetRegister, ANegativeAreaPassesAndTheCardIsWrittenWithItsDetail)
     f.DBQZNavigator1->NoticeMs = 1;
     EXPECT_TRUE(f.DBQZNavigator1BtnPost()) << messages().join("|").toStdString();
     EXPECT_EQ(value("SELECT MA_TS || '|' || LOAI_TS || '|' || MA_PB FROM THETS"), "D1|1|PB1");
-    EXPECT_EQ(value("SELECT DIEN_TICH || '|' || TRU_SO || '|' || NGUYEN_GIA FROM DAT"), "-5.00|1234.56|4500000000.00");
+    EXPECT_EQ(value("SELECT DIEN_TICH || '|' || TRU_SO || '|' || NGUYEN_GIA FROM DAT"),
+              "-5.00|1234.56|4500000000.00");
     EXPECT_EQ(value("SELECT COUNT(*) FROM DAT D JOIN THETS T ON T.ID = D.ID_THE"), "1");
     EXPECT_EQ(f.txtTen_Pb->text(), "Phòng hành chính");
     EXPECT_FALSE(f.hasUnsaved());
@@ -126,7 +128,8 @@ TEST_F(AssetRegister, InsertTakesTheCurrentCardsDatesAndDepartmentOrTodayInAnEmp
     EXPECT_EQ(g.mThets.field("NGAY_CT").asDate(), QDate(2026, 2, 1));
     EXPECT_EQ(g.mThets.field("NGAY_HT").asDate(), QDate(2026, 2, 1));
     EXPECT_EQ(g.mThets.field("MA_PB").asString(), "PB2");
-    for (const char* empty : {"MA_TS", "TEN_TS", "MA_LTS"}) EXPECT_TRUE(g.mThets.field(empty).isNull()) << empty;
+    for (const char* empty : {"MA_TS", "TEN_TS", "MA_LTS"})
+        EXPECT_TRUE(g.mThets.field(empty).isNull()) << empty;
     EXPECT_TRUE(g.hasUnsaved());
 }
 
@@ -171,7 +174,8 @@ TEST_F(AssetRegister, ModeTwoHidesTheVoucherBoxesAndSkipsTheirChecks)
     set(f.mDat, "DIEN_TICH", "10");
     f.DBQZNavigator1->NoticeMs = 1;
     EXPECT_TRUE(f.DBQZNavigator1BtnPost()) << messages().join("|").toStdString();
-    EXPECT_EQ(value("SELECT COALESCE(SO_CT, '-') || COALESCE(CAST(NGAY_CT AS VARCHAR(10)), '-') FROM THETS"), "--");
+    EXPECT_EQ(value("SELECT COALESCE(SO_CT, '-') || COALESCE(CAST(NGAY_CT AS VARCHAR(10)), '-') FROM THETS"),
+              "--");
 }
 
 TEST_F(AssetRegister, ADetailTheDatabaseRefusesWritesNeitherKeepsTheTypingAndTheNextSaveWritesBoth)
@@ -206,7 +210,8 @@ TEST_F(AssetRegister, ADetailTheDatabaseRefusesWritesNeitherKeepsTheTypingAndThe
     f.CboDat->setCurrentIndex(0);
     EXPECT_EQ(f.mNha.field("ID_DAT").asInt64(), land);
     EXPECT_TRUE(f.DBQZNavigator1BtnPost()) << messages().join("|").toStdString();
-    EXPECT_EQ(value("SELECT T.MA_TS || '|' || N.ID_DAT || '|' || N.NGUON_NS FROM THETS T JOIN NHA N ON N.ID_THE = T.ID"),
+    EXPECT_EQ(value("SELECT T.MA_TS || '|' || N.ID_DAT || '|' || N.NGUON_NS FROM THETS T JOIN NHA N ON "
+                    "N.ID_THE = T.ID"),
               QString("N1|%1|1500000000.25").arg(land));
 }
 
@@ -216,8 +221,11 @@ TEST_F(AssetRegister, BuildingChecks)
     TTSNHAFORM f;
     showActive(f);
     f.DBQZNavigator1BtnInsert();
-    for (auto [field, v] :
-         {std::pair{"SO_CT", "PT02"}, {"MA_TS", "N1"}, {"TEN_TS", "Nhà A"}, {"MA_LTS", "1"}, {"MA_PB", "PB1"}})
+    for (auto [field, v] : {std::pair{"SO_CT", "PT02"},
+                            {"MA_TS", "N1"},
+                            {"TEN_TS", "Nhà A"},
+                            {"MA_LTS", "1"},
+                            {"MA_PB", "PB1"}})
         set(f.mThets, field, v);
     f.DBQZNavigator1->GetButtons(nbInsert)->setFocus();
     const std::pair<const char*, std::function<void()>> steps[] = {
@@ -242,8 +250,11 @@ TEST_F(AssetRegister, VehicleAcceptsAnyTypeShowsOnlyVehicleTypeNamesAndChecksIts
     TTSOTOFORM f;
     showActive(f);
     f.DBQZNavigator1BtnInsert();
-    for (auto [field, v] :
-         {std::pair{"SO_CT", "PT03"}, {"MA_TS", "X1"}, {"TEN_TS", "Xe Camry"}, {"MA_LTS", "1"}, {"MA_PB", "PB1"}})
+    for (auto [field, v] : {std::pair{"SO_CT", "PT03"},
+                            {"MA_TS", "X1"},
+                            {"TEN_TS", "Xe Camry"},
+                            {"MA_LTS", "1"},
+                            {"MA_PB", "PB1"}})
         set(f.mThets, field, v);
     // a building type passes the check, but no name shows beside it
     EXPECT_TRUE(f.txtTen_Lts->text().isEmpty());
@@ -261,7 +272,8 @@ TEST_F(AssetRegister, VehicleAcceptsAnyTypeShowsOnlyVehicleTypeNamesAndChecksIts
     }
     f.DBQZNavigator1->NoticeMs = 1;
     EXPECT_TRUE(f.DBQZNavigator1BtnPost()) << messages().join("|").toStdString();
-    EXPECT_EQ(value("SELECT T.MA_LTS || '|' || O.DUNG_CHO || '|' || O.HIEN_TRANG FROM THETS T JOIN OTO O ON O.ID_THE = T.ID"),
+    EXPECT_EQ(value("SELECT T.MA_LTS || '|' || O.DUNG_CHO || '|' || O.HIEN_TRANG FROM THETS T JOIN OTO O ON "
+                    "O.ID_THE = T.ID"),
               "1|2|2");
     f.DBQZNavigator1BtnEdit();
     set(f.mThets, "MA_LTS", "4");

@@ -99,7 +99,8 @@ TEST_F(Balances, SaveChecksClearingAndTheDuplicateCombination)
     QzMessageLog::instance().clear();
     ASSERT_TRUE(f.DBQZNavigator1BtnPost()) << messages().join("|").toStdString();
     EXPECT_TRUE(messages().isEmpty());
-    EXPECT_EQ(value("SELECT DU_NO1 || '/' || COALESCE(CAST(DU_CO1 AS VARCHAR(20)), '-') || '/' || COALESCE(MA_TTE, '-') || '/' || NHOM_SO2 "
+    EXPECT_EQ(value("SELECT DU_NO1 || '/' || COALESCE(CAST(DU_CO1 AS VARCHAR(20)), '-') || '/' || "
+                    "COALESCE(MA_TTE, '-') || '/' || NHOM_SO2 "
                     "|| '/' || NHOM_NV || '/' || THANG FROM CDTK"),
               "1500000.00/-/-/22/03/1");
 
@@ -119,8 +120,9 @@ TEST_F(Balances, SaveChecksClearingAndTheDuplicateCombination)
     f.RefreshDetailFields(f.qBal);
     QzMessageLog::instance().clear();
     EXPECT_FALSE(f.DBQZNavigator1BtnPost());
-    EXPECT_EQ(messages(), QStringList{"Chưa ghi chi ngân sách  phải nhập vào giá trị:\rC-Chưa làm thủ tục ghi chi ngân "
-                                      "sách \rK-Đã làm thủ tục ghi chi ngân sách"});
+    EXPECT_EQ(messages(),
+              QStringList{"Chưa ghi chi ngân sách  phải nhập vào giá trị:\rC-Chưa làm thủ tục ghi chi ngân "
+                          "sách \rK-Đã làm thủ tục ghi chi ngân sách"});
     f.qBal.field("CHUA_GTGC").setString("C");
     ASSERT_TRUE(f.DBQZNavigator1BtnPost()) << messages().join("|").toStdString();
     EXPECT_EQ(value("SELECT CHUA_GTGC || COALESCE(MA_NV, '-') FROM CDTK WHERE MA_SO2 = '13'"), "C-");
@@ -128,10 +130,12 @@ TEST_F(Balances, SaveChecksClearingAndTheDuplicateCombination)
 
 TEST_F(Balances, SearchBindsTheCodesAndDeletingAnAccountsBalancesReloads)
 {
-    for (const char* sql : {"INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '02', 'D''1', 'x', 'C')",
-                            "INSERT INTO CDTK (ID, NAM, THANG, TK, MA_DV, NHOM_DV, DU_NO1) VALUES (-1, 2026, 1, '1111', 'D''1', '02', 5)",
-                            "INSERT INTO CDTK (ID, NAM, THANG, TK, DU_NO1) VALUES (-2, 2026, 1, '1112', 6)",
-                            "INSERT INTO CDTK (ID, NAM, THANG, TK, DU_NO1) VALUES (-3, 0, 1, '1111', 7)"})
+    for (const char* sql :
+         {"INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '02', 'D''1', 'x', 'C')",
+          "INSERT INTO CDTK (ID, NAM, THANG, TK, MA_DV, NHOM_DV, DU_NO1) VALUES (-1, 2026, 1, '1111', "
+          "'D''1', '02', 5)",
+          "INSERT INTO CDTK (ID, NAM, THANG, TK, DU_NO1) VALUES (-2, 2026, 1, '1112', 6)",
+          "INSERT INTO CDTK (ID, NAM, THANG, TK, DU_NO1) VALUES (-3, 0, 1, '1111', 7)"})
         dm->Cnn.execute(QString::fromUtf8(sql));
     TVcdtkForm f;
     f.openBalances();
@@ -162,14 +166,16 @@ TEST_F(Balances, SearchBindsTheCodesAndDeletingAnAccountsBalancesReloads)
 
 TEST_F(Balances, TheFundsPickerOffersTheFundingAndEstimateAccountsInBothSpellings)
 {
-    dm->Cnn.execute("INSERT INTO DMTK (NAM, MA_HIEU, TEN_HIEU, LOAI_TK, TRONG_BANG) VALUES (2026, '00811', 'x', 'C', 2)");
+    dm->Cnn.execute(
+        "INSERT INTO DMTK (NAM, MA_HIEU, TEN_HIEU, LOAI_TK, TRONG_BANG) VALUES (2026, '00811', 'x', 'C', 2)");
     TVDUKPForm f;
     ds::Query q(dm->Cnn);
     q.setSql("SELECT MA_HIEU FROM DMTK WHERE NAM = 2026 AND (" + f.LuTk->LUFilterSql + ")");
     q.open();
     QStringList offered;
     for (q.first(); !q.eof(); q.next()) offered << q.field(0).asString().trimmed();
-    for (const char* tk : {"00811", "461211", "661211", "N00811", "N00912"}) EXPECT_TRUE(offered.contains(tk)) << tk;
+    for (const char* tk : {"00811", "461211", "661211", "N00811", "N00912"})
+        EXPECT_TRUE(offered.contains(tk)) << tk;
     for (const char* tk : {"1111", "3311", "N0081", "N005"}) EXPECT_FALSE(offered.contains(tk)) << tk;
 }
 

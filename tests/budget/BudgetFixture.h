@@ -32,25 +32,31 @@ protected:
     {
         QzMessageLog::instance().clear();
         if (!host().isEmpty()) {
-            dir.writeFile("server.txt", ("SERVERIP:" + host() + "\r\nSERVERPATH:" + dir.path() + "/DATA\r\n").toUtf8());
+            dir.writeFile("server.txt",
+                          ("SERVERIP:" + host() + "\r\nSERVERPATH:" + dir.path() + "/DATA\r\n").toUtf8());
             qputenv("VUK_DBA_PASSWORD", vuk::test::serverDbaPassword().toUtf8());
         }
         dm = std::make_unique<TVukDMDFORM>(dir.path() + "/");
         ASSERT_TRUE(dm->DataModuleCreate()) << messages().join("\n").toStdString();
         dm->Cnn.executeProcedure("PNAMMOI", {{"PNAM", kYear}});
-        dm->Cnn.executeProcedure("PCHECKCHUAN", {{"PNAM", kYear}, {"PCNNSTR", vuk::standardDatabasePath(*dm)}});
-        for (const char* sql : {
-                 "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '01', '01-011-01', 'CLK', 'C')",
-                 "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '02', 'DV1', 'Đơn vị 1', 'C')",
-                 "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '04', 'CT1', 'CTMT 1', 'C')",
-                 "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '09', 'VT1', 'Vật tư 1', 'C')",
-                 "DELETE FROM DMNMUC WHERE NAM = 2026",
-                 "INSERT INTO DMNMUC (NAM, MA_HIEU, TEN_HIEU, MUC) VALUES (2026, 'N1', 'Lương', '+6001;')",
-                 "INSERT INTO DMNMUC (NAM, MA_HIEU, TEN_HIEU, MUC) VALUES (2026, 'N2', 'Phụ cấp', '+6101;')",
-                 "INSERT INTO DMCTGS (NAM, MA_HIEU, TEN_HIEU, TK) VALUES (2026, 'GS01', 'Dự toán', '461211')",
-                 // funding sources: 12 granted by estimate, 13 fees recorded as revenue and expenditure
-                 "DELETE FROM KBNKP WHERE NAM = 2026",
-                 "INSERT INTO KBNKP (ID, NAM, MA1, MA5) VALUES (-1, 2026, '+12;', '+13;')"})
+        dm->Cnn.executeProcedure("PCHECKCHUAN",
+                                 {{"PNAM", kYear}, {"PCNNSTR", vuk::standardDatabasePath(*dm)}});
+        for (const char* sql :
+             {"INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '01', '01-011-01', "
+              "'CLK', 'C')",
+              "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '02', 'DV1', 'Đơn vị "
+              "1', 'C')",
+              "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '04', 'CT1', 'CTMT 1', "
+              "'C')",
+              "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '09', 'VT1', 'Vật tư "
+              "1', 'C')",
+              "DELETE FROM DMNMUC WHERE NAM = 2026",
+              "INSERT INTO DMNMUC (NAM, MA_HIEU, TEN_HIEU, MUC) VALUES (2026, 'N1', 'Lương', '+6001;')",
+              "INSERT INTO DMNMUC (NAM, MA_HIEU, TEN_HIEU, MUC) VALUES (2026, 'N2', 'Phụ cấp', '+6101;')",
+              "INSERT INTO DMCTGS (NAM, MA_HIEU, TEN_HIEU, TK) VALUES (2026, 'GS01', 'Dự toán', '461211')",
+              // funding sources: 12 granted by estimate, 13 fees recorded as revenue and expenditure
+              "DELETE FROM KBNKP WHERE NAM = 2026",
+              "INSERT INTO KBNKP (ID, NAM, MA1, MA5) VALUES (-1, 2026, '+12;', '+13;')"})
             dm->Cnn.execute(QString::fromUtf8(sql));
         dm->M_Nam = kYear;
         dm->SetPNAM();

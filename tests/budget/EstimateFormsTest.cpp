@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "BudgetFixture.h"
 #include "app/MainForm.h"
 #include "budget/CKCForm.h"
 #include "budget/DTGLForm.h"
@@ -26,8 +27,6 @@
 #include "platform/ui/DataGrid.h"
 #include "support/PostingVoucherPicker.h"
 #include "support/TestEnv.h"
-#include "BudgetFixture.h"
-
 
 using vuk::budget::EstimateWindow;
 using vuk::budget::TEstimateForm;
@@ -63,25 +62,28 @@ TEST_F(Estimates, SaveChecksRunInOrderWithTheirMessageAndFocus)
         QString focus;
     };
     auto set = [](const char* f, const char* v) {
-        return [f, v](ds::Query& h) { h.field(f).setValue(v ? fb::Value(QString::fromUtf8(v)) : fb::Value()); };
+        return
+            [f, v](ds::Query& h) { h.field(f).setValue(v ? fb::Value(QString::fromUtf8(v)) : fb::Value()); };
     };
     const std::vector<Case> cases{
         {"decision number", set("SO_CT", nullptr), "Chưa vào số quyết định", "txtSo_Ct"},
         {"posting voucher", set("SO_CTGS", nullptr), "Chưa vào số CTGS", "txtSo_Ctgs"},
         {"decision date", set("NGAY_QD", nullptr), "Chưa vào ngày quyết định", "txtNgay_Ct"},
         {"posting date", set("NGAY_HT", nullptr), "Chưa vào ngày hạch toán", "txtNgay_Ht"},
-        {"posting date of another year", [](ds::Query& h) { h.field("NGAY_HT").setDate(QDate(kYear - 1, 12, 31)); },
+        {"posting date of another year",
+         [](ds::Query& h) { h.field("NGAY_HT").setDate(QDate(kYear - 1, 12, 31)); },
          "Ngày hạch toán không hợp lệ\r ngày hạch toán phải trong năm 2026", "txtNgay_Ht"},
         {"chapter-type-item", set("MA_CLK", nullptr), "Chưa vào chương, loại, khoản", "txtMa_Clk"},
         // the group number and the code follow the text directly
-        {"unknown chapter-type-item", set("MA_CLK", "XYZ"), "Mã chương, loại, khoản không có trong danh mục01 XYZ",
-         "txtMa_Clk"},
+        {"unknown chapter-type-item", set("MA_CLK", "XYZ"),
+         "Mã chương, loại, khoản không có trong danh mục01 XYZ", "txtMa_Clk"},
         {"unknown unit", set("MA_DV", "NO"), "Mã đơn vị không có trong danh mục", "txtMa_Dv"},
         {"unknown programme", set("MA_CTMT", "NO"), "Mã chương trình, mục tiêu không có trong danh mục",
          "txtMa_Ctmt"},
         {"account", set("TK", nullptr), "Chưa vào tài khoản", "txtTk"},
         {"second detail of 461211", set("MA_SO2", nullptr), "Chưa vàoMã nguồn", "txtMa_So2"},
-        {"first detail of 152", [](ds::Query& h) { h.field("TK").setString("152"); }, "Chưa vàoVật tư", "txtMa_So1"},
+        {"first detail of 152", [](ds::Query& h) { h.field("TK").setString("152"); }, "Chưa vàoVật tư",
+         "txtMa_So1"},
         {"funding nature", set("MA_NV", nullptr), "Chưa vào mã tính chất nguồn kinh phí", "txtMa_Nv"},
         {"unknown funding nature", set("MA_NV", "X"), "Mã tính chất nguồn kinh phí không có trong danh mục",
          "txtMa_Nv"},
@@ -113,9 +115,10 @@ TEST_F(Estimates, SaveChecksRunInOrderWithTheirMessageAndFocus)
     ASSERT_TRUE(f.DBQZNavigator1BtnPost());
     EXPECT_EQ(messages(), QStringList{"Dữ liệu đã được cập nhật"});
     // each group column carries the group of its code; the unused detail has none
-    EXPECT_EQ(value("SELECT NHOM_CLK || '/' || NHOM_NV || '/' || NHOM_SO2 || '/' || COALESCE(NHOM_SO1, '-') || '/' "
-                    "|| COALESCE(NHOM_DV, '-') FROM DTKP1_H"),
-              "01/03/22/-/-");
+    EXPECT_EQ(
+        value("SELECT NHOM_CLK || '/' || NHOM_NV || '/' || NHOM_SO2 || '/' || COALESCE(NHOM_SO1, '-') || '/' "
+              "|| COALESCE(NHOM_DV, '-') FROM DTKP1_H"),
+        "01/03/22/-/-");
 }
 
 TEST_F(Estimates, KindsWithoutNumbersOrPostingVoucherSkipThoseChecks)
@@ -259,7 +262,8 @@ TEST_F(Estimates, ARefusedLineStoresNothingAndTheNextSaveWritesOnce)
     EXPECT_EQ(f.qLines.recordCount(), 2);
     EXPECT_EQ(f.qHeader.field("SO_CT").asString(), "QD1");
 
-    dm->Cnn.execute("INSERT INTO DMNMUC (NAM, MA_HIEU, TEN_HIEU, MUC) VALUES (2026, 'N2', 'Phụ cấp', '+6101;')");
+    dm->Cnn.execute(
+        "INSERT INTO DMNMUC (NAM, MA_HIEU, TEN_HIEU, MUC) VALUES (2026, 'N2', 'Phụ cấp', '+6101;')");
     QzMessageLog::instance().clear();
     ASSERT_TRUE(f.DBQZNavigator1BtnPost()) << messages().join("|").toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM DTKP1_H"), 1);
@@ -284,7 +288,8 @@ TEST_F(Estimates, ACommitmentAVoucherQuotesCannotBeDeleted)
     // what the voucher form offers for a line on 461211 spending item 6001
     const QString offered =
         "select d.id, h.so_ct, d.tien from ckc_h h, ckc_d d where h.ct_id=d.ct_id and h.ngay_ht<=:PNGAY "
-        "and (left(h.tk, char_length(CAST(:PTK AS DM_TK)))=:PTK) and (ma_clk = :pma_clk) and (ma_nv = :pma_nv) "
+        "and (left(h.tk, char_length(CAST(:PTK AS DM_TK)))=:PTK) and (ma_clk = :pma_clk) and (ma_nv = "
+        ":pma_nv) "
         "and (d.muc = :pmuc) and ((ma_ctmt = :pma_ctmt) or (CAST(:PMA_CTMT AS VARCHAR(20)) IS NULL))";
     auto row = dm->Cnn.selectOne(offered, {{"PNGAY", QDate(kYear, 3, 1)},
                                            {"PTK", QString("4612")},
@@ -296,9 +301,10 @@ TEST_F(Estimates, ACommitmentAVoucherQuotesCannotBeDeleted)
     EXPECT_EQ(row->value("SO_CT").toString(), "CK01");
     const qint64 lineId = row->value("ID").toInt64();
     dm->Cnn.execute("INSERT INTO CTKT_H (STT_REC, NAM) VALUES (1, 2026)");
-    dm->Cnn.execute("INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TIEN, SO_CTCKC, REC0_CKC) "
-                    "VALUES (2026, 1, 2, 100, 'CK01', :ID)",
-                    {{"ID", lineId}});
+    dm->Cnn.execute(
+        "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TIEN, SO_CTCKC, REC0_CKC) "
+        "VALUES (2026, 1, 2, 100, 'CK01', :ID)",
+        {{"ID", lineId}});
 
     QzMessageLog::instance().clear();
     QzMessageLog::instance().answers.push_back(mrYes);
@@ -366,7 +372,8 @@ TEST_F(Estimates, EnterNeverDeletesAndTheDeleteQuestionDefaultsToNo)
     QTest::keyClick(f.txtMa_So2, Qt::Key_Return);
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     QWidget* focus = QApplication::focusWidget();
-    EXPECT_TRUE(focus == f.GrdBaseDm->view() || f.GrdBaseDm->view()->isAncestorOf(focus)) << focusName().toStdString();
+    EXPECT_TRUE(focus == f.GrdBaseDm->view() || f.GrdBaseDm->view()->isAncestorOf(focus))
+        << focusName().toStdString();
     EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
     // Enter on "Xóa" asks, and a second Enter answers the default: No
     QPushButton* del = f.DBQZNavigator1->GetButtons(nbDelete);
@@ -469,8 +476,9 @@ TEST_F(Estimates, TwoUsersNeitherWaitsAndAConflictIsShownOnceWithTheTypingKept)
     f.qHeader.field("SO_CT").setString("QD2");
     EXPECT_FALSE(dm->Trans.inTransaction());  // nothing held while typing
     // the other user saves an estimate of another unit meanwhile: no wait
-    other.execute("INSERT INTO DTKP1_H (NAM, CT_ID, LOAI_DT, SO_CT, TK, MA_DV, NHOM_DV) "
-                  "VALUES (2026, -5, '1', 'B1', '461211', 'DV1', '02')");
+    other.execute(
+        "INSERT INTO DTKP1_H (NAM, CT_ID, LOAI_DT, SO_CT, TK, MA_DV, NHOM_DV) "
+        "VALUES (2026, -5, '1', 'B1', '461211', 'DV1', '02')");
     ASSERT_TRUE(f.DBQZNavigator1BtnPost());
     EXPECT_EQ(count("SELECT COUNT(*) FROM DTKP1_H"), 2);
 

@@ -92,7 +92,8 @@ TEST_F(BudgetGrids, EstimateWindowsAndTheirLists)
 TEST_F(BudgetGrids, BalanceLists)
 {
     dm->Cnn.execute(
-        "INSERT INTO CDTK (ID, NAM, THANG, TK, MA_CLK, NHOM_CLK, DU_NO1) VALUES (-1, 2026, 1, '1111', '01-011-01', "
+        "INSERT INTO CDTK (ID, NAM, THANG, TK, MA_CLK, NHOM_CLK, DU_NO1) VALUES (-1, 2026, 1, '1111', "
+        "'01-011-01', "
         "'01', 1234567890)");
     const struct {
         const char* where;

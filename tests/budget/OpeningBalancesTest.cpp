@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QElapsedTimer>
 #include <atomic>
 #include <stdexcept>
 #include <thread>
@@ -27,21 +27,25 @@ protected:
         f.DBQZNavigator1BtnInsert();
         for (const auto& [field, value] : values) {
             f.qBal.field(QString::fromLatin1(field)).setString(QString::fromUtf8(value));
-            if (QLatin1String(field) == QLatin1String("TK") || QLatin1String(field) == QLatin1String("MA_SO2"))
+            if (QLatin1String(field) == QLatin1String("TK") ||
+                QLatin1String(field) == QLatin1String("MA_SO2"))
                 f.RefreshDetailFields(f.qBal);
         }
         f.DBQZNavigator1->GetButtons(nbPost)->setFocus();
         return f.DBQZNavigator1BtnPost();
     }
 
-    void addVoucher(qint64 id, const QDate& d, const char* tkNo, const char* tkCo, qint64 tien, bool source = false,
-                    const char* maNo1 = nullptr, qint64 sl = 0)
+    void addVoucher(qint64 id, const QDate& d, const char* tkNo, const char* tkCo, qint64 tien,
+                    bool source = false, const char* maNo1 = nullptr, qint64 sl = 0)
     {
-        dm->Cnn.execute("INSERT INTO CTKT_H (STT_REC, NAM, SO_CT, NGAY_CT, NGAY_HT) VALUES (:ID, 2026, :SO, :D, :D)",
-                        {{"ID", fb::Value(static_cast<long long>(id))}, {"SO", QString::number(id)}, {"D", d}});
         dm->Cnn.execute(
-            "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, NHOM_NO1, MA_NO1, TK_CO, NHOM_CO2, MA_CO2, NHOM_CO3, "
-            "MA_CO3, NHOM_NV, MA_NV, NHOM_CLK, MA_CLK, TIEN, SL) VALUES (2026, :ID, :ID0, :TKN, :GN1, :MN1, :TKC, :G2, :M2, "
+            "INSERT INTO CTKT_H (STT_REC, NAM, SO_CT, NGAY_CT, NGAY_HT) VALUES (:ID, 2026, :SO, :D, :D)",
+            {{"ID", fb::Value(static_cast<long long>(id))}, {"SO", QString::number(id)}, {"D", d}});
+        dm->Cnn.execute(
+            "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, NHOM_NO1, MA_NO1, TK_CO, NHOM_CO2, MA_CO2, "
+            "NHOM_CO3, "
+            "MA_CO3, NHOM_NV, MA_NV, NHOM_CLK, MA_CLK, TIEN, SL) VALUES (2026, :ID, :ID0, :TKN, :GN1, :MN1, "
+            ":TKC, :G2, :M2, "
             ":G3, :M3, :GNV, :NV, '01', '01-011-01', :T, :SL)",
             {{"ID", fb::Value(static_cast<long long>(id))},
              {"ID0", fb::Value(static_cast<long long>(id * 10))},
@@ -63,9 +67,12 @@ protected:
     QString bookOpening(const char* tk, const QDate& d, const char* source = nullptr)
     {
         auto r = dm->Cnn.selectOne(
-            "SELECT DU_NO1, DU_CO1, DU_NO1_L FROM PDU1TK(NULL, 2026, :D1, :D2, NULL, NULL, NULL, NULL, :TK, NULL, :S2, "
+            "SELECT DU_NO1, DU_CO1, DU_NO1_L FROM PDU1TK(NULL, 2026, :D1, :D2, NULL, NULL, NULL, NULL, :TK, "
+            "NULL, :S2, "
             "NULL, NULL)",
-            {{"D1", d}, {"D2", QDate(2026, 12, 31)}, {"TK", QString::fromLatin1(tk)},
+            {{"D1", d},
+             {"D2", QDate(2026, 12, 31)},
+             {"TK", QString::fromLatin1(tk)},
              {"S2", source ? fb::Value(QString::fromLatin1(source)) : fb::Value()}});
         return r->value(0).toString() + "/" + r->value(1).toString() + "/" + r->value(2).toString();
     }
@@ -74,7 +81,8 @@ protected:
     QString trialBalance(const QDate& d)
     {
         auto r = dm->Cnn.selectOne(
-            "SELECT SUM(DU_NO1) AS N, SUM(DU_CO1) AS C FROM PCDTKCT(NULL, 2026, :D1, :D2, NULL, NULL, NULL, NULL, NULL, NULL, "
+            "SELECT SUM(DU_NO1) AS N, SUM(DU_CO1) AS C FROM PCDTKCT(NULL, 2026, :D1, :D2, NULL, NULL, NULL, "
+            "NULL, NULL, NULL, "
             "NULL, NULL, NULL)",
             {{"D1", d}, {"D2", QDate(2026, 12, 31)}});
         return r->value(0).toString() + "/" + r->value(1).toString();
@@ -89,11 +97,18 @@ TEST_F(OpeningBalances, TypedBalancesOpenTheBooksAndTheTrialBalance)
         show(&f);
         ASSERT_TRUE(type(f, {{"TK", "1111"}, {"MA_CLK", "01-011-01"}, {"DU_NO1", "10000000"}}))
             << messages().join("|").toStdString();
-        ASSERT_TRUE(type(f, {{"TK", "152"}, {"MA_CLK", "01-011-01"}, {"MA_SO1", "VT1"}, {"DU_NO1", "4000000"},
+        ASSERT_TRUE(type(f, {{"TK", "152"},
+                             {"MA_CLK", "01-011-01"},
+                             {"MA_SO1", "VT1"},
+                             {"DU_NO1", "4000000"},
                              {"DU_NO1_L", "200"}}))
             << messages().join("|").toStdString();
-        ASSERT_TRUE(type(f, {{"TK", "461211"}, {"MA_CLK", "01-011-01"}, {"MA_SO2", "12"}, {"MA_SO3", "6001"},
-                             {"MA_NV", "1"}, {"DU_CO1", "14000000"}}))
+        ASSERT_TRUE(type(f, {{"TK", "461211"},
+                             {"MA_CLK", "01-011-01"},
+                             {"MA_SO2", "12"},
+                             {"MA_SO3", "6001"},
+                             {"MA_NV", "1"},
+                             {"DU_CO1", "14000000"}}))
             << messages().join("|").toStdString();
     }
     const QDate jan1(2026, 1, 1), feb1(2026, 2, 1);
@@ -154,8 +169,9 @@ TEST_F(OpeningBalances, TheKeyboardGoesTheFormsOrderFromTheAccountToTheSave)
 // A refused save shows one message and no success notice, and keeps what was typed.
 TEST_F(OpeningBalances, ARefusedSaveShowsOneErrorAndKeepsTheRow)
 {
-    dm->Cnn.execute("INSERT INTO CDTK (ID, NAM, THANG, TK, NHOM_CLK, MA_CLK, DU_NO1) VALUES (-1, 2026, 1, '1111', '01', "
-                    "'01-011-01', 1)");
+    dm->Cnn.execute(
+        "INSERT INTO CDTK (ID, NAM, THANG, TK, NHOM_CLK, MA_CLK, DU_NO1) VALUES (-1, 2026, 1, '1111', '01', "
+        "'01-011-01', 1)");
     TVcdtkForm f;
     f.openBalances();
     show(&f);
@@ -217,9 +233,10 @@ protected:
     void otherTypes(fb::Transaction& t, const char* unit)
     {
         t.start();
-        other.execute("INSERT INTO CDTK (ID, NAM, THANG, TK, NHOM_CLK, MA_CLK, NHOM_DV, MA_DV, DU_NO1) VALUES "
-                      "(-7, 2026, 1, '1111', '01', '01-011-01', '02', :DV, 3)",
-                      {{"DV", QString::fromLatin1(unit)}}, &t);
+        other.execute(
+            "INSERT INTO CDTK (ID, NAM, THANG, TK, NHOM_CLK, MA_CLK, NHOM_DV, MA_DV, DU_NO1) VALUES "
+            "(-7, 2026, 1, '1111', '01', '01-011-01', '02', :DV, 3)",
+            {{"DV", QString::fromLatin1(unit)}}, &t);
     }
 
     fb::Connection other;
@@ -227,7 +244,9 @@ protected:
 
 TEST_F(OpeningBalancesOnServer, TwoLoginsTypingBalancesOfDifferentUnitsDoNotWait)
 {
-    dm->Cnn.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '02', 'DV2', 'Đơn vị 2', 'C')");
+    dm->Cnn.execute(
+        "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '02', 'DV2', 'Đơn vị 2', "
+        "'C')");
     fb::Transaction t(other);
     otherTypes(t, "DV2");
     TVcdtkForm f;
@@ -256,9 +275,10 @@ TEST_F(OpeningBalancesOnServer, TheSameCombinationAtOnceGivesTheSecondTheDuplica
         watch.setPassword(vuk::test::serverDbaPassword());
         watch.open();
         while (!returned) {
-            auto r = watch.selectOne("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND "
-                                     "MON$SQL_TEXT CONTAINING 'INSERT INTO CDTK' AND MON$ATTACHMENT_ID <> "
-                                     "CURRENT_CONNECTION");
+            auto r = watch.selectOne(
+                "SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND "
+                "MON$SQL_TEXT CONTAINING 'INSERT INTO CDTK' AND MON$ATTACHMENT_ID <> "
+                "CURRENT_CONNECTION");
             if (r->value(0).toInt64() > 0) {
                 done = true;
                 break;

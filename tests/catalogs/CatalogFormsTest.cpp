@@ -208,7 +208,8 @@ TEST_F(CatalogForms, NoRowIsAddedToAYearThatWasNeverCreated)
     TDmTkforms f;
     show(&f);
     press(f.DBQZNavigator1, nbInsert);
-    EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Năm 2031 chưa được tạo, hãy dùng Tạo năm làm việc mới")});
+    EXPECT_EQ(messages(),
+              QStringList{QString::fromUtf8("Năm 2031 chưa được tạo, hãy dùng Tạo năm làm việc mới")});
     EXPECT_FALSE(dm->qDmTkEdit.isEditing());
     EXPECT_EQ(dm->qDmTkEdit.recordCount(), 0);
     f.close();

@@ -184,7 +184,8 @@ TEST_F(DmFormTest, DeletingAsksAndCodesInUseOrGroupsWithCodesStay)
     EXPECT_EQ(count(codes), 2);
 
     // a group without codes that an account follows: the same, once
-    dm->Cnn.execute("INSERT INTO DMNH (NAM, STT_NH, TEN_NH, TEN_RG, LOAI_NH) VALUES (0, 'ZZ', 'Nhóm thử', 'Thử', 2)");
+    dm->Cnn.execute(
+        "INSERT INTO DMNH (NAM, STT_NH, TEN_NH, TEN_RG, LOAI_NH) VALUES (0, 'ZZ', 'Nhóm thử', 'Thử', 2)");
     dm->Cnn.execute("UPDATE DMTK SET TDKM = 'C', NH_KM = 'ZZ' WHERE NAM = 0 AND MA_HIEU = '1113'");
     dm->qDmnh.refresh();
     group("ZZ");
@@ -205,8 +206,9 @@ TEST_F(DmFormTest, DeletingAsksAndCodesInUseOrGroupsWithCodesStay)
 // The editor's messages name its boxes as labelled; a saved code takes its place in the list's order.
 TEST_F(DmFormTest, EditorMessagesNameItsBoxesAndSavedCodesKeepTheOrder)
 {
-    dm->Cnn.execute("INSERT INTO DMNH (NAM, STT_NH, TEN_NH, TEN_RG, LOAI_NH) VALUES (0, 'PB', 'Phòng ban', "
-                    "'Phòng ban', 2)");
+    dm->Cnn.execute(
+        "INSERT INTO DMNH (NAM, STT_NH, TEN_NH, TEN_RG, LOAI_NH) VALUES (0, 'PB', 'Phòng ban', "
+        "'Phòng ban', 2)");
     for (const char* code : {"A1", "C1"})
         dm->Cnn.execute(QString("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES "
                                 "(0, 'PB', '%1', 'Phòng %1', 'C')")

@@ -112,10 +112,9 @@ TEST_F(GridLabels, CodePickerOverEveryCatalog)
     const struct {
         ds::Query* q;
         int kind;
-    } catalogs[] = {{&dm->qDmtk, 0},   {&dm->qDm, 1},    {&dm->qDmtte, 2},  {&dm->qDmdttt, 3},
-                    {&dm->qDmct, 4},   {&dm->qDmctgs, 5}, {&dm->qDmdv, 0},  {&dm->qDmnh, 0},
-                    {&dm->qDmnh0, 0},  {&dm->qDm0, 0},    {&dm->qNtn, 0},   {&dm->qDmbt, 0},
-                    {&dm->qDmkc, 0},   {&dm->qDmpb, 0}};
+    } catalogs[] = {{&dm->qDmtk, 0},   {&dm->qDm, 1},   {&dm->qDmtte, 2}, {&dm->qDmdttt, 3}, {&dm->qDmct, 4},
+                    {&dm->qDmctgs, 5}, {&dm->qDmdv, 0}, {&dm->qDmnh, 0},  {&dm->qDmnh0, 0},  {&dm->qDm0, 0},
+                    {&dm->qNtn, 0},    {&dm->qDmbt, 0}, {&dm->qDmkc, 0},  {&dm->qDmpb, 0}};
     for (const auto& c : catalogs) {
         if (!c.q->isActive()) c.q->open();
         TQzDbLookupForm f;

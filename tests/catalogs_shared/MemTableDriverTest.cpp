@@ -5,8 +5,8 @@
 #include "controls/QZMemTableEh.h"
 #include "controls/Qzutility.h"
 #include "controls/UNIDataDriverEh.h"
-#include "platform/data/CachedUpdates.h"
 #include "data/VukDMDFORM.h"
+#include "platform/data/CachedUpdates.h"
 #include "platform/fb/Error.h"
 #include "support/TestEnv.h"
 

@@ -245,8 +245,9 @@ TEST(DBQZNavigator, MovingTheHeaderWithUnsavedLinesAsksAndEachAnswerDoesWhatItSa
 {
     Db db;
     MessageLog m;
-    db.cnn.execute("CREATE TABLE TNAVL (ID INTEGER NOT NULL PRIMARY KEY, MA VARCHAR(10) NOT NULL, "
-                   "TEN VARCHAR(40))");
+    db.cnn.execute(
+        "CREATE TABLE TNAVL (ID INTEGER NOT NULL PRIMARY KEY, MA VARCHAR(10) NOT NULL, "
+        "TEN VARCHAR(40))");
     db.cnn.execute("INSERT INTO TNAVL VALUES (1, 'A', 'Dòng A')");
     auto head = db.query(true);
     ds::Query lines(db.cnn);

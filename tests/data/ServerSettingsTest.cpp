@@ -1,11 +1,12 @@
-#include "data/InstallSettings.h"
-#include "data/ServerSettings.h"
-#include "support/TestEnv.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+
+#include "data/InstallSettings.h"
+#include "data/ServerSettings.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -22,13 +23,25 @@ TEST(ServerTxt, Cases)
     const ServerTxtCase cases[] = {
         {"both", {"SERVERIP:10.0.0.5", "SERVERPATH:/srv/vuk/"}, true, "10.0.0.5", "/srv/vuk/"},
         {"folder without separator", {"SERVERIP:srv", "SERVERPATH:/srv/vuk"}, true, "srv", "/srv/vuk/"},
-        {"windows folder keeps its backslash", {"SERVERIP:srv", "SERVERPATH:D:\\VUK\\"}, true, "srv", "D:\\VUK\\"},
+        {"windows folder keeps its backslash",
+         {"SERVERIP:srv", "SERVERPATH:D:\\VUK\\"},
+         true,
+         "srv",
+         "D:\\VUK\\"},
         {"only server", {"SERVERIP:srv"}, false, "", ""},
         {"only folder", {"SERVERPATH:/srv"}, false, "", ""},
         {"empty values", {"SERVERIP:", "SERVERPATH:   "}, false, "", ""},
         // the last line of each marker wins; other lines are ignored
-        {"several lines", {"SERVERIP:a", "# note", "SERVERPATH:/x", "SERVERIP: b ", "SERVERPATH:/y"}, true, "b", "/y/"},
-        {"blanks trimmed", {"SERVERIP:  127.0.0.1/3051  ", "SERVERPATH:  /d  "}, true, "127.0.0.1/3051", "/d/"},
+        {"several lines",
+         {"SERVERIP:a", "# note", "SERVERPATH:/x", "SERVERIP: b ", "SERVERPATH:/y"},
+         true,
+         "b",
+         "/y/"},
+        {"blanks trimmed",
+         {"SERVERIP:  127.0.0.1/3051  ", "SERVERPATH:  /d  "},
+         true,
+         "127.0.0.1/3051",
+         "/d/"},
         {"empty file", {}, false, "", ""},
     };
     for (const auto& c : cases) {

@@ -1,4 +1,4 @@
-#include "data/VukDMDFORM.h"
+#include <gtest/gtest.h>
 
 #include <QDate>
 #include <QDateTime>
@@ -6,10 +6,10 @@
 #include <atomic>
 #include <thread>
 #include <vector>
-#include <gtest/gtest.h>
 
 #include "admin/CheckStruForm.h"
 #include "controls/Qzutility.h"
+#include "data/VukDMDFORM.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/ServerUsers.h"
@@ -77,7 +77,8 @@ TEST_F(DataModuleTest, BadServerFileOrMissingDatabaseEndsTheStart)
     TVukDMDFORM dm(dir.path() + "/");
     EXPECT_FALSE(dm.DataModuleCreate());
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].startsWith("Không mở được file cơ sở dữ liệu kế toán " + dir.mainDb() + ": file không có"))
+    EXPECT_TRUE(messages()[0].startsWith("Không mở được file cơ sở dữ liệu kế toán " + dir.mainDb() +
+                                         ": file không có"))
         << messages()[0].toStdString();
 }
 
@@ -88,7 +89,8 @@ TEST_F(DataModuleTest, AFailedServerConnectNamesWhatFailed)
     const struct {
         QString ip, folder, password, text;
     } cases[] = {
-        {"127.0.0.1/1", dir.path() + "/DATA", vuk::test::serverDbaPassword(), "Không kết nối được máy chủ 127.0.0.1/1: "},
+        {"127.0.0.1/1", dir.path() + "/DATA", vuk::test::serverDbaPassword(),
+         "Không kết nối được máy chủ 127.0.0.1/1: "},
         {host, dir.path() + "/DATA", "sai-mat-khau", "Máy chủ " + host + " từ chối đăng nhập SYSDBA"},
         {host, dir.path() + "/KHONGCO", vuk::test::serverDbaPassword(),
          "Trên máy chủ " + host + " không mở được cơ sở dữ liệu kế toán " + dir.path() + "/KHONGCO/VUK.FDB"},
@@ -112,7 +114,9 @@ TEST_F(DataModuleTest, WorkstationsStartingTogetherAllGetIn)
     VUK_REQUIRE_SERVER();
     qputenv("VUK_DBA_PASSWORD", vuk::test::serverDbaPassword().toUtf8());
     qputenv("VUK_USER_PASSWORD", "user-pw-for-test");
-    dir.writeFile("server.txt", ("SERVERIP:" + vuk::test::serverHost() + "\r\nSERVERPATH:" + dir.path() + "/DATA\r\n").toUtf8());
+    dir.writeFile(
+        "server.txt",
+        ("SERVERIP:" + vuk::test::serverHost() + "\r\nSERVERPATH:" + dir.path() + "/DATA\r\n").toUtf8());
     fb::Connection admin;
     openAsServerAdmin(admin, dir.mainDb());
     fb::ServerUsers logins(admin);
@@ -123,7 +127,8 @@ TEST_F(DataModuleTest, WorkstationsStartingTogetherAllGetIn)
     for (int round = 0; round < 20; ++round) {
         // Each round a new user, whose login every station finds missing at once.
         const QString user = QString("C%1R%2").arg(tag).arg(round);
-        admin.execute("INSERT INTO USERS (USERNAME, HO_TEN, USERADMIN) VALUES (:A, 'Cùng lúc', 0)", {{"A", user}});
+        admin.execute("INSERT INTO USERS (USERNAME, HO_TEN, USERADMIN) VALUES (:A, 'Cùng lúc', 0)",
+                      {{"A", user}});
         made << "UD_" + user;
         std::atomic<int> ready{0}, ok{0};
         std::vector<std::thread> stations;
@@ -142,7 +147,10 @@ TEST_F(DataModuleTest, WorkstationsStartingTogetherAllGetIn)
     // SYSUSER ends as the server's logins: every new one once.
     for (const QString& login : made) {
         EXPECT_TRUE(logins.exists(login)) << login.toStdString();
-        EXPECT_EQ(admin.selectOne("SELECT COUNT(*) FROM SYSUSER WHERE USERNAME = :U", {{"U", login}})->value(0).toInt64(), 1);
+        EXPECT_EQ(admin.selectOne("SELECT COUNT(*) FROM SYSUSER WHERE USERNAME = :U", {{"U", login}})
+                      ->value(0)
+                      .toInt64(),
+                  1);
     }
     for (const QString& login : made)
         if (logins.exists(login)) logins.remove(login);
@@ -187,7 +195,8 @@ TEST_F(DataModuleTest, OurOwnExceptionsShowTheirOwnTextAlone)
     } cases[] = {
         // the exception's own text, raised by a stored procedure
         {"EXECUTE PROCEDURE PBTKC2XOALE(2026, 13)", "Tháng không hợp lệ"},
-        {"EXECUTE BLOCK AS DECLARE M BIGINT; BEGIN SELECT MAXSO_CT FROM GETMAXCT(2026, 'DMTK', NULL) INTO :M; END",
+        {"EXECUTE BLOCK AS DECLARE M BIGINT; BEGIN SELECT MAXSO_CT FROM GETMAXCT(2026, 'DMTK', NULL) INTO "
+         ":M; END",
          "Tên bảng chứng từ không hợp lệ"},
         // a text made at the raise, from a procedure called by another block
         {"EXECUTE BLOCK AS BEGIN EXCEPTION E_KHOA_SO 'Đã khóa sổ đến ngày ' || '30/06/2026'; END",
@@ -317,16 +326,20 @@ TEST_F(DataModuleTest, ServerModeConnectsOverTcpAndCreatesMissingLogins)
     fb::ServerUsers logins(admin);
     logins.add("UD_" + existing, "other-password");
     admin.execute("INSERT INTO USERS (USERNAME, HO_TEN, USERADMIN) VALUES (:A, 'Mới', 0)", {{"A", fresh}});
-    admin.execute("INSERT INTO USERS (USERNAME, HO_TEN, USERADMIN) VALUES (:A, 'Có sẵn', 0)", {{"A", existing}});
+    admin.execute("INSERT INTO USERS (USERNAME, HO_TEN, USERADMIN) VALUES (:A, 'Có sẵn', 0)",
+                  {{"A", existing}});
     admin.execute("INSERT INTO USERS (USERNAME, HO_TEN, USERADMIN) VALUES ('BAD NAME', 'x', 0)");
 
-    dir.writeFile("server.txt", ("SERVERIP:" + vuk::test::serverHost() + "\r\nSERVERPATH:" + dir.path() + "/DATA\r\n").toUtf8());
+    dir.writeFile(
+        "server.txt",
+        ("SERVERIP:" + vuk::test::serverHost() + "\r\nSERVERPATH:" + dir.path() + "/DATA\r\n").toUtf8());
     {
         TVukDMDFORM dm(dir.path() + "/");
         ASSERT_TRUE(dm.DataModuleCreate()) << messages().join("\n").toStdString();
         EXPECT_FALSE(dm.localhost);
         auto row = dm.Cnn.selectOne(
-            "SELECT MON$REMOTE_PROTOCOL AS P FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+            "SELECT MON$REMOTE_PROTOCOL AS P FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = "
+            "CURRENT_CONNECTION");
         ASSERT_TRUE(row);
         EXPECT_TRUE(row->value("P").toString().startsWith("TCP"));
     }

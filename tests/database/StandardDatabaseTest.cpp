@@ -68,10 +68,10 @@ TEST_F(StandardDb, ChartOfAccountsIsCompleteAndConsistent)
         column("SELECT MA_HIEU FROM DMTK WHERE NAM = :NAM ORDER BY MA_HIEU", {{"NAM", kStandardYear}});
     const QSet<QString> all(codes.begin(), codes.end());
     for (const char* main :
-         {"111",  "1111",  "1112",  "112",  "1121", "152",   "153",    "211",    "214",   "241", "311",
-          "312",  "331",   "332",   "3324", "333",  "3332",  "334",    "336",    "33611", "337", "341",
-          "421",  "431",   "441",   "461",  "4611", "4612",  "46121",  "461211", "462",   "466", "511",
-          "5111", "531",   "631",   "661",  "6612", "66121", "661211", "662",    "N001",  "N005", "N008",
+         {"111",   "1111",   "1112",   "112",   "1121", "152",   "153",    "211",    "214",   "241",  "311",
+          "312",   "331",    "332",    "3324",  "333",  "3332",  "334",    "336",    "33611", "337",  "341",
+          "421",   "431",    "441",    "461",   "4611", "4612",  "46121",  "461211", "462",   "466",  "511",
+          "5111",  "531",    "631",    "661",   "6612", "66121", "661211", "662",    "N001",  "N005", "N008",
           "N0081", "N00811", "N00812", "N0082", "N009", "N0091", "N0092"})
         EXPECT_TRUE(all.contains(main)) << main;
 
@@ -219,7 +219,8 @@ TEST_F(Journal, DeletingACodeStillUsedFailsWithTheForeignKeyError)
 TEST_F(Journal, StatisticsRunBringsTheJournalIndicesToTheirLines)
 {
     const auto selectivity = [&](const char* index) {
-        return db.selectOne("SELECT RDB$STATISTICS FROM RDB$INDICES WHERE RDB$INDEX_NAME = :I", {{"I", index}})
+        return db
+            .selectOne("SELECT RDB$STATISTICS FROM RDB$INDICES WHERE RDB$INDEX_NAME = :I", {{"I", index}})
             ->value(0)
             .toDouble();
     };
@@ -295,7 +296,8 @@ TEST_F(StandardDb, GetMaxCtGivesTheHighestNumberOfTheTypeAndRefusesOtherTables)
                        {{"K", key++}, {"SO", QString::fromUtf8(so)}});
         const fb::Value got = maxSoCt("ctkt_h", "BN");
         EXPECT_EQ(got.isNull() ? -1 : got.toInt64(), c.highest) << c.numbers[0] << " ...";
-        EXPECT_EQ(maxSoCt("ctkt_h", nullptr).toInt64(), std::max<qint64>(c.highest, 100)) << c.numbers[0] << " ...";
+        EXPECT_EQ(maxSoCt("ctkt_h", nullptr).toInt64(), std::max<qint64>(c.highest, 100))
+            << c.numbers[0] << " ...";
     }
 
     for (const char* bad : {"DMTK", "CTKT_D", "ctkt_h where 1=1", "", "RDB$DATABASE"}) {

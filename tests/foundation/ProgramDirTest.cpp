@@ -1,7 +1,8 @@
-#include "support/TestEnv.h"
+#include <gtest/gtest.h>
 
 #include <QFileInfo>
-#include <gtest/gtest.h>
+
+#include "support/TestEnv.h"
 
 using vuk::test::ProgramDir;
 

@@ -1,10 +1,9 @@
 // The month's salaries by funding source, and the allowance cross table of a month.
-#include "PayrollFixture.h"
-
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTableView>
 
+#include "PayrollFixture.h"
 #include "app/MainForm.h"
 #include "controls/DBQZNavigator.h"
 #include "payroll/GetThangFORM.h"
@@ -32,8 +31,10 @@ TEST_F(Allocation, TypedSharesAreSavedExactlyBesideThePostingsTotal)
                                  {"2", "1", "334", "300000"},       // not an expense account
                                  {"2", "2", "6611", "100"}};        // another month
     for (const auto& p : postings)
-        exec("INSERT INTO DKLUONG (ID, NAM, THANG, LOAI, TK_NO, TIEN) VALUES (GEN_ID(G_ID, 1), 2026, :T, :L, :K, :V)",
-             {{"L", QString(p[0]).toInt()}, {"T", QString(p[1]).toInt()}, {"K", p[2]}, {"V", dec(p[3])}});
+        exec(
+            "INSERT INTO DKLUONG (ID, NAM, THANG, LOAI, TK_NO, TIEN) VALUES (GEN_ID(G_ID, 1), 2026, :T, :L, "
+            ":K, :V)",
+            {{"L", QString(p[0]).toInt()}, {"T", QString(p[1]).toInt()}, {"K", p[2]}, {"V", dec(p[3])}});
     TPhanBoLuongForm f;
     f.lThang = 1;
     f.openMonth();
@@ -53,12 +54,15 @@ TEST_F(Allocation, TypedSharesAreSavedExactlyBesideThePostingsTotal)
     f.show();
     f.DBQZNavigator1->NoticeMs = 1;
     f.DBQZNavigator1->BtnClick(nbPost);
-    EXPECT_EQ(value("SELECT LIST(S, ';') FROM (SELECT STT || '|' || TIEN || '|' || NHOM_CLK || '|' || THANG AS S "
-                    "FROM NGUONLUONG ORDER BY STT)"),
-              "1|4500000.50|01|1;2|3000000.00|01|1");
-    EXPECT_EQ(value("SELECT M.MA_MUC || '|' || M.NHOM_MUC || '|' || N.STT FROM NGUONLUONGMUC M JOIN NGUONLUONG N ON "
-                    "N.ID = M.IDNGUON"),
-              "6001|" + dm->GetSysvarString("NHOM_MUCC").trimmed() + "|2");
+    EXPECT_EQ(
+        value("SELECT LIST(S, ';') FROM (SELECT STT || '|' || TIEN || '|' || NHOM_CLK || '|' || THANG AS S "
+              "FROM NGUONLUONG ORDER BY STT)"),
+        "1|4500000.50|01|1;2|3000000.00|01|1");
+    EXPECT_EQ(
+        value(
+            "SELECT M.MA_MUC || '|' || M.NHOM_MUC || '|' || N.STT FROM NGUONLUONGMUC M JOIN NGUONLUONG N ON "
+            "N.ID = M.IDNGUON"),
+        "6001|" + dm->GetSysvarString("NHOM_MUCC").trimmed() + "|2");
 
     TPhanBoLuongForm other;
     other.lThang = 2;
@@ -76,10 +80,13 @@ protected:
     {
         PayrollFixture::SetUp();
         exec("DELETE FROM DMPC WHERE NAM = 2026");
-        exec("INSERT INTO DMPC (NAM, MA_HIEU, TEN_HIEU, TEN_RG, STT, TINHBHXH) VALUES (2026, 'CV', 'Phụ cấp chức vụ', "
-             "'PC chức vụ', 1, 'C')");
-        exec("INSERT INTO DMPC (NAM, MA_HIEU, TEN_HIEU, TEN_RG, STT) VALUES (2026, 'KV', 'Phụ cấp khu vực', "
-             "'PC khu vực', 2)");
+        exec(
+            "INSERT INTO DMPC (NAM, MA_HIEU, TEN_HIEU, TEN_RG, STT, TINHBHXH) VALUES (2026, 'CV', 'Phụ cấp "
+            "chức vụ', "
+            "'PC chức vụ', 1, 'C')");
+        exec(
+            "INSERT INTO DMPC (NAM, MA_HIEU, TEN_HIEU, TEN_RG, STT) VALUES (2026, 'KV', 'Phụ cấp khu vực', "
+            "'PC khu vực', 2)");
         a1 = addRow(1, "A1", "Nguyễn Văn An");
         addRow(1, "B2", "Trần Thị Bình");
         exec("UPDATE BLUONG SET MA_PB = 'PB2' WHERE MSNV = 'B2'");
@@ -88,8 +95,10 @@ protected:
     }
     void line(qint64 id, const char* code, const char* v)
     {
-        exec("INSERT INTO PHUCAP (ID, IDLUONG, THANG, MSNV, MA_PC, GIA_TRI) VALUES (GEN_ID(G_ID, 1), :I, 1, 'A1', :C, :V)",
-             {{"I", static_cast<long long>(id)}, {"C", code}, {"V", dec(v)}});
+        exec(
+            "INSERT INTO PHUCAP (ID, IDLUONG, THANG, MSNV, MA_PC, GIA_TRI) VALUES (GEN_ID(G_ID, 1), :I, 1, "
+            "'A1', :C, :V)",
+            {{"I", static_cast<long long>(id)}, {"C", code}, {"V", dec(v)}});
     }
     QString cells(TVQPhuCapForm& f)
     {
@@ -97,7 +106,8 @@ protected:
         ds::Dataset& v = f.vPhuCap;
         for (v.first(); !v.eof(); v.next()) {
             QStringList row{v.field("MSNV").asString()};
-            for (const char* c : {"CV", "KV"}) row << (v.field(c).isNull() ? "-" : v.field(c).asDecimal().normalized().toString());
+            for (const char* c : {"CV", "KV"})
+                row << (v.field(c).isNull() ? "-" : v.field(c).asDecimal().normalized().toString());
             out << row.join('|');
         }
         return out.join(';');
@@ -133,8 +143,9 @@ TEST_F(CrossTable, ChangedNewAndClearedCellsReachTheLinesAndSurviveReopening)
     set("A1", "KV", "0.2");
     set("B2", "CV", "0.1234");
     EXPECT_TRUE(f.DBQZNavigator1BtnPost());
-    const QString lines = "SELECT LIST(S, ';') FROM (SELECT MSNV || '|' || MA_PC || '|' || GIA_TRI || '|' || "
-                          "COALESCE(TINHBHXH, '-') AS S FROM PHUCAP ORDER BY MSNV, MA_PC)";
+    const QString lines =
+        "SELECT LIST(S, ';') FROM (SELECT MSNV || '|' || MA_PC || '|' || GIA_TRI || '|' || "
+        "COALESCE(TINHBHXH, '-') AS S FROM PHUCAP ORDER BY MSNV, MA_PC)";
     EXPECT_EQ(value(lines), "A1|CV|0.6000|-;A1|KV|0.2000|K;A1|XX|0.3000|-;B2|CV|0.1234|C");
     set("A1", "CV", nullptr);
     EXPECT_TRUE(f.DBQZNavigator1BtnPost());

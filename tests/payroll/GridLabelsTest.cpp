@@ -2,7 +2,6 @@
 // captions, never the raw column names, with widths that fit header and content; flag columns tell
 // what their letters mean.
 #include "PayrollFixture.h"
-
 #include "controls/DBQZNavigator.h"
 #include "controls/DbBrowser.h"
 #include "payroll/BLUONG0FORM.h"
@@ -26,9 +25,11 @@ protected:
     {
         PayrollFixture::SetUp();
         id = addRow(1, "A1", "Nguyễn Thị Phương Thảo");
-        exec("INSERT INTO PHUCAP (ID, IDLUONG, THANG, MSNV, MA_PC, GIA_TRI, TINHBHXH) SELECT GEN_ID(G_ID, 1), :I, 1, "
-             "'A1', MA_HIEU, 0.5, 'C' FROM DMPC WHERE NAM = 2026",
-             {{"I", static_cast<long long>(id)}});
+        exec(
+            "INSERT INTO PHUCAP (ID, IDLUONG, THANG, MSNV, MA_PC, GIA_TRI, TINHBHXH) SELECT GEN_ID(G_ID, 1), "
+            ":I, 1, "
+            "'A1', MA_HIEU, 0.5, 'C' FROM DMPC WHERE NAM = 2026",
+            {{"I", static_cast<long long>(id)}});
     }
     static void bigShow(QWidget* w)
     {
@@ -64,7 +65,8 @@ TEST_F(PayrollGrids, SheetListAndRowLists)
     };
     whenModal<TPhuCapForm>([&](TPhuCapForm& l) {
         // a flag column says what its letters mean
-        EXPECT_TRUE(headerTip(l.GrdBaseDm, "TINHBHXH").contains("C: ")) << headerTip(l.GrdBaseDm, "TINHBHXH").toStdString();
+        EXPECT_TRUE(headerTip(l.GrdBaseDm, "TINHBHXH").contains("C: "))
+            << headerTip(l.GrdBaseDm, "TINHBHXH").toStdString();
         check(l);
     });
     f.DBQZNavigator1BtnPhuCap();

@@ -1,9 +1,8 @@
 // The night-work and overtime hours form of a month and its menu item.
-#include "PayrollFixture.h"
-
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include "PayrollFixture.h"
 #include "app/MainForm.h"
 #include "controls/DBQZNavigator.h"
 #include "payroll/GetThangFORM.h"
@@ -39,7 +38,8 @@ TEST_F(OvertimeEntry, ANewLineTakesTheItemsAndZeroHoursAndPointsToThePayrollRowO
     ds::Dataset& m = f.mBLDTG;
     EXPECT_EQ(m.field("MUCLD").asString() + m.field("NHOM_MUCLD").asString() + m.field("MUCTG").asString() +
                   m.field("NHOM_MUCTG").asString(),
-              "6105116106" "11");
+              "6105116106"
+              "11");
     EXPECT_EQ(m.field("THANG").asInt(), 1);
     EXPECT_EQ(m.field("NAM").asInt(), kYear);
     EXPECT_TRUE(m.field("SG_LD").asDecimal().isZero());
@@ -60,8 +60,9 @@ TEST_F(OvertimeEntry, ANewLineTakesTheItemsAndZeroHoursAndPointsToThePayrollRowO
     m.field("SG_LTN13").setString("4");
     f.DBQZNavigator1->NoticeMs = 1;
     f.DBQZNavigator1->BtnClick(nbPost);
-    EXPECT_EQ(value("SELECT MSNV || '|' || IDLUONG || '|' || SG_LD || '|' || SG_LTN13 || '|' || MUCTG FROM BLDTG"),
-              QStringLiteral("A1|%1|12.50|4.00|6106").arg(a1));
+    EXPECT_EQ(
+        value("SELECT MSNV || '|' || IDLUONG || '|' || SG_LD || '|' || SG_LTN13 || '|' || MUCTG FROM BLDTG"),
+        QStringLiteral("A1|%1|12.50|4.00|6106").arg(a1));
     EXPECT_FALSE(f.DBQZNavigator1->hasUnsaved());
 
     // an employee code that is found is taken as typed
@@ -76,8 +77,10 @@ TEST_F(OvertimeEntry, ANewLineTakesTheItemsAndZeroHoursAndPointsToThePayrollRowO
 TEST_F(OvertimeEntry, MenuItemAsksForTheMonthAndACancelledChooserOpensNothing)
 {
     addRow(3, "A1", "Nguyễn Văn An");
-    exec("INSERT INTO BLDTG (ID, IDLUONG, NAM, THANG, MSNV, SG_LD) SELECT GEN_ID(G_ID, 1), ID, NAM, THANG, MSNV, 8 "
-         "FROM BLUONG");
+    exec(
+        "INSERT INTO BLDTG (ID, IDLUONG, NAM, THANG, MSNV, SG_LD) SELECT GEN_ID(G_ID, 1), ID, NAM, THANG, "
+        "MSNV, 8 "
+        "FROM BLUONG");
     vuk::app::TMainForm main(1);
     ASSERT_TRUE(main.hasCommand(96));
     main.setItemEnabled(96, true);

@@ -28,8 +28,8 @@ protected:
         QzLookupLog::instance().clear();
         if (serverMode()) {
             qputenv("VUK_DBA_PASSWORD", vuk::test::serverDbaPassword().toUtf8());
-            dir.writeFile("server.txt", ("SERVERIP:" + vuk::test::serverHost() + "\r\nSERVERPATH:" + dir.path() +
-                                         "/DATA\r\n")
+            dir.writeFile("server.txt", ("SERVERIP:" + vuk::test::serverHost() +
+                                         "\r\nSERVERPATH:" + dir.path() + "/DATA\r\n")
                                             .toUtf8());
         }
         dm = std::make_unique<TVukDMDFORM>(dir.path() + "/");
@@ -52,11 +52,14 @@ protected:
                                   {"02", "DV1", "Đơn vị một", "C"},
                                   {"04", "CT1", "Chương trình một", "C"}};
         for (const auto& c : codes)
-            exec("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, TEN_RG, CHITIET) VALUES (:Y, :G, :M, :T, :T, :C)",
-                 {{"Y", year}, {"G", c[0]}, {"M", c[1]}, {"T", c[2]}, {"C", c[3]}});
-        exec("INSERT INTO DMTK (NAM, MA_HIEU, TEN_HIEU, LOAI_TK, NH_KM, NH_CTK, TRONG_BANG) "
-             "VALUES (:Y, '00911', 'Dự toán chi (ngoài bảng)', 'C', '22', '11', 2)",
-             {{"Y", year}});
+            exec(
+                "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, TEN_RG, CHITIET) VALUES (:Y, :G, :M, :T, "
+                ":T, :C)",
+                {{"Y", year}, {"G", c[0]}, {"M", c[1]}, {"T", c[2]}, {"C", c[3]}});
+        exec(
+            "INSERT INTO DMTK (NAM, MA_HIEU, TEN_HIEU, LOAI_TK, NH_KM, NH_CTK, TRONG_BANG) "
+            "VALUES (:Y, '00911', 'Dự toán chi (ngoài bảng)', 'C', '22', '11', 2)",
+            {{"Y", year}});
     }
     void exec(const QString& sql, const fb::Params& p = {}) { dm->Cnn.execute(sql, p); }
     qint64 count(const QString& sql, const fb::Params& p = {})
@@ -76,10 +79,12 @@ protected:
     qint64 addRow(int month, const QString& msnv, const QString& name, int year = kYear)
     {
         const qint64 id = dm->Cnn.nextValue("G_ID");
-        exec("INSERT INTO BLUONG (ID, NAM, THANG, MSNV, HO_TEN, NHOM_PB, MA_PB, HTLUONG, HSLUONG, NHOM_CLK, MA_CLK, "
-             "TK_NO, TK_CO, HUONG, SO_NN, LUONG) VALUES (:ID, :Y, :T, :M, :H, '07', 'PB1', '1', 2.34, '01', "
-             "'422490491', '661211', '3341', 100, 0, 1234567.89)",
-             {{"ID", static_cast<long long>(id)}, {"Y", year}, {"T", month}, {"M", msnv}, {"H", name}});
+        exec(
+            "INSERT INTO BLUONG (ID, NAM, THANG, MSNV, HO_TEN, NHOM_PB, MA_PB, HTLUONG, HSLUONG, NHOM_CLK, "
+            "MA_CLK, "
+            "TK_NO, TK_CO, HUONG, SO_NN, LUONG) VALUES (:ID, :Y, :T, :M, :H, '07', 'PB1', '1', 2.34, '01', "
+            "'422490491', '661211', '3341', 100, 0, 1234567.89)",
+            {{"ID", static_cast<long long>(id)}, {"Y", year}, {"T", month}, {"M", msnv}, {"H", name}});
         return id;
     }
 

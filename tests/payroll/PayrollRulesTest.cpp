@@ -1,6 +1,5 @@
 // The row rules of the payroll and the database's preparing and copying procedures.
 #include "PayrollFixture.h"
-
 #include "payroll/PayrollRows.h"
 #include "platform/data/Query.h"
 
@@ -43,9 +42,16 @@ TEST_F(PayrollRules, NewRowDefaultsFollowTheYear)
     EXPECT_EQ(q->field("NAM").asInt(), 2026);
     EXPECT_EQ(d("TLBHYTCB"), fb::Decimal(15, 1));
     EXPECT_EQ(d("HUONG"), fb::Decimal::fromInt64(100));
-    for (auto [field, want] : {std::pair{"HTLUONG", "1"}, {"TK_NO", "66121"}, {"TK_CO", "334"}, {"MA_NO3", "6001"},
-                               {"MUC_BHXH", "6301"}, {"MUC_BHTN", "6304"}, {"BC_HD", "1"},
-                               {"MA_CLK", "422490491"}, {"TLUONG_NN", "C"}, {"NN_BHTN", "C"}})
+    for (auto [field, want] : {std::pair{"HTLUONG", "1"},
+                               {"TK_NO", "66121"},
+                               {"TK_CO", "334"},
+                               {"MA_NO3", "6001"},
+                               {"MUC_BHXH", "6301"},
+                               {"MUC_BHTN", "6304"},
+                               {"BC_HD", "1"},
+                               {"MA_CLK", "422490491"},
+                               {"TLUONG_NN", "C"},
+                               {"NN_BHTN", "C"}})
         EXPECT_EQ(s(field), QString::fromLatin1(want)) << field;
     // groups are filled when the boxes are left or at saving, not here
     EXPECT_TRUE(q->field("NHOM_CLK").isNull());
@@ -126,9 +132,16 @@ TEST_F(PayrollRules, PayBasisCoefficientAndFixedAmount)
 TEST_F(PayrollRules, SavingTiesDetailsAndGroupsToTheirAccountsAndCodes)
 {
     newRow();
-    for (auto [f, v] : {std::pair{"MA_NO1", "X"}, {"NHOM_NO1", "99"}, {"MA_NO2", "13"}, {"NHOM_NO2", "22"},
-                        {"MA_NO3", "6001"}, {"MA_CO1", "Y"}, {"MA_CLK", "422490491"}, {"MA_DV", ""},
-                        {"NHOM_DV", "02"}, {"MUC_BHXH", "6301"}})
+    for (auto [f, v] : {std::pair{"MA_NO1", "X"},
+                        {"NHOM_NO1", "99"},
+                        {"MA_NO2", "13"},
+                        {"NHOM_NO2", "22"},
+                        {"MA_NO3", "6001"},
+                        {"MA_CO1", "Y"},
+                        {"MA_CLK", "422490491"},
+                        {"MA_DV", ""},
+                        {"NHOM_DV", "02"},
+                        {"MUC_BHXH", "6301"}})
         set(f, QString::fromLatin1(v));
     AccountDetails debit;  // carries only a third detail
     debit.groups = {QString(), QString(), QStringLiteral("11")};
@@ -153,20 +166,26 @@ TEST_F(PayrollRules, SavingTiesDetailsAndGroupsToTheirAccountsAndCodes)
 TEST_F(PayrollRules, PreparingAllowancesTwiceKeepsOneLinePerItemAndTheTypedValues)
 {
     const qint64 id = addRow(1, "A1", "Nguyễn Văn A");
-    const fb::Params p{{"PNAM", kYear}, {"PIDLUONG", static_cast<long long>(id)}, {"PTHANG", 1}, {"PMSNV", "A1"},
+    const fb::Params p{{"PNAM", kYear},
+                       {"PIDLUONG", static_cast<long long>(id)},
+                       {"PTHANG", 1},
+                       {"PMSNV", "A1"},
                        {"PMLTT", fb::Decimal::fromInt64(2340000)}};
     dm->Cnn.executeProcedure("MERPC", p);
     const qint64 items = count("SELECT COUNT(*) FROM DMPC WHERE NAM = 2026");
     ASSERT_GT(items, 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM PHUCAP WHERE IDLUONG = :I", {{"I", static_cast<long long>(id)}}), items);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PHUCAP WHERE IDLUONG = :I", {{"I", static_cast<long long>(id)}}),
+              items);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PHUCAP WHERE GIA_TRI IS NOT NULL"), 0);  // no value yet
     exec("UPDATE PHUCAP SET GIA_TRI = 0.5, TINHBHXH = 'K' WHERE MA_PC = 'CV'");
     dm->Cnn.executeProcedure("MERPC", p);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM PHUCAP WHERE IDLUONG = :I", {{"I", static_cast<long long>(id)}}), items);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PHUCAP WHERE IDLUONG = :I", {{"I", static_cast<long long>(id)}}),
+              items);
     EXPECT_EQ(value("SELECT GIA_TRI || TINHBHXH FROM PHUCAP WHERE MA_PC = 'CV'"), "0.5000K");
     EXPECT_EQ(value("SELECT TINHBHYT || MUC FROM PHUCAP WHERE MA_PC = 'CV'"), "C6101");  // catalog defaults
 
-    const fb::Params g{{"PNAM", kYear}, {"PIDLUONG", static_cast<long long>(id)}, {"PTHANG", 1}, {"PMSNV", "A1"}};
+    const fb::Params g{
+        {"PNAM", kYear}, {"PIDLUONG", static_cast<long long>(id)}, {"PTHANG", 1}, {"PMSNV", "A1"}};
     for (const char* proc : {"MERGIAMTRU", "MERTNKHAC"}) {
         dm->Cnn.executeProcedure(proc, g);
         dm->Cnn.executeProcedure(proc, g);
@@ -195,9 +214,11 @@ TEST_F(PayrollRules, MonthCopyAddsOnlyMissingEmployeesWithTheirLinesUnderNewKeys
     const qint64 a = addRow(1, "A1", "Nguyễn Văn A");
     EXPECT_EQ(copy(1, kYear, 2), 1);
     addRow(1, "B2", "Trần Thị B");
-    exec("INSERT INTO PHUCAP (ID, IDLUONG, THANG, MSNV, MA_PC, TEN_PC, GIA_TRI) VALUES (GEN_ID(G_ID, 1), :I, 1, "
-         "'A1', 'CV', 'Phụ cấp chức vụ', 0.5)",
-         {{"I", static_cast<long long>(a)}});
+    exec(
+        "INSERT INTO PHUCAP (ID, IDLUONG, THANG, MSNV, MA_PC, TEN_PC, GIA_TRI) VALUES (GEN_ID(G_ID, 1), :I, "
+        "1, "
+        "'A1', 'CV', 'Phụ cấp chức vụ', 0.5)",
+        {{"I", static_cast<long long>(a)}});
     exec("UPDATE BLUONG SET HO_TEN = 'Đã sửa' WHERE THANG = 2 AND MSNV = 'A1'");
     // the target has A1 already: only B2 comes, A1's typed row stays as it is
     EXPECT_EQ(copy(1, kYear, 2), 1);

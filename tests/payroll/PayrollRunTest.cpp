@@ -1,11 +1,10 @@
 // The payroll runs of a month, figures checked by hand, and their dialogs.
-#include "PayrollFixture.h"
-
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include "PayrollFixture.h"
 #include "app/MainForm.h"
 #include "payroll/PayrollRunForms.h"
 
@@ -19,16 +18,19 @@ protected:
     qint64 row(const QString& msnv, const QString& columns = {}, const QString& values = {})
     {
         const qint64 id = dm->Cnn.nextValue("G_ID");
-        exec(QStringLiteral("INSERT INTO BLUONG (ID, NAM, THANG, MSNV, HO_TEN, TLBHXHCQ, TLBHXHCB, TLBHYTCQ, TLBHYTCB, "
-                            "TLKPCDCQ, TLKPCDCB, TLBHTNCQ, TLBHTNCB%1) VALUES (:ID, 2026, 1, :M, :M, 18, 8, 3, 1.5, "
-                            "2, 0, 0, 0%2)")
-                 .arg(columns.isEmpty() ? QString() : ", " + columns, values.isEmpty() ? QString() : ", " + values),
+        exec(QStringLiteral(
+                 "INSERT INTO BLUONG (ID, NAM, THANG, MSNV, HO_TEN, TLBHXHCQ, TLBHXHCB, TLBHYTCQ, TLBHYTCB, "
+                 "TLKPCDCQ, TLKPCDCB, TLBHTNCQ, TLBHTNCB%1) VALUES (:ID, 2026, 1, :M, :M, 18, 8, 3, 1.5, "
+                 "2, 0, 0, 0%2)")
+                 .arg(columns.isEmpty() ? QString() : ", " + columns,
+                      values.isEmpty() ? QString() : ", " + values),
              {{"ID", static_cast<long long>(id)}, {"M", msnv}});
         return id;
     }
     void line(const char* table, qint64 id, const QString& columns, const QString& values)
     {
-        exec(QStringLiteral("INSERT INTO %1 (ID, IDLUONG, THANG, MSNV, %2) VALUES (GEN_ID(G_ID, 1), :I, 1, 'X', %3)")
+        exec(QStringLiteral(
+                 "INSERT INTO %1 (ID, IDLUONG, THANG, MSNV, %2) VALUES (GEN_ID(G_ID, 1), :I, 1, 'X', %3)")
                  .arg(QLatin1String(table), columns, values),
              {{"I", static_cast<long long>(id)}});
     }
@@ -39,8 +41,12 @@ protected:
     }
     void compute(int rounding = 1, int ngayLv = 22, int ngayLvOd = 24, qint64 mltt = 2340000)
     {
-        dm->Cnn.executeProcedure("TINHLUONG", {{"PNAM", kYear}, {"PTHANG", 1}, {"MLTT", fb::Decimal::fromInt64(mltt)},
-                                               {"PLAMTRON", rounding}, {"PNGAYLVOD", ngayLvOd}, {"PNGAYLV", ngayLv}});
+        dm->Cnn.executeProcedure("TINHLUONG", {{"PNAM", kYear},
+                                               {"PTHANG", 1},
+                                               {"MLTT", fb::Decimal::fromInt64(mltt)},
+                                               {"PLAMTRON", rounding},
+                                               {"PNGAYLVOD", ngayLvOd},
+                                               {"PNGAYLV", ngayLv}});
     }
     static QString sum(const char* a, const char* b, const char* c, const char* d)
     {
@@ -53,7 +59,8 @@ protected:
 TEST_F(PayrollRuns, TheCheckRowThroughTheDialogAtEachRounding)
 {
     const qint64 id = row("A1", "HTLUONG, HSLUONG, HSLUONGBH, HUONG, SO_NN", "'1', 4.98, 4.98, 100, 0");
-    line("PHUCAP", id, "MA_PC, GIA_TRI, TINHBHXH, TINHBHYT, TINHKPCD, TINHBHTN, TRU_NN", "'CV', 0.5, 'C', 'C', 'C', 'C', 'K'");
+    line("PHUCAP", id, "MA_PC, GIA_TRI, TINHBHXH, TINHBHYT, TINHKPCD, TINHBHTN, TRU_NN",
+         "'CV', 0.5, 'C', 'C', 'C', 'C', 'K'");
     struct Case {
         int choice;
         const char* expected;  // TBHXH_CB | TBHYT_CB | TBHXH_CQ | CON_LINH
@@ -70,9 +77,9 @@ TEST_F(PayrollRuns, TheCheckRowThroughTheDialogAtEachRounding)
         EXPECT_EQ(messages(), QStringList{"Đã thực hiện xong"});
         EXPECT_EQ(figures(id, sum("TBHXH_CB", "TBHYT_CB", "TBHXH_CQ", "CON_LINH")).toStdString(), c.expected);
         EXPECT_EQ(figures(id, sum("LUONG", "TONG_PC", "TONG_LUONG", "TKPCD_CQ")),
-                  c.choice == 0 ? "11653200.00|1170000.00|12823200.00|256464.00"
-                                : c.choice == 1 ? "11653200.00|1170000.00|12823200.00|256500.00"
-                                                : "11653000.00|1170000.00|12823000.00|256000.00");  // the pay too
+                  c.choice == 0   ? "11653200.00|1170000.00|12823200.00|256464.00"
+                  : c.choice == 1 ? "11653200.00|1170000.00|12823200.00|256500.00"
+                                  : "11653000.00|1170000.00|12823000.00|256000.00");  // the pay too
     }
     // again: the same figures; a base typed for one run changes that run only
     const QString before = figures(id, sum("LUONG", "TONG_PC", "TBHXH_CB", "CON_LINH"));
@@ -90,15 +97,16 @@ TEST_F(PayrollRuns, FixedPayProbationDaysOffDeductionsAndIncomePaidElsewhere)
     const qint64 fixed = row("F1", "HTLUONG, TIENCONG, TIENCONGBH, SO_NN", "'2', 5000000, 5000000, 0");
     // 85 % on probation, 3 days off of 22 taken off the pay and off one allowance; another allowance
     // for 11 of the month's 22 working days
-    const qint64 probation =
-        row("P1", "HTLUONG, HSLUONG, HSLUONGBH, HUONG, SO_NN, NGAYLVOD, TLUONG_NN, NN_BHXH, NN_BHYT, NN_KPCD, NN_BHTN",
-            "'1', 2.34, 2.34, 85, 3, 22, 'C', 'C', 'C', 'C', 'C'");
+    const qint64 probation = row(
+        "P1",
+        "HTLUONG, HSLUONG, HSLUONGBH, HUONG, SO_NN, NGAYLVOD, TLUONG_NN, NN_BHXH, NN_BHYT, NN_KPCD, NN_BHTN",
+        "'1', 2.34, 2.34, 85, 3, 22, 'C', 'C', 'C', 'C', 'C'");
     line("PHUCAP", probation, "MA_PC, GIA_TRI, TRU_NN, TINHBHXH", "'KV', 0.2, 'C', 'K'");
     line("PHUCAP", probation, "MA_PC, GIA_TRI, SN, TINHBHXH", "'TH', 0.1, 11, 'K'");
     // 15 days off with no contribution, a deduction, income paid by another body
-    const qint64 leave =
-        row("L1", "HTLUONG, HSLUONG, HSLUONGBH, SO_NN, NGAYLVOD, TLUONG_NN, NN_BHXH, NN_BHYT, NN_KPCD, NN_BHTN",
-            "'1', 3, 3, 15, 22, 'C', 'K', 'K', 'K', 'K'");
+    const qint64 leave = row(
+        "L1", "HTLUONG, HSLUONG, HSLUONGBH, SO_NN, NGAYLVOD, TLUONG_NN, NN_BHXH, NN_BHYT, NN_KPCD, NN_BHTN",
+        "'1', 3, 3, 15, 22, 'C', 'K', 'K', 'K', 'K'");
     line("GIAMTRU", leave, "MA_GTRU, TIEN", "'TU', 100000");
     line("TNKHAC", leave, "MA_TNKHAC, GIA_TRI, CQ_TRA, TRU_NN", "'NGOAI', 500000, 'K', 'K'");
     line("TNKHAC", leave, "MA_TNKHAC, GIA_TRI, CQ_TRA, TRU_NN", "'TX', 200000, 'C', 'C'");
@@ -114,7 +122,8 @@ TEST_F(PayrollRuns, FixedPayProbationDaysOffDeductionsAndIncomePaidElsewhere)
     EXPECT_EQ(figures(leave, sum("LUONG", "TONG_GTRU", "TONG_TNKHAC", "CON_LINH")),
               "2233636.00|100000.00|63636.00|2197272.00");
     EXPECT_EQ(figures(leave, sum("TBHXH_CB", "TBHXH_CQ", "HTBHKPCD", "TDBH_KPCD")), "0.00|0.00|K|0.00");
-    EXPECT_EQ(value("SELECT LIST(TIEN, '|') FROM (SELECT TIEN FROM TNKHAC ORDER BY TIEN)"), "63636.00|500000.00");
+    EXPECT_EQ(value("SELECT LIST(TIEN, '|') FROM (SELECT TIEN FROM TNKHAC ORDER BY TIEN)"),
+              "63636.00|500000.00");
     EXPECT_EQ(figures(probation, "HTBHKPCD || '|' || TDBH_KPCD || '|' || HSLPTTH || '|' || TIEN_TTHUE"),
               "C|5475600.00|2.3400|0.00");
 }
@@ -136,8 +145,9 @@ TEST_F(PayrollRuns, AFailingRowChangesNothingAndNamesTheEmployeeOnce)
 
 TEST_F(PayrollRuns, OvertimeByHandAndEitherOrderEndsEqual)
 {
-    const QString hours = "SG_LD, SG_LTN11, SG_LTN12, SG_LTN13, SG_LTD11, SG_LTD12, SG_LTD13, SG_LTN21, SG_LTN22, "
-                          "SG_LTN23, SG_LTD21, SG_LTD22, SG_LTD23";
+    const QString hours =
+        "SG_LD, SG_LTN11, SG_LTN12, SG_LTN13, SG_LTD11, SG_LTD12, SG_LTD13, SG_LTN21, SG_LTN22, "
+        "SG_LTN23, SG_LTD21, SG_LTD22, SG_LTD23";
     qint64 ids[2];
     for (int i = 0; i < 2; ++i) {
         ids[i] = row(i == 0 ? "A1" : "B2", "HTLUONG, HSLUONG, HSLUONGBH, SO_NN", "'1', 4.98, 4.98, 0");

@@ -1,6 +1,5 @@
 // The payroll runs of two users of one server.
 #include "PayrollFixture.h"
-
 #include "payroll/BLUONG0FORM.h"
 #include "payroll/BLUONGForm.h"
 #include "platform/fb/Error.h"
@@ -19,20 +18,26 @@ protected:
         PayrollFixture::SetUp();
         addRow(1, "A1", "Nguyễn Văn An");
         addRow(1, "B2", "Trần Thị Bình");
-        exec("UPDATE BLUONG SET HSLUONG = 4.98, HSLUONGBH = 4.98, TLBHXHCQ = 18, TLBHXHCB = 8, TLBHYTCQ = 3, "
-             "TLBHYTCB = 1.5");
+        exec(
+            "UPDATE BLUONG SET HSLUONG = 4.98, HSLUONGBH = 4.98, TLBHXHCQ = 18, TLBHXHCB = 8, TLBHYTCQ = 3, "
+            "TLBHYTCB = 1.5");
     }
     void compute(fb::Transaction* tr)
     {
         dm->Cnn.executeProcedure("TINHLUONG",
-                                 {{"PNAM", kYear}, {"PTHANG", 1}, {"MLTT", fb::Decimal::fromInt64(2340000)},
-                                  {"PLAMTRON", 1}, {"PNGAYLVOD", 24}, {"PNGAYLV", 22}},
+                                 {{"PNAM", kYear},
+                                  {"PTHANG", 1},
+                                  {"MLTT", fb::Decimal::fromInt64(2340000)},
+                                  {"PLAMTRON", 1},
+                                  {"PNGAYLVOD", 24},
+                                  {"PNGAYLV", 22}},
                                  tr);
     }
     QString figures()
     {
-        return value("SELECT LIST(S, ';') FROM (SELECT MSNV || '|' || HSLUONG || '|' || LUONG || '|' || CON_LINH AS S "
-                     "FROM BLUONG ORDER BY MSNV)");
+        return value(
+            "SELECT LIST(S, ';') FROM (SELECT MSNV || '|' || HSLUONG || '|' || LUONG || '|' || CON_LINH AS S "
+            "FROM BLUONG ORDER BY MSNV)");
     }
 };
 

@@ -1,11 +1,10 @@
 // The payroll sheet, its search, its row lists and the month dialog, opened directly (the unit kind of
 // the run never shows their menu).
-#include "PayrollFixture.h"
-
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "PayrollFixture.h"
 #include "app/MainForm.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/DbBrowser.h"
@@ -64,8 +63,10 @@ TEST_F(PayrollSheet, EachSaveCheckRefusesWithItsMessageAndFocusAndSavesNothing)
         QLineEdit* TBLUONGForm::*box;
     };
     const Case cases[] = {
-        {"code", false, [](TBLUONGForm& f) { set(f, "MSNV", ""); }, "Chưa vào mã cán bộ", &TBLUONGForm::txtMSNV},
-        {"name", false, [](TBLUONGForm& f) { set(f, "HO_TEN", ""); }, "Chưa vào tên cán bộ", &TBLUONGForm::txtHo_Ten},
+        {"code", false, [](TBLUONGForm& f) { set(f, "MSNV", ""); }, "Chưa vào mã cán bộ",
+         &TBLUONGForm::txtMSNV},
+        {"name", false, [](TBLUONGForm& f) { set(f, "HO_TEN", ""); }, "Chưa vào tên cán bộ",
+         &TBLUONGForm::txtHo_Ten},
         {"department", false, [](TBLUONGForm& f) { set(f, "MA_PB", ""); }, "Chưa vào thuộc phòng ban",
          &TBLUONGForm::txtMa_Pb},
         {"coefficient", false, [](TBLUONGForm& f) { set(f, "HSLUONG", "0"); }, "Chưa vào hệ số lương",
@@ -80,8 +81,8 @@ TEST_F(PayrollSheet, EachSaveCheckRefusesWithItsMessageAndFocusAndSavesNothing)
          &TBLUONGForm::txtMa_Clk},
         {"clk unknown", false, [](TBLUONGForm& f) { set(f, "MA_CLK", "999"); },
          "Mã chương, loại, khoản không có trong danh mục 01 999", &TBLUONGForm::txtMa_Clk},
-        {"unit unknown", false, [](TBLUONGForm& f) { set(f, "MA_DV", "DV9"); }, "Mã đơn vị không có trong danh mục",
-         &TBLUONGForm::txtMa_Dv},
+        {"unit unknown", false, [](TBLUONGForm& f) { set(f, "MA_DV", "DV9"); },
+         "Mã đơn vị không có trong danh mục", &TBLUONGForm::txtMa_Dv},
         {"programme unknown", false, [](TBLUONGForm& f) { set(f, "MA_CTMT", "CT9"); },
          "Mã chương trình, mục tiêu không có trong danh mục", &TBLUONGForm::txtMa_Ctmt},
         {"no accounts", true,
@@ -109,7 +110,8 @@ TEST_F(PayrollSheet, EachSaveCheckRefusesWithItsMessageAndFocusAndSavesNothing)
         QzMessageLog::instance().clear();
         EXPECT_FALSE(f.DBQZNavigator1BtnPost());
         EXPECT_EQ(messages(), QStringList{c.message});
-        EXPECT_EQ(f.focusWidget(), f.*c.box) << (f.focusWidget() ? f.focusWidget()->objectName().toStdString() : "none");
+        EXPECT_EQ(f.focusWidget(), f.*c.box)
+            << (f.focusWidget() ? f.focusWidget()->objectName().toStdString() : "none");
         EXPECT_TRUE(f.mBLUONG.isEditing());  // the typing stays
         EXPECT_EQ(rows(), 0);
         f.DBQZNavigator1DataCancel();
@@ -120,7 +122,8 @@ TEST_F(PayrollSheet, EachSaveCheckRefusesWithItsMessageAndFocusAndSavesNothing)
     newValidRow(f, "B2");
     QzMessageLog::instance().clear();
     EXPECT_TRUE(f.DBQZNavigator1BtnPost()) << messages().join("\n").toStdString();
-    EXPECT_EQ(value("SELECT COALESCE(MA_NO2, '-') || NHOM_NO3 || NHOM_CLK || NHOM_PB FROM BLUONG"), "-110107");
+    EXPECT_EQ(value("SELECT COALESCE(MA_NO2, '-') || NHOM_NO3 || NHOM_CLK || NHOM_PB FROM BLUONG"),
+              "-110107");
     // without them a row with no accounts saves
     f.lDKLuong = "K";
     newValidRow(f, "C3");
@@ -147,7 +150,8 @@ TEST_F(PayrollSheet, DaysOffBoxLocksTheFlagsWhenEmptyAndAMissingGroupIsNamed)
     EXPECT_TRUE(f.txtNN_BHXH->isEnabled());
     EXPECT_EQ(f.mBLUONG.field("NGAYLVOD").asInt(), 24);
     leaveWith(f.txtSO_NN, "0");
-    for (QLineEdit* e : {f.txtTLUONG_NN, f.txtNN_BHXH, f.txtNN_BHTN, f.txtNGAYLVOD}) EXPECT_FALSE(e->isEnabled());
+    for (QLineEdit* e : {f.txtTLUONG_NN, f.txtNN_BHXH, f.txtNN_BHTN, f.txtNGAYLVOD})
+        EXPECT_FALSE(e->isEnabled());
     EXPECT_EQ(f.mBLUONG.field("NGAYLVOD").asInt(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.focusWidget() == f.txtTLBHXHCQ; }));
 
@@ -157,8 +161,9 @@ TEST_F(PayrollSheet, DaysOffBoxLocksTheFlagsWhenEmptyAndAMissingGroupIsNamed)
     f.txtMa_Dv->setFocus();
     QzMessageLog::instance().clear();
     QTest::keyClick(f.txtMa_Dv, Qt::Key_F5);
-    EXPECT_EQ(messages(), QStringList{"Khai báo nhóm đơn vị trong tham số hệ thống sai\nBạn phải khai báo lại nhóm "
-                                      "đơn vị trong phần Hệ thống\\Các tham số hệ thống"});
+    EXPECT_EQ(messages(),
+              QStringList{"Khai báo nhóm đơn vị trong tham số hệ thống sai\nBạn phải khai báo lại nhóm "
+                          "đơn vị trong phần Hệ thống\\Các tham số hệ thống"});
     EXPECT_TRUE(QzLookupLog::instance().calls.empty());
 }
 
@@ -236,7 +241,8 @@ TEST_F(PayrollSheet, SearchBindsWhatIsTypedAndListsTheMatchingRows)
         closeBrowser();
         f.DBQZNavigator1BtnSearch();
         QStringList found;
-        for (f.mBLUONG.first(); !f.mBLUONG.eof(); f.mBLUONG.next()) found << f.mBLUONG.field("MSNV").asString();
+        for (f.mBLUONG.first(); !f.mBLUONG.eof(); f.mBLUONG.next())
+            found << f.mBLUONG.field("MSNV").asString();
         EXPECT_EQ(found, c.found);
         EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
     }
@@ -267,14 +273,15 @@ TEST_F(PayrollSheet, FailedSaveWritesNothingOnceShownAndDeletionTakesTheLines)
     // a stored row with its lines: deleted, then saved
     f.mBLUONG.first();
     const qint64 id = f.mBLUONG.field("ID").asInt64();
-    dm->Cnn.executeProcedure("MERPC", {{"PNAM", kYear}, {"PIDLUONG", static_cast<long long>(id)}, {"PTHANG", 1},
-                                       {"PMSNV", "A1"}});
+    dm->Cnn.executeProcedure(
+        "MERPC", {{"PNAM", kYear}, {"PIDLUONG", static_cast<long long>(id)}, {"PTHANG", 1}, {"PMSNV", "A1"}});
     answer(mrYes);
     f.DBQZNavigator1BtnDelete();
     EXPECT_EQ(rows(), 3);  // only with the save
     EXPECT_TRUE(f.DBQZNavigator1BtnPost());
     EXPECT_EQ(rows(), 2);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM PHUCAP WHERE IDLUONG = :I", {{"I", static_cast<long long>(id)}}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PHUCAP WHERE IDLUONG = :I", {{"I", static_cast<long long>(id)}}),
+              0);
 }
 
 TEST_F(PayrollSheet, ClosingAsksWhileDeletionsArePendingAndNoDropsThem)
@@ -413,10 +420,11 @@ TEST_F(PayrollSheet, CopyingFromAnotherMonthReportsAnEmptySource)
     choose(3, kYear);
     answer(mrYes);
     m.cxButton3Click();
-    EXPECT_EQ(messages(), (QStringList{"Bạn có chắc chắn chuyển số liệu lương tháng 5 năm 2024 sang tháng 7 năm 2026",
-                                       "Không có số liệu bảng lương tháng 5 năm 2024",
-                                       "Bạn có chắc chắn chuyển số liệu lương tháng 3 năm 2026 sang tháng 7 năm 2026",
-                                       "Đã thực hiện xong"}));
+    EXPECT_EQ(messages(),
+              (QStringList{"Bạn có chắc chắn chuyển số liệu lương tháng 5 năm 2024 sang tháng 7 năm 2026",
+                           "Không có số liệu bảng lương tháng 5 năm 2024",
+                           "Bạn có chắc chắn chuyển số liệu lương tháng 3 năm 2026 sang tháng 7 năm 2026",
+                           "Đã thực hiện xong"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM BLUONG WHERE THANG = 7"), 1);
 }
 

@@ -1,12 +1,11 @@
 // Retroactive pay: the coefficient lines of a month, and the retroactive sheet of a change of the
 // minimum wage filled from a payroll month or from another retroactive sheet, figures checked by hand.
-#include "PayrollFixture.h"
-
-#include <QButtonGroup>
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include "PayrollFixture.h"
 #include "app/MainForm.h"
 #include "controls/DBQZNavigator.h"
 #include "payroll/BLUONGForm.h"
@@ -30,27 +29,37 @@ protected:
     qint64 employee(int month, const QString& msnv, const QString& hs)
     {
         const qint64 id = dm->Cnn.nextValue("G_ID");
-        exec("INSERT INTO BLUONG (ID, NAM, THANG, MSNV, HO_TEN, HTLUONG, HSLUONG, HSLUONGBH, HUONG, SO_NN, TLBHXHCQ, "
-             "TLBHXHCB, TLBHYTCQ, TLBHYTCB, TLKPCDCQ, TLKPCDCB, TLBHTNCQ, TLBHTNCB) VALUES (:ID, 2026, :T, :M, :M, '1', "
-             ":HS, :HS, 100, 0, 18, 8, 3, 1.5, 2, 0, 0, 0)",
-             {{"ID", static_cast<long long>(id)}, {"T", month}, {"M", msnv}, {"HS", fb::Decimal::fromString(hs)}});
+        exec(
+            "INSERT INTO BLUONG (ID, NAM, THANG, MSNV, HO_TEN, HTLUONG, HSLUONG, HSLUONGBH, HUONG, SO_NN, "
+            "TLBHXHCQ, "
+            "TLBHXHCB, TLBHYTCQ, TLBHYTCB, TLKPCDCQ, TLKPCDCB, TLBHTNCQ, TLBHTNCB) VALUES (:ID, 2026, :T, "
+            ":M, :M, '1', "
+            ":HS, :HS, 100, 0, 18, 8, 3, 1.5, 2, 0, 0, 0)",
+            {{"ID", static_cast<long long>(id)},
+             {"T", month},
+             {"M", msnv},
+             {"HS", fb::Decimal::fromString(hs)}});
         if (msnv == "A1")
-            exec("INSERT INTO PHUCAP (ID, IDLUONG, THANG, MSNV, MA_PC, GIA_TRI, TINHBHXH, TINHBHYT, TINHKPCD, "
-                 "TINHBHTN) VALUES (GEN_ID(G_ID, 1), :I, :T, 'A1', 'CV', 0.5, 'C', 'C', 'C', 'C')",
-                 {{"I", static_cast<long long>(id)}, {"T", month}});
+            exec(
+                "INSERT INTO PHUCAP (ID, IDLUONG, THANG, MSNV, MA_PC, GIA_TRI, TINHBHXH, TINHBHYT, TINHKPCD, "
+                "TINHBHTN) VALUES (GEN_ID(G_ID, 1), :I, :T, 'A1', 'CV', 0.5, 'C', 'C', 'C', 'C')",
+                {{"I", static_cast<long long>(id)}, {"T", month}});
         return id;
     }
     void compute(int month, qint64 mltt)
     {
-        dm->Cnn.executeProcedure("TINHLUONG", {{"PNAM", kYear}, {"PTHANG", month},
-                                               {"MLTT", fb::Decimal::fromInt64(mltt)}, {"PLAMTRON", 1},
-                                               {"PNGAYLVOD", 24}, {"PNGAYLV", 22}});
+        dm->Cnn.executeProcedure("TINHLUONG", {{"PNAM", kYear},
+                                               {"PTHANG", month},
+                                               {"MLTT", fb::Decimal::fromInt64(mltt)},
+                                               {"PLAMTRON", 1},
+                                               {"PNGAYLVOD", 24},
+                                               {"PNGAYLV", 22}});
     }
     int run(const char* proc, int oldMonth, int madeUp, qint64 mltt = 2340000)
     {
-        auto r = dm->Cnn.selectOne(QStringLiteral("SELECT RECC FROM %1(:O, 2026, 5, 2026, :M, 2026, :L)")
-                                       .arg(QLatin1String(proc)),
-                                   {{"O", oldMonth}, {"M", madeUp}, {"L", fb::Decimal::fromInt64(mltt)}});
+        auto r = dm->Cnn.selectOne(
+            QStringLiteral("SELECT RECC FROM %1(:O, 2026, 5, 2026, :M, 2026, :L)").arg(QLatin1String(proc)),
+            {{"O", oldMonth}, {"M", madeUp}, {"L", fb::Decimal::fromInt64(mltt)}});
         return static_cast<int>(r->value(0).toInt64());
     }
     QString sheet(int madeUp, const QString& columns)
@@ -81,13 +90,16 @@ TEST_F(RetroPay, FromAPayrollMonthEachEmployeePaidInTheMadeUpMonthGetsTheDiffere
     EXPECT_EQ(run("LUONG2TL", 3, 1), 2);
     // A1: 11.653.200 - 8.964.000; allowance 1.170.000 - 900.000; BHXH 8 % of 12.823.200 and of 9.864.000;
     // net 11.604.996 - 8.926.920. B2: 5.475.600 - 4.212.000, net 4.955.418 - 3.811.860.
-    EXPECT_EQ(sheet(1, kFigures), "A1|2689200.00|270000.00|236736.00|2678076.00;"
-                                  "B2|1263600.00|0.00|101088.00|1143558.00");
-    EXPECT_EQ(sheet(1, "MLTT_TL || '|' || NAM_TL || '|' || HSLUONG"), "2340000.00|2026|4.9800;2340000.00|2026|2.3400");
+    EXPECT_EQ(sheet(1, kFigures),
+              "A1|2689200.00|270000.00|236736.00|2678076.00;"
+              "B2|1263600.00|0.00|101088.00|1143558.00");
+    EXPECT_EQ(sheet(1, "MLTT_TL || '|' || NAM_TL || '|' || HSLUONG"),
+              "2340000.00|2026|4.9800;2340000.00|2026|2.3400");
     // the inputs' lines come along, on the new row
-    EXPECT_EQ(value("SELECT P.MA_PC || '|' || P.GIA_TRI || '|' || P.THANG FROM PHUCAP P JOIN BTLINH2L T ON T.ID = "
-                    "P.IDLUONG"),
-              "CV|0.5000|5");
+    EXPECT_EQ(
+        value("SELECT P.MA_PC || '|' || P.GIA_TRI || '|' || P.THANG FROM PHUCAP P JOIN BTLINH2L T ON T.ID = "
+              "P.IDLUONG"),
+        "CV|0.5000|5");
     // again: the sheet is replaced, nobody twice
     EXPECT_EQ(run("LUONG2TL", 3, 1), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM BTLINH2L"), 2);
@@ -121,7 +133,8 @@ TEST_F(RetroPay, MinimumWageDialogRefusesAZeroWageAndReportsAnEmptySource)
     EXPECT_EQ(f.spnNam->maximum(), kYear);
     EXPECT_EQ(f.spnNam->value(), kYear);
     // every button first wants the wage; nothing opens before
-    for (auto click : {&TVTLINH20FORM::cxButton1Click, &TVTLINH20FORM::cxButton3Click, &TVTLINH20FORM::cxButton4Click}) {
+    for (auto click :
+         {&TVTLINH20FORM::cxButton1Click, &TVTLINH20FORM::cxButton3Click, &TVTLINH20FORM::cxButton4Click}) {
         QzMessageLog::instance().clear();
         (f.*click)();
         EXPECT_EQ(messages(), QStringList{"Chưa vào mức lương tối thiểu truy lĩnh"});
@@ -148,14 +161,15 @@ TEST_F(RetroPay, MinimumWageDialogRefusesAZeroWageAndReportsAnEmptySource)
     answer(mrNo);
     f.cxButton3Click();
     EXPECT_EQ(messages(),
-              (QStringList{"Bạn có chắc chắn chuyển số liệu từ bảng lương tháng 3 năm 2026 sang bảng lương truy lĩnh "
-                           "tháng 1 năm 2026",
-                           "Đã thực hiện xong",
-                           "Bạn có chắc chắn chuyển số liệu từ bảng truy lĩnh lương tháng 7 năm 2026 sang bảng lương "
-                           "truy lĩnh tháng 1 năm 2026",
-                           "Không có số liệu bảng truy lĩnh lương tháng7 năm 2026",
-                           "Bạn có chắc chắn chuyển số liệu từ bảng lương tháng 3 năm 2026 sang bảng lương truy lĩnh "
-                           "tháng 1 năm 2026"}));
+              (QStringList{
+                  "Bạn có chắc chắn chuyển số liệu từ bảng lương tháng 3 năm 2026 sang bảng lương truy lĩnh "
+                  "tháng 1 năm 2026",
+                  "Đã thực hiện xong",
+                  "Bạn có chắc chắn chuyển số liệu từ bảng truy lĩnh lương tháng 7 năm 2026 sang bảng lương "
+                  "truy lĩnh tháng 1 năm 2026",
+                  "Không có số liệu bảng truy lĩnh lương tháng7 năm 2026",
+                  "Bạn có chắc chắn chuyển số liệu từ bảng lương tháng 3 năm 2026 sang bảng lương truy lĩnh "
+                  "tháng 1 năm 2026"}));
     EXPECT_EQ(sheet(1, "MSNV"), "A1;B2");
 
     // OK opens the retroactive sheet of the made-up month
@@ -178,8 +192,11 @@ TEST(RetroEndMonth, CountsOnFromTheStartMonth)
         const char* start;
         int months;
         const char* end;
-    } cases[] = {{"11/2012", 3, "1/2013"}, {"3/2013", 12, "2/2014"}, {"03/2013", 1, "3/2013"},
-                 {"12/2020", 13, "12/2021"}, {"1/20", 2, ""}};
+    } cases[] = {{"11/2012", 3, "1/2013"},
+                 {"3/2013", 12, "2/2014"},
+                 {"03/2013", 1, "3/2013"},
+                 {"12/2020", 13, "12/2021"},
+                 {"1/20", 2, ""}};
     for (const auto& c : cases) EXPECT_EQ(RetroEndMonth(c.start, c.months), c.end) << c.start;
 }
 
@@ -245,8 +262,10 @@ TEST_F(CoefficientLines, ALineTakesTheEmployeeAndItsCoefficientsAndIsSaved)
     QzMessageLog::instance().clear();
     f.DBQZNavigator1->BtnClick(nbPost);
     EXPECT_EQ(messages(), QStringList{}) << messages().join("\n").toStdString();
-    EXPECT_EQ(value("SELECT MSNV || '|' || IDLUONG || '|' || HSTL || '|' || DEN_THANG || '|' || MLTT_TL FROM BTLINH"),
-              QStringLiteral("A1|%1|0.3400|1/2026|2340000.00").arg(a1));
+    EXPECT_EQ(
+        value(
+            "SELECT MSNV || '|' || IDLUONG || '|' || HSTL || '|' || DEN_THANG || '|' || MLTT_TL FROM BTLINH"),
+        QStringLiteral("A1|%1|0.3400|1/2026|2340000.00").arg(a1));
 }
 
 TEST_F(CoefficientLines, ChooserOpensTheEditorOfItsKindAndTheMenuItemOpensTheChooser)

@@ -30,57 +30,62 @@ inline fb::Value orNull(const QString& s)
     return s.isEmpty() ? fb::Value() : fb::Value(s);
 }
 
-inline void addVoucher(fb::Connection& db, qint64 id, const QDate& date, const QString& soCt, const QString& dienGiai,
-                       const std::vector<Line>& lines)
+inline void addVoucher(fb::Connection& db, qint64 id, const QDate& date, const QString& soCt,
+                       const QString& dienGiai, const std::vector<Line>& lines)
 {
-    db.execute("INSERT INTO CTKT_H (STT_REC, NAM, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI) "
-               "VALUES (:ID, :NAM, :SO, :D, :D, :DG)",
-               {{"ID", fb::Value(static_cast<long long>(id))},
-                {"NAM", kBookYear},
-                {"SO", soCt},
-                {"D", fb::Value(date)},
-                {"DG", dienGiai}});
+    db.execute(
+        "INSERT INTO CTKT_H (STT_REC, NAM, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI) "
+        "VALUES (:ID, :NAM, :SO, :D, :D, :DG)",
+        {{"ID", fb::Value(static_cast<long long>(id))},
+         {"NAM", kBookYear},
+         {"SO", soCt},
+         {"D", fb::Value(date)},
+         {"DG", dienGiai}});
     qint64 n = id * 100;
     for (const Line& l : lines) {
         const QString g1no = l.maNo1.isEmpty() ? QString() : QStringLiteral("13");
         const QString g1co = l.maCo1.isEmpty() ? QString() : QStringLiteral("13");
-        db.execute("INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, NHOM_NO1, MA_NO1, TK_CO, NHOM_CO1, MA_CO1, "
-                   "TIEN, NOI_DUNG) VALUES (:NAM, :ID, :ID0, :TKN, :GN, :MN, :TKC, :GC, :MC, :TIEN, :ND)",
-                   {{"NAM", kBookYear},
-                    {"ID", fb::Value(static_cast<long long>(id))},
-                    {"ID0", fb::Value(static_cast<long long>(++n))},
-                    {"TKN", orNull(l.tkNo)},
-                    {"GN", orNull(g1no)},
-                    {"MN", orNull(l.maNo1)},
-                    {"TKC", orNull(l.tkCo)},
-                    {"GC", orNull(g1co)},
-                    {"MC", orNull(l.maCo1)},
-                    {"TIEN", fb::Value(static_cast<long long>(l.tien))},
-                    {"ND", orNull(l.noiDung)}});
+        db.execute(
+            "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, NHOM_NO1, MA_NO1, TK_CO, NHOM_CO1, MA_CO1, "
+            "TIEN, NOI_DUNG) VALUES (:NAM, :ID, :ID0, :TKN, :GN, :MN, :TKC, :GC, :MC, :TIEN, :ND)",
+            {{"NAM", kBookYear},
+             {"ID", fb::Value(static_cast<long long>(id))},
+             {"ID0", fb::Value(static_cast<long long>(++n))},
+             {"TKN", orNull(l.tkNo)},
+             {"GN", orNull(g1no)},
+             {"MN", orNull(l.maNo1)},
+             {"TKC", orNull(l.tkCo)},
+             {"GC", orNull(g1co)},
+             {"MC", orNull(l.maCo1)},
+             {"TIEN", fb::Value(static_cast<long long>(l.tien))},
+             {"ND", orNull(l.noiDung)}});
     }
 }
 
 inline void addOpening(fb::Connection& db, qint64 id, const QString& tk, qint64 duNo, qint64 duCo,
                        const QString& maSo1 = {})
 {
-    db.execute("INSERT INTO CDTK (ID, NAM, THANG, TK, NHOM_SO1, MA_SO1, DU_NO1, DU_CO1) "
-               "VALUES (:ID, :NAM, 1, :TK, :G, :M, :NO, :CO)",
-               {{"ID", fb::Value(static_cast<long long>(id))},
-                {"NAM", kBookYear},
-                {"TK", tk},
-                {"G", orNull(maSo1.isEmpty() ? QString() : QStringLiteral("13"))},
-                {"M", orNull(maSo1)},
-                {"NO", fb::Value(static_cast<long long>(duNo))},
-                {"CO", fb::Value(static_cast<long long>(duCo))}});
+    db.execute(
+        "INSERT INTO CDTK (ID, NAM, THANG, TK, NHOM_SO1, MA_SO1, DU_NO1, DU_CO1) "
+        "VALUES (:ID, :NAM, 1, :TK, :G, :M, :NO, :CO)",
+        {{"ID", fb::Value(static_cast<long long>(id))},
+         {"NAM", kBookYear},
+         {"TK", tk},
+         {"G", orNull(maSo1.isEmpty() ? QString() : QStringLiteral("13"))},
+         {"M", orNull(maSo1)},
+         {"NO", fb::Value(static_cast<long long>(duNo))},
+         {"CO", fb::Value(static_cast<long long>(duCo))}});
 }
 
 // The working year with the standard catalogs and the two suppliers.
 inline void createBookYear(fb::Connection& db)
 {
     db.execute("EXECUTE PROCEDURE PNAMMOI(:NAM)", {{"NAM", kBookYear}});
-    for (const auto& [code, name] : {std::pair{"NCC_A", "Công ty Văn phòng phẩm A"}, std::pair{"NCC_B", "Cửa hàng B"}})
-        db.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:NAM, '13', :MA, :TEN, 'C')",
-                   {{"NAM", kBookYear}, {"MA", QString::fromUtf8(code)}, {"TEN", QString::fromUtf8(name)}});
+    for (const auto& [code, name] :
+         {std::pair{"NCC_A", "Công ty Văn phòng phẩm A"}, std::pair{"NCC_B", "Cửa hàng B"}})
+        db.execute(
+            "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:NAM, '13', :MA, :TEN, 'C')",
+            {{"NAM", kBookYear}, {"MA", QString::fromUtf8(code)}, {"TEN", QString::fromUtf8(name)}});
 }
 
 inline void createBookFixture(fb::Connection& db)
@@ -95,7 +100,8 @@ inline void createBookFixture(fb::Connection& db)
     const int y = kBookYear;
     addVoucher(db, 10, QDate(y, 1, 15), "PT01", "Rút dự toán nhập quỹ", {{"1111", "461211", 5'000'000}});
     addVoucher(db, 11, QDate(y, 2, 10), "PC01", "Chi hội nghị", {{"661211", "1111", 1'500'000}});
-    addVoucher(db, 12, QDate(y, 4, 5), "PC02", "Trả tiền nhà cung cấp A", {{"3311", "1111", 500'000, "NCC_A"}});
+    addVoucher(db, 12, QDate(y, 4, 5), "PC02", "Trả tiền nhà cung cấp A",
+               {{"3311", "1111", 500'000, "NCC_A"}});
     addVoucher(db, 13, QDate(y, 4, 20), "PC03", "Mua ngoại tệ", {{"1112", "1111", 1'000'000}});
     addVoucher(db, 14, QDate(y, 5, 3), "HD01", "Mua văn phòng phẩm chưa trả tiền",
                {{"661211", "3311", 700'000, {}, "NCC_B"}});

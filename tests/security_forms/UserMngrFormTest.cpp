@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <stdexcept>
 #include <QTreeWidget>
 #include <functional>
+#include <stdexcept>
 
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
@@ -277,7 +277,8 @@ TEST_F(UserMngrTest, NameRuleAndLastAdministratorAreKept)
     ASSERT_TRUE(dm.qUSERS.locate("USERNAME", {fb::Value("ADMIN")}));
     QzMessageLog::instance().clear();
     f.DBQZNavigator1BtnDelete();
-    EXPECT_EQ(QzMessageLog::instance().messages(), QStringList{"Không xóa được người quản trị hệ thống cuối cùng"});
+    EXPECT_EQ(QzMessageLog::instance().messages(),
+              QStringList{"Không xóa được người quản trị hệ thống cuối cùng"});
     const auto unflagAdmin = [&] {
         ASSERT_TRUE(dm.qUSERS.locate("USERNAME", {fb::Value("ADMIN")}));
         onDialog<TEditUserForm>(
@@ -297,8 +298,9 @@ TEST_F(UserMngrTest, NameRuleAndLastAdministratorAreKept)
     EXPECT_FALSE(dm.Trans.inTransaction());
 
     // with a second administrator the first may give the flag up
-    dm.Cnn.execute("INSERT INTO USERS (USERNAME, HO_TEN, USERADMIN, USERGROUP, DEV) VALUES ('QT2', 'Quản trị 2', 1, "
-                   "'QT', 0)");
+    dm.Cnn.execute(
+        "INSERT INTO USERS (USERNAME, HO_TEN, USERADMIN, USERGROUP, DEV) VALUES ('QT2', 'Quản trị 2', 1, "
+        "'QT', 0)");
     dm.qUSERS.refresh();
     QzMessageLog::instance().clear();
     unflagAdmin();

@@ -4,13 +4,13 @@
 // file-size limit or a private mount, never reaches the other tests, and a crash there fails only
 // this test. The body returns an empty text when all its checks held, else what failed (shown with
 // the test's failure), or kChildSkip when the machine cannot give it what it needs.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <gtest/gtest.h>
 
 namespace vuk::test {
 

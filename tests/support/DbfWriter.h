@@ -24,7 +24,8 @@ struct DbfRow {
     bool deleted = false;
 };
 
-inline void writeDbf(const QString& path, const std::vector<DbfField>& fields, const std::vector<DbfRow>& rows)
+inline void writeDbf(const QString& path, const std::vector<DbfField>& fields,
+                     const std::vector<DbfRow>& rows)
 {
     DBFHandle h = DBFCreate(QFile::encodeName(path).constData());
     if (!h) throw std::runtime_error("DBFCreate failed");
@@ -36,7 +37,8 @@ inline void writeDbf(const QString& path, const std::vector<DbfField>& fields, c
     for (int r = 0; r < int(rows.size()); ++r) {
         for (int i = 0; i < int(fields.size()); ++i) {
             QByteArray v = i < int(rows[r].values.size()) ? rows[r].values[size_t(i)] : QByteArray();
-            if ((fields[size_t(i)].type == 'N' || fields[size_t(i)].type == 'F') && v.size() < fields[size_t(i)].width)
+            if ((fields[size_t(i)].type == 'N' || fields[size_t(i)].type == 'F') &&
+                v.size() < fields[size_t(i)].width)
                 v = QByteArray(fields[size_t(i)].width - v.size(), ' ') + v;
             DBFWriteAttributeDirectly(h, r, i, v.data());
         }

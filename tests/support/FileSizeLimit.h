@@ -1,8 +1,9 @@
 #pragma once
 // A full disk for the length of a scope: the process may not grow any file beyond `bytes`, and a
 // write past it fails with EFBIG instead of raising SIGXFSZ.
-#include <csignal>
 #include <sys/resource.h>
+
+#include <csignal>
 
 namespace vuk::test {
 

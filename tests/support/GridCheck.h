@@ -27,7 +27,8 @@ inline void checkGrid(ui::DataGrid* g, const QString& where)
     const QFontMetrics cell(v->font());
     int shown = 0, lastShown = -1;
     for (int c = 0; c < g->model()->columnCount(); ++c)
-        if (!v->isColumnHidden(c) && (lastShown < 0 || h->visualIndex(c) > h->visualIndex(lastShown))) lastShown = c;
+        if (!v->isColumnHidden(c) && (lastShown < 0 || h->visualIndex(c) > h->visualIndex(lastShown)))
+            lastShown = c;
     for (int c = 0; c < g->model()->columnCount(); ++c) {
         if (v->isColumnHidden(c)) continue;
         ++shown;
@@ -46,7 +47,8 @@ inline void checkGrid(ui::DataGrid* g, const QString& where)
         // no word of the header is cut, and the wrapped header fits the header's height
         for (const QString& word : label.split(u' ', Qt::SkipEmptyParts))
             EXPECT_LE(head.horizontalAdvance(word), w) << at << " word " << word.toStdString();
-        const QRect r = head.boundingRect(QRect(0, 0, w - 8, 10000), Qt::AlignCenter | Qt::TextWordWrap, label);
+        const QRect r =
+            head.boundingRect(QRect(0, 0, w - 8, 10000), Qt::AlignCenter | Qt::TextWordWrap, label);
         EXPECT_LE(r.height(), h->height()) << at;
         // content is shown whole up to the widest a column gets
         for (int row = 0; row < std::min(v->model()->rowCount(), 50); ++row) {

@@ -15,8 +15,8 @@ QString builtBinDir();
 class ProgramDir {
 public:
     ProgramDir();
-    QString path() const;                     // the folder, no trailing "/"
-    QString file(const QString& rel) const;   // path() + "/" + rel
+    QString path() const;                    // the folder, no trailing "/"
+    QString file(const QString& rel) const;  // path() + "/" + rel
     QString mainDb() const { return file("DATA/VUK.FDB"); }
     QString namDb() const { return file("DATA/NAM.FDB"); }
     QString bkhisDb() const { return file("DATA/BKHIS.FDB"); }
@@ -37,8 +37,8 @@ QString serverDbaPassword();
 }  // namespace vuk::test
 
 // Skips the current test, with the reason, when no test server is running.
-#define VUK_REQUIRE_SERVER()                                                                    \
-    do {                                                                                        \
-        if (vuk::test::serverHost().isEmpty())                                                  \
+#define VUK_REQUIRE_SERVER()                                                                   \
+    do {                                                                                       \
+        if (vuk::test::serverHost().isEmpty())                                                 \
             GTEST_SKIP() << "no Firebird test server (VUK_TEST_FB_HOST unset): run ./test.sh"; \
     } while (0)

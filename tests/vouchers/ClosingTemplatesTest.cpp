@@ -105,9 +105,11 @@ TEST_F(ClosingTemplates, OperatingResultsCheckInOrderThenSaveAndACorrectedDuplic
     EXPECT_EQ(f.txtTC_KC->text(), "C");
     EXPECT_TRUE(QzLookupLog::instance().calls.empty());  // typed accounts of the chart need no picker
     EXPECT_EQ(post(f, "Dữ liệu đã được cập nhật", f.DBQZNavigator1->GetButtons(nbInsert)), "");
-    EXPECT_EQ(value("SELECT TK_CHINH || TK_DKC || TC_KC || CAST(TY_LE AS INTEGER) FROM DMKC WHERE NAM = :Y AND "
-                    "MA_HIEU = 'KC531'", {{"Y", year}}),
-              "5314212C100");
+    EXPECT_EQ(
+        value("SELECT TK_CHINH || TK_DKC || TC_KC || CAST(TY_LE AS INTEGER) FROM DMKC WHERE NAM = :Y AND "
+              "MA_HIEU = 'KC531'",
+              {{"Y", year}}),
+        "5314212C100");
     EXPECT_FALSE(f.txtMa_Hieu->isEnabled());
 
     // the same code again: refused, the typing stays; corrected, it saves once
@@ -194,7 +196,8 @@ TEST_F(ClosingTemplates, FundTemplatesTakeTheCodesOfTheTargetsDetails)
     EXPECT_EQ(f.txtMa_So2->text(), "HN02");
     EXPECT_EQ(post(f, "Dữ liệu đã được cập nhật", nullptr), "");
     EXPECT_EQ(value("SELECT NHOM_SO1 || MA_SO1 || NHOM_SO2 || MA_SO2 || CAST(TY_LE AS INTEGER) FROM DMKC2 "
-                    "WHERE NAM = :Y AND MA_HIEU = 'Q1'", {{"Y", year}}),
+                    "WHERE NAM = :Y AND MA_HIEU = 'Q1'",
+                    {{"Y", year}}),
               "40HN41HN0230");
 
     // a target with fewer details drops the codes it no longer has
@@ -206,7 +209,8 @@ TEST_F(ClosingTemplates, FundTemplatesTakeTheCodesOfTheTargetsDetails)
     EXPECT_FALSE(f.igMA_SO2->isVisible());
     EXPECT_EQ(post(f, "Dữ liệu đã được cập nhật", nullptr), "");
     EXPECT_EQ(value("SELECT COALESCE(NHOM_SO2, '-') || COALESCE(MA_SO2, '-') || MA_SO1 FROM DMKC2 "
-                    "WHERE NAM = :Y AND MA_HIEU = 'Q1'", {{"Y", year}}),
+                    "WHERE NAM = :Y AND MA_HIEU = 'Q1'",
+                    {{"Y", year}}),
               "--HN");
     // and one without details keeps none
     click(f.DBQZNavigator1, nbEdit);

@@ -19,17 +19,21 @@ protected:
         priced = move(1, 20, false, 30, 0);
         move(2, 1, true, 10, 130000);
         // another material does not count
-        sql("UPDATE CTKT_D SET MA_NO1 = 'CAT' WHERE STT_REC0 = :K", {{"K", fb::Value(move(1, 6, true, 5, 1))}});
+        sql("UPDATE CTKT_D SET MA_NO1 = 'CAT' WHERE STT_REC0 = :K",
+            {{"K", fb::Value(move(1, 6, true, 5, 1))}});
     }
     long long move(int month, int day, bool in, int sl, long long tien)
     {
-        const qint64 h = addVoucher(in ? "PN" : "PX", QString::number(++n), QDate(year, month, day),
-                                    {in ? "152;3311;" + QString::number(tien) : "6612;152;" + QString::number(tien)});
+        const qint64 h =
+            addVoucher(in ? "PN" : "PX", QString::number(++n), QDate(year, month, day),
+                       {in ? "152;3311;" + QString::number(tien) : "6612;152;" + QString::number(tien)});
         const QString side = in ? "NO" : "CO";
-        sql(QString("UPDATE CTKT_D SET NHOM_%1%2 = '09', MA_%1%2 = 'XM', SL = :S WHERE STT_REC = :K").arg(side, "1"),
+        sql(QString("UPDATE CTKT_D SET NHOM_%1%2 = '09', MA_%1%2 = 'XM', SL = :S WHERE STT_REC = :K")
+                .arg(side, "1"),
             {{"S", fb::Value(sl)}, {"K", fb::Value(static_cast<long long>(h))}});
-        line = dm->Cnn.selectOne("SELECT STT_REC0 FROM CTKT_D WHERE STT_REC = :K",
-                                 {{"K", fb::Value(static_cast<long long>(h))}})
+        line = dm->Cnn
+                   .selectOne("SELECT STT_REC0 FROM CTKT_D WHERE STT_REC = :K",
+                              {{"K", fb::Value(static_cast<long long>(h))}})
                    ->value(0)
                    .toInt64();
         voucher = h;
@@ -49,25 +53,31 @@ protected:
 TEST_F(IssuePrice, WeightedAverageCountsWhatIsOnHandByTheDateWithoutTheVoucherPriced)
 {
     const qint64 pricedVoucher =
-        dm->Cnn.selectOne("SELECT STT_REC FROM CTKT_D WHERE STT_REC0 = :K", {{"K", fb::Value(priced)}})->value(0).toInt64();
+        dm->Cnn.selectOne("SELECT STT_REC FROM CTKT_D WHERE STT_REC0 = :K", {{"K", fb::Value(priced)}})
+            ->value(0)
+            .toInt64();
     // 100 in for 1 050 050, 50 out for 500 000; the issue of 30 itself and the receipt of 01/02 left out
     EXPECT_EQ(sums("SELECT SL, TIEN FROM PGETGIABQ(:Y, '152', 'XM', NULL, NULL, NULL, :D, :V)",
-                   {{"Y", fb::Value(year)}, {"D", fb::Value(QDate(year, 1, 20))},
+                   {{"Y", fb::Value(year)},
+                    {"D", fb::Value(QDate(year, 1, 20))},
                     {"V", fb::Value(static_cast<long long>(pricedVoucher))}}),
               "50.0000|550050.0000");
     // without a date and a voucher: the whole year
-    EXPECT_EQ(sums("SELECT SL, TIEN FROM PGETGIABQ(:Y, '152', 'XM', NULL, NULL, NULL)", {{"Y", fb::Value(year)}}),
-              "30.0000|680050.0000");
+    EXPECT_EQ(
+        sums("SELECT SL, TIEN FROM PGETGIABQ(:Y, '152', 'XM', NULL, NULL, NULL)", {{"Y", fb::Value(year)}}),
+        "30.0000|680050.0000");
 }
 
 TEST_F(IssuePrice, FirstInFirstOutTakesTheOldestBatchesLeft)
 {
     // the issue of 12/01 used 50 of the first batch: 10 left at 10 000, then 20 of the second
-    EXPECT_EQ(sums("SELECT SUM(SL) AS SL, SUM(TIEN) AS TIEN FROM GETGIA1(:P, :D, '152', '09', 'XM', NULL, NULL, NULL, NULL, 30, :Y)",
+    EXPECT_EQ(sums("SELECT SUM(SL) AS SL, SUM(TIEN) AS TIEN FROM GETGIA1(:P, :D, '152', '09', 'XM', NULL, "
+                   "NULL, NULL, NULL, 30, :Y)",
                    {{"P", fb::Value(priced)}, {"D", fb::Value(QDate(year, 1, 20))}, {"Y", fb::Value(year)}}),
               "30.0000|325025.0000");
     // more than there is: what is left by the date
-    EXPECT_EQ(sums("SELECT SUM(SL) AS SL, SUM(TIEN) AS TIEN FROM GETGIA1(:P, :D, '152', '09', 'XM', NULL, NULL, NULL, NULL, 500, :Y)",
+    EXPECT_EQ(sums("SELECT SUM(SL) AS SL, SUM(TIEN) AS TIEN FROM GETGIA1(:P, :D, '152', '09', 'XM', NULL, "
+                   "NULL, NULL, NULL, 500, :Y)",
                    {{"P", fb::Value(priced)}, {"D", fb::Value(QDate(year, 1, 20))}, {"Y", fb::Value(year)}}),
               "50.0000|550050.0000");
 }
@@ -75,11 +85,13 @@ TEST_F(IssuePrice, FirstInFirstOutTakesTheOldestBatchesLeft)
 TEST_F(IssuePrice, LastInFirstOutTakesTheNewestBatchesLeft)
 {
     // the issue of 12/01 took all 40 of the second batch and 10 of the first: 30 at 10 000
-    EXPECT_EQ(sums("SELECT SUM(SL) AS SL, SUM(TIEN) AS TIEN FROM GETGIA2(:P, :D, '152', '', 'XM', '', '', '', '', 30, :Y)",
+    EXPECT_EQ(sums("SELECT SUM(SL) AS SL, SUM(TIEN) AS TIEN FROM GETGIA2(:P, :D, '152', '', 'XM', '', '', "
+                   "'', '', 30, :Y)",
                    {{"P", fb::Value(priced)}, {"D", fb::Value(QDate(year, 1, 20))}, {"Y", fb::Value(year)}}),
               "30.0000|300000.0000");
     // a month later the receipt of 01/02 comes first
-    EXPECT_EQ(sums("SELECT SUM(SL) AS SL, SUM(TIEN) AS TIEN FROM GETGIA2(:P, :D, '152', '', 'XM', '', '', '', '', 15, :Y)",
+    EXPECT_EQ(sums("SELECT SUM(SL) AS SL, SUM(TIEN) AS TIEN FROM GETGIA2(:P, :D, '152', '', 'XM', '', '', "
+                   "'', '', 15, :Y)",
                    {{"P", fb::Value(priced)}, {"D", fb::Value(QDate(year, 2, 20))}, {"Y", fb::Value(year)}}),
               "15.0000|180000.0000");
 }
@@ -101,11 +113,13 @@ TEST_F(IssuePrice, PricesAreExactDecimals)
         {"-300", "3", "-100"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(averageIssuePrice(fb::Decimal::fromString(QString(c.value)), fb::Decimal::fromString(QString(c.quantity)))
+        EXPECT_EQ(averageIssuePrice(fb::Decimal::fromString(QString(c.value)),
+                                    fb::Decimal::fromString(QString(c.quantity)))
                       .toString(),
                   c.average)
             << c.value << "/" << c.quantity;
-    EXPECT_EQ(batchIssuePrice(fb::Decimal::fromString(u"325025"), fb::Decimal::fromString(u"30")).toString(), "10834.1667");
+    EXPECT_EQ(batchIssuePrice(fb::Decimal::fromString(u"325025"), fb::Decimal::fromString(u"30")).toString(),
+              "10834.1667");
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ protected:
     static QStringList numbers(TDMCTGSform& f)
     {
         QStringList out;
-        for (f.qDmctgs.first(); !f.qDmctgs.eof(); f.qDmctgs.next()) out << f.qDmctgs.field("MA_HIEU").asString();
+        for (f.qDmctgs.first(); !f.qDmctgs.eof(); f.qDmctgs.next())
+            out << f.qDmctgs.field("MA_HIEU").asString();
         return out;
     }
 };
@@ -43,9 +44,10 @@ TEST_F(PostingRegister, ANewPostingVoucherCopiesTheCurrentOneWithoutItsNumber)
         f.qDmctgs.post();
     };
     f.DBQZNavigator1BtnInsert();
-    EXPECT_EQ(value("SELECT TEN_HIEU || '|' || TK || '|' || NOCO FROM DMCTGS WHERE NAM = :Y AND MA_HIEU = 'GS03'",
-                    {{"Y", year}}),
-              "Chi tiền mặt|1111|C");
+    EXPECT_EQ(
+        value("SELECT TEN_HIEU || '|' || TK || '|' || NOCO FROM DMCTGS WHERE NAM = :Y AND MA_HIEU = 'GS03'",
+              {{"Y", year}}),
+        "Chi tiền mặt|1111|C");
 
     // an empty register starts a row empty but for the year
     f.Search("NONE", {}, {}, {}, {});
@@ -83,9 +85,10 @@ TEST_F(PostingRegister, ThePostNamesTheFirstMissingValue)
         const char* field;
         const char* message;
     };
-    for (const Case& c : {Case{"MA_HIEU", "Chưa vào Số CTGS"}, Case{"TEN_HIEU", "Chưa vào Tên chứng từ ghi sổ"},
-                          Case{"NGAY_CTGS", "Chưa vào Ngày CTGS"}, Case{"NOCO", "Chưa vào Ghi nợ hay có"},
-                          Case{"TK", "Chưa vào Tài khoản"}}) {
+    for (const Case& c :
+         {Case{"MA_HIEU", "Chưa vào Số CTGS"}, Case{"TEN_HIEU", "Chưa vào Tên chứng từ ghi sổ"},
+          Case{"NGAY_CTGS", "Chưa vào Ngày CTGS"}, Case{"NOCO", "Chưa vào Ghi nợ hay có"},
+          Case{"TK", "Chưa vào Tài khoản"}}) {
         f.qDmctgs.edit();
         f.qDmctgs.field(c.field).clear();
         QzMessageLog::instance().clear();
@@ -93,7 +96,8 @@ TEST_F(PostingRegister, ThePostNamesTheFirstMissingValue)
         EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.message)});
         f.qDmctgs.cancel();
     }
-    EXPECT_EQ(value("SELECT TEN_HIEU FROM DMCTGS WHERE NAM = :Y AND MA_HIEU = 'GS02'", {{"Y", year}}), "Thu tiền mặt");
+    EXPECT_EQ(value("SELECT TEN_HIEU FROM DMCTGS WHERE NAM = :Y AND MA_HIEU = 'GS02'", {{"Y", year}}),
+              "Thu tiền mặt");
 }
 
 TEST_F(PostingRegister, TheSearchTakesTheGivenCriteria)

@@ -66,9 +66,10 @@ TEST_F(ServerSave, TwoSavesOfOneTypeBothLandWithDifferentNumbers)
             tr.start();
             c.selectOne("SELECT OK FROM PKCGUARDCHO(:Y, 'SO_CT PC')", {{"Y", year}}, &tr);
             const long long k = c.nextValue("G_ID", 1, &tr);
-            c.execute("INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, SO_CTGS) "
-                      "VALUES (:K, :Y, 'PC', '42', :D, :D, 'GS01')",
-                      {{"K", k}, {"Y", year}, {"D", fb::Value(QDate(year, 5, 9))}}, &tr);
+            c.execute(
+                "INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, SO_CTGS) "
+                "VALUES (:K, :Y, 'PC', '42', :D, :D, 'GS01')",
+                {{"K", k}, {"Y", year}, {"D", fb::Value(QDate(year, 5, 9))}}, &tr);
             holding = true;
             fb::Transaction mon(c);
             mon.start();
@@ -97,8 +98,9 @@ TEST_F(ServerSave, TwoSavesOfOneTypeBothLandWithDifferentNumbers)
     EXPECT_TRUE(f->lastSaveOk()) << messages().join("\n").toStdString();
     EXPECT_EQ(messages().filter("Số chứng từ 42 đã có, chứng từ được ghi với số 43").size(), 1)
         << messages().join("\n").toStdString();
-    EXPECT_EQ(value("SELECT LIST(SO_CT, ',') FROM (SELECT SO_CT FROM CTKT_H WHERE MA_CT = 'PC' ORDER BY SO_CT)"),
-              "41,42,43");
+    EXPECT_EQ(
+        value("SELECT LIST(SO_CT, ',') FROM (SELECT SO_CT FROM CTKT_H WHERE MA_CT = 'PC' ORDER BY SO_CT)"),
+        "41,42,43");
 }
 
 // A save the database refuses holds nothing while its message is read: the type's numbering guard

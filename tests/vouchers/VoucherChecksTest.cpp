@@ -25,7 +25,10 @@ protected:
         set(f->qCtkt_h, {{"SO_CT", "1"}, {"SO_CTGS", "GS01"}});
         f->qCtkt_h.field("NGAY_CT").setDate(d(5, 10));
         f->qCtkt_h.field("NGAY_HT").setDate(d(5, 10));
-        set(f->qCtkt_d, {{"MA_CLK", "422070071"}, {"TK_NO", "3311"}, {"MA_NO1", "NCC1"}, {"TK_CO", "1111"},
+        set(f->qCtkt_d, {{"MA_CLK", "422070071"},
+                         {"TK_NO", "3311"},
+                         {"MA_NO1", "NCC1"},
+                         {"TK_CO", "1111"},
                          {"TIEN", "100"}});
         f->DBQZNavigator1->GetButtons(nbPost)->setFocus();
         return f;
@@ -48,9 +51,10 @@ TEST_F(VoucherChecks, VoucherDatesRunToTheEndOfMarchAndPostingDatesStayInTheYear
 {
     addVoucher("PC", "90", d(6, 30), {"3311;1111;10;NCC1"});
     sql("UPDATE CTKT_H SET KHOACT = 1 WHERE SO_CT = '90'");
-    const QString window = QString("Ngày chứng từ không hợp lệ\rNgày chứng từ phải từ 01/01/%1 đến ngày 31/03/%2")
-                               .arg(year)
-                               .arg(year + 1);
+    const QString window =
+        QString("Ngày chứng từ không hợp lệ\rNgày chứng từ phải từ 01/01/%1 đến ngày 31/03/%2")
+            .arg(year)
+            .arg(year + 1);
     const QString lock = QString("Ngày hạch toán không hợp lệ\r Đã khóa sổ đến ngày %1").arg(ds(d(6, 30)));
     struct Case {
         QDate ngayCt, ngayHt;
@@ -108,11 +112,9 @@ TEST_F(VoucherChecks, BothAccountsOnTheBalanceSheetOrNeither)
         bool ok;
     };
     const Case cases[] = {
-        {"3311", "1111", true},
-        {"3311", "", false},   // one on-balance account alone
-        {"N001", "", true},    // an off-balance entry has one account
-        {"", "N001", true},
-        {"3311", "N001", false},
+        {"3311", "1111", true}, {"3311", "", false},  // one on-balance account alone
+        {"N001", "", true},                           // an off-balance entry has one account
+        {"", "N001", true},     {"3311", "N001", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tkNo) + "/" + c.tkCo);
@@ -137,22 +139,37 @@ TEST_F(VoucherChecks, EachMissingOrUnknownValueIsNamedAndFocused)
         {{{"SO_CT", ""}}, {}, "Chưa vào số chứng từ", &TCtktForm2::txtSo_Ct},
         {{{"SO_CTGS", ""}}, {}, "Chưa vào số chứng từ ghi sổ", &TCtktForm2::txtSo_Ctgs},
         {{{"SO_CTGS", "GS99"}}, {}, "Số chứng từ ghi sổ không có trong danh mục", &TCtktForm2::txtSo_Ctgs},
-        {{{"MA_DTTT", "KH99"}}, {}, "Mã đối tượng thanh toán không có trong danh mục", &TCtktForm2::txtMA_DTTT},
+        {{{"MA_DTTT", "KH99"}},
+         {},
+         "Mã đối tượng thanh toán không có trong danh mục",
+         &TCtktForm2::txtMA_DTTT},
         {{}, {{"MA_CLK", ""}}, "Chưa vào chương, loại, khoản", &TCtktForm2::txtMa_Clk},
-        {{}, {{"MA_CLK", "999"}}, "Mã chương, loại, khoản không có trong danh mục 01 999", &TCtktForm2::txtMa_Clk},
+        {{},
+         {{"MA_CLK", "999"}},
+         "Mã chương, loại, khoản không có trong danh mục 01 999",
+         &TCtktForm2::txtMa_Clk},
         {{}, {{"MA_DV", "XX"}}, "Mã đơn vị không có trong danh mục", &TCtktForm2::txtMa_Dv},
-        {{}, {{"MA_CTMT", "XX"}}, "Mã chương trình, mục tiêu không có trong danh mục", &TCtktForm2::txtMa_Ctmt},
+        {{},
+         {{"MA_CTMT", "XX"}},
+         "Mã chương trình, mục tiêu không có trong danh mục",
+         &TCtktForm2::txtMa_Ctmt},
         {{}, {{"TK_NO", ""}, {"TK_CO", ""}}, "Chưa vào định khoản nợ có", &TCtktForm2::txtTk_No},
         {{}, {{"TK_NO", "3319"}}, "Tài khoản nợ không có trong danh mục", &TCtktForm2::txtTk_No},
         {{}, {{"MA_NO1", ""}}, "Chưa vào Đối tượng", &TCtktForm2::txtMa_No1},
         {{}, {{"MA_NO1", "ZZ"}}, "Đối tượng không có trong danh mục", &TCtktForm2::txtMa_No1},
         // spending against the estimate asks the funding nature and leaf items
-        {{}, {{"TK_NO", "661211"}, {"MA_NO2", "12"}, {"MA_NO3", "6000"}, {"MA_NV", "1"}},
-         "Mục, TM không có trong danh mục", &TCtktForm2::txtMa_No3},
-        {{}, {{"TK_NO", "661211"}, {"MA_NO2", "12"}, {"MA_NO3", "6001"}}, "Chưa vào mã tính chất nguồn kinh phí",
+        {{},
+         {{"TK_NO", "661211"}, {"MA_NO2", "12"}, {"MA_NO3", "6000"}, {"MA_NV", "1"}},
+         "Mục, TM không có trong danh mục",
+         &TCtktForm2::txtMa_No3},
+        {{},
+         {{"TK_NO", "661211"}, {"MA_NO2", "12"}, {"MA_NO3", "6001"}},
+         "Chưa vào mã tính chất nguồn kinh phí",
          &TCtktForm2::txtMa_Nv},
-        {{}, {{"TK_NO", "661211"}, {"MA_NO2", "12"}, {"MA_NO3", "6001"}, {"MA_NV", "9"}},
-         "Mã tính chất nguồn kinh phí không có trong danh mục", &TCtktForm2::txtMa_Nv},
+        {{},
+         {{"TK_NO", "661211"}, {"MA_NO2", "12"}, {"MA_NO3", "6001"}, {"MA_NV", "9"}},
+         "Mã tính chất nguồn kinh phí không có trong danh mục",
+         &TCtktForm2::txtMa_Nv},
         {{}, {{"TIEN", "0"}}, "Chưa vào số tiền   ", &TCtktForm2::txtTien},
     };
     for (const Case& c : cases) {
@@ -163,7 +180,8 @@ TEST_F(VoucherChecks, EachMissingOrUnknownValueIsNamedAndFocused)
         f->RefreshLinePanel();
         EXPECT_EQ(save(*f), QString::fromUtf8(c.message));
         EXPECT_EQ(QApplication::focusWidget(), (*f).*(c.box))
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                            : "none");
         EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_H"), 0);
     }
 }
@@ -186,7 +204,8 @@ TEST_F(VoucherChecks, EveryChangedLineIsCheckedNotOnlyTheCurrentOne)
 
 TEST_F(VoucherChecks, AFailedSaveKeepsEveryValueAndTheNextSaveWritesOnce)
 {
-    sql("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:Y, '13', 'NCC2', 'Công ty B', 'C')",
+    sql("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:Y, '13', 'NCC2', 'Công ty B', "
+        "'C')",
         {{"Y", fb::Value(year)}});
     auto f = validVoucher();
     f->DBQZNavigator1BtnNewItem();
@@ -214,7 +233,8 @@ TEST_F(VoucherChecks, AFailedSaveKeepsEveryValueAndTheNextSaveWritesOnce)
 
 TEST_F(VoucherChecks, APayeeAddedThroughThePickerStaysWhenTheVoucherSaveFails)
 {
-    sql("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:Y, '13', 'NCC2', 'Công ty B', 'C')",
+    sql("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:Y, '13', 'NCC2', 'Công ty B', "
+        "'C')",
         {{"Y", fb::Value(year)}});
     auto f = validVoucher();
     f->DBQZNavigator1BtnNewItem();
@@ -238,7 +258,8 @@ TEST_F(VoucherChecks, APayeeAddedThroughThePickerStaysWhenTheVoucherSaveFails)
     f->txtMA_DTTT->setFocus();
     settle();
     enter(f->txtMA_DTTT, "KH9");
-    ASSERT_EQ(count("SELECT COUNT(*) FROM DMDTTT WHERE MA_HIEU = 'KH9'"), 1) << messages().join("\n").toStdString();
+    ASSERT_EQ(count("SELECT COUNT(*) FROM DMDTTT WHERE MA_HIEU = 'KH9'"), 1)
+        << messages().join("\n").toStdString();
     // the new payee fills the header as a payee picked from the list does
     EXPECT_EQ(f->txtOng_ba->text() + "|" + f->txtDia_Chi->text() + "|" + f->txtSo_TK->text() + "|" +
                   f->txtTAI_NH->text(),
@@ -300,7 +321,8 @@ TEST_F(VoucherChecks, AProposedNumberTakenMeanwhileIsReplacedAndTheUserTold)
 
 TEST_F(VoucherChecks, APostingVoucherFixesOneSideOfTheLine)
 {
-    sql("INSERT INTO DMCTGS (NAM, MA_HIEU, TEN_HIEU, NGAY_CTGS, NOCO, TK) VALUES (:Y, 'GS02', 'Ghi nợ', :D, 'N', '3311')",
+    sql("INSERT INTO DMCTGS (NAM, MA_HIEU, TEN_HIEU, NGAY_CTGS, NOCO, TK) VALUES (:Y, 'GS02', 'Ghi nợ', :D, "
+        "'N', '3311')",
         {{"Y", fb::Value(year)}, {"D", fb::Value(d(1, 31))}});
     auto f = openForm();
     press(Qt::Key_F4);
@@ -339,18 +361,35 @@ TEST_F(VoucherChecks, ACommitmentOfTheWorkingYearIsPickedAndKeptThroughSaveAndRe
         const char* tk;
         long long id;
     };
-    for (const Commitment& c : {Commitment{year, "N0081", -11}, Commitment{last, "N0081", -12},
-                                Commitment{year, "N0082", -13}}) {
-        sql("INSERT INTO CKC_H (NAM, CT_ID, SO_CT, NGAY_QD, NGAY_HT, LOAI_DT, TK, NHOM_CLK, MA_CLK, NHOM_NV, MA_NV, "
-            "DIEN_GIAI) VALUES (:Y, :K, 'CKC1', :D, :D, '1', :T, :G1, '422070071', :G3, '1', 'Hợp đồng văn phòng phẩm')",
-            {{"Y", fb::Value(c.nam)}, {"K", fb::Value(c.id)}, {"D", fb::Value(QDate(c.nam, 2, 1))},
-             {"T", fb::Value(QString(c.tk))}, {"G1", group(c.nam, "01")}, {"G3", group(c.nam, "03")}});
-        sql("INSERT INTO CKC_D (NAM, CT_ID, NHOM_MUC, MUC, TIEN, ID) VALUES (:Y, :K, :G, '6001', 8000000, :I)",
-            {{"Y", fb::Value(c.nam)}, {"K", fb::Value(c.id)}, {"G", group(c.nam, "11")}, {"I", fb::Value(c.id * 10)}});
+    for (const Commitment& c :
+         {Commitment{year, "N0081", -11}, Commitment{last, "N0081", -12}, Commitment{year, "N0082", -13}}) {
+        sql("INSERT INTO CKC_H (NAM, CT_ID, SO_CT, NGAY_QD, NGAY_HT, LOAI_DT, TK, NHOM_CLK, MA_CLK, NHOM_NV, "
+            "MA_NV, "
+            "DIEN_GIAI) VALUES (:Y, :K, 'CKC1', :D, :D, '1', :T, :G1, '422070071', :G3, '1', 'Hợp đồng văn "
+            "phòng phẩm')",
+            {{"Y", fb::Value(c.nam)},
+             {"K", fb::Value(c.id)},
+             {"D", fb::Value(QDate(c.nam, 2, 1))},
+             {"T", fb::Value(QString(c.tk))},
+             {"G1", group(c.nam, "01")},
+             {"G3", group(c.nam, "03")}});
+        sql("INSERT INTO CKC_D (NAM, CT_ID, NHOM_MUC, MUC, TIEN, ID) VALUES (:Y, :K, :G, '6001', 8000000, "
+            ":I)",
+            {{"Y", fb::Value(c.nam)},
+             {"K", fb::Value(c.id)},
+             {"G", group(c.nam, "11")},
+             {"I", fb::Value(c.id * 10)}});
     }
     auto f = validVoucher();
-    set(f->qCtkt_d, {{"TK_NO", "661211"}, {"MA_NO1", ""}, {"MA_NO2", "12"}, {"MA_NO3", "6001"}, {"TK_CO", "461211"},
-                     {"MA_CO2", "12"}, {"MA_CO3", "6001"}, {"MA_NV", "1"}, {"TIEN", "5000000"}});
+    set(f->qCtkt_d, {{"TK_NO", "661211"},
+                     {"MA_NO1", ""},
+                     {"MA_NO2", "12"},
+                     {"MA_NO3", "6001"},
+                     {"TK_CO", "461211"},
+                     {"MA_CO2", "12"},
+                     {"MA_CO3", "6001"},
+                     {"MA_NV", "1"},
+                     {"TIEN", "5000000"}});
     for (const char* n : {"MA_NO1", "MA_CO1"}) f->qCtkt_d.field(n).clear();
     f->RefreshLinePanel();
     ASSERT_TRUE(f->txtSO_CTCKC->isVisibleTo(f.get()));

@@ -25,8 +25,9 @@ QString voucherTemplateDb()
         const QString table = QString::fromLatin1(t);
         QStringList cols, values;
         ds::Query q(c);
-        q.setSql(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
-                                "WHERE RDB$RELATION_NAME = :T ORDER BY RDB$FIELD_POSITION"));
+        q.setSql(
+            QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
+                           "WHERE RDB$RELATION_NAME = :T ORDER BY RDB$FIELD_POSITION"));
         q.setParam(QStringLiteral("T"), fb::Value(table));
         q.open();
         for (q.first(); !q.eof(); q.next()) cols << q.field(0).asString();
@@ -105,9 +106,10 @@ qint64 VoucherTest::addVoucher(const QString& maCt, const QString& soCt, const Q
     for (const QString& l : lines) {
         const QStringList p = l.split(u';');
         auto v = [&](int i) { return p.value(i).isEmpty() ? fb::Value() : fb::Value(p.value(i)); };
-        sql(QStringLiteral("INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, TK_NO, TK_CO, TIEN, "
-                           "MA_NO1, MA_CO1) VALUES (:Y, :K, NEXT VALUE FOR G_ID, '01', '422070071', :N, :C, :T, "
-                           ":N1, :C1)"),
+        sql(QStringLiteral(
+                "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, TK_NO, TK_CO, TIEN, "
+                "MA_NO1, MA_CO1) VALUES (:Y, :K, NEXT VALUE FOR G_ID, '01', '422070071', :N, :C, :T, "
+                ":N1, :C1)"),
             {{"Y", fb::Value(year)},
              {"K", fb::Value(static_cast<long long>(key))},
              {"N", v(0)},
@@ -117,11 +119,12 @@ qint64 VoucherTest::addVoucher(const QString& maCt, const QString& soCt, const Q
              {"C1", v(4)}});
     }
     // the groups of the first details, from the accounts
-    sql(QStringLiteral("UPDATE CTKT_D D SET "
-                       "NHOM_NO1 = IIF(D.MA_NO1 IS NULL, NULL, (SELECT T.NH_DT FROM DMTK T WHERE T.NAM = D.NAM AND "
-                       "T.MA_HIEU = D.TK_NO)), "
-                       "NHOM_CO1 = IIF(D.MA_CO1 IS NULL, NULL, (SELECT T.NH_DT FROM DMTK T WHERE T.NAM = D.NAM AND "
-                       "T.MA_HIEU = D.TK_CO)) WHERE D.STT_REC = :K"),
+    sql(QStringLiteral(
+            "UPDATE CTKT_D D SET "
+            "NHOM_NO1 = IIF(D.MA_NO1 IS NULL, NULL, (SELECT T.NH_DT FROM DMTK T WHERE T.NAM = D.NAM AND "
+            "T.MA_HIEU = D.TK_NO)), "
+            "NHOM_CO1 = IIF(D.MA_CO1 IS NULL, NULL, (SELECT T.NH_DT FROM DMTK T WHERE T.NAM = D.NAM AND "
+            "T.MA_HIEU = D.TK_CO)) WHERE D.STT_REC = :K"),
         {{"K", fb::Value(static_cast<long long>(key))}});
     return key;
 }
@@ -131,22 +134,32 @@ void VoucherTest::addDistricts()
     auto v = [](const char* t) { return *t ? fb::Value(QString::fromUtf8(t)) : fb::Value(); };
     const char* groups[][3] = {{"40", "", "Tỉnh"}, {"41", "40", "Huyện"}, {"42", "41", "Xã"}};
     for (const auto& g : groups)
-        sql(QStringLiteral("INSERT INTO DMNH (NAM, STT_NH, STT_ME, TEN_NH, TEN_RG, LOAI_NH) VALUES (:Y, :G, :P, :T, :T, 2)"),
+        sql(QStringLiteral("INSERT INTO DMNH (NAM, STT_NH, STT_ME, TEN_NH, TEN_RG, LOAI_NH) VALUES (:Y, :G, "
+                           ":P, :T, :T, 2)"),
             {{"Y", year}, {"G", v(g[0])}, {"P", v(g[1])}, {"T", v(g[2])}});
-    const char* codes[][3] = {{"40", "HN", ""},     {"40", "HP", ""},        {"41", "HN01", "HN"},
-                              {"41", "HN02", "HN"}, {"41", "HP01", "HP"},    {"42", "HN0101", "HN01"},
+    const char* codes[][3] = {{"40", "HN", ""},        {"40", "HP", ""},     {"41", "HN01", "HN"},
+                              {"41", "HN02", "HN"},    {"41", "HP01", "HP"}, {"42", "HN0101", "HN01"},
                               {"42", "HN0201", "HN02"}};
     for (const auto& c : codes)
-        sql(QStringLiteral("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, TEN_RG, CHITIET, MA_HIEU1) VALUES "
-                           "(:Y, :G, :M, :M, :M, 'C', :P)"),
+        sql(QStringLiteral(
+                "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, TEN_RG, CHITIET, MA_HIEU1) VALUES "
+                "(:Y, :G, :M, :M, :M, 'C', :P)"),
             {{"Y", year}, {"G", v(c[0])}, {"M", v(c[1])}, {"P", v(c[2])}});
-    const char* accounts[][4] = {{"43141", "40", "41", ""}, {"43142", "40", "", ""}, {"43143", "40", "41", "42"}};
+    const char* accounts[][4] = {
+        {"43141", "40", "41", ""}, {"43142", "40", "", ""}, {"43143", "40", "41", "42"}};
     for (const auto& a : accounts)
-        sql(QStringLiteral("INSERT INTO DMTK (NAM, MA_HIEU, TEN_HIEU, LOAI_TK, TDDT, NH_DT, TDKM, NH_KM, TDCTK, NH_CTK) "
-                           "VALUES (:Y, :A, :A, 'C', 'C', :G1, :T2, :G2, :T3, :G3)"),
-            {{"Y", year}, {"A", v(a[0])}, {"G1", v(a[1])}, {"G2", v(a[2])}, {"T2", *a[2] ? "C" : "K"},
-             {"G3", v(a[3])}, {"T3", *a[3] ? "C" : "K"}});
-    for (ds::Query* q : {&dm->qDmnh, &dm->qDmnh0, &dm->qDm, &dm->qDm0, &dm->qDmFull, &dm->qDmtk, &dm->qDmTkEdit})
+        sql(QStringLiteral(
+                "INSERT INTO DMTK (NAM, MA_HIEU, TEN_HIEU, LOAI_TK, TDDT, NH_DT, TDKM, NH_KM, TDCTK, NH_CTK) "
+                "VALUES (:Y, :A, :A, 'C', 'C', :G1, :T2, :G2, :T3, :G3)"),
+            {{"Y", year},
+             {"A", v(a[0])},
+             {"G1", v(a[1])},
+             {"G2", v(a[2])},
+             {"T2", *a[2] ? "C" : "K"},
+             {"G3", v(a[3])},
+             {"T3", *a[3] ? "C" : "K"}});
+    for (ds::Query* q :
+         {&dm->qDmnh, &dm->qDmnh0, &dm->qDm, &dm->qDm0, &dm->qDmFull, &dm->qDmtk, &dm->qDmTkEdit})
         if (q->isActive()) q->close();
 }
 
@@ -174,8 +187,9 @@ void VoucherTest::settle()
 void VoucherTest::enter(QLineEdit* box, const QString& text)
 {
     ASSERT_EQ(QApplication::focusWidget(), box)
-        << "focus on " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
-                                                       : std::string("nothing"))
+        << "focus on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                        : std::string("nothing"))
         << ", expected " << box->objectName().toStdString();
     box->selectAll();
     for (const QChar ch : text) {

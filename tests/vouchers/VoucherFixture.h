@@ -2,12 +2,13 @@
 // A working year for voucher tests: the standard catalogs of year 0 copied to the current year, plus
 // a few analytic codes (chapter-type-item, unit, programme, a material, a supplier) and a posting
 // voucher. The year is built once per test program into a template file that every test copies.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "controls/DBQZNavigator.h"
@@ -45,7 +46,8 @@ protected:
     qint64 count(const QString& text, const fb::Params& p = {});
     // A saved voucher (posting voucher GS01) with lines of chapter-type-item 422070071: each line
     // "TK_NO;TK_CO;TIEN;MA_NO1;MA_CO1" (a blank or missing part is NULL).
-    qint64 addVoucher(const QString& maCt, const QString& soCt, const QDate& ngayHt, const QStringList& lines);
+    qint64 addVoucher(const QString& maCt, const QString& soCt, const QDate& ngayHt,
+                      const QStringList& lines);
 
     // Provinces (group 40), their districts (41, under 40) and communes (42, under 41): HN with HN01 and
     // HN02, HP with HP01; HN0101 under HN01, HN0201 under HN02. Accounts 43141 (detailed by province

@@ -1,7 +1,7 @@
 // The voucher entry form driven from the keyboard over a real working year.
 #include <QLabel>
-#include <QTest>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "VoucherFixture.h"
@@ -62,8 +62,8 @@ protected:
         enter(f.txtSo_Ct, "7");
         enter(f.txtNgay_Ct, date);
         enter(f.txtNgay_Ht, date);
-        for (QLineEdit* b : {f.txtTam_ung, f.txtSo_CTgoc, f.txtTk_dv, f.txtMA_DTTT, f.txtOng_ba, f.txtSo_Cm, f.txtNgay_Cm,
-                             f.txtDia_Chi, f.txtMA_DB, f.txtSo_TK, f.txtTAI_NH})
+        for (QLineEdit* b : {f.txtTam_ung, f.txtSo_CTgoc, f.txtTk_dv, f.txtMA_DTTT, f.txtOng_ba, f.txtSo_Cm,
+                             f.txtNgay_Cm, f.txtDia_Chi, f.txtMA_DB, f.txtSo_TK, f.txtTAI_NH})
             enter(b, QString());
     }
 };
@@ -120,25 +120,26 @@ TEST_F(VoucherForm, AVoucherTypedAtTheKeyboardIsSavedAndReopensAsTyped)
     const qint64 key = f->qCtkt_h.field("STT_REC").asInt64();
     f.reset();
 
-    EXPECT_EQ(value("SELECT MA_CT || '|' || SO_CT || '|' || NGAY_CT || '|' || NGAY_HT || '|' || SO_CTGS || '|' || "
-                    "DIEN_GIAI || '|' || USERNAME FROM CTKT_H WHERE STT_REC = :K",
-                    {{"K", fb::Value(static_cast<long long>(key))}}),
-              QString("PC|7|%1|%2|GS01|Chi lương tháng 3|ADMIN")
-                  .arg(d(3, 15).toString(Qt::ISODate), d(3, 16).toString(Qt::ISODate)));
-    const QString cols = "MA_CLK, NHOM_CLK, NOI_DUNG, SO_HD, TK_NO, NHOM_NO1, MA_NO1, NHOM_NO2, MA_NO2, NHOM_NO3, "
-                         "MA_NO3, TK_CO, NHOM_CO1, MA_CO1, NHOM_NV, MA_NV, SL, GIA, TIEN";
+    EXPECT_EQ(
+        value("SELECT MA_CT || '|' || SO_CT || '|' || NGAY_CT || '|' || NGAY_HT || '|' || SO_CTGS || '|' || "
+              "DIEN_GIAI || '|' || USERNAME FROM CTKT_H WHERE STT_REC = :K",
+              {{"K", fb::Value(static_cast<long long>(key))}}),
+        QString("PC|7|%1|%2|GS01|Chi lương tháng 3|ADMIN")
+            .arg(d(3, 15).toString(Qt::ISODate), d(3, 16).toString(Qt::ISODate)));
+    const QString cols =
+        "MA_CLK, NHOM_CLK, NOI_DUNG, SO_HD, TK_NO, NHOM_NO1, MA_NO1, NHOM_NO2, MA_NO2, NHOM_NO3, "
+        "MA_NO3, TK_CO, NHOM_CO1, MA_CO1, NHOM_NV, MA_NV, SL, GIA, TIEN";
     auto row = [](std::initializer_list<const char*> cells) {
         QStringList l;
         for (const char* c : cells) l << QString::fromUtf8(c);
         return l.join(u'|');
     };
-    const QStringList expected{
-        row({"422070071", "01", "Lương tháng 3", "", "661211", "", "", "22", "12", "11", "6001", "1111", "", "",
-             "03", "1", "", "", "5000000.0000"}),
-        row({"422070071", "01", "Nhập xi măng", "HD01", "152", "09", "XM", "", "", "", "", "1111", "", "", "", "",
-             "100.0000", "10500.5000", "1050050.0000"}),
-        row({"422070071", "01", "Trả tiền xi măng", "", "3311", "13", "NCC1", "", "", "", "", "1111", "", "", "",
-             "", "", "", "1050050.0000"})};
+    const QStringList expected{row({"422070071", "01", "Lương tháng 3", "", "661211", "", "", "22", "12",
+                                    "11", "6001", "1111", "", "", "03", "1", "", "", "5000000.0000"}),
+                               row({"422070071", "01", "Nhập xi măng", "HD01", "152", "09", "XM", "", "", "",
+                                    "", "1111", "", "", "", "", "100.0000", "10500.5000", "1050050.0000"}),
+                               row({"422070071", "01", "Trả tiền xi măng", "", "3311", "13", "NCC1", "", "",
+                                    "", "", "1111", "", "", "", "", "", "", "1050050.0000"})};
     EXPECT_EQ(lines(key, cols), expected);
 
     auto g = openForm();
@@ -178,18 +179,20 @@ TEST_F(VoucherForm, ANewLineCarriesWhatItsAccountsCallFor)
         auto& d = f->qCtkt_d;
         for (auto [name, v] : std::initializer_list<std::pair<const char*, const char*>>{
                  {"MA_CLK", "422070071"}, {"NHOM_CLK", "01"}, {"NOI_DUNG", "Chi"}, {"MA_DV", "DV01"},
-                 {"NHOM_DV", "02"}, {"TK_NO", c.tkNo}, {"TK_CO", c.tkCo}, {"MA_NO1", "A1"}, {"MA_NO2", "12"},
-                 {"MA_NO3", "6001"}, {"MA_CO1", "B1"}, {"MA_CO2", "12"}, {"MA_CO3", "6001"}, {"MA_NV", "1"},
-                 {"NHOM_NV", "03"}, {"MA_CTMT", "CT01"}, {"NHOM_CTMT", "04"}, {"SL", "2"}, {"TIEN", "100"},
-                 {"MA_TTE", "USD"}})
+                 {"NHOM_DV", "02"},       {"TK_NO", c.tkNo},  {"TK_CO", c.tkCo},   {"MA_NO1", "A1"},
+                 {"MA_NO2", "12"},        {"MA_NO3", "6001"}, {"MA_CO1", "B1"},    {"MA_CO2", "12"},
+                 {"MA_CO3", "6001"},      {"MA_NV", "1"},     {"NHOM_NV", "03"},   {"MA_CTMT", "CT01"},
+                 {"NHOM_CTMT", "04"},     {"SL", "2"},        {"TIEN", "100"},     {"MA_TTE", "USD"}})
             d.field(name).setString(QString::fromUtf8(v));
         f->DBQZNavigator1BtnNewItem();
         ASSERT_EQ(d.recordCount(), 2);
         EXPECT_EQ(QApplication::focusWidget(), f->txtNoi_Dung);
-        EXPECT_EQ(text(d.field("MA_CLK")) + text(d.field("NOI_DUNG")) + text(d.field("MA_DV")), "422070071ChiDV01");
+        EXPECT_EQ(text(d.field("MA_CLK")) + text(d.field("NOI_DUNG")) + text(d.field("MA_DV")),
+                  "422070071ChiDV01");
         EXPECT_EQ(text(d.field("TK_NO")) + "/" + text(d.field("TK_CO")), QString(c.tkNo) + "/" + c.tkCo);
         QStringList got;
-        for (const char* n : {"MA_NV", "MA_CTMT", "MA_NO3", "MA_CO3"}) got << QString(n) + "=" + text(d.field(n));
+        for (const char* n : {"MA_NV", "MA_CTMT", "MA_NO3", "MA_CO3"})
+            got << QString(n) + "=" + text(d.field(n));
         EXPECT_EQ(got.join(","), c.carried);
         // amounts, quantity and currency start afresh
         EXPECT_TRUE(d.field("TIEN").isNull() && d.field("SL").isNull() && d.field("MA_TTE").isNull());
@@ -233,21 +236,23 @@ TEST_F(VoucherForm, TheLinePanelShowsTheBoxesTheAccountsCallFor)
         f->qCtkt_d.field("TIEN").setString(c.tien);
         f->RefreshLinePanel();
         const std::pair<const char*, QWidget*> coming[] = {
-            {"No1", f->txtMa_No1}, {"No2", f->txtMa_No2},     {"No3", f->txtMa_No3},
-            {"Co1", f->txtMa_Co1}, {"Co2", f->txtMa_Co2},     {"Co3", f->txtMa_Co3},
-            {"TcTu", f->txtTc_Tu}, {"CKC", f->txtSO_CTCKC},   {"VAT", f->txtTIEN_VAT},
+            {"No1", f->txtMa_No1},          {"No2", f->txtMa_No2},   {"No3", f->txtMa_No3},
+            {"Co1", f->txtMa_Co1},          {"Co2", f->txtMa_Co2},   {"Co3", f->txtMa_Co3},
+            {"TcTu", f->txtTc_Tu},          {"CKC", f->txtSO_CTCKC}, {"VAT", f->txtTIEN_VAT},
             {"DieuChinh", f->txtDieu_Chinh}};
         QStringList shown;
         for (const auto& [n, w] : coming)
             if (w->isVisibleTo(f.get())) shown << n;
         EXPECT_EQ(shown, QString(c.shown).split(',', Qt::SkipEmptyParts)) << shown.join(",").toStdString();
         const std::pair<const char*, QWidget*> enabling[] = {
-            {"Nv", f->txtMa_Nv}, {"Tte", f->txtMa_Tte}, {"TyGia", f->txtTy_Gia}, {"TienNt", f->txtTien_Nt},
-            {"GiaNt", f->txtGia_Nt}, {"Sl", f->txtSl}, {"Gia", f->txtGia}};
+            {"Nv", f->txtMa_Nv},       {"Tte", f->txtMa_Tte},   {"TyGia", f->txtTy_Gia},
+            {"TienNt", f->txtTien_Nt}, {"GiaNt", f->txtGia_Nt}, {"Sl", f->txtSl},
+            {"Gia", f->txtGia}};
         QStringList enabled;
         for (const auto& [n, w] : enabling)
             if (w->isEnabled()) enabled << n;
-        EXPECT_EQ(enabled, QString(c.enabled).split(',', Qt::SkipEmptyParts)) << enabled.join(",").toStdString();
+        EXPECT_EQ(enabled, QString(c.enabled).split(',', Qt::SkipEmptyParts))
+            << enabled.join(",").toStdString();
         // the amount moves left when the correction box is shown
         EXPECT_EQ(f->txtTien->x(), f->txtDieu_Chinh->isVisibleTo(f.get()) ? 517 : 648);
         EXPECT_FALSE(f->txtTon->isEnabled());
@@ -291,7 +296,7 @@ TEST_F(VoucherForm, DeletingLinesAndVouchers)
     const qint64 one = addVoucher("PC", "2", d(4, 2), {"3311;1111;30"});
     auto f = openForm();
     ASSERT_TRUE(f->LoadVouchers("STT_REC IN (:A, :B)", {{"A", fb::Value(static_cast<long long>(two))},
-                                                         {"B", fb::Value(static_cast<long long>(one))}}));
+                                                        {"B", fb::Value(static_cast<long long>(one))}}));
     ASSERT_EQ(f->qCtkt_h.field("STT_REC").asInt64(), two);
     // an unsaved change elsewhere in the voucher is not written by the delete
     f->qCtkt_d.first();
@@ -301,7 +306,9 @@ TEST_F(VoucherForm, DeletingLinesAndVouchers)
     f->qCtkt_d.last();
     answer(mrNo);
     f->DBQZNavigator1->BtnClick(nbDelete);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_D WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(two))}}), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_D WHERE STT_REC = :K",
+                    {{"K", fb::Value(static_cast<long long>(two))}}),
+              2);
     answer(mrYes);
     f->DBQZNavigator1->BtnClick(nbDelete);
     EXPECT_EQ(messages().last(), "Có chắc chắn xóa không?");
@@ -314,8 +321,12 @@ TEST_F(VoucherForm, DeletingLinesAndVouchers)
     ASSERT_EQ(f->qCtkt_h.field("STT_REC").asInt64(), one);
     answer(mrYes);
     f->DBQZNavigator1->BtnClick(nbDelete);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_H WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(one))}}), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_D WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(one))}}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_H WHERE STT_REC = :K",
+                    {{"K", fb::Value(static_cast<long long>(one))}}),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_D WHERE STT_REC = :K",
+                    {{"K", fb::Value(static_cast<long long>(one))}}),
+              0);
     EXPECT_EQ(f->qCtkt_h.recordCount(), 1);
 }
 
@@ -324,7 +335,8 @@ TEST_F(VoucherForm, ALockedVoucherIsNeitherDeletedNorRewritten)
     const qint64 locked = addVoucher("PC", "1", d(6, 30), {"3311;1111;10"});
     const qint64 before = addVoucher("PC", "2", d(6, 20), {"3311;1111;20"});
     const qint64 after = addVoucher("PC", "3", d(7, 1), {"3311;1111;30;NCC1"});
-    sql("UPDATE CTKT_H SET KHOACT = 1, RECOLD = 'R1' WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(locked))}});
+    sql("UPDATE CTKT_H SET KHOACT = 1, RECOLD = 'R1' WHERE STT_REC = :K",
+        {{"K", fb::Value(static_cast<long long>(locked))}});
     auto f = openForm();
     ASSERT_TRUE(f->LoadVouchers("1 = 1"));
     const QString lockText = QString("Ngày hạch toán không hợp lệ\r Đã khóa sổ đến ngày %1").arg(ds(6, 30));
@@ -334,7 +346,9 @@ TEST_F(VoucherForm, ALockedVoucherIsNeitherDeletedNorRewritten)
         answer(mrYes);
         f->DBQZNavigator1->BtnClick(nbDelete);
         EXPECT_EQ(messages(), (QStringList{"Có chắc chắn xóa không?", lockText}));
-        EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_H WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(k))}}), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_H WHERE STT_REC = :K",
+                        {{"K", fb::Value(static_cast<long long>(k))}}),
+                  1);
     }
     // 01/07 is after the lock: it can be changed; the lock flags of others are not touched
     ASSERT_TRUE(f->qCtkt_h.locate("STT_REC", {fb::Value(static_cast<long long>(after))}));
@@ -342,8 +356,12 @@ TEST_F(VoucherForm, ALockedVoucherIsNeitherDeletedNorRewritten)
     f->qCtkt_h.field("DIEN_GIAI").setString("sửa");
     f->DBQZNavigator1BtnPost();
     EXPECT_TRUE(f->lastSaveOk()) << messages().join("\n").toStdString();
-    EXPECT_EQ(value("SELECT DIEN_GIAI FROM CTKT_H WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(after))}}), "sửa");
-    EXPECT_EQ(value("SELECT KHOACT || RECOLD FROM CTKT_H WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(locked))}}), "1R1");
+    EXPECT_EQ(value("SELECT DIEN_GIAI FROM CTKT_H WHERE STT_REC = :K",
+                    {{"K", fb::Value(static_cast<long long>(after))}}),
+              "sửa");
+    EXPECT_EQ(value("SELECT KHOACT || RECOLD FROM CTKT_H WHERE STT_REC = :K",
+                    {{"K", fb::Value(static_cast<long long>(locked))}}),
+              "1R1");
 }
 
 TEST_F(VoucherForm, SavingNeverUndoesTheFlagsOfABatchRun)
@@ -356,12 +374,15 @@ TEST_F(VoucherForm, SavingNeverUndoesTheFlagsOfABatchRun)
     // the recording and transfer runs flag the line meanwhile, and the lock run the header
     sql("UPDATE CTKT_D SET GTGC = 'C', TT_TU = 'C', NGAY_TT = :D WHERE STT_REC = :K",
         {{"D", fb::Value(d(5, 2))}, {"K", fb::Value(static_cast<long long>(key))}});
-    sql("UPDATE CTKT_H SET RECOLD = 'R9' WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(key))}});
+    sql("UPDATE CTKT_H SET RECOLD = 'R9' WHERE STT_REC = :K",
+        {{"K", fb::Value(static_cast<long long>(key))}});
     f->DBQZNavigator1BtnPost();
     ASSERT_TRUE(f->lastSaveOk()) << messages().join("\n").toStdString();
     EXPECT_EQ(lines(key, "NOI_DUNG, GTGC, TT_TU, NGAY_TT"),
               QStringList{QString("sửa sau|C|C|%1").arg(ds(5, 2))});
-    EXPECT_EQ(value("SELECT RECOLD FROM CTKT_H WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(key))}}), "R9");
+    EXPECT_EQ(value("SELECT RECOLD FROM CTKT_H WHERE STT_REC = :K",
+                    {{"K", fb::Value(static_cast<long long>(key))}}),
+              "R9");
 }
 
 TEST_F(VoucherForm, AStockIssueIsPricedAtTheAverageOnHand)
@@ -532,7 +553,9 @@ TEST_F(VoucherForm, DeletingAHeaderInTheDatabaseDeletesItsLines)
 {
     const qint64 key = addVoucher("PC", "1", d(5, 1), {"3311;1111;1", "3312;1111;2"});
     sql("DELETE FROM CTKT_H WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(key))}});
-    EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_D WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(key))}}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_D WHERE STT_REC = :K",
+                    {{"K", fb::Value(static_cast<long long>(key))}}),
+              0);
 }
 
 TEST_F(VoucherForm, TheVoucherDatesAreTypedTheWayAnAccountantTypesThem)
@@ -620,9 +643,10 @@ TEST_F(VoucherForm, APostingVoucherAddedFromThePickerIsTakenByTheVoucher)
     EXPECT_TRUE(v.editorAccepted) << messages().join("\n").toStdString() << vuk::test::lookupCalls();
     EXPECT_FALSE(v.accountName.isEmpty());  // the account was looked up in the account list
     EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
-    EXPECT_EQ(value("SELECT TEN_HIEU || '|' || NOCO || '|' || TK FROM DMCTGS WHERE NAM = :Y AND MA_HIEU = 'GS02'",
-                    {{"Y", fb::Value(year)}}),
-              "Chi tien mat quy|N|1111");
+    EXPECT_EQ(
+        value("SELECT TEN_HIEU || '|' || NOCO || '|' || TK FROM DMCTGS WHERE NAM = :Y AND MA_HIEU = 'GS02'",
+              {{"Y", fb::Value(year)}}),
+        "Chi tien mat quy|N|1111");
     EXPECT_EQ(f->txtSo_Ctgs->text(), "GS02");
     EXPECT_EQ(QApplication::focusWidget(), f->txtDien_Giai);
 }

@@ -18,14 +18,16 @@ protected:
     void SetUp() override
     {
         VoucherTest::SetUp();
-        sql("INSERT INTO DMCTGS (NAM, MA_HIEU, TEN_HIEU, NGAY_CTGS, NOCO, TK) VALUES (:Y, 'G''S', 'Có nháy', :D, "
+        sql("INSERT INTO DMCTGS (NAM, MA_HIEU, TEN_HIEU, NGAY_CTGS, NOCO, TK) VALUES (:Y, 'G''S', 'Có nháy', "
+            ":D, "
             "'C', '1111')",
             {{"Y", year}, {"D", fb::Value(QDate(year, 1, 31))}});
         addVoucher("PC", "9", QDate(year, 3, 10), {"3311;1111;100;NCC1"});
         addVoucher("PC", "10", QDate(year, 3, 12), {"1111;3311;250;;NCC1"});
         addVoucher("PT", "PT001", QDate(year, 5, 2), {"1111;5111;700"});
         const qint64 adj = addVoucher("PT", "2", QDate(year, 12, 31), {"1111;5111;50"});
-        sql("UPDATE CTKT_H SET NGAY_CT = :D WHERE STT_REC = :K", {{"D", fb::Value(QDate(year + 1, 2, 15))}, {"K", adj}});
+        sql("UPDATE CTKT_H SET NGAY_CT = :D WHERE STT_REC = :K",
+            {{"D", fb::Value(QDate(year + 1, 2, 15))}, {"K", adj}});
         const qint64 q = addVoucher("PC", "11", QDate(year, 6, 1), {"6612;1111;300"});
         sql("UPDATE CTKT_H SET SO_CTGS = 'G''S', TAM_UNG = 1 WHERE STT_REC = :K", {{"K", q}});
         sql("UPDATE CTKT_D SET TC_TU = '1' WHERE STT_REC = :K", {{"K", q}});
@@ -51,7 +53,8 @@ protected:
         TCtktForm2 f;
         f.LoadVouchers(cond, p);
         QStringList out;
-        for (f.qCtkt_h.first(); !f.qCtkt_h.eof(); f.qCtkt_h.next()) out << f.qCtkt_h.field("SO_CT").asString();
+        for (f.qCtkt_h.first(); !f.qCtkt_h.eof(); f.qCtkt_h.next())
+            out << f.qCtkt_h.field("SO_CT").asString();
         return out.join(',');
     }
 };
@@ -67,34 +70,102 @@ TEST_F(VoucherSearchTest, CriteriaFindTheVouchersOfTheirLines)
     };
     const Case cases[] = {
         {"defaults: unlocked, no run types, in date order", [](VoucherSearch&) {}, "9,10,PT001,11"},
-        {"debit 3311", [](VoucherSearch& s) { s.tk = "3311"; s.dangPs = 0; }, "9"},
-        {"credit 3311", [](VoucherSearch& s) { s.tk = "3311"; s.dangPs = 1; }, "10"},
+        {"debit 3311",
+         [](VoucherSearch& s) {
+             s.tk = "3311";
+             s.dangPs = 0;
+         },
+         "9"},
+        {"credit 3311",
+         [](VoucherSearch& s) {
+             s.tk = "3311";
+             s.dangPs = 1;
+         },
+         "10"},
         {"either side of 3311", [](VoucherSearch& s) { s.tk = "3311"; }, "9,10"},
-        {"debit 3311 against 1111", [](VoucherSearch& s) { s.tk = "3311"; s.tkDu = "1111"; s.dangPs = 0; }, "9"},
-        {"credit 1111 against 3311", [](VoucherSearch& s) { s.tk = "1111"; s.tkDu = "3311"; s.dangPs = 1; }, "9"},
-        {"either side of 1111 against 3311", [](VoucherSearch& s) { s.tk = "1111"; s.tkDu = "3311"; }, "9,10"},
-        {"3311 with its supplier", [](VoucherSearch& s) { s.tk = "3311"; s.maSo[0] = "NCC1"; }, "9,10"},
-        {"numbers 9 to 10 compare as numbers", [](VoucherSearch& s) { s.so1 = "9"; s.so2 = "10"; }, "9,10"},
+        {"debit 3311 against 1111",
+         [](VoucherSearch& s) {
+             s.tk = "3311";
+             s.tkDu = "1111";
+             s.dangPs = 0;
+         },
+         "9"},
+        {"credit 1111 against 3311",
+         [](VoucherSearch& s) {
+             s.tk = "1111";
+             s.tkDu = "3311";
+             s.dangPs = 1;
+         },
+         "9"},
+        {"either side of 1111 against 3311",
+         [](VoucherSearch& s) {
+             s.tk = "1111";
+             s.tkDu = "3311";
+         },
+         "9,10"},
+        {"3311 with its supplier",
+         [](VoucherSearch& s) {
+             s.tk = "3311";
+             s.maSo[0] = "NCC1";
+         },
+         "9,10"},
+        {"numbers 9 to 10 compare as numbers",
+         [](VoucherSearch& s) {
+             s.so1 = "9";
+             s.so2 = "10";
+         },
+         "9,10"},
         {"PT001 reads as 1", [](VoucherSearch& s) { s.so2 = "1"; }, "PT001"},
         {"a posting voucher with an apostrophe", [](VoucherSearch& s) { s.soCtgs = "G'S"; }, "11"},
         {"an apostrophe cannot widen the search", [](VoucherSearch& s) { s.soCtgs = "' OR ''='"; }, ""},
-        {"amount at least 250", [](VoucherSearch& s) { s.locTien = 1; s.tien1 = fb::Decimal::fromInt64(250); },
+        {"amount at least 250",
+         [](VoucherSearch& s) {
+             s.locTien = 1;
+             s.tien1 = fb::Decimal::fromInt64(250);
+         },
          "10,PT001,11"},
-        {"amount between", [](VoucherSearch& s) {
+        {"amount between",
+         [](VoucherSearch& s) {
              s.locTien = 3;
              s.tien1 = fb::Decimal::fromInt64(100);
              s.tien2 = fb::Decimal::fromInt64(250);
-         }, "9,10"},
-        {"an advance already funded", [](VoucherSearch& s) {
-             s.tk = "6612"; s.tamUngShown = true; s.tamUng = 0; s.tcTu = 0;
-         }, "11"},
-        {"an advance not yet funded", [](VoucherSearch& s) {
-             s.tk = "6612"; s.tamUngShown = true; s.tamUng = 0; s.tcTu = 1;
-         }, ""},
-        {"actual spending", [](VoucherSearch& s) { s.tk = "6612"; s.tamUngShown = true; s.tamUng = 1; }, ""},
-        {"in the year only", [](VoucherSearch& s) { s.chinhLy = 1; s.denNgay = s.denNgay.addMonths(3); },
+         },
+         "9,10"},
+        {"an advance already funded",
+         [](VoucherSearch& s) {
+             s.tk = "6612";
+             s.tamUngShown = true;
+             s.tamUng = 0;
+             s.tcTu = 0;
+         },
+         "11"},
+        {"an advance not yet funded",
+         [](VoucherSearch& s) {
+             s.tk = "6612";
+             s.tamUngShown = true;
+             s.tamUng = 0;
+             s.tcTu = 1;
+         },
+         ""},
+        {"actual spending",
+         [](VoucherSearch& s) {
+             s.tk = "6612";
+             s.tamUngShown = true;
+             s.tamUng = 1;
+         },
+         ""},
+        {"in the year only",
+         [](VoucherSearch& s) {
+             s.chinhLy = 1;
+             s.denNgay = s.denNgay.addMonths(3);
+         },
          "9,10,PT001,11"},
-        {"adjustment period", [](VoucherSearch& s) { s.chinhLy = 0; s.denNgay = s.denNgay.addMonths(3); }, "2"},
+        {"adjustment period",
+         [](VoucherSearch& s) {
+             s.chinhLy = 0;
+             s.denNgay = s.denNgay.addMonths(3);
+         },
+         "2"},
         {"a user sees the types enabled for him", [](VoucherSearch&) {}, "PT001", false, "KT1"},
         {"an empty user name sees nothing", [](VoucherSearch&) {}, "", false, ""},
     };
@@ -145,7 +216,8 @@ TEST_F(VoucherSearchTest, BothAccountBoxesHoldOneAccountAndLowerDetailsListTheCo
     auto offered = [&](QLineEdit* box) {
         QStringList codes;
         lookups.answers.push_back(QzLookupAnswer::script([&](QDialog& d) {
-            for (dm->qDm.first(); !dm->qDm.eof(); dm->qDm.next()) codes << dm->qDm.field("MA_HIEU").asString();
+            for (dm->qDm.first(); !dm->qDm.eof(); dm->qDm.next())
+                codes << dm->qDm.field("MA_HIEU").asString();
             return QzLookupAnswer::cancel()(d);
         }));
         box->setFocus();

@@ -7,8 +7,8 @@
 
 #include "YearEndFixture.h"
 #include "lookup/QzLookup.h"
-#include "platform/fb/Transaction.h"
 #include "platform/data/MemTable.h"
+#include "platform/fb/Transaction.h"
 #include "platform/ui/DateBox.h"
 #include "reports/framework/FMS.h"
 #include "reports/framework/FTG.h"
@@ -79,11 +79,13 @@ TEST_F(LineRuns, RecordingSelectsSpendingLinesAndRecordsTheTickedOnes)
         return list.result();
     });
     f.btChapNhanClick();
-    EXPECT_EQ(rows("SELECT SO_CT, GTGC, NGAY_TT FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC WHERE GTGC IS "
-                   "NOT NULL"),
-              QStringList{"A1|C|2026-06-30"});
+    EXPECT_EQ(
+        rows("SELECT SO_CT, GTGC, NGAY_TT FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC WHERE GTGC IS "
+             "NOT NULL"),
+        QStringList{"A1|C|2026-06-30"});
     ASSERT_FALSE(messages().isEmpty());
-    EXPECT_EQ(messages().last(), "Đã thực hiện xong\rSố dòng đã thực hiện: 1\rSố dòng không thực hiện được: 0");
+    EXPECT_EQ(messages().last(),
+              "Đã thực hiện xong\rSố dòng đã thực hiện: 1\rSố dòng không thực hiện được: 0");
 
     // recorded: offered only by the undo run, which clears both when the line is unticked; left
     // ticked, nothing changes
@@ -117,12 +119,14 @@ TEST_F(LineRuns, ALockedLineFailsWithItsReasonAndTheOthersAreCommitted)
     EXPECT_EQ(f.lastDone(), 2);
     ASSERT_EQ(f.lastFailures().size(), 1);
     EXPECT_EQ(f.lastFailures()[0], "Chứng từ T2 ngày 02/02/2026, 200: Chứng từ đã khóa");
-    EXPECT_EQ(rows("SELECT SO_CT, TT_TU FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC WHERE TT_TU = 'C' ORDER "
+    EXPECT_EQ(rows("SELECT SO_CT, TT_TU FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC WHERE TT_TU = "
+                   "'C' ORDER "
                    "BY 1"),
               (QStringList{"T1|C", "T3|C"}));
     // one message, with the failed line in it
     EXPECT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].endsWith("Số dòng không thực hiện được: 1\rChứng từ T2 ngày 02/02/2026, 200: Chứng từ đã khóa"));
+    EXPECT_TRUE(messages()[0].endsWith(
+        "Số dòng không thực hiện được: 1\rChứng từ T2 ngày 02/02/2026, 200: Chứng từ đã khóa"));
 }
 
 // What the procedures refuse, each with its reason.
@@ -132,11 +136,13 @@ TEST_F(LineRuns, TheProceduresRefuseWithTheirReasons)
     const auto spent = voucher(QDate(2026, 5, 10), {{"661211", "1111", 100, {{"CHUA_GTGC", "C"}}}}, 0);
     voucher(QDate(2026, 4, 30), {{"1111", "3311", 1}});
     dm->Cnn.execute("UPDATE CTKT_H SET KHOACT = 1 WHERE NGAY_HT = '2026-04-30'");
-    auto call = [&](const char* proc, const char* flag, qint64 line, const char* value, const QDate& d) -> QString {
+    auto call = [&](const char* proc, const char* flag, qint64 line, const char* value,
+                    const QDate& d) -> QString {
         try {
-            dm->Cnn.executeProcedure(proc, {{"OLDID0", fb::Value(static_cast<long long>(line))},
-                                            {flag, QString::fromLatin1(value)},
-                                            {"PNGAYTT", d.isValid() ? fb::Value(QDateTime(d, QTime())) : fb::Value()}});
+            dm->Cnn.executeProcedure(
+                proc, {{"OLDID0", fb::Value(static_cast<long long>(line))},
+                       {flag, QString::fromLatin1(value)},
+                       {"PNGAYTT", d.isValid() ? fb::Value(QDateTime(d, QTime())) : fb::Value()}});
             return "ok";
         } catch (const fb::Error& e) {
             return userExceptionText(e);
@@ -158,7 +164,8 @@ TEST_F(LineRuns, TheProceduresRefuseWithTheirReasons)
         {"PTTTU", "PTT_TU", advance[0], "C", QDate(2026, 5, 10), "ok"},
         {"PTTTU", "PTT_TU", advance[0], "C", QDate(2026, 5, 11), "Dòng chứng từ đã thay đổi từ khi chọn"},
         // the transfer's date on the line is not the recording's to take
-        {"PGHICHI", "PGTGC", advance[0], "C", QDate(2026, 5, 12), "Dòng chứng từ đã chuyển tạm ứng thành thực chi"},
+        {"PGHICHI", "PGTGC", advance[0], "C", QDate(2026, 5, 12),
+         "Dòng chứng từ đã chuyển tạm ứng thành thực chi"},
         {"PGHICHI", "PGTGC", spent[0], "C", QDate(2026, 4, 30), "Đã khóa sổ đến ngày 30/04/2026"},
         {"PGHICHI", "PGTGC", spent[0], "C", QDate(2026, 5, 2), "ok"},
         {"PTTTU", "PTT_TU", advance[0], "K", {}, "ok"},
@@ -168,9 +175,10 @@ TEST_F(LineRuns, TheProceduresRefuseWithTheirReasons)
         SCOPED_TRACE(std::string(c.proc) + " " + c.value + " " + c.date.toString().toStdString());
         EXPECT_EQ(call(c.proc, c.flag, c.line, c.value, c.date), QString::fromUtf8(c.result));
     }
-    EXPECT_EQ(rows("SELECT STT_REC0, GTGC, TT_TU, NGAY_TT FROM CTKT_D WHERE STT_REC0 IN (" +
-                   QString::number(advance[0]) + ", " + QString::number(spent[0]) + ") ORDER BY 1"),
-              (QStringList{QString::number(advance[0]) + "|-|-|-", QString::number(spent[0]) + "|C|-|2026-05-02"}));
+    EXPECT_EQ(
+        rows("SELECT STT_REC0, GTGC, TT_TU, NGAY_TT FROM CTKT_D WHERE STT_REC0 IN (" +
+             QString::number(advance[0]) + ", " + QString::number(spent[0]) + ") ORDER BY 1"),
+        (QStringList{QString::number(advance[0]) + "|-|-|-", QString::number(spent[0]) + "|C|-|2026-05-02"}));
 }
 
 // Two workstations on the server running the same line run: the second waits on a line the first has
@@ -207,14 +215,16 @@ TEST_F(LineRunsOnServer, TwoRunsOnTheSameLinesWriteEachOnce)
     for (const Run& r : runs) {
         SCOPED_TRACE(r.name);
         const QString a = QStringLiteral("X%1").arg(++n), b = QStringLiteral("X%1").arg(++n);
-        const auto taken = voucher(QDate(2026, 2, 1), {{"661211", "1111", 100, {{"CHUA_GTGC", r.chuaGtgc}}}}, r.tamUng, a);
+        const auto taken =
+            voucher(QDate(2026, 2, 1), {{"661211", "1111", 100, {{"CHUA_GTGC", r.chuaGtgc}}}}, r.tamUng, a);
         voucher(QDate(2026, 2, 2), {{"661211", "1111", 200, {{"CHUA_GTGC", r.chuaGtgc}}}}, r.tamUng, b);
         // the other workstation has taken the first line and commits while this one waits on it
         fb::Transaction t(other);
         t.start();
-        other.executeProcedure(r.procedure, {{"OLDID0", fb::Value(static_cast<long long>(taken[0]))},
-                                             {r.flagParam, QStringLiteral("C")},
-                                             {"PNGAYTT", fb::Value(QDateTime(QDate(2026, 3, 1), QTime()))}},
+        other.executeProcedure(r.procedure,
+                               {{"OLDID0", fb::Value(static_cast<long long>(taken[0]))},
+                                {r.flagParam, QStringLiteral("C")},
+                                {"PNGAYTT", fb::Value(QDateTime(QDate(2026, 3, 1), QTime()))}},
                                &t);
         std::thread commitLater([&t] {
             std::this_thread::sleep_for(std::chrono::milliseconds(700));
@@ -227,8 +237,9 @@ TEST_F(LineRunsOnServer, TwoRunsOnTheSameLinesWriteEachOnce)
         commitLater.join();
         EXPECT_EQ(shown, (QStringList{a, b}));
         EXPECT_EQ(f->lastDone(), 1);
-        EXPECT_EQ(f->lastFailures(),
-                  QStringList{"Chứng từ " + a + " ngày 01/02/2026, 100: Dòng chứng từ đã thay đổi từ khi chọn"});
+        EXPECT_EQ(
+            f->lastFailures(),
+            QStringList{"Chứng từ " + a + " ngày 01/02/2026, 100: Dòng chứng từ đã thay đổi từ khi chọn"});
         EXPECT_EQ(rows(QStringLiteral("SELECT SO_CT, %1, NGAY_TT FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = "
                                       "H.STT_REC WHERE SO_CT IN ('%2', '%3') ORDER BY 1")
                            .arg(QLatin1String(r.written), a, b)),

@@ -23,13 +23,14 @@ protected:
                                 const QString& soCt = {})
     {
         const qint64 h = ++key_;
-        dm->Cnn.execute("INSERT INTO CTKT_H (STT_REC, NAM, TAM_UNG, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI) "
-                        "VALUES (:H, :NAM, :TU, 'PC', :SO, :D, :D, 'Chứng từ')",
-                        {{"H", fb::Value(static_cast<long long>(h))},
-                         {"NAM", d.year() > kYear ? kYear : d.year()},
-                         {"TU", tamUng},
-                         {"SO", soCt.isEmpty() ? QString::number(h) : soCt},
-                         {"D", d}});
+        dm->Cnn.execute(
+            "INSERT INTO CTKT_H (STT_REC, NAM, TAM_UNG, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI) "
+            "VALUES (:H, :NAM, :TU, 'PC', :SO, :D, :D, 'Chứng từ')",
+            {{"H", fb::Value(static_cast<long long>(h))},
+             {"NAM", d.year() > kYear ? kYear : d.year()},
+             {"TU", tamUng},
+             {"SO", soCt.isEmpty() ? QString::number(h) : soCt},
+             {"D", d}});
         std::vector<qint64> keys;
         for (const JLine& l : lines) {
             const qint64 k = ++key_;
@@ -49,9 +50,12 @@ protected:
                 if (col.startsWith("MA_NO") || col.startsWith("MA_CO")) {
                     const bool no = col.startsWith("MA_NO");
                     const QString k1 = col.right(1);
-                    const QString g = value(QStringLiteral("SELECT %1 FROM DMTK WHERE NAM = 2026 AND MA_HIEU = '%2'")
-                                                .arg(k1 == "1" ? "NH_DT" : k1 == "2" ? "NH_KM" : "NH_CTK",
-                                                     QString::fromLatin1(no ? l.tkNo : l.tkCo)));
+                    const QString g =
+                        value(QStringLiteral("SELECT %1 FROM DMTK WHERE NAM = 2026 AND MA_HIEU = '%2'")
+                                  .arg(k1 == "1"   ? "NH_DT"
+                                       : k1 == "2" ? "NH_KM"
+                                                   : "NH_CTK",
+                                       QString::fromLatin1(no ? l.tkNo : l.tkCo)));
                     cols << (no ? "NHOM_NO" : "NHOM_CO") + k1;
                     p.set((no ? "NHOM_NO" : "NHOM_CO") + k1, fb::Value(g));
                 }
@@ -62,7 +66,8 @@ protected:
             }
             QStringList marks;
             for (const QString& c : cols) marks << ":" + c;
-            dm->Cnn.execute("INSERT INTO CTKT_D (" + cols.join(", ") + ") VALUES (" + marks.join(", ") + ")", p);
+            dm->Cnn.execute("INSERT INTO CTKT_D (" + cols.join(", ") + ") VALUES (" + marks.join(", ") + ")",
+                            p);
             keys.push_back(k);
         }
         return keys;

@@ -39,10 +39,13 @@ protected:
     }
     QStringList carried()
     {
-        return rows("SELECT TK, COALESCE(MA_SO1, ''), COALESCE(MA_SO2, ''), COALESCE(MA_SO3, ''), COALESCE(MA_NV, ''), "
-                    "COALESCE(CHUA_GTGC, ''), CAST(COALESCE(DU_NO1, 0) AS BIGINT), CAST(COALESCE(DU_CO1, 0) AS BIGINT), "
-                    "CAST(COALESCE(LK_NO0, 0) AS BIGINT), COALESCE(NAM_KC, 0) FROM CDTK WHERE NAM = 2027 "
-                    "ORDER BY 1, 2, 3, 4, 5, 6");
+        return rows(
+            "SELECT TK, COALESCE(MA_SO1, ''), COALESCE(MA_SO2, ''), COALESCE(MA_SO3, ''), COALESCE(MA_NV, "
+            "''), "
+            "COALESCE(CHUA_GTGC, ''), CAST(COALESCE(DU_NO1, 0) AS BIGINT), CAST(COALESCE(DU_CO1, 0) AS "
+            "BIGINT), "
+            "CAST(COALESCE(LK_NO0, 0) AS BIGINT), COALESCE(NAM_KC, 0) FROM CDTK WHERE NAM = 2027 "
+            "ORDER BY 1, 2, 3, 4, 5, 6");
     }
     QString callError(const char* proc, int year)
     {
@@ -57,9 +60,11 @@ protected:
     qint64 balance(const char* tk)
     {
         return dm->Cnn
-            .selectOne("SELECT CAST(DU_NO2 - DU_CO2 AS BIGINT) FROM PDU1TK(NULL, 2026, NULL, NULL, NULL, NULL, NULL, "
-                       "NULL, :TK, NULL, NULL, NULL, NULL)",
-                       {{"TK", QString::fromLatin1(tk)}})
+            .selectOne(
+                "SELECT CAST(DU_NO2 - DU_CO2 AS BIGINT) FROM PDU1TK(NULL, 2026, NULL, NULL, NULL, NULL, "
+                "NULL, "
+                "NULL, :TK, NULL, NULL, NULL, NULL)",
+                {{"TK", QString::fromLatin1(tk)}})
             ->value(0)
             .toInt64();
     }
@@ -67,12 +72,13 @@ protected:
 
 TEST_F(YearEndRuns, CarryOverWritesNextYearsOpeningBalancesPerCombinationAndSide)
 {
-    for (const char* sql : {"INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '13', 'NCC_A', 'A', 'C')",
-                            "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '13', 'NCC_B', 'B', 'C')",
-                            "UPDATE DMTK SET LK_DAU = 'C' WHERE NAM = 2026 AND MA_HIEU = '2411'"})
+    for (const char* sql :
+         {"INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '13', 'NCC_A', 'A', 'C')",
+          "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '13', 'NCC_B', 'B', 'C')",
+          "UPDATE DMTK SET LK_DAU = 'C' WHERE NAM = 2026 AND MA_HIEU = '2411'"})
         dm->Cnn.execute(QString::fromUtf8(sql));
-    const std::map<QString, QString> fund{{"NHOM_SO2", "22"}, {"MA_SO2", "12"}, {"NHOM_SO3", "11"}, {"MA_SO3", "6001"},
-                                          {"NHOM_NV", "03"},  {"MA_NV", "1"}};
+    const std::map<QString, QString> fund{{"NHOM_SO2", "22"}, {"MA_SO2", "12"},  {"NHOM_SO3", "11"},
+                                          {"MA_SO3", "6001"}, {"NHOM_NV", "03"}, {"MA_NV", "1"}};
     opening("1111", 10000000, 0);
     opening("3311", 0, 500000, {{"NHOM_SO1", "13"}, {"MA_SO1", "NCC_A"}});
     opening("3311", 200000, 0, {{"NHOM_SO1", "13"}, {"MA_SO1", "NCC_B"}});
@@ -80,7 +86,8 @@ TEST_F(YearEndRuns, CarryOverWritesNextYearsOpeningBalancesPerCombinationAndSide
     opening("2411", 1000000, 0, {{"LK_NO0", "5000000"}});
     opening("531", 0, 100);
     const std::map<QString, QString> spend{{"MA_NO2", "12"}, {"MA_NO3", "6001"}, {"MA_NV", "1"}};
-    voucher(QDate(2026, 2, 1), {{"1111", "461211", 3000000, {{"MA_CO2", "12"}, {"MA_CO3", "6001"}, {"MA_NV", "1"}}}});
+    voucher(QDate(2026, 2, 1),
+            {{"1111", "461211", 3000000, {{"MA_CO2", "12"}, {"MA_CO3", "6001"}, {"MA_NV", "1"}}}});
     voucher(QDate(2026, 3, 1), {{"3311", "1111", 200000, {{"MA_NO1", "NCC_A"}}}});
     voucher(QDate(2026, 4, 1), {{"2411", "1111", 800000}});
     auto flagged = spend;
@@ -94,13 +101,12 @@ TEST_F(YearEndRuns, CarryOverWritesNextYearsOpeningBalancesPerCombinationAndSide
     ASSERT_EQ(callError("PKCSODUTK", 2026), "ok");
     const QStringList want{
         "1111||||||9000050|0|0|2026",
-        "1111||||1||2200000|0|0|2026",            // what moved with a funding nature keeps it
-        "2411||||||1800000|0|5800000|2026",       // cumulative since the start
-        "3311|NCC_A|||||0|300000|0|2026",         // two-sided: each supplier on its own side
-        "3311|NCC_B|||||200000|0|0|2026",
-        "461211||12|6001|1||0|13000000|0|2026",
-        "661211||12|6001|1|C|500000|0|0|2026",    // not yet recorded
-        "661211||12|6001|1|K|300000|0|0|2026",    // the rest; 531 ('T') is not carried
+        "1111||||1||2200000|0|0|2026",       // what moved with a funding nature keeps it
+        "2411||||||1800000|0|5800000|2026",  // cumulative since the start
+        "3311|NCC_A|||||0|300000|0|2026",    // two-sided: each supplier on its own side
+        "3311|NCC_B|||||200000|0|0|2026",      "461211||12|6001|1||0|13000000|0|2026",
+        "661211||12|6001|1|C|500000|0|0|2026",  // not yet recorded
+        "661211||12|6001|1|K|300000|0|0|2026",  // the rest; 531 ('T') is not carried
     };
     EXPECT_EQ(carried(), want);
     ASSERT_EQ(callError("PKCSODUTK", 2026), "ok");
@@ -113,9 +119,11 @@ TEST_F(YearEndRuns, CarryOverWritesNextYearsOpeningBalancesPerCombinationAndSide
     // a balance typed before the carry-over on a combination it must write: the run stops, naming the
     // account, and what it had carried before stays as it was
     dm->Cnn.execute("DELETE FROM CDTK WHERE NAM = 2027 AND NAM_KC = 2026 AND TK = '1111' AND MA_NV IS NULL");
-    dm->Cnn.execute("INSERT INTO CDTK (ID, NAM, THANG, TK, NHOM_CLK, MA_CLK, DU_NO1) VALUES (-91, 2027, 1, '1111', "
-                    "'01', '01-011-01', 8)");
-    EXPECT_EQ(callError("PKCSODUTK", 2026), "Năm 2027 đã có số dư nhập tay của tài khoản 1111 với các mã này");
+    dm->Cnn.execute(
+        "INSERT INTO CDTK (ID, NAM, THANG, TK, NHOM_CLK, MA_CLK, DU_NO1) VALUES (-91, 2027, 1, '1111', "
+        "'01', '01-011-01', 8)");
+    EXPECT_EQ(callError("PKCSODUTK", 2026),
+              "Năm 2027 đã có số dư nhập tay của tài khoản 1111 với các mã này");
     EXPECT_EQ(count("SELECT COUNT(*) FROM CDTK WHERE NAM = 2027 AND NAM_KC = 2026"), want.size() - 1);
 
     // the dialog: the failing step named once, the later step not run, the dialog open
@@ -124,15 +132,18 @@ TEST_F(YearEndRuns, CarryOverWritesNextYearsOpeningBalancesPerCombinationAndSide
     EXPECT_FALSE(f.spnNam->isEnabled());
     QzMessageLog::instance().clear();
     f.btChapNhanClick();
-    EXPECT_EQ(messages(), QStringList{"Chuyển số dư tài khoản:\rNăm 2027 đã có số dư nhập tay của tài khoản 1111 với "
-                                      "các mã này"});
+    EXPECT_EQ(messages(),
+              QStringList{"Chuyển số dư tài khoản:\rNăm 2027 đã có số dư nhập tay của tài khoản 1111 với "
+                          "các mã này"});
     EXPECT_EQ(count("SELECT COUNT(*) FROM DUKP WHERE NAM = 2027"), 0);
     dm->Cnn.execute("DELETE FROM CDTK WHERE ID = -91");
     QzMessageLog::instance().clear();
     f.btChapNhanClick();
     EXPECT_EQ(messages(), QStringList{"Đã thực hiện xong\rNăm 2027 có 1 số dư nhập tay được giữ lại"});
-    EXPECT_EQ(rows("SELECT TK, MA_SO2, CAST(DU_CO1 AS BIGINT), NAM_KC FROM DUKP WHERE NAM = 2027 AND TK = '461211'"),
-              QStringList{"461211|12|13000000|2026"});
+    EXPECT_EQ(
+        rows(
+            "SELECT TK, MA_SO2, CAST(DU_CO1 AS BIGINT), NAM_KC FROM DUKP WHERE NAM = 2027 AND TK = '461211'"),
+        QStringList{"461211|12|13000000|2026"});
 
     // a code the next year lacks stops the run, naming it: nothing carried
     dm->Cnn.execute("DELETE FROM CDTK WHERE NAM = 2027");
@@ -144,13 +155,15 @@ TEST_F(YearEndRuns, CarryOverWritesNextYearsOpeningBalancesPerCombinationAndSide
 
 TEST_F(YearEndRuns, OutstandingAdvancesAreCarried)
 {
-    dm->Cnn.execute("INSERT INTO DUTU (ID, NAM, THANG, TK, NHOM_CLK, MA_CLK, NHOM_SO2, MA_SO2, DU_TU) VALUES (-1, "
-                    "2026, 1, '461211', '01', '01-011-01', '22', '12', 1000)");
+    dm->Cnn.execute(
+        "INSERT INTO DUTU (ID, NAM, THANG, TK, NHOM_CLK, MA_CLK, NHOM_SO2, MA_SO2, DU_TU) VALUES (-1, "
+        "2026, 1, '461211', '01', '01-011-01', '22', '12', 1000)");
     const std::map<QString, QString> src{{"MA_CO2", "12"}};
-    voucher(QDate(2026, 2, 1), {{"1111", "461211", 5000, src}}, 1);                           // drawn
-    voucher(QDate(2026, 2, 2), {{"661211", "461211", 700, {{"MA_CO2", "12"}, {"TT_TU", "C"}}}}, 1);  // settled
-    voucher(QDate(2026, 2, 3), {{"461211", "1111", 300, {{"MA_NO2", "12"}}}}, 1);             // paid back
-    voucher(QDate(2026, 2, 4), {{"1111", "461211", 9999, src}}, 0);                           // not an advance
+    voucher(QDate(2026, 2, 1), {{"1111", "461211", 5000, src}}, 1);  // drawn
+    voucher(QDate(2026, 2, 2), {{"661211", "461211", 700, {{"MA_CO2", "12"}, {"TT_TU", "C"}}}},
+            1);                                                                    // settled
+    voucher(QDate(2026, 2, 3), {{"461211", "1111", 300, {{"MA_NO2", "12"}}}}, 1);  // paid back
+    voucher(QDate(2026, 2, 4), {{"1111", "461211", 9999, src}}, 0);                // not an advance
     dm->Cnn.executeProcedure("PNAMMOI", {{"PNAM", 2027}});
     ASSERT_EQ(callError("PKCDUKP", 2026), "ok");
     ASSERT_EQ(callError("PKCDUKP", 2026), "ok");
@@ -165,10 +178,12 @@ TEST_F(YearEndRuns, TheYearTransferMovesThisYearsAccountsToLastYearsAndIsDeleted
     voucher(QDate(2026, 3, 1), {{"1111", "461211", 30000000, {{"MA_CO2", "12"}}},
                                 {"1111", "461211", 20000000, {{"MA_CO2", "13"}}}});
     voucher(QDate(2026, 4, 1), {{"661211", "1111", 45000000, {{"MA_NO2", "12"}}}});
-    const QString entries = "SELECT H.MA_CT, H.NGAY_HT, D.TK_NO, COALESCE(D.MA_NO2, ''), D.TK_CO, COALESCE(D.MA_CO2, ''), "
-                            "CAST(D.TIEN AS BIGINT) FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC "
-                            "WHERE H.RECOLD = 'PDKNNNT' ORDER BY 3, 4";
-    const QStringList want{"KCQ|2026-12-31|461211|12|46111|12|30000000", "KCQ|2026-12-31|461211|13|46111|13|20000000",
+    const QString entries =
+        "SELECT H.MA_CT, H.NGAY_HT, D.TK_NO, COALESCE(D.MA_NO2, ''), D.TK_CO, COALESCE(D.MA_CO2, ''), "
+        "CAST(D.TIEN AS BIGINT) FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC "
+        "WHERE H.RECOLD = 'PDKNNNT' ORDER BY 3, 4";
+    const QStringList want{"KCQ|2026-12-31|461211|12|46111|12|30000000",
+                           "KCQ|2026-12-31|461211|13|46111|13|20000000",
                            "KCQ|2026-12-31|66111|12|661211|12|45000000"};
     TNNNTFORM f;
     f.lLoai = 1;
@@ -202,7 +217,8 @@ TEST_F(YearEndRuns, TheYearTransferMovesThisYearsAccountsToLastYearsAndIsDeleted
 TEST_F(YearEndRuns, BusyPairsReadTogetherMoveWhole)
 {
     for (const char* pair : {"'461211', '46111'", "'461212', '46111'", "'661211', '66111'"})
-        dm->Cnn.execute(QStringLiteral("INSERT INTO NTNN (NAM, TK_NN, TK_NT) VALUES (2026, %1)").arg(QLatin1String(pair)));
+        dm->Cnn.execute(QStringLiteral("INSERT INTO NTNN (NAM, TK_NN, TK_NT) VALUES (2026, %1)")
+                            .arg(QLatin1String(pair)));
     dm->Cnn.execute(R"(EXECUTE BLOCK AS
         DECLARE I INTEGER = 0; DECLARE H BIGINT; DECLARE D DATE; DECLARE NG VARCHAR(20);
         BEGIN
@@ -221,7 +237,8 @@ TEST_F(YearEndRuns, BusyPairsReadTogetherMoveWhole)
           END
         END)");
     auto sum = [&](const QString& where) {
-        return value("SELECT CAST(SUM(TIEN) AS BIGINT) FROM CTKT_D WHERE NAM = 2026 AND " + where).toLongLong();
+        return value("SELECT CAST(SUM(TIEN) AS BIGINT) FROM CTKT_D WHERE NAM = 2026 AND " + where)
+            .toLongLong();
     };
     const qint64 funds = sum("TK_CO STARTING WITH '4612'"), spent = sum("TK_NO = '661211'");
     const qint64 unrecorded = sum("TK_NO = '661211' AND CHUA_GTGC = 'C'");
@@ -248,7 +265,8 @@ protected:
         const std::map<QString, QString> co{{"MA_CO2", "12"}, {"MA_CO3", "6001"}, {"MA_NV", "1"}};
         voucher(QDate(2026, 5, 10), {{"661211", "461211", 5000000, co}}, 0, "V1");
         voucher(QDate(2026, 5, 11), {{"1111", "461211", 2000000, co}}, 1, "V2");
-        voucher(QDate(2026, 5, 12), {{"461211", "1121", 300000, {{"MA_NO2", "12"}, {"MA_NO3", "6001"}}}}, 0, "V3");
+        voucher(QDate(2026, 5, 12), {{"461211", "1121", 300000, {{"MA_NO2", "12"}, {"MA_NO3", "6001"}}}}, 0,
+                "V3");
         voucher(QDate(2026, 5, 13), {{"1111", "3311", 1}}, 0, "V4");
         voucher(QDate(2026, 6, 6), {{"661211", "461211", 1000, co}}, 0, "V5");
     }
@@ -276,10 +294,12 @@ protected:
     }
     QStringList entries()
     {
-        return rows("SELECT H.SO_CT, H.NGAY_HT, O.SO_CT, COALESCE(D.TK_NO, ''), D.TK_CO, D.NHOM_CO2, D.MA_CO2, "
-                    "D.NHOM_CO3, D.MA_CO3, D.MA_NV, CAST(D.TIEN AS BIGINT), D.DIEU_CHINH FROM CTKT_H H "
-                    "JOIN CTKT_D D ON D.STT_REC = H.STT_REC JOIN CTKT_H O ON CAST(O.STT_REC AS VARCHAR(20)) = H.RECOLD "
-                    "WHERE H.MA_CT = 'D08' ORDER BY H.NGAY_HT");
+        return rows(
+            "SELECT H.SO_CT, H.NGAY_HT, O.SO_CT, COALESCE(D.TK_NO, ''), D.TK_CO, D.NHOM_CO2, D.MA_CO2, "
+            "D.NHOM_CO3, D.MA_CO3, D.MA_NV, CAST(D.TIEN AS BIGINT), D.DIEU_CHINH FROM CTKT_H H "
+            "JOIN CTKT_D D ON D.STT_REC = H.STT_REC JOIN CTKT_H O ON CAST(O.STT_REC AS VARCHAR(20)) = "
+            "H.RECOLD "
+            "WHERE H.MA_CT = 'D08' ORDER BY H.NGAY_HT");
     }
     const QStringList may{"1|2026-05-10|V1||N00812|22|12|11|6001|1|5000000|K",
                           "2|2026-05-11|V2||N00811|22|12|11|6001|1|2000000|K",
@@ -301,8 +321,9 @@ TEST_F(Entries008, DrawingsAdvancesAndRefundsPostSingleSidedEntries)
 
     // a posting that fails midway keeps the old entries
     dm->Cnn.execute("CREATE EXCEPTION E_TEST_008 'hỏng'");
-    dm->Cnn.execute("CREATE TRIGGER T_TEST_008 FOR CTKT_D BEFORE INSERT AS BEGIN IF (NEW.TK_CO = 'N00811') THEN "
-                    "EXCEPTION E_TEST_008; END");
+    dm->Cnn.execute(
+        "CREATE TRIGGER T_TEST_008 FOR CTKT_D BEFORE INSERT AS BEGIN IF (NEW.TK_CO = 'N00811') THEN "
+        "EXCEPTION E_TEST_008; END");
     QzMessageLog::instance().clear();
     create([](int) { return 1; });
     EXPECT_EQ(messages(), QStringList{"hỏng"});  // the error once, no success notice
@@ -320,9 +341,10 @@ TEST_F(Entries008, ALongRangeListsTheLinesItsMonthsListOneByOne)
     // a range of a month or two reads the vouchers by date, a longer one the source accounts' lines
     auto listed = [this](int m1, int m2) {
         dm->Cnn.selectOne("SELECT SO_DONG FROM PDK0082(2026, :A, :B, 'T')", {{"A", m1}, {"B", m2}});
-        return rows("SELECT STT_REC0OLD, STT_RECOLD, CHECKDK, TAM_UNG, SO_CT, NGAY_CT, SO_CTGS, MA_CLK, MA_NV, "
-                    "TK_NO, TK_CO, TK_HM, NHOM_CO1, MA_CO1, NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, TIEN, NOI_DUNG "
-                    "FROM TMPDK0082 WHERE IDRANDOM = 'T' ORDER BY STT_REC0OLD");
+        return rows(
+            "SELECT STT_REC0OLD, STT_RECOLD, CHECKDK, TAM_UNG, SO_CT, NGAY_CT, SO_CTGS, MA_CLK, MA_NV, "
+            "TK_NO, TK_CO, TK_HM, NHOM_CO1, MA_CO1, NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, TIEN, NOI_DUNG "
+            "FROM TMPDK0082 WHERE IDRANDOM = 'T' ORDER BY STT_REC0OLD");
     };
     const QStringList months = listed(5, 5) + listed(6, 6);
     EXPECT_EQ(months.size(), 4);
@@ -366,19 +388,22 @@ TEST_F(Entries008, TextsOfEveryLengthAreCarriedWhole)
     const QString shortText = QStringLiteral("Rút dự toán chi thường xuyên");
     const QString at240(240, u'a');
     const QString at241 = QString(238, u'b') + QStringLiteral("ữ");  // 238 + 3 bytes
-    const QString longest(360, QChar(0x1EEF));                        // 360 letters of 3 bytes
+    const QString longest(360, QChar(0x1EEF));                       // 360 letters of 3 bytes
     for (const auto& [so, dg, nd] : {std::tuple{"V1", longest, shortText}, std::tuple{"V2", at240, at241},
                                      std::tuple{"V3", shortText, longest}}) {
         dm->Cnn.execute("UPDATE CTKT_H SET DIEN_GIAI = :T WHERE SO_CT = :S", {{"T", dg}, {"S", QString(so)}});
-        dm->Cnn.execute("UPDATE CTKT_D SET NOI_DUNG = :T WHERE STT_REC = (SELECT STT_REC FROM CTKT_H WHERE SO_CT = :S)",
-                        {{"T", nd}, {"S", QString(so)}});
+        dm->Cnn.execute(
+            "UPDATE CTKT_D SET NOI_DUNG = :T WHERE STT_REC = (SELECT STT_REC FROM CTKT_H WHERE SO_CT = :S)",
+            {{"T", nd}, {"S", QString(so)}});
     }
     create([](int) { return 1; });
-    EXPECT_EQ(rows("SELECT O.SO_CT, CHAR_LENGTH(H.DIEN_GIAI), IIF(H.DIEN_GIAI = O.DIEN_GIAI, 'same', 'changed'), "
-                   "CHAR_LENGTH(D.NOI_DUNG), IIF(D.NOI_DUNG = L.NOI_DUNG, 'same', 'changed') FROM CTKT_H H "
-                   "JOIN CTKT_D D ON D.STT_REC = H.STT_REC JOIN CTKT_H O ON CAST(O.STT_REC AS VARCHAR(20)) = H.RECOLD "
-                   "JOIN CTKT_D L ON L.STT_REC = O.STT_REC WHERE H.MA_CT = 'D08' ORDER BY O.SO_CT"),
-              (QStringList{"V1|360|same|28|same", "V2|240|same|239|same", "V3|28|same|360|same"}));
+    EXPECT_EQ(
+        rows("SELECT O.SO_CT, CHAR_LENGTH(H.DIEN_GIAI), IIF(H.DIEN_GIAI = O.DIEN_GIAI, 'same', 'changed'), "
+             "CHAR_LENGTH(D.NOI_DUNG), IIF(D.NOI_DUNG = L.NOI_DUNG, 'same', 'changed') FROM CTKT_H H "
+             "JOIN CTKT_D D ON D.STT_REC = H.STT_REC JOIN CTKT_H O ON CAST(O.STT_REC AS VARCHAR(20)) = "
+             "H.RECOLD "
+             "JOIN CTKT_D L ON L.STT_REC = O.STT_REC WHERE H.MA_CT = 'D08' ORDER BY O.SO_CT"),
+        (QStringList{"V1|360|same|28|same", "V2|240|same|239|same", "V3|28|same|360|same"}));
 }
 
 TEST_F(Entries008, AnAmountWithFourDecimalsIsPostedWhole)
@@ -417,11 +442,19 @@ TEST_F(YearEndOnServer, TheSameRunOnTwoWorkstationsIsRunOnce)
         };
     };
     const Run runs[] = {
-        {"year transfer", "PDKNNNT", {{"PNAM", 2026}}, form([] { TNNNTFORM().btChapNhanClick(); }),
+        {"year transfer",
+         "PDKNNNT",
+         {{"PNAM", 2026}},
+         form([] { TNNNTFORM().btChapNhanClick(); }),
          "SELECT COUNT(*) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE H.RECOLD = 'PDKNNNT'"},
-        {"008 entries", "DEL008", {{"PNAM", 2026}, {"PTHANG1", 5}, {"PTHANG2", 5}, {"PTK", fb::Value()}},
-         form([this] { create([](int) { return 1; }); }), "SELECT COUNT(*) FROM CTKT_H WHERE MA_CT = 'D08'"},
-        {"carry-over", "PKCSODUTK", {{"PNAM", 2026}},
+        {"008 entries",
+         "DEL008",
+         {{"PNAM", 2026}, {"PTHANG1", 5}, {"PTHANG2", 5}, {"PTK", fb::Value()}},
+         form([this] { create([](int) { return 1; }); }),
+         "SELECT COUNT(*) FROM CTKT_H WHERE MA_CT = 'D08'"},
+        {"carry-over",
+         "PKCSODUTK",
+         {{"PNAM", 2026}},
          [this] {
              const auto e = vuk::yearend::callQuietly(*dm, "PKCSODUTK", {{"PNAM", 2026}});
              return e ? QStringList{*e} : QStringList{};

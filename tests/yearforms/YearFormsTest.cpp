@@ -6,14 +6,13 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
-#include <QTest>
-
 #include "controls/Qzutility.h"
-#include "lookup/QzLookup.h"
 #include "data/VukDMDFORM.h"
+#include "lookup/QzLookup.h"
 #include "support/TestEnv.h"
 #include "yearforms/CHONDVSDFORM.h"
 #include "yearforms/ChonNamForm.h"
@@ -273,9 +272,10 @@ TEST_F(YearFormsTest, OrganisationChoiceStoresTheChosenOrganisation)
 
 TEST_F(YearFormsTest, GroupBoxesPickTheirGroupWithF5)
 {
-    dm.Cnn.execute("INSERT INTO DMNH (NAM, STT_NH, TEN_NH, TEN_RG) SELECT :N, STT_NH, TEN_NH, TEN_RG FROM DMNH "
-                   "WHERE NAM = 0 AND NOT EXISTS (SELECT 1 FROM DMNH D WHERE D.NAM = :N AND D.STT_NH = DMNH.STT_NH)",
-                   {{"N", fb::Value(kYear)}});
+    dm.Cnn.execute(
+        "INSERT INTO DMNH (NAM, STT_NH, TEN_NH, TEN_RG) SELECT :N, STT_NH, TEN_NH, TEN_RG FROM DMNH "
+        "WHERE NAM = 0 AND NOT EXISTS (SELECT 1 FROM DMNH D WHERE D.NAM = :N AND D.STT_NH = DMNH.STT_NH)",
+        {{"N", fb::Value(kYear)}});
     TSYSVARFORM f(dm);
     auto& lookups = QzLookupLog::instance();
     lookups.clear();

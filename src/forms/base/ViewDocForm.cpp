@@ -126,8 +126,9 @@ void TViewDocForm::btnInClick()
 void TViewDocForm::cxButton1Click()
 {
     // the shown document goes away with the viewer: saving keeps a copy where the user says
-    const QString target = QFileDialog::getSaveFileName(this, QStringLiteral("Lưu file"), QFileInfo(FileOffice).fileName(),
-                                                        QString(), nullptr, QFileDialog::DontConfirmOverwrite);
+    const QString target =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Lưu file"), QFileInfo(FileOffice).fileName(),
+                                     QString(), nullptr, QFileDialog::DontConfirmOverwrite);
     if (target.isEmpty() || !ConfirmReplaceFile(target)) return;
     QString error;
     if (!CopyFileSafely(FileOffice, target, &error))

@@ -1,5 +1,7 @@
 #include "platform/archive/Zip.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <QFile>
@@ -8,13 +10,10 @@
 #include <QSaveFile>
 #include <QStorageInfo>
 #include <QTemporaryFile>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 
 namespace archive {
 
@@ -22,7 +21,10 @@ namespace {
 
 constexpr qint64 kChunk = 1 << 20;
 
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
 
 QString zipErrorText(int code)
 {
@@ -33,11 +35,15 @@ QString zipErrorText(int code)
     return text;
 }
 
-qint64 megabytes(qint64 bytes) { return (bytes + (1 << 20) - 1) >> 20; }
+qint64 megabytes(qint64 bytes)
+{
+    return (bytes + (1 << 20) - 1) >> 20;
+}
 
 QString damaged(const QString& path, const QString& why)
 {
-    return QStringLiteral("File nén %1 không đọc được (không phải file ZIP hoặc đã bị hỏng): %2").arg(path, why);
+    return QStringLiteral("File nén %1 không đọc được (không phải file ZIP hoặc đã bị hỏng): %2")
+        .arg(path, why);
 }
 
 struct Archive {
@@ -57,12 +63,14 @@ void openForReading(Archive& a, const QString& path)
 }
 
 // Reads entry i to its end; sink receives the bytes. libzip checks the CRC when the end is reached.
-void readEntry(zip_t* z, zip_uint64_t i, const QString& path, const std::function<void(const char*, qint64)>& sink,
+void readEntry(zip_t* z, zip_uint64_t i, const QString& path,
+               const std::function<void(const char*, qint64)>& sink,
                const std::function<void(qint64)>& advanced)
 {
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(z, i, 0, &st) != 0) throw Error(damaged(path, QString::fromLocal8Bit(zip_strerror(z))));
+    if (zip_stat_index(z, i, 0, &st) != 0)
+        throw Error(damaged(path, QString::fromLocal8Bit(zip_strerror(z))));
     const QString name = QString::fromUtf8(st.name ? st.name : "");
     std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> f(zip_fopen_index(z, i, 0), zip_fclose);
     if (!f) throw Error(damaged(path, name + QStringLiteral(": ") + QString::fromLocal8Bit(zip_strerror(z))));
@@ -71,8 +79,9 @@ void readEntry(zip_t* z, zip_uint64_t i, const QString& path, const std::functio
     for (;;) {
         const zip_int64_t n = zip_fread(f.get(), buf.data(), buf.size());
         if (n < 0)
-            throw Error(damaged(path, name + QStringLiteral(": ") +
-                                          QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(f.get())))));
+            throw Error(
+                damaged(path, name + QStringLiteral(": ") +
+                                  QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(f.get())))));
         if (n == 0) break;
         total += n;
         if (sink) sink(buf.data(), n);
@@ -109,8 +118,8 @@ struct ByteProgress {
 
 bool isPlainName(const QString& name)
 {
-    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(QStringLiteral("..")) &&
-           !name.contains(u':');
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') &&
+           !name.contains(QStringLiteral("..")) && !name.contains(u':');
 }
 
 void syncFile(const QString& path)
@@ -133,7 +142,8 @@ void Zip::write(const QString& target, const std::vector<Entry>& entries, const 
 {
     const QFileInfo ti(target);
     // Reserve a unique name beside the target; libzip writes the archive there.
-    QTemporaryFile reserve(ti.absolutePath() + QStringLiteral("/.") + ti.fileName() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile reserve(ti.absolutePath() + QStringLiteral("/.") + ti.fileName() +
+                           QStringLiteral(".XXXXXX"));
     if (!reserve.open())
         throw Error(QStringLiteral("Không ghi được file %1: %2").arg(target, reserve.errorString()));
     const QString tmp = reserve.fileName();
@@ -154,8 +164,8 @@ void Zip::write(const QString& target, const std::vector<Entry>& entries, const 
             if (!QFileInfo(e.sourceFile).isFile()) fail(QStringLiteral("không có file ") + e.sourceFile);
             zip_source_t* src = zip_source_file_create(native(e.sourceFile).constData(), 0, 0, nullptr);
             if (!src) fail(QStringLiteral("không đọc được ") + e.sourceFile);
-            const zip_int64_t idx = zip_file_add(a.z, e.name.toUtf8().constData(), src,
-                                                 ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            const zip_int64_t idx =
+                zip_file_add(a.z, e.name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
             if (idx < 0) {
                 zip_source_free(src);
                 fail(QString::fromLocal8Bit(zip_strerror(a.z)));
@@ -165,8 +175,9 @@ void Zip::write(const QString& target, const std::vector<Entry>& entries, const 
                                QFileInfo(e.sourceFile).lastModified().toSecsSinceEpoch(), 0);
             names << e.name;
         }
-        if (progress) zip_register_progress_callback_with_state(a.z, 0.01, progressThunk, nullptr,
-                                                                const_cast<Progress*>(&progress));
+        if (progress)
+            zip_register_progress_callback_with_state(a.z, 0.01, progressThunk, nullptr,
+                                                      const_cast<Progress*>(&progress));
         if (zip_close(a.z) != 0) {
             const QString why = QString::fromLocal8Bit(zip_strerror(a.z));
             fail(why);  // the Archive guard discards it
@@ -250,11 +261,14 @@ QStringList Zip::extract(const QString& archivePath, const QString& mask, const 
     QStringList written;
     const QString dir = folder.endsWith(u'/') ? folder : folder + u'/';
     // What the archive says it holds must fit before a byte is written.
-    if (const QStorageInfo disk(dir); disk.isValid() && disk.bytesAvailable() >= 0 && total > disk.bytesAvailable())
+    if (const QStorageInfo disk(dir);
+        disk.isValid() && disk.bytesAvailable() >= 0 && total > disk.bytesAvailable())
         throw Error(diskFullText(dir, total, disk.bytesAvailable()));
     const auto writeFailed = [&](const QString& out, const QFileDevice& f) {
         if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT)
-            return Error(QStringLiteral("Đĩa đầy: không ghi được file %1 (cần %2 MB chỗ trống)").arg(out).arg(megabytes(total)));
+            return Error(QStringLiteral("Đĩa đầy: không ghi được file %1 (cần %2 MB chỗ trống)")
+                             .arg(out)
+                             .arg(megabytes(total)));
         return Error(QStringLiteral("Không ghi được file %1: %2").arg(out, f.errorString()));
     };
     for (const Pick& p : picks) {

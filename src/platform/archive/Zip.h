@@ -41,7 +41,8 @@ public:
 
     // Writes target holding entries; an older target is replaced only by a complete archive that
     // reads back. On failure the temporary file is gone and the older target is as it was.
-    static void write(const QString& target, const std::vector<Entry>& entries, const Progress& progress = {});
+    static void write(const QString& target, const std::vector<Entry>& entries,
+                      const Progress& progress = {});
 
     // Reads every entry to its end (CRC and size); returns the entry names. Throws when the file is
     // not a ZIP archive or any entry is damaged.

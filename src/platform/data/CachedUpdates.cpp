@@ -20,7 +20,8 @@ void quietly(const std::function<void()>& f)
 
 }  // namespace
 
-void saveCached(const std::vector<Dataset*>& all, fb::Transaction& tr, const std::function<void()>& beforeCommit)
+void saveCached(const std::vector<Dataset*>& all, fb::Transaction& tr,
+                const std::function<void()>& beforeCommit)
 {
     std::vector<Dataset*> datasets;
     for (Dataset* d : all)

@@ -162,7 +162,8 @@ Field& Dataset::bindDataField(const fb::ColumnInfo& c, int position)
     }
     Field* f = findField(name);
     if (f && f->kind_ != FieldKind::Data)
-        fail(QStringLiteral("Trường %1 là trường tính hoặc tra cứu nhưng câu truy vấn lại trả về nó").arg(name));
+        fail(QStringLiteral("Trường %1 là trường tính hoặc tra cứu nhưng câu truy vấn lại trả về nó")
+                 .arg(name));
     if (!f) {
         auto nf = std::make_unique<Field>(*this, name, c.type, c.length, c.scale, FieldKind::Data);
         nf->autoCreated_ = true;
@@ -264,7 +265,8 @@ Dataset::Record& Dataset::addFetchedRow(const fb::Statement& st)
         for (int c = 0; c < n; ++c) {
             const detail::CellSpec want = detail::cellSpecOf(cols[c].type, cols[c].scale);
             const detail::CellSpec& have = layout_.cell(c);
-            directColumns_[c] = want.type == have.type && want.scale == have.scale && want.type != detail::CellType::Boxed;
+            directColumns_[c] =
+                want.type == have.type && want.scale == have.scale && want.type != detail::CellType::Boxed;
         }
     }
     using K = fb::Statement::RawValue::Kind;
@@ -721,7 +723,8 @@ int Dataset::findExact(const std::vector<const Field*>& fs, const std::vector<fb
     if (recordCount() < kHashFrom) return scan();
     std::vector<int> idx;
     for (const Field* f : fs) idx.push_back(f->index_);
-    auto kh = std::find_if(keyHashes_.begin(), keyHashes_.end(), [&](const KeyHash& k) { return k.fields == idx; });
+    auto kh =
+        std::find_if(keyHashes_.begin(), keyHashes_.end(), [&](const KeyHash& k) { return k.fields == idx; });
     if (kh == keyHashes_.end()) {
         if (keyHashes_.size() >= 4) keyHashes_.erase(keyHashes_.begin());
         keyHashes_.push_back({idx, ~std::uint64_t(0), ~std::uint64_t(0), {}});
@@ -982,7 +985,8 @@ void Dataset::removeRecord(Record* row)
     rowsReset();
     if (byBookmarkBuilt_) byBookmark_.erase(row->id);
     numberRows();
-    if (row->basePos >= 0 && row->basePos < static_cast<int>(rows_.size()) && rows_[row->basePos].get() == row) {
+    if (row->basePos >= 0 && row->basePos < static_cast<int>(rows_.size()) &&
+        rows_[row->basePos].get() == row) {
         const int at = row->basePos;
         rows_.erase(rows_.begin() + at);
         basePosValid_ = at == static_cast<int>(rows_.size());

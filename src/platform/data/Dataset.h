@@ -15,10 +15,11 @@
 //
 // Rows are fetched completely when a dataset opens, so committing or rolling back a transaction never
 // closes or moves an open dataset. They are kept packed after the fields' types (RowBuffer.h), so a
-// year's journal fits in memory; a value reads back exactly as it was stored. With cached updates, post() and remove() only mark the row
-// (modified, inserted, deleted); applyUpdates() writes the marked rows in the order they were first
-// changed, commitUpdates() makes the applied rows clean, restoreUpdates() makes them pending again after
-// the transaction was rolled back. Without cached updates each post() and remove() writes at once.
+// year's journal fits in memory; a value reads back exactly as it was stored. With cached updates, post() and
+// remove() only mark the row (modified, inserted, deleted); applyUpdates() writes the marked rows in the
+// order they were first changed, commitUpdates() makes the applied rows clean, restoreUpdates() makes them
+// pending again after the transaction was rolled back. Without cached updates each post() and remove() writes
+// at once.
 //
 // Views (grids, navigators, detail links) follow a dataset through DatasetObserver. Bookmarks name a
 // row and stay valid while other rows are inserted or deleted. Subclasses: ds::Query (rows from a
@@ -134,7 +135,7 @@ namespace detail {
 // One row; its cells are packed after the dataset's RowLayout (one cell per field).
 struct Record {
     RowBuffer values;
-    RowBuffer original;  // the database's values while status is Modified or Deleted
+    RowBuffer original;     // the database's values while status is Modified or Deleted
     RowBuffer beforeApply;  // the row as typed, put back when the save is rolled back
     Bookmark id = 0;
     std::uint64_t changeSeq = 0;  // order of the first change, for applying
@@ -246,9 +247,9 @@ public:
     // Writes the pending rows into tr, which the caller started and ends; ds::saveCached is the one
     // caller forms use. Refused (DatasetError) when the dataset is bound to another transaction.
     virtual void applyUpdates(fb::Transaction& tr);
-    void commitUpdates();   // applied rows become clean
-    void cancelUpdates();   // every cached change is dropped
-    void revertRecord();    // the current row's cached change is dropped
+    void commitUpdates();          // applied rows become clean
+    void cancelUpdates();          // every cached change is dropped
+    void revertRecord();           // the current row's cached change is dropped
     void revertRow(Bookmark row);  // that row's cached change is dropped (a deleted row comes back)
     // After a rolled back apply: applied rows are pending again with the values they had before the
     // apply (values read back from the database are dropped); a row being edited keeps its typing.
@@ -351,7 +352,11 @@ protected:
     bool anyPending() const;
     // The rows' values changed wholesale (a removal, a restore, a value read back): the hashes on
     // key fields and a memory table's auto-increment counter are worked out again when next needed.
-    void rowsReset() { ++resets_; ++version_; }
+    void rowsReset()
+    {
+        ++resets_;
+        ++version_;
+    }
     std::uint64_t resetCount() const { return resets_; }
     // Notifications.
     void notifyLayout();
@@ -414,8 +419,8 @@ private:
     std::uint64_t resets_ = 0;
     struct KeyHash {
         std::vector<int> fields;
-        std::uint64_t version = 0;         // of the rows the hash was built on
-        std::uint64_t scannedAt = 0;       // the rows of the last scan
+        std::uint64_t version = 0;                       // of the rows the hash was built on
+        std::uint64_t scannedAt = 0;                     // the rows of the last scan
         std::unordered_multimap<std::size_t, int> rows;  // hash of the values -> view position
     };
     mutable std::vector<KeyHash> keyHashes_;

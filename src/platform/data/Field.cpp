@@ -164,7 +164,8 @@ fb::Value Field::convert(const fb::Value& v) const
                 const fb::Decimal r = d.rescaled(scale_);
                 if (r != d) {
                     if (scale_ == 0) wholeOnly();
-                    refuse(QStringLiteral("%1 chỉ nhận tối đa %2 chữ số sau dấu phẩy").arg(label()).arg(scale_));
+                    refuse(
+                        QStringLiteral("%1 chỉ nhận tối đa %2 chữ số sau dấu phẩy").arg(label()).arg(scale_));
                 }
                 // a NUMERIC column holds a 64-bit mantissa: refuse here, not when the save writes it
                 if (!r.fitsInt64()) invalid();

@@ -46,7 +46,8 @@ private:
 // message is meant for the user.
 class FieldError : public DatasetError {
 public:
-    FieldError(const QString& message, QString fieldName) : DatasetError(message), fieldName_(std::move(fieldName))
+    FieldError(const QString& message, QString fieldName)
+        : DatasetError(message), fieldName_(std::move(fieldName))
     {
     }
     const QString& fieldName() const { return fieldName_; }

@@ -228,8 +228,7 @@ void Query::generate() const
         cols.push_back(f.get());
     }
     if (table.isEmpty())
-        fail(QStringLiteral("Bảng cập nhật %1 không phải là nguồn của kết quả truy vấn")
-                 .arg(updateTable_));
+        fail(QStringLiteral("Bảng cập nhật %1 không phải là nguồn của kết quả truy vấn").arg(updateTable_));
     // Columns computed by the database cannot be written.
     QStringList computed;
     {
@@ -326,7 +325,8 @@ void Query::doApply(Record& row, UpdateKind kind)
 
 void Query::doRefreshRecord(Record& row)
 {
-    if (!readBack(row, RowWriter::Old::Current)) fail(QStringLiteral("Bản ghi không còn trong cơ sở dữ liệu"));
+    if (!readBack(row, RowWriter::Old::Current))
+        fail(QStringLiteral("Bản ghi không còn trong cơ sở dữ liệu"));
 }
 
 void Query::lockForEdit(Record& row)

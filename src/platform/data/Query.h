@@ -110,7 +110,10 @@ public:
     fb::Transaction* writeTransaction() const override { return &transaction(); }
     bool acceptsTransaction(const fb::Transaction& tr) const override { return &tr == &transaction(); }
     // Whether tr was started by this query's row lock and holds nothing else of its making.
-    bool holdsLockTransaction(const fb::Transaction& tr) const { return lockTr_ == &tr && tr.inTransaction(); }
+    bool holdsLockTransaction(const fb::Transaction& tr) const
+    {
+        return lockTr_ == &tr && tr.inTransaction();
+    }
 
     void connectionClosing(fb::Connection& connection) override;
     void ddlStarting(fb::Connection& connection) override;

@@ -1,7 +1,6 @@
 #include "platform/data/RowBuffer.h"
 
 #include <QStringView>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -72,7 +71,8 @@ const unsigned char* skip(CellType t, const unsigned char* p)
 void putTextBytes(std::vector<unsigned char>& out, const char* s, std::size_t n)
 {
     putVarint(out, n);
-    out.insert(out.end(), reinterpret_cast<const unsigned char*>(s), reinterpret_cast<const unsigned char*>(s) + n);
+    out.insert(out.end(), reinterpret_cast<const unsigned char*>(s),
+               reinterpret_cast<const unsigned char*>(s) + n);
 }
 
 // The bytes of v in a cell of spec; false when the cell cannot hold it exactly.
@@ -161,8 +161,8 @@ fb::Value decode(const CellSpec& spec, const unsigned char* p)
                 rest += kMsPerDay;
                 --days;
             }
-            return fb::Value(
-                QDateTime(QDate::fromJulianDay(days + kDayBase), QTime::fromMSecsSinceStartOfDay(static_cast<int>(rest))));
+            return fb::Value(QDateTime(QDate::fromJulianDay(days + kDayBase),
+                                       QTime::fromMSecsSinceStartOfDay(static_cast<int>(rest))));
         }
         case CellType::Bool:
             return fb::Value(*p != 0);
@@ -341,14 +341,16 @@ void RowBuffer::set(const RowLayout& layout, int cell, const fb::Value& v)
     }
     if (st == kBoxed) {
         if (!boxed_) boxed_ = std::make_unique<Boxed>();
-        auto it = std::find_if(boxed_->begin(), boxed_->end(), [cell](const auto& e) { return e.first == cell; });
+        auto it =
+            std::find_if(boxed_->begin(), boxed_->end(), [cell](const auto& e) { return e.first == cell; });
         if (it != boxed_->end())
             it->second = v;
         else
             boxed_->emplace_back(cell, v);
     }
     const std::uint32_t at = offsetOf(layout, cell);
-    const std::uint32_t end = was == kPacked ? static_cast<std::uint32_t>(skip(layout.cell(cell).type, block_ + at) - block_) : at;
+    const std::uint32_t end =
+        was == kPacked ? static_cast<std::uint32_t>(skip(layout.cell(cell).type, block_ + at) - block_) : at;
     const std::uint32_t old = size();
     const std::uint32_t size = old - (end - at) + static_cast<std::uint32_t>(bytes.size());
     unsigned char* b = allocate(size);
@@ -418,7 +420,8 @@ void RowBuilder::putTimestamp(int cell, std::int64_t julianDay, int msecs)
 {
     const std::int64_t days = julianDay - kDayBase;
     if (days > kMaxDays || days < -kMaxDays) {
-        putValue(cell, fb::Value(QDateTime(QDate::fromJulianDay(julianDay), QTime::fromMSecsSinceStartOfDay(msecs))));
+        putValue(cell, fb::Value(QDateTime(QDate::fromJulianDay(julianDay),
+                                           QTime::fromMSecsSinceStartOfDay(msecs))));
         return;
     }
     mark(cell, kPacked);

@@ -22,7 +22,8 @@ fb::Statement& RowWriter::statement(UpdateSql kind, const QString& text, fb::Tra
     const int k = static_cast<int>(kind);
     auto& st = statements_[k];
     fb::Connection& c = tr.connection();
-    if (!st || !st->isPrepared() || st->sql() != text || &st->connection() != &c || ddlAt_[k] != c.ddlCount()) {
+    if (!st || !st->isPrepared() || st->sql() != text || &st->connection() != &c ||
+        ddlAt_[k] != c.ddlCount()) {
         st.reset();
         st = std::make_unique<fb::Statement>(c, text, &tr);
         ddlAt_[k] = c.ddlCount();
@@ -48,7 +49,8 @@ void RowWriter::bind(fb::Statement& st, const Dataset& ds, const detail::Record&
         if (const Field* f = ds.findField(p)) {
             st.setParam(p, ds.cellOf(row, f->index()));
         } else if (const Field* of = p.startsWith(QLatin1String("OLD_")) ? ds.findField(p.mid(4)) : nullptr) {
-            st.setParam(p, old == Old::AfterWrite ? ds.cellOf(row, of->index()) : ds.dbCellOf(row, of->index()));
+            st.setParam(p,
+                        old == Old::AfterWrite ? ds.cellOf(row, of->index()) : ds.dbCellOf(row, of->index()));
         } else if (extra && extra->contains(p)) {
             st.setParam(p, extra->value(p));
         } else {

@@ -7,12 +7,27 @@
 namespace dbase {
 namespace {
 
-quint32 le32(const uchar* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (quint32(p[3]) << 24); }
-quint16 le16(const uchar* p) { return quint16(p[0] | (p[1] << 8)); }
-quint32 be32(const uchar* p) { return (quint32(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
-quint16 be16(const uchar* p) { return quint16((p[0] << 8) | p[1]); }
+quint32 le32(const uchar* p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (quint32(p[3]) << 24);
+}
+quint16 le16(const uchar* p)
+{
+    return quint16(p[0] | (p[1] << 8));
+}
+quint32 be32(const uchar* p)
+{
+    return (quint32(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+quint16 be16(const uchar* p)
+{
+    return quint16((p[0] << 8) | p[1]);
+}
 
-bool hasMemoVersion(int v) { return v == 0x83 || v == 0x8B || v == 0xF5; }
+bool hasMemoVersion(int v)
+{
+    return v == 0x83 || v == 0x8B || v == 0xF5;
+}
 
 QByteArray rightTrimmed(const char* p, int n)
 {
@@ -41,7 +56,8 @@ Table::Table(const QString& path) : path_(path), file_(path)
     const QString name = QFileInfo(path).fileName();
     if (!file_.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("Không mở được tệp ") + name);
     size_ = file_.size();
-    if (size_ < 32 + 32 + 1) throw Error(QStringLiteral("Tệp ") + name + QStringLiteral(" không phải tệp dBASE"));
+    if (size_ < 32 + 32 + 1)
+        throw Error(QStringLiteral("Tệp ") + name + QStringLiteral(" không phải tệp dBASE"));
     data_ = file_.map(0, size_);
     if (!data_) throw Error(QStringLiteral("Không đọc được tệp ") + name);
 
@@ -67,7 +83,8 @@ Table::Table(const QString& path) : path_(path), file_(path)
         if (pos + 32 > headerLength_) break;
         const uchar* d = data_ + pos;
         Field f;
-        f.name = QString::fromLatin1(reinterpret_cast<const char*>(d), int(strnlen(reinterpret_cast<const char*>(d), 11)))
+        f.name = QString::fromLatin1(reinterpret_cast<const char*>(d),
+                                     int(strnlen(reinterpret_cast<const char*>(d), 11)))
                      .trimmed()
                      .toUpper();
         f.type = char(d[11]);
@@ -80,8 +97,9 @@ Table::Table(const QString& path) : path_(path), file_(path)
         if (f.name.isEmpty() || f.length <= 0)
             throw Error(QStringLiteral("Tệp ") + name + QStringLiteral(" có mô tả trường không hợp lệ"));
         if (!QByteArrayView("CNFDLM").contains(f.type))
-            throw Error(QStringLiteral("Tệp ") + name + QStringLiteral(": trường ") + f.name + QStringLiteral(" kiểu ") +
-                        QChar::fromLatin1(f.type) + QStringLiteral(" không đọc được"));
+            throw Error(QStringLiteral("Tệp ") + name + QStringLiteral(": trường ") + f.name +
+                        QStringLiteral(" kiểu ") + QChar::fromLatin1(f.type) +
+                        QStringLiteral(" không đọc được"));
         if ((f.type == 'D' && f.length != 8) || (f.type == 'L' && f.length != 1))
             throw Error(QStringLiteral("Tệp ") + name + QStringLiteral(": trường ") + f.name +
                         QStringLiteral(" có độ dài không hợp lệ"));
@@ -93,9 +111,10 @@ Table::Table(const QString& path) : path_(path), file_(path)
     if (!terminated || fields_.empty())
         throw Error(QStringLiteral("Tệp ") + name + QStringLiteral(" có phần đầu không hợp lệ"));
     if (offset != recordLength_)
-        throw Error(QStringLiteral("Tệp ") + name + QStringLiteral(": độ dài bản ghi (%1) không khớp với các trường (%2)")
-                                                       .arg(recordLength_)
-                                                       .arg(offset));
+        throw Error(QStringLiteral("Tệp ") + name +
+                    QStringLiteral(": độ dài bản ghi (%1) không khớp với các trường (%2)")
+                        .arg(recordLength_)
+                        .arg(offset));
     if (qint64(headerLength_) + count_ * recordLength_ > size_)
         throw Error(QStringLiteral("Tệp ") + name +
                     QStringLiteral(" bị cắt cụt: thiếu bản ghi (có %1 bản ghi trong phần đầu)").arg(count_));
@@ -112,10 +131,12 @@ void Table::openMemo()
 {
     const QString name = QFileInfo(path_).fileName();
     const QString mp = memoPath(path_, version_ == 0xF5);
-    if (mp.isEmpty()) throw Error(QStringLiteral("Tệp ") + name + QStringLiteral(" thiếu tệp ghi chú (.dbt)"));
+    if (mp.isEmpty())
+        throw Error(QStringLiteral("Tệp ") + name + QStringLiteral(" thiếu tệp ghi chú (.dbt)"));
     memoFile_.setFileName(mp);
     if (!memoFile_.open(QIODevice::ReadOnly) || memoFile_.size() < 512)
-        throw Error(QStringLiteral("Tệp ghi chú ") + QFileInfo(mp).fileName() + QStringLiteral(" không hợp lệ"));
+        throw Error(QStringLiteral("Tệp ghi chú ") + QFileInfo(mp).fileName() +
+                    QStringLiteral(" không hợp lệ"));
     memoSize_ = memoFile_.size();
     memoData_ = memoFile_.map(0, memoSize_);
     if (!memoData_) throw Error(QStringLiteral("Không đọc được tệp ") + QFileInfo(mp).fileName());
@@ -163,14 +184,16 @@ void Table::rewind()
 QByteArray Table::raw(int field) const
 {
     const Field& f = fields_.at(size_t(field));
-    const char* p = reinterpret_cast<const char*>(data_ + headerLength_ + current_ * recordLength_ + f.offset);
+    const char* p =
+        reinterpret_cast<const char*>(data_ + headerLength_ + current_ * recordLength_ + f.offset);
     return QByteArray::fromRawData(p, f.length);
 }
 
 void Table::bad(int field, const QString& why) const
 {
-    throw Error(QStringLiteral("Tệp ") + QFileInfo(path_).fileName() + QStringLiteral(", bản ghi %1, trường ").arg(recordNumber()) +
-                fields_.at(size_t(field)).name + QStringLiteral(": ") + why);
+    throw Error(QStringLiteral("Tệp ") + QFileInfo(path_).fileName() +
+                QStringLiteral(", bản ghi %1, trường ").arg(recordNumber()) + fields_.at(size_t(field)).name +
+                QStringLiteral(": ") + why);
 }
 
 bool Table::isBlank(int field) const
@@ -237,17 +260,30 @@ QDate Table::date(int field) const
     const QByteArray t = raw(field).trimmed();
     if (t.isEmpty() || t == "00000000") return {};
     const QDate d = QDate::fromString(QString::fromLatin1(t), QStringLiteral("yyyyMMdd"));
-    if (!d.isValid()) bad(field, QStringLiteral("\"") + QString::fromLatin1(t) + QStringLiteral("\" không phải ngày"));
+    if (!d.isValid())
+        bad(field, QStringLiteral("\"") + QString::fromLatin1(t) + QStringLiteral("\" không phải ngày"));
     return d;
 }
 
 std::optional<bool> Table::logical(int field) const
 {
     switch (raw(field).at(0)) {
-    case 'T': case 't': case 'Y': case 'y': return true;
-    case 'F': case 'f': case 'N': case 'n': return false;
-    case ' ': case '?': case '\0': return std::nullopt;
-    default: bad(field, QStringLiteral("giá trị logic không hợp lệ"));
+        case 'T':
+        case 't':
+        case 'Y':
+        case 'y':
+            return true;
+        case 'F':
+        case 'f':
+        case 'N':
+        case 'n':
+            return false;
+        case ' ':
+        case '?':
+        case '\0':
+            return std::nullopt;
+        default:
+            bad(field, QStringLiteral("giá trị logic không hợp lệ"));
     }
 }
 

@@ -297,7 +297,9 @@ std::strong_ordering operator<=>(const Decimal& a, const Decimal& b)
     if (!ox && !oy) return x <=> y;
     const Decimal& big = ox ? a : b;  // only the one of smaller scale can overflow
     const auto c = big.m_ < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
-    return ox ? c : (c == std::strong_ordering::less ? std::strong_ordering::greater : std::strong_ordering::less);
+    return ox ? c
+              : (c == std::strong_ordering::less ? std::strong_ordering::greater
+                                                 : std::strong_ordering::less);
 }
 
 QString Decimal::toString() const
@@ -337,7 +339,8 @@ double Decimal::toDouble() const
 std::int64_t Decimal::toInt64() const
 {
     const i128 v = m_ / pow10(scale_);
-    if (v < std::numeric_limits<std::int64_t>::min() || v > std::numeric_limits<std::int64_t>::max()) overflow();
+    if (v < std::numeric_limits<std::int64_t>::min() || v > std::numeric_limits<std::int64_t>::max())
+        overflow();
     return static_cast<std::int64_t>(v);
 }
 

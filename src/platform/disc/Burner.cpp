@@ -165,10 +165,12 @@ bool Burner::write(const QString& target, const QStringList& files)
 {
     setError(0, {});
     speed_.clear();
-    QStringList args = {QStringLiteral("-abort_on"), QStringLiteral("FAILURE"), QStringLiteral("-outdev"), target,
-                        QStringLiteral("-compliance"), QStringLiteral("iso_9660_level=3"), QStringLiteral("-joliet"),
-                        QStringLiteral("on"), QStringLiteral("-volid"), volumeLabel, QStringLiteral("-md5"),
-                        QStringLiteral("on")};
+    QStringList args = {QStringLiteral("-abort_on"),   QStringLiteral("FAILURE"),
+                        QStringLiteral("-outdev"),     target,
+                        QStringLiteral("-compliance"), QStringLiteral("iso_9660_level=3"),
+                        QStringLiteral("-joliet"),     QStringLiteral("on"),
+                        QStringLiteral("-volid"),      volumeLabel,
+                        QStringLiteral("-md5"),        QStringLiteral("on")};
     for (const QString& f : files) {
         args << QStringLiteral("-map") << QFileInfo(f).absoluteFilePath() << u'/' + QFileInfo(f).fileName();
         emit burnFile(QFileInfo(f).fileName());
@@ -195,8 +197,8 @@ int Burner::verify(const QString& target, const QStringList& files)
         emit verifyFile(name);
         const QString back = tmp.filePath(name);
         QString out, why;
-        const int rc = run({QStringLiteral("-osirrox"), QStringLiteral("on"), QStringLiteral("-indev"), target,
-                            QStringLiteral("-extract"), u'/' + name, back},
+        const int rc = run({QStringLiteral("-osirrox"), QStringLiteral("on"), QStringLiteral("-indev"),
+                            target, QStringLiteral("-extract"), u'/' + name, back},
                            &out);
         if (rc != 0 || !QFile::exists(back))
             why = lastLines(out, 2);

@@ -15,8 +15,8 @@
 namespace disc {
 
 struct Device {
-    QString path;    // "/dev/sr0"
-    QString name;    // "sr0": what the window shows where a drive letter would be
+    QString path;  // "/dev/sr0"
+    QString name;  // "sr0": what the window shows where a drive letter would be
     QString vendor, model;
     QString entry() const;  // "sr0: vendor model"
 };

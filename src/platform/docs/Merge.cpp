@@ -124,13 +124,13 @@ QString Binding::text(const Placeholder& p, const rpt::DataSource* over, int row
             if (d.isZero()) return {};
             if (!p.format.isEmpty()) return rpt::formatValue(p.format, v);
             if (d.scale() == 0) return d.toString();
-            return rpt::formatNumber(options_.moneyDecimals > 0 ? QStringLiteral(",0.00;-,0.00")
-                                                                 : QStringLiteral(",0;-,0"),
-                                     d);
+            return rpt::formatNumber(
+                options_.moneyDecimals > 0 ? QStringLiteral(",0.00;-,0.00") : QStringLiteral(",0;-,0"), d);
         }
         case rpt::Value::Date:
         case rpt::Value::DateTime:
-            return rpt::formatDateTime(p.format.isEmpty() ? QStringLiteral("dd/mm/yyyy") : p.format, v.dateTime());
+            return rpt::formatDateTime(p.format.isEmpty() ? QStringLiteral("dd/mm/yyyy") : p.format,
+                                       v.dateTime());
         case rpt::Value::String:
             return p.format.isEmpty() ? v.string() : rpt::formatValue(p.format, v);
     }

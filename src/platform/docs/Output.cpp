@@ -13,7 +13,8 @@ QTemporaryDir* folder()
 {
     // destroyed (and removed) when the program exits
     static std::unique_ptr<QTemporaryDir> dir;
-    if (!dir || !dir->isValid()) dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vukdocs-XXXXXX"));
+    if (!dir || !dir->isValid())
+        dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vukdocs-XXXXXX"));
     return dir->isValid() ? dir.get() : nullptr;
 }
 

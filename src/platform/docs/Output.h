@@ -13,6 +13,7 @@ QString privateFolder();
 
 // Creates an empty file nextName() + "." + extension in the private folder, drawing a new name while
 // one is taken; returns its path, or an empty string with *error.
-QString createDocumentFile(const std::function<QString()>& nextName, const QString& extension, QString* error);
+QString createDocumentFile(const std::function<QString()>& nextName, const QString& extension,
+                           QString* error);
 
 }  // namespace docs

@@ -50,8 +50,10 @@ QVector<Row> tableRows(const QVector<Token>& tokens)
             --s;
             if (tokens[s].kind == Token::Close) ++d;
             if (tokens[s].kind == Token::Open) {
-                if (d == 0) --need;
-                else --d;
+                if (d == 0)
+                    --need;
+                else
+                    --d;
             }
         }
         // groups opened inside and left open: end at their closing brace
@@ -121,7 +123,8 @@ private:
         // a word written right before text that could continue it (dropped characters between them)
         if (bareWord_ && text) {
             const char c = bytes[0];
-            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == ' ')
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                c == ' ')
                 out += ' ';
         }
         out += bytes;
@@ -176,7 +179,8 @@ bool mergeRtfData(const QByteArray& rtfBytes, const QVector<Source>& sources, co
         w.write(at, r.first - 1, nullptr, 0);
         QVector<Placeholder> inRow;
         while (next < found.size() && found[next].firstToken < r.first) ++next;
-        for (qsizetype k = next; k < found.size() && found[k].firstToken <= r.last; ++k) inRow.push_back(found[k].p);
+        for (qsizetype k = next; k < found.size() && found[k].firstToken <= r.last; ++k)
+            inRow.push_back(found[k].p);
         const rpt::DataSource* over = binding.repeatSource(inRow);
         const int copies = over ? over->rowCount() : 1;
         for (int row = 0; row < copies; ++row) w.write(r.first, r.last, over, row);

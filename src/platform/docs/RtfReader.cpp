@@ -17,8 +17,8 @@ const QSet<QByteArray>& knownWords()
         "author", "generator", "viewkind", "lang", "langfe", "langnp",
         // page and section
         "paperw", "paperh", "margl", "margr", "margt", "margb", "landscape", "lndscpsxn", "pgwsxn", "pghsxn",
-        "marglsxn", "margrsxn", "margtsxn", "margbsxn", "sectd", "sect", "page", "headery", "footery", "header",
-        "footer", "titlepg", "widowctrl",
+        "marglsxn", "margrsxn", "margtsxn", "margbsxn", "sectd", "sect", "page", "headery", "footery",
+        "header", "footer", "titlepg", "widowctrl",
         // paragraphs and characters
         "pard", "plain", "par", "line", "tab", "ql", "qr", "qc", "qj", "li", "ri", "fi", "sb", "sa", "sl",
         "slmult", "keep", "keepn", "b", "i", "ul", "ulnone", "strike", "fs", "cf", "cb", "highlight", "super",

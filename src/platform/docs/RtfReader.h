@@ -10,8 +10,8 @@
 namespace docs {
 
 struct RtfDocument {
-    QString text;                // every paragraph, "\n" between them; cells end with "\t"
-    QVector<QStringList> rows;   // table rows, each its cells' texts (trimmed)
+    QString text;               // every paragraph, "\n" between them; cells end with "\t"
+    QVector<QStringList> rows;  // table rows, each its cells' texts (trimmed)
 };
 
 bool readRtf(const QByteArray& rtf, RtfDocument* doc, QString* error);

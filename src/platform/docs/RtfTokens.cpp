@@ -95,11 +95,28 @@ bool tokenize(const QByteArray& rtf, QVector<Token>* tokens, QString* error)
 
 bool isSkippedDestination(const QByteArray& word)
 {
-    static const QSet<QByteArray> skipped = {
-        "fonttbl", "colortbl", "stylesheet", "info", "pict", "listtable", "listoverridetable",
-        "rsidtbl", "generator", "themedata", "colorschememapping", "datastore", "latentstyles",
-        "xmlnstbl", "mmathPr", "pgdsctbl", "object", "filetbl", "revtbl", "fldinst", "bkmkstart",
-        "bkmkend"};
+    static const QSet<QByteArray> skipped = {"fonttbl",
+                                             "colortbl",
+                                             "stylesheet",
+                                             "info",
+                                             "pict",
+                                             "listtable",
+                                             "listoverridetable",
+                                             "rsidtbl",
+                                             "generator",
+                                             "themedata",
+                                             "colorschememapping",
+                                             "datastore",
+                                             "latentstyles",
+                                             "xmlnstbl",
+                                             "mmathPr",
+                                             "pgdsctbl",
+                                             "object",
+                                             "filetbl",
+                                             "revtbl",
+                                             "fldinst",
+                                             "bkmkstart",
+                                             "bkmkend"};
     return skipped.contains(word);
 }
 
@@ -113,7 +130,8 @@ QVector<Char> documentText(const QVector<Token>& tokens, int from, int to)
         switch (t.kind) {
             case Token::Open: {
                 // a skipped destination: jump to its closing brace
-                const bool star = i + 1 < to && tokens[i + 1].kind == Token::Symbol && tokens[i + 1].word == "*";
+                const bool star =
+                    i + 1 < to && tokens[i + 1].kind == Token::Symbol && tokens[i + 1].word == "*";
                 const bool skip = star || (i + 1 < to && tokens[i + 1].kind == Token::Word &&
                                            isSkippedDestination(tokens[i + 1].word));
                 if (skip) {
@@ -137,8 +155,9 @@ QVector<Char> documentText(const QVector<Token>& tokens, int from, int to)
                     Char ch{i, i, char32_t(t.param < 0 ? t.param + 65536 : t.param)};
                     // the fallback: uc characters (a \'hh counts as one)
                     int skip = uc;
-                    while (skip > 0 && ch.last + 1 < to &&
-                           (tokens[ch.last + 1].kind == Token::Text || tokens[ch.last + 1].kind == Token::Hex)) {
+                    while (
+                        skip > 0 && ch.last + 1 < to &&
+                        (tokens[ch.last + 1].kind == Token::Text || tokens[ch.last + 1].kind == Token::Hex)) {
                         ++ch.last;
                         --skip;
                     }
@@ -152,9 +171,12 @@ QVector<Char> documentText(const QVector<Token>& tokens, int from, int to)
                 }
                 break;
             case Token::Symbol:
-                if (t.word == "\\" || t.word == "{" || t.word == "}") out.push_back({i, i, char32_t(t.word[0])});
-                else if (t.word == "~") out.push_back({i, i, U'\u00A0'});
-                else if (t.word == "\n" || t.word == "\r") out.push_back({i, i, U'\n'});
+                if (t.word == "\\" || t.word == "{" || t.word == "}")
+                    out.push_back({i, i, char32_t(t.word[0])});
+                else if (t.word == "~")
+                    out.push_back({i, i, U'\u00A0'});
+                else if (t.word == "\n" || t.word == "\r")
+                    out.push_back({i, i, U'\n'});
                 break;
             case Token::Hex:
                 out.push_back({i, i, char32_t(t.param)});  // the code page's byte, read as Latin-1

@@ -18,11 +18,20 @@ QString escapeXml(QStringView s, bool attribute)
     out.reserve(s.size());
     for (QChar c : s) {
         switch (c.unicode()) {
-            case u'&': out += QLatin1String("&amp;"); break;
-            case u'<': out += QLatin1String("&lt;"); break;
-            case u'>': out += QLatin1String("&gt;"); break;
-            case u'"': out += attribute ? QLatin1String("&quot;") : QLatin1String("\""); break;
-            default: out += c;
+            case u'&':
+                out += QLatin1String("&amp;");
+                break;
+            case u'<':
+                out += QLatin1String("&lt;");
+                break;
+            case u'>':
+                out += QLatin1String("&gt;");
+                break;
+            case u'"':
+                out += attribute ? QLatin1String("&quot;") : QLatin1String("\"");
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -33,10 +42,12 @@ using Attrs = std::vector<std::pair<QString, QString>>;
 Attrs attrsOf(const QXmlStreamReader& r)
 {
     Attrs a;
-    for (const QXmlStreamAttribute& x : r.attributes()) a.emplace_back(x.qualifiedName().toString(), x.value().toString());
+    for (const QXmlStreamAttribute& x : r.attributes())
+        a.emplace_back(x.qualifiedName().toString(), x.value().toString());
     for (const QXmlStreamNamespaceDeclaration& d : r.namespaceDeclarations())
-        a.emplace_back(d.prefix().isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + d.prefix().toString(),
-                       d.namespaceUri().toString());
+        a.emplace_back(
+            d.prefix().isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + d.prefix().toString(),
+            d.namespaceUri().toString());
     return a;
 }
 
@@ -209,7 +220,9 @@ Row SheetFill::readRow(QXmlStreamReader& r)
 QString SheetFill::cellXml(const Cell& c, int rowNo, const rpt::DataSource* over, int index, QString* error)
 {
     Attrs a = c.attrs;
-    setAttr(a, "r", QString(attr(a, "r")).replace(QRegularExpression(QStringLiteral("\\d+$")), QString::number(rowNo)));
+    setAttr(
+        a, "r",
+        QString(attr(a, "r")).replace(QRegularExpression(QStringLiteral("\\d+$")), QString::number(rowNo)));
     const QVector<Placeholder> ps = c.isText ? findPlaceholders(c.text) : QVector<Placeholder>();
     if (ps.isEmpty()) return startTag(QStringLiteral("c"), a) + c.inner + QStringLiteral("</c>");
     for (const Placeholder& p : ps) {
@@ -233,8 +246,8 @@ QString SheetFill::cellXml(const Cell& c, int rowNo, const rpt::DataSource* over
     }
     text += QStringView(c.text).mid(at);
     setAttr(a, "t", QStringLiteral("inlineStr"));
-    return startTag(QStringLiteral("c"), a) + QStringLiteral("<is><t xml:space=\"preserve\">") + escapeXml(text, false) +
-           QStringLiteral("</t></is></c>");
+    return startTag(QStringLiteral("c"), a) + QStringLiteral("<is><t xml:space=\"preserve\">") +
+           escapeXml(text, false) + QStringLiteral("</t></is></c>");
 }
 
 bool SheetFill::writeRow(const Row& row, QString* out, QString* error)
@@ -295,7 +308,8 @@ bool SheetFill::run(const QByteArray& xml, QByteArray* outBytes, QString* error)
                                            : 1;
                     for (int k = 0; k < copies; ++k) {
                         QStringList moved2;
-                        for (const QString& e : ends) moved2 << shiftRef(e, moved(rowOfRef(e), k) - rowOfRef(e));
+                        for (const QString& e : ends)
+                            moved2 << shiftRef(e, moved(rowOfRef(e), k) - rowOfRef(e));
                         setAttr(a, "ref", moved2.join(u':'));
                         out += startTag(name, a) + QStringLiteral("</") + name + u'>';
                     }
@@ -376,12 +390,14 @@ bool fillXlsx(const QString& templatePath, const QVector<Source>& sources, const
         if (entry == QLatin1String("xl/sharedStrings.xml")) shared = sharedStrings(data);
     const Binding binding(sources, options, name);
     for (auto& [entry, data] : entries) {
-        if (!entry.startsWith(QLatin1String("xl/worksheets/")) || !entry.endsWith(QLatin1String(".xml"))) continue;
+        if (!entry.startsWith(QLatin1String("xl/worksheets/")) || !entry.endsWith(QLatin1String(".xml")))
+            continue;
         SheetFill fill(shared, binding);
         QByteArray filled;
         QString err;
         if (!fill.run(data, &filled, &err)) {
-            *error = err.startsWith(QLatin1String("File:")) ? err : QStringLiteral("File: %1\n%2").arg(name, err);
+            *error =
+                err.startsWith(QLatin1String("File:")) ? err : QStringLiteral("File: %1\n%2").arg(name, err);
             return false;
         }
         data = std::move(filled);
@@ -393,13 +409,16 @@ bool fillXlsx(const QString& templatePath, const QVector<Source>& sources, const
     bool ok = out != nullptr;
     for (const auto& [entry, data] : entries) {
         if (!ok) break;
-        zip_source_t* src = zip_source_buffer(out, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
+        zip_source_t* src =
+            zip_source_buffer(out, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
         ok = src && zip_file_add(out, entry.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) >= 0;
         if (!ok && src) zip_source_free(src);
     }
     if (out) {
-        if (ok) ok = zip_close(out) == 0;
-        else zip_discard(out);
+        if (ok)
+            ok = zip_close(out) == 0;
+        else
+            zip_discard(out);
     }
     if (ok) {
         QFile::remove(outputPath);

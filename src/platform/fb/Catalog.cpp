@@ -1,8 +1,7 @@
 #include "platform/fb/Catalog.h"
 
-#include "platform/fb/Received.h"
-
 #include "platform/fb/Connection.h"
+#include "platform/fb/Received.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Value.h"
 
@@ -10,8 +9,14 @@ namespace fb {
 
 namespace {
 
-QString str(const Value& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
-int num(const Value& v) { return v.isNull() ? 0 : static_cast<int>(v.toInt64()); }
+QString str(const Value& v)
+{
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+int num(const Value& v)
+{
+    return v.isNull() ? 0 : static_cast<int>(v.toInt64());
+}
 
 }  // namespace
 
@@ -43,28 +48,46 @@ int CatalogType::digits() const
 
 QString CatalogType::text() const
 {
-    const QString cs = (charset.isEmpty() || charset == QLatin1String("UTF8")) ? QString() : " CHARACTER SET " + charset;
+    const QString cs =
+        (charset.isEmpty() || charset == QLatin1String("UTF8")) ? QString() : " CHARACTER SET " + charset;
     auto exact = [&](const char* plain) -> QString {
         if (subType == 1 || subType == 2 || scale > 0)
-            return QStringLiteral("%1(%2,%3)").arg(subType == 2 ? "DECIMAL" : "NUMERIC").arg(digits()).arg(scale);
+            return QStringLiteral("%1(%2,%3)")
+                .arg(subType == 2 ? "DECIMAL" : "NUMERIC")
+                .arg(digits())
+                .arg(scale);
         return QString::fromLatin1(plain);
     };
     switch (type) {
-    case 7: return exact("SMALLINT");
-    case 8: return exact("INTEGER");
-    case 16: return exact("BIGINT");
-    case 10: return QStringLiteral("FLOAT");
-    case 27: return QStringLiteral("DOUBLE PRECISION");
-    case 12: return QStringLiteral("DATE");
-    case 13: return QStringLiteral("TIME");
-    case 35: return QStringLiteral("TIMESTAMP");
-    case 23: return QStringLiteral("BOOLEAN");
-    case 14: return QStringLiteral("CHAR(%1)").arg(charLength) + cs;
-    case 37: return QStringLiteral("VARCHAR(%1)").arg(charLength) + cs;
-    case 261:
-        return QStringLiteral("BLOB SUB_TYPE %1 SEGMENT SIZE %2").arg(subType).arg(segmentLength > 0 ? segmentLength : 80) +
-               (subType == 1 ? cs : QString());
-    default: return QStringLiteral("BLOB");
+        case 7:
+            return exact("SMALLINT");
+        case 8:
+            return exact("INTEGER");
+        case 16:
+            return exact("BIGINT");
+        case 10:
+            return QStringLiteral("FLOAT");
+        case 27:
+            return QStringLiteral("DOUBLE PRECISION");
+        case 12:
+            return QStringLiteral("DATE");
+        case 13:
+            return QStringLiteral("TIME");
+        case 35:
+            return QStringLiteral("TIMESTAMP");
+        case 23:
+            return QStringLiteral("BOOLEAN");
+        case 14:
+            return QStringLiteral("CHAR(%1)").arg(charLength) + cs;
+        case 37:
+            return QStringLiteral("VARCHAR(%1)").arg(charLength) + cs;
+        case 261:
+            return QStringLiteral("BLOB SUB_TYPE %1 SEGMENT SIZE %2")
+                       .arg(subType)
+                       .arg(segmentLength > 0 ? segmentLength : 80) +
+                   (subType == 1 ? cs : QString());
+        default:
+            return QStringLiteral("BLOB");
     }
 }
 
@@ -95,34 +118,38 @@ QStringList names(Connection& c, const QString& sql, Transaction* tr)
 QStringList databaseTriggers(Connection& c, Transaction* tr)
 {
     return names(c,
-                 QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-                                "AND RDB$RELATION_NAME IS NULL ORDER BY 1"),
+                 QStringLiteral(
+                     "SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                     "AND RDB$RELATION_NAME IS NULL ORDER BY 1"),
                  tr);
 }
 
 QStringList storedCode(Connection& c, Transaction* tr)
 {
     return names(c,
-                 QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-                                "UNION ALL SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES "
-                                "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-                                "UNION ALL SELECT TRIM(RDB$FUNCTION_NAME) FROM RDB$FUNCTIONS "
-                                "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"),
+                 QStringLiteral(
+                     "SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                     "UNION ALL SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES "
+                     "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                     "UNION ALL SELECT TRIM(RDB$FUNCTION_NAME) FROM RDB$FUNCTIONS "
+                     "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"),
                  tr);
 }
 
 std::vector<CatalogColumn> catalogColumns(Connection& c, const QString& table, Transaction* tr)
 {
-    Statement st(c,
-                 QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME), TRIM(RF.RDB$FIELD_SOURCE), RF.RDB$NULL_FLAG, "
-                                "RF.RDB$DEFAULT_SOURCE, F.RDB$COMPUTED_SOURCE, TRIM(CO.RDB$COLLATION_NAME), "
-                                "RF.RDB$IDENTITY_TYPE, RF.RDB$DESCRIPTION, %1 "
-                                "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE%2 "
-                                "LEFT JOIN RDB$COLLATIONS CO ON CO.RDB$COLLATION_ID = RF.RDB$COLLATION_ID AND "
-                                "CO.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
-                                "WHERE RF.RDB$RELATION_NAME = :T ORDER BY RF.RDB$FIELD_POSITION")
-                     .arg(kCatalogTypeColumns, kCatalogTypeJoin),
-                 tr);
+    Statement st(
+        c,
+        QStringLiteral(
+            "SELECT TRIM(RF.RDB$FIELD_NAME), TRIM(RF.RDB$FIELD_SOURCE), RF.RDB$NULL_FLAG, "
+            "RF.RDB$DEFAULT_SOURCE, F.RDB$COMPUTED_SOURCE, TRIM(CO.RDB$COLLATION_NAME), "
+            "RF.RDB$IDENTITY_TYPE, RF.RDB$DESCRIPTION, %1 "
+            "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE%2 "
+            "LEFT JOIN RDB$COLLATIONS CO ON CO.RDB$COLLATION_ID = RF.RDB$COLLATION_ID AND "
+            "CO.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
+            "WHERE RF.RDB$RELATION_NAME = :T ORDER BY RF.RDB$FIELD_POSITION")
+            .arg(kCatalogTypeColumns, kCatalogTypeJoin),
+        tr);
     st.setParam(QStringLiteral("T"), table);
     st.execute();
     std::vector<CatalogColumn> out;

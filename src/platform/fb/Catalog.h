@@ -13,13 +13,12 @@ namespace fb {
 class Connection;
 class Transaction;
 
-
 // A type as RDB$FIELDS stores it.
 struct CatalogType {
-    int type = 0;           // RDB$FIELD_TYPE (7 SMALLINT, 8 INTEGER, 16 BIGINT, 14 CHAR, 37 VARCHAR, 261 BLOB, ...)
-    int subType = 0;        // 1 NUMERIC, 2 DECIMAL for the integer kinds; the blob sub type
-    int length = 0;         // bytes
-    int scale = 0;          // digits after the point (0 or more)
+    int type = 0;     // RDB$FIELD_TYPE (7 SMALLINT, 8 INTEGER, 16 BIGINT, 14 CHAR, 37 VARCHAR, 261 BLOB, ...)
+    int subType = 0;  // 1 NUMERIC, 2 DECIMAL for the integer kinds; the blob sub type
+    int length = 0;   // bytes
+    int scale = 0;    // digits after the point (0 or more)
     int precision = 0;      // declared digits of NUMERIC / DECIMAL
     int charLength = 0;     // characters of CHAR / VARCHAR
     int segmentLength = 0;  // blob segment size

@@ -52,7 +52,10 @@ void requestStop()
         }
 }
 
-bool stopRequested() { return stopping; }
+bool stopRequested()
+{
+    return stopping;
+}
 
 struct Connection::ProcedureCall {
     QString name;
@@ -148,7 +151,8 @@ void Connection::close()
     closing_ = true;
     {
         const std::lock_guard<std::mutex> lock(openMutex);
-        openConnections.erase(std::remove(openConnections.begin(), openConnections.end(), this), openConnections.end());
+        openConnections.erase(std::remove(openConnections.begin(), openConnections.end(), this),
+                              openConnections.end());
     }
     // A client that fails does not keep the connection open; the first failure is rethrown at the end.
     std::exception_ptr clientError;

@@ -75,7 +75,8 @@ unsigned get2(const unsigned char*& p)
 void Services::backup(const QString& database, const QString& backupFile, const Progress& progress,
                       const BackupOptions& options)
 {
-    runService(backupSpb(database, backupFile, true, options), progress, QStringLiteral("Sao lưu %1").arg(database));
+    runService(backupSpb(database, backupFile, true, options), progress,
+               QStringLiteral("Sao lưu %1").arg(database));
 }
 
 void Services::backupToLocal(const QString& database, const QString& localFile, const Progress& progress,
@@ -88,7 +89,8 @@ void Services::backupToLocal(const QString& database, const QString& localFile, 
     // The backup itself comes through the data channel, so no verbose lines are mixed into it.
     runService(backupSpb(database, QStringLiteral("stdout"), false, options), progress,
                QStringLiteral("Sao lưu %1").arg(database), Stream{&out, nullptr});
-    if (!out.flush()) throw Error(QStringLiteral("Không ghi được file %1: %2").arg(localFile, out.errorString()));
+    if (!out.flush())
+        throw Error(QStringLiteral("Không ghi được file %1: %2").arg(localFile, out.errorString()));
 }
 
 void Services::restore(const QString& backupFile, const QString& database, bool replace,
@@ -129,7 +131,8 @@ void Services::dropDatabase(const QString& database)
         if (host_.isEmpty()) dpb.str(isc_dpb_config, QStringLiteral("Providers=Engine12"));
         const QByteArray where = (host_.isEmpty() ? database : host_ + u':' + database).toUtf8();
         Status st;
-        Firebird::IAttachment* a = detail::provider()->attachDatabase(st.get(), where.constData(), dpb.length(), dpb.data());
+        Firebird::IAttachment* a =
+            detail::provider()->attachDatabase(st.get(), where.constData(), dpb.length(), dpb.data());
         st.check();
         a->dropDatabase(st.get());
         if (st.failed()) {
@@ -168,10 +171,12 @@ void receiveStream(Firebird::IService* svc, QFile& out, const Services::Progress
             if (tag == isc_info_svc_to_eof) {
                 len = get2(p);
                 if (out.write(reinterpret_cast<const char*>(p), len) != len)
-                    throw Error(QStringLiteral("Không ghi được file %1: %2").arg(out.fileName(), out.errorString()));
+                    throw Error(
+                        QStringLiteral("Không ghi được file %1: %2").arg(out.fileName(), out.errorString()));
                 p += len;
                 received += len;
-            } else if (tag == isc_info_data_not_ready || tag == isc_info_svc_timeout || tag == isc_info_truncated) {
+            } else if (tag == isc_info_data_not_ready || tag == isc_info_svc_timeout ||
+                       tag == isc_info_truncated) {
                 notReady = true;
             } else {
                 break;
@@ -201,7 +206,8 @@ void sendStream(Firebird::IService* svc, QFile& in, const Services::Progress& pr
             const qint64 n = std::min<qint64>(asked, 32768);
             QByteArray chunk = in.read(n);
             if (chunk.isNull() && in.error() != QFileDevice::NoError)
-                throw Error(QStringLiteral("Không đọc được file %1: %2").arg(in.fileName(), in.errorString()));
+                throw Error(
+                    QStringLiteral("Không đọc được file %1: %2").arg(in.fileName(), in.errorString()));
             send.push_back(isc_info_svc_line);
             send.push_back(static_cast<unsigned char>(chunk.size() & 0xff));
             send.push_back(static_cast<unsigned char>((chunk.size() >> 8) & 0xff));
@@ -226,7 +232,8 @@ void sendStream(Firebird::IService* svc, QFile& in, const Services::Progress& pr
             } else if (tag == isc_info_svc_stdin) {
                 asked = static_cast<unsigned>(isc_portable_integer(p, 4));
                 p += 4;
-            } else if (tag == isc_info_data_not_ready || tag == isc_info_svc_timeout || tag == isc_info_truncated) {
+            } else if (tag == isc_info_data_not_ready || tag == isc_info_svc_timeout ||
+                       tag == isc_info_truncated) {
                 notReady = true;
             } else {
                 break;

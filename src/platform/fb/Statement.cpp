@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "platform/fb/Stop.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Fb_p.h"
 #include "platform/fb/SqlText.h"
+#include "platform/fb/Stop.h"
 #include "platform/fb/Transaction.h"
 
 namespace fb {

@@ -69,15 +69,17 @@ public:
     struct RawValue {
         enum class Kind { Null, Integer, Double, Text, Date, Time, Timestamp, Boolean, Other };
         Kind kind = Kind::Null;
-        std::int64_t integer = 0;  // Integer: as stored (the column's scale applies); Date, Timestamp: Julian day
-        int msecs = 0;             // Time, Timestamp: milliseconds of the day
-        double real = 0;           // Double
-        bool boolean = false;      // Boolean
-        const char* text = nullptr;  // Text: UTF-8 (CHAR without its trailing blanks), valid until the next fetch
+        std::int64_t integer =
+            0;                 // Integer: as stored (the column's scale applies); Date, Timestamp: Julian day
+        int msecs = 0;         // Time, Timestamp: milliseconds of the day
+        double real = 0;       // Double
+        bool boolean = false;  // Boolean
+        const char* text =
+            nullptr;  // Text: UTF-8 (CHAR without its trailing blanks), valid until the next fetch
         std::size_t size = 0;
     };
     RawValue raw(int column) const;
-    Row row() const;                         // the current row as name -> value
+    Row row() const;  // the current row as name -> value
     // Rows inserted, updated or deleted by the last execute().
     long long rowsAffected() const { return rowsAffected_; }
     // Closes an open cursor (committing a statement-own transaction).

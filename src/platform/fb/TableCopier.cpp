@@ -33,7 +33,8 @@ QString plainType(const CatalogType& t)
 
 }  // namespace
 
-TableCopier::TableCopier(Connection& src, Transaction& srcTr, Connection& dst, Transaction& dstTr, Progress progress)
+TableCopier::TableCopier(Connection& src, Transaction& srcTr, Connection& dst, Transaction& dstTr,
+                         Progress progress)
     : src_(src), srcTr_(srcTr), dst_(dst), dstTr_(dstTr), progress_(std::move(progress))
 {
 }
@@ -54,11 +55,15 @@ void TableCopier::splitConnectString(const QString& connStr, QString& host, QStr
 QString TableCopier::checkSourceTable(const QString& table)
 {
     ensureActive(srcTr_);
-    const auto row = src_.selectOne(QStringLiteral("SELECT RDB$SYSTEM_FLAG, RDB$EXTERNAL_FILE FROM RDB$RELATIONS "
-                                                   "WHERE RDB$RELATION_NAME = :N AND RDB$VIEW_BLR IS NULL"),
-                                    {{QStringLiteral("N"), table}}, &srcTr_);
-    if (!row) throw Error(QStringLiteral("There is no such table (") + table + QStringLiteral(") in the source database."));
-    if (!row->value(0).isNull() && row->value(0).toInt64() != 0) throw Error(QStringLiteral("Cannot copy a system table."));
+    const auto row =
+        src_.selectOne(QStringLiteral("SELECT RDB$SYSTEM_FLAG, RDB$EXTERNAL_FILE FROM RDB$RELATIONS "
+                                      "WHERE RDB$RELATION_NAME = :N AND RDB$VIEW_BLR IS NULL"),
+                       {{QStringLiteral("N"), table}}, &srcTr_);
+    if (!row)
+        throw Error(QStringLiteral("There is no such table (") + table +
+                    QStringLiteral(") in the source database."));
+    if (!row->value(0).isNull() && row->value(0).toInt64() != 0)
+        throw Error(QStringLiteral("Cannot copy a system table."));
     return row->value(1).isNull() ? QString() : row->value(1).toString().trimmed();
 }
 
@@ -85,8 +90,9 @@ bool TableCopier::ensureDomains(const std::vector<CatalogColumn>& columns)
         if (dst_.selectOne(QStringLiteral("SELECT 1 FROM RDB$FIELDS WHERE RDB$FIELD_NAME = :N"),
                            {{QStringLiteral("N"), c.domain}}, &dstTr_))
             continue;
-        const auto def = src_.selectOne(QStringLiteral("SELECT RDB$DEFAULT_SOURCE FROM RDB$FIELDS WHERE RDB$FIELD_NAME = :N"),
-                                        {{QStringLiteral("N"), c.domain}}, &srcTr_);
+        const auto def = src_.selectOne(
+            QStringLiteral("SELECT RDB$DEFAULT_SOURCE FROM RDB$FIELDS WHERE RDB$FIELD_NAME = :N"),
+            {{QStringLiteral("N"), c.domain}}, &srcTr_);
         QString ddl = "CREATE DOMAIN " + quotedName(c.domain) + " AS " + plainType(c.type);
         if (def && !def->value(0).isNull() && !def->value(0).toString().trimmed().isEmpty())
             ddl += ' ' + def->value(0).toString().trimmed();
@@ -127,11 +133,13 @@ void TableCopier::createTable(const QString& srcTable, const QString& dstTable, 
     ddl += " (" + defs.join(QStringLiteral(", ")) + ')';
     try {
         dst_.execute(ddl, {}, &dstTr_);
-        const auto desc = src_.selectOne(QStringLiteral("SELECT RDB$DESCRIPTION FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :N"),
-                                         {{QStringLiteral("N"), srcTable}}, &srcTr_);
+        const auto desc = src_.selectOne(
+            QStringLiteral("SELECT RDB$DESCRIPTION FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :N"),
+            {{QStringLiteral("N"), srcTable}}, &srcTr_);
         dstTr_.commitRetaining();
         if (desc && !desc->value(0).isNull())
-            dst_.execute("COMMENT ON TABLE " + quotedName(dstTable) + " IS " + sqlStringLiteral(desc->value(0).toString()),
+            dst_.execute("COMMENT ON TABLE " + quotedName(dstTable) + " IS " +
+                             sqlStringLiteral(desc->value(0).toString()),
                          {}, &dstTr_);
         for (const CatalogColumn& c : columns)
             if (!c.description.isEmpty())
@@ -172,8 +180,8 @@ long long TableCopier::restore(const QString& srcTable, const QString& dstTable,
 long long TableCopier::deleteYear(const QString& dstTable, int year)
 {
     ensureActive(dstTr_);
-    return dst_.execute("DELETE FROM " + quotedName(dstTable) + " WHERE \"NAM\" = :Y", {{QStringLiteral("Y"), year}},
-                        &dstTr_);
+    return dst_.execute("DELETE FROM " + quotedName(dstTable) + " WHERE \"NAM\" = :Y",
+                        {{QStringLiteral("Y"), year}}, &dstTr_);
 }
 
 long long TableCopier::copyRows(const QString& srcTable, const QString& dstTable, const QStringList& columns,
@@ -190,10 +198,14 @@ long long TableCopier::copyRows(const QString& srcTable, const QString& dstTable
         shifted.push_back(options.shiftBy != 0 && options.shiftColumns.contains(columns[i]));
     }
     const QString list = names.join(QStringLiteral(", "));
-    Statement read(src_, "SELECT " + list + " FROM " + quotedName(srcTable) + (options.year ? " WHERE \"NAM\" = :Y" : ""),
-                   &srcTr_);
+    Statement read(
+        src_,
+        "SELECT " + list + " FROM " + quotedName(srcTable) + (options.year ? " WHERE \"NAM\" = :Y" : ""),
+        &srcTr_);
     if (options.year) read.setParam(QStringLiteral("Y"), *options.year);
-    Statement write(dst_, "INSERT INTO " + quotedName(dstTable) + " (" + list + ") VALUES (" + params.join(QStringLiteral(", ")) + ')',
+    Statement write(dst_,
+                    "INSERT INTO " + quotedName(dstTable) + " (" + list + ") VALUES (" +
+                        params.join(QStringLiteral(", ")) + ')',
                     &dstTr_);
     read.execute();
     const int n = static_cast<int>(columns.size());
@@ -215,7 +227,8 @@ long long TableCopier::copyRows(const QString& srcTable, const QString& dstTable
     return count;
 }
 
-long long TableCopier::run(Mode mode, const TableCopyParams& p, const QString& password, const Progress& progress)
+long long TableCopier::run(Mode mode, const TableCopyParams& p, const QString& password,
+                           const Progress& progress)
 {
     QElapsedTimer timer;
     timer.start();
@@ -255,8 +268,9 @@ long long TableCopier::run(Mode mode, const TableCopyParams& p, const QString& p
     try {
         TableCopier copier(src, srcTr, dst, dstTr, progress);
         const QString target = p.DestObjectName.isEmpty() ? p.SrcObjectName : p.DestObjectName;
-        n = mode == Mode::Copy ? copier.copy(p.SrcObjectName, target, p.CoNam ? std::optional<int>(p.M_Nam) : std::nullopt)
-                               : copier.restore(p.SrcObjectName, target, p.M_Nam);
+        n = mode == Mode::Copy
+                ? copier.copy(p.SrcObjectName, target, p.CoNam ? std::optional<int>(p.M_Nam) : std::nullopt)
+                : copier.restore(p.SrcObjectName, target, p.M_Nam);
         if (dstTr.inTransaction()) dstTr.commit();
         if (srcTr.inTransaction()) srcTr.commit();
     } catch (...) {

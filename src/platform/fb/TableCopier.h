@@ -32,12 +32,12 @@ class Transaction;
 struct TableCopyParams {
     bool CoNam = false;
     int M_Nam = 0;
-    QString SrcDBConnStr;     // "path" (embedded) or "host:path"
-    QString SrcDBClientLib;   // kept for the record: this process has one client library
+    QString SrcDBConnStr;    // "path" (embedded) or "host:path"
+    QString SrcDBClientLib;  // kept for the record: this process has one client library
     QString DestDBConnStr;
     QString DestDBClientLib;
     QString SrcObjectName;
-    QString DestObjectName;   // empty: the source name
+    QString DestObjectName;  // empty: the source name
 };
 
 class TableCopier {
@@ -46,7 +46,8 @@ public:
     using Progress = std::function<void(const QString& line)>;
 
     // Over two open connections and their transactions (started by the copier when not active).
-    TableCopier(Connection& src, Transaction& srcTr, Connection& dst, Transaction& dstTr, Progress progress = {});
+    TableCopier(Connection& src, Transaction& srcTr, Connection& dst, Transaction& dstTr,
+                Progress progress = {});
 
     // Copy mode; returns the rows copied. A table that cannot be created stops the copy (fb::Error).
     long long copy(const QString& srcTable, const QString& dstTable = {}, std::optional<int> year = {});

@@ -2,8 +2,8 @@
 
 #include <ibase.h>
 
-#include "platform/fb/Stop.h"
 #include "platform/fb/Fb_p.h"
+#include "platform/fb/Stop.h"
 
 namespace fb {
 

@@ -1,7 +1,7 @@
 #include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <cmath>
-#include <QTextDocument>
 
 #include "platform/report/Engine_p.h"
 #include "platform/report/Format.h"
@@ -641,11 +641,12 @@ void Engine::showBand(const Band& b, bool inColumn)
         const double cut = noBreak_ ? 0 : splitItems(items, limit() - y_, &rest);
         if (cut <= kEps) {
             const QString name = b.name.isEmpty() ? QStringLiteral("(không tên)") : b.name;
-            throw LayoutError{QStringLiteral("Dải %1 cao %2 mm, không vừa chỗ in còn lại của một trang (%3 mm); "
-                                             "cần sửa mẫu báo cáo")
-                                  .arg(name)
-                                  .arg(h, 0, 'f', 1)
-                                  .arg(std::max(0.0, limit() - y_), 0, 'f', 1)};
+            throw LayoutError{
+                QStringLiteral("Dải %1 cao %2 mm, không vừa chỗ in còn lại của một trang (%3 mm); "
+                               "cần sửa mẫu báo cáo")
+                    .arg(name)
+                    .arg(h, 0, 'f', 1)
+                    .arg(std::max(0.0, limit() - y_), 0, 'f', 1)};
         }
         place(items);
         breakPage(false);
@@ -781,8 +782,7 @@ QString Engine::richText(const RichText& r)
     std::vector<TextSegment> segs;
     if (!parseTextTemplate(r.html, &segs)) return r.html;
     QString out;
-    for (const TextSegment& s : segs)
-        out += s.expr ? evaluate(*s.expr).toText().toHtmlEscaped() : s.literal;
+    for (const TextSegment& s : segs) out += s.expr ? evaluate(*s.expr).toText().toHtmlEscaped() : s.literal;
     return out;
 }
 
@@ -826,9 +826,9 @@ double Engine::splitItems(std::vector<PreparedItem>& items, double room, std::ve
         for (const PreparedItem& it : items) {
             const QRectF& r = it.rect;
             if (r.top() >= cut - kEps || r.bottom() <= cut + kEps) continue;
-            const bool splits = it.kind == PreparedItem::Line || it.kind == PreparedItem::Rect ||
-                                (it.kind == PreparedItem::Text && it.look >= 0 &&
-                                 linesFitting(it.look, cut - r.top()) > 0);
+            const bool splits =
+                it.kind == PreparedItem::Line || it.kind == PreparedItem::Rect ||
+                (it.kind == PreparedItem::Text && it.look >= 0 && linesFitting(it.look, cut - r.top()) > 0);
             if (splits) continue;
             cut = r.top();
             moved = true;
@@ -963,7 +963,8 @@ void Engine::precompute(const Band& header, const Band& d, int slot, const std::
             }
             for (const auto& det : d.details) {  // a detail band right under the data band
                 const Band* x = det.get();
-                while (x && x->type == BandType::Group) x = x->details.empty() ? nullptr : x->details.front().get();
+                while (x && x->type == BandType::Group)
+                    x = x->details.empty() ? nullptr : x->details.front().get();
                 if (x != a.target) continue;
                 const int ds = slotOf(x->dataSet);
                 if (ds < 0) continue;
@@ -1021,8 +1022,8 @@ void Engine::checkItems(const Band& b, const std::vector<PreparedItem>& items)
 {
     auto label = [&](const PreparedItem& it) {
         const ItemSource& src = out_->source(it.source);
-        return QStringLiteral("%1 (dải %2)").arg(src.object.isEmpty() ? QStringLiteral("'%1'").arg(it.text) : src.object,
-                                                 b.name);
+        return QStringLiteral("%1 (dải %2)")
+            .arg(src.object.isEmpty() ? QStringLiteral("'%1'").arg(it.text) : src.object, b.name);
     };
     std::vector<const PreparedItem*> texts;
     for (const PreparedItem& it : items) {
@@ -1035,7 +1036,8 @@ void Engine::checkItems(const Band& b, const std::vector<PreparedItem>& items)
         if (fits && !L.wordWrap) {
             auto& fm = metrics_[it.look];
             for (const QString& line : it.text.split(u'\n'))
-                if (pxToMm(fm->horizontalAdvance(line)) > it.rect.width() - 2 * kTextPadX + 0.05) fits = false;
+                if (pxToMm(fm->horizontalAdvance(line)) > it.rect.width() - 2 * kTextPadX + 0.05)
+                    fits = false;
         }
         if (!fits)
             problem(QStringLiteral("%1: chữ \"%2\" của %3 không vừa ô %4 x %5 mm")
@@ -1047,7 +1049,8 @@ void Engine::checkItems(const Band& b, const std::vector<PreparedItem>& items)
         for (size_t j = i + 1; j < texts.size(); ++j) {
             const QRectF x = texts[i]->rect.intersected(texts[j]->rect);
             if (x.width() > 0.05 && x.height() > 0.05)
-                problem(QStringLiteral("%1: %2 chồng lên %3").arg(tpl_.fileName, label(*texts[i]), label(*texts[j])));
+                problem(QStringLiteral("%1: %2 chồng lên %3")
+                            .arg(tpl_.fileName, label(*texts[i]), label(*texts[j])));
         }
 }
 
@@ -1094,7 +1097,8 @@ Value Engine::aggregate(const ExprNode& n)
 {
     if (n.index < 0) return Value::fromInt(0);
     const Agg& a = aggs_[n.index];
-    if (n.name == QLatin1String("COUNT") || n.name == QLatin1String("RUNCOUNT")) return Value::fromInt(a.count);
+    if (n.name == QLatin1String("COUNT") || n.name == QLatin1String("RUNCOUNT"))
+        return Value::fromInt(a.count);
     if (n.name == QLatin1String("AVG"))
         return a.count ? Value(a.sum / Decimal::fromInt64(a.count)) : Value::fromInt(0);
     if (n.name == QLatin1String("MIN")) return a.min;

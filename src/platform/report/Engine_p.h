@@ -23,7 +23,7 @@ struct LayoutError {
 
 struct EngineOptions {
     const QHash<QString, BeforePrint>* hooks = nullptr;  // key: upper-cased object name
-    QStringList* problems = nullptr;                      // set: check the layout into it
+    QStringList* problems = nullptr;                     // set: check the layout into it
 };
 
 class Engine : public EvalContext {

@@ -1,6 +1,6 @@
-#include <QSaveFile>
 #include <QPageLayout>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 #include "platform/report/Export.h"
 #include "platform/report/PagePainter.h"

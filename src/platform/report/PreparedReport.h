@@ -54,7 +54,10 @@ public:
     const QImage& image(int i) const { return images_[i]; }
     const Value& value(int i) const { return values_[i]; }
     // The number or date an item shows, when it shows one value alone; nullptr otherwise.
-    const Value* valueOf(const PreparedItem& item) const { return item.value >= 0 ? &values_[item.value] : nullptr; }
+    const Value* valueOf(const PreparedItem& item) const
+    {
+        return item.value >= 0 ? &values_[item.value] : nullptr;
+    }
     bool isEmpty() const { return pages_.empty(); }
 
     // Texts of a page in print order; items of the named object on one page or all pages.

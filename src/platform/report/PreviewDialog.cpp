@@ -42,8 +42,8 @@ std::function<void(QWidget*, const QString&)>& messageHandler()
 std::function<bool(QWidget*, const QString&)>& questionHandler()
 {
     static std::function<bool(QWidget*, const QString&)> h = [](QWidget* parent, const QString& text) {
-        return QMessageBox::question(parent, QStringLiteral("Chú ý"), text, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No) == QMessageBox::Yes;
+        return QMessageBox::question(parent, QStringLiteral("Chú ý"), text,
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     };
     return h;
 }
@@ -62,7 +62,10 @@ QString settingsGroup()
 // the pages in the exposed area are painted.
 class PagesView : public QWidget {
 public:
-    explicit PagesView(PreviewDialog* dlg) : QWidget(nullptr), dlg_(dlg) { setAttribute(Qt::WA_OpaquePaintEvent); }
+    explicit PagesView(PreviewDialog* dlg) : QWidget(nullptr), dlg_(dlg)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
     double dpi() const
     {
@@ -137,7 +140,8 @@ protected:
             if (i == dlg_->foundPage_ && dlg_->foundItem_ >= 0) {
                 const QRectF mm = r.page(i).items[dlg_->foundItem_].rect;
                 const double k = dpi() / 25.4;
-                p.fillRect(QRectF(pr.left() + mm.left() * k, pr.top() + mm.top() * k, mm.width() * k, mm.height() * k),
+                p.fillRect(QRectF(pr.left() + mm.left() * k, pr.top() + mm.top() * k, mm.width() * k,
+                                  mm.height() * k),
                            QColor(255, 220, 0, 110));
             }
             p.restore();
@@ -161,7 +165,8 @@ void PreviewDialog::setQuestionHandler(std::function<bool(QWidget*, const QStrin
 QString PreviewDialog::confirmedPath(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path)) return path;
-    return questionHandler()(this, QStringLiteral("File %1 đã có. Có ghi đè không?").arg(path)) ? path : QString();
+    return questionHandler()(this, QStringLiteral("File %1 đã có. Có ghi đè không?").arg(path)) ? path
+                                                                                                : QString();
 }
 
 PreviewDialog::PreviewDialog(const PreparedReport& report, QWidget* parent) : QDialog(parent), report_(report)
@@ -181,26 +186,31 @@ PreviewDialog::PreviewDialog(const PreparedReport& report, QWidget* parent) : QD
     auto button = [&](const QString& text, const QString& tip, const QKeySequence& key, auto slot) {
         auto* b = new QToolButton(this);
         b->setText(text);
-        b->setToolTip(key.isEmpty() ? tip : QStringLiteral("%1 (%2)").arg(tip, key.toString(QKeySequence::NativeText)));
+        b->setToolTip(
+            key.isEmpty() ? tip : QStringLiteral("%1 (%2)").arg(tip, key.toString(QKeySequence::NativeText)));
         if (!key.isEmpty()) b->setShortcut(key);
         b->setAutoRaise(true);
         connect(b, &QToolButton::clicked, this, slot);
         bar->addWidget(b);
         return b;
     };
-    button(QStringLiteral("In"), QStringLiteral("In báo cáo"), QKeySequence(Qt::CTRL | Qt::Key_P), &PreviewDialog::print);
-    button(QStringLiteral("Trang in"), QStringLiteral("Thiết lập trang in"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
-           &PreviewDialog::pageSetup);
+    button(QStringLiteral("In"), QStringLiteral("In báo cáo"), QKeySequence(Qt::CTRL | Qt::Key_P),
+           &PreviewDialog::print);
+    button(QStringLiteral("Trang in"), QStringLiteral("Thiết lập trang in"),
+           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), &PreviewDialog::pageSetup);
     button(QStringLiteral("Xuất PDF"), QStringLiteral("Xuất ra tệp PDF"), QKeySequence(Qt::CTRL | Qt::Key_D),
            &PreviewDialog::exportPdf);
     button(QStringLiteral("Xuất RTF"), QStringLiteral("Xuất ra tệp RTF"), QKeySequence(Qt::CTRL | Qt::Key_R),
            &PreviewDialog::exportRtf);
     button(QStringLiteral("Xuất Excel"), QStringLiteral("Xuất ra bảng tính Excel (.xlsx)"),
            QKeySequence(Qt::CTRL | Qt::Key_E), &PreviewDialog::exportXlsx);
-    button(QStringLiteral("Xuất XML"), QStringLiteral("Xuất ra bảng tính XML"), QKeySequence(), &PreviewDialog::exportSpreadsheet);
+    button(QStringLiteral("Xuất XML"), QStringLiteral("Xuất ra bảng tính XML"), QKeySequence(),
+           &PreviewDialog::exportSpreadsheet);
     bar->addSpacing(16);
-    button(QStringLiteral("|<"), QStringLiteral("Trang đầu"), QKeySequence(Qt::CTRL | Qt::Key_Home), &PreviewDialog::firstPage);
-    button(QStringLiteral("<"), QStringLiteral("Trang trước"), QKeySequence(Qt::Key_PageUp), &PreviewDialog::priorPage);
+    button(QStringLiteral("|<"), QStringLiteral("Trang đầu"), QKeySequence(Qt::CTRL | Qt::Key_Home),
+           &PreviewDialog::firstPage);
+    button(QStringLiteral("<"), QStringLiteral("Trang trước"), QKeySequence(Qt::Key_PageUp),
+           &PreviewDialog::priorPage);
     bar->addWidget(new QLabel(QStringLiteral("Trang"), this));
     pageBox_ = new QSpinBox(this);
     pageBox_->setRange(1, std::max(1, report.pageCount()));
@@ -208,8 +218,10 @@ PreviewDialog::PreviewDialog(const PreparedReport& report, QWidget* parent) : QD
     bar->addWidget(pageBox_);
     pageCountLabel_ = new QLabel(QStringLiteral("/ %1").arg(report.pageCount()), this);
     bar->addWidget(pageCountLabel_);
-    button(QStringLiteral(">"), QStringLiteral("Trang sau"), QKeySequence(Qt::Key_PageDown), &PreviewDialog::nextPage);
-    button(QStringLiteral(">|"), QStringLiteral("Trang cuối"), QKeySequence(Qt::CTRL | Qt::Key_End), &PreviewDialog::lastPage);
+    button(QStringLiteral(">"), QStringLiteral("Trang sau"), QKeySequence(Qt::Key_PageDown),
+           &PreviewDialog::nextPage);
+    button(QStringLiteral(">|"), QStringLiteral("Trang cuối"), QKeySequence(Qt::CTRL | Qt::Key_End),
+           &PreviewDialog::lastPage);
     bar->addSpacing(16);
     bar->addWidget(new QLabel(QStringLiteral("Thu phóng"), this));
     zoomBox_ = new QComboBox(this);
@@ -218,13 +230,16 @@ PreviewDialog::PreviewDialog(const PreparedReport& report, QWidget* parent) : QD
     zoomBox_->addItem(QStringLiteral("Cả trang"));
     connect(zoomBox_, &QComboBox::activated, this, &PreviewDialog::zoomChosen);
     bar->addWidget(zoomBox_);
-    button(QStringLiteral("+"), QStringLiteral("Phóng to"), QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomBy(1.25); });
-    button(QStringLiteral("-"), QStringLiteral("Thu nhỏ"), QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomBy(0.8); });
+    button(QStringLiteral("+"), QStringLiteral("Phóng to"), QKeySequence(Qt::CTRL | Qt::Key_Plus),
+           [this] { zoomBy(1.25); });
+    button(QStringLiteral("-"), QStringLiteral("Thu nhỏ"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
+           [this] { zoomBy(0.8); });
     continuousButton_ = button(QStringLiteral("Liên tục"), QStringLiteral("Xem các trang nối tiếp nhau"),
                                QKeySequence(Qt::CTRL | Qt::Key_L), [this] { setContinuous(!continuous_); });
     continuousButton_->setCheckable(true);
     continuousButton_->setChecked(continuous_);
-    button(QStringLiteral("Tìm"), QStringLiteral("Tìm chữ"), QKeySequence(Qt::CTRL | Qt::Key_F), &PreviewDialog::showFind);
+    button(QStringLiteral("Tìm"), QStringLiteral("Tìm chữ"), QKeySequence(Qt::CTRL | Qt::Key_F),
+           &PreviewDialog::showFind);
     bar->addStretch(1);
     button(QStringLiteral("Đóng"), QStringLiteral("Đóng cửa sổ xem"), QKeySequence(), &QDialog::accept);
 
@@ -246,7 +261,8 @@ PreviewDialog::PreviewDialog(const PreparedReport& report, QWidget* parent) : QD
         fl->addWidget(b);
     };
     findButton(QStringLiteral("Tìm tiếp"), QStringLiteral("Tìm tiếp"), QKeySequence(Qt::Key_F3), false);
-    findButton(QStringLiteral("Tìm ngược"), QStringLiteral("Tìm ngược lại"), QKeySequence(Qt::SHIFT | Qt::Key_F3), true);
+    findButton(QStringLiteral("Tìm ngược"), QStringLiteral("Tìm ngược lại"),
+               QKeySequence(Qt::SHIFT | Qt::Key_F3), true);
     connect(findEdit_, &QLineEdit::returnPressed, this, [this] { find(findEdit_->text()); });
     findBar_->hide();
 
@@ -294,7 +310,8 @@ QPrinter& PreviewDialog::printer()
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
         const QString name = QSettings().value(settingsGroup() + QStringLiteral("/printer")).toString();
-        if (!name.isEmpty() && QPrinterInfo::availablePrinterNames().contains(name)) printer_->setPrinterName(name);
+        if (!name.isEmpty() && QPrinterInfo::availablePrinterNames().contains(name))
+            printer_->setPrinterName(name);
     }
     return *printer_;
 }
@@ -400,7 +417,8 @@ bool PreviewDialog::find(const QString& text, bool backwards)
     }
     // Items in print order across pages, starting next to the last hit (or at the current page).
     int p = foundPage_ >= 0 ? foundPage_ : page_;
-    int i = foundPage_ >= 0 ? foundItem_ + (backwards ? -1 : 1) : (backwards ? static_cast<int>(report_.page(p).items.size()) - 1 : 0);
+    int i = foundPage_ >= 0 ? foundItem_ + (backwards ? -1 : 1)
+                            : (backwards ? static_cast<int>(report_.page(p).items.size()) - 1 : 0);
     const int total = report_.pageCount();
     for (int visited = 0; visited <= total; ++visited) {
         const auto& items = report_.page(p).items;
@@ -560,7 +578,8 @@ void PreviewDialog::exportXlsx()
 
 void PreviewDialog::exportSpreadsheet()
 {
-    const QString path = askSavePath(QStringLiteral("Xuất XML"), QStringLiteral("Bảng tính XML (*.xml)"), "xml");
+    const QString path =
+        askSavePath(QStringLiteral("Xuất XML"), QStringLiteral("Bảng tính XML (*.xml)"), "xml");
     if (!path.isEmpty()) exportSpreadsheetTo(path);
 }
 

@@ -96,7 +96,7 @@ private:
     Template tpl_;
     bool run(QStringList* problems);
     QHash<QString, std::shared_ptr<DataSource>> sources_;  // key: upper-cased name
-    QHash<QString, BeforePrint> hooks_;                     // key: upper-cased object name
+    QHash<QString, BeforePrint> hooks_;                    // key: upper-cased object name
     PreparedReport prepared_;
     QString error_;
     QStringList warnings_;

@@ -1,8 +1,8 @@
 #include <QBuffer>
-#include <QSaveFile>
-#include <QHash>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
+#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -180,7 +180,8 @@ private:
                     s += border("t", L.look.frame.top) + border("b", L.look.frame.bottom) +
                          border("l", L.look.frame.left) + border("r", L.look.frame.right);
                     if (L.look.fill.isValid()) s += "\\cbpat" + QByteArray::number(color(L.look.fill));
-                    s += "\\sl-" + QByteArray::number(qMax(1, twips(it.rect.height()))) + "\\slmult0\\fs2 \\par}\n";
+                    s += "\\sl-" + QByteArray::number(qMax(1, twips(it.rect.height()))) +
+                         "\\slmult0\\fs2 \\par}\n";
                 }
                 if (it.text.isEmpty()) return s;
                 QRectF box = it.rect.adjusted(kTextPadX, kTextPadY, -kTextPadX, -kTextPadY);
@@ -189,8 +190,9 @@ private:
                 if (L.look.valign == VAlign::Bottom) box.setTop(box.bottom() - need);
                 box.setHeight(need);
                 s += "{\\pard\\plain\\pvpg\\phpg\\posx" + QByteArray::number(twips(box.left())) + "\\posy" +
-                     QByteArray::number(twips(box.top())) + "\\absw" + QByteArray::number(qMax(1, twips(box.width()))) +
-                     "\\absh" + QByteArray::number(qMax(1, twips(box.height()))) + "\\nowrap";
+                     QByteArray::number(twips(box.top())) + "\\absw" +
+                     QByteArray::number(qMax(1, twips(box.width()))) + "\\absh" +
+                     QByteArray::number(qMax(1, twips(box.height()))) + "\\nowrap";
                 switch (L.look.halign) {
                     case HAlign::Left:
                         s += "\\ql";

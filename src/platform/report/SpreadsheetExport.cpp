@@ -1,5 +1,5 @@
-#include <QSaveFile>
 #include <QHash>
+#include <QSaveFile>
 #include <QTextDocumentFragment>
 #include <QXmlStreamWriter>
 #include <map>

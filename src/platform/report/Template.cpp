@@ -141,8 +141,10 @@ void layoutBand(const Page& page, Band* b, bool inColumn)
         if (o->row >= 0 && !b->rows.empty()) {
             double top = 0, h = 0;
             for (int i = 0; i < static_cast<int>(b->rows.size()); ++i) {
-                if (i < o->row) top += b->rows[i];
-                else if (i < o->row + o->rowSpan) h += b->rows[i];
+                if (i < o->row)
+                    top += b->rows[i];
+                else if (i < o->row + o->rowSpan)
+                    h += b->rows[i];
             }
             o->geometry = QRectF(o->geometry.left(), top, o->geometry.width(), h);
         }

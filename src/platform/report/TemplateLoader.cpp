@@ -77,7 +77,8 @@ public:
             while (r_.readNextStartElement()) {
                 if (r_.name() == QLatin1String("style")) {
                     auto st = readStyleElement();
-                    if (!t_->findStyle(st->name)) t_->styles.push_back(std::move(st));  // the template's own wins
+                    if (!t_->findStyle(st->name))
+                        t_->styles.push_back(std::move(st));  // the template's own wins
                 } else if (r_.name() == QLatin1String("block")) {
                     checkAttributes({"name", "height", "columns"});
                     if (str("name").compare(name, Qt::CaseInsensitive) != 0) {
@@ -94,7 +95,8 @@ public:
                     }
                     curBand_ = target;
                     while (r_.readNextStartElement()) {
-                        if (!isObjectElement()) fail(QStringLiteral("phần tử không hợp lệ <%1> trong <block>").arg(r_.name()));
+                        if (!isObjectElement())
+                            fail(QStringLiteral("phần tử không hợp lệ <%1> trong <block>").arg(r_.name()));
                         auto o = readObject();
                         o->band = target;
                         if (!o->name.isEmpty()) o->name += suffix;
@@ -117,7 +119,10 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const QString& msg) { throw LoadFailure{msg, r_.lineNumber(), r_.columnNumber(), {}}; }
+    [[noreturn]] void fail(const QString& msg)
+    {
+        throw LoadFailure{msg, r_.lineNumber(), r_.columnNumber(), {}};
+    }
     [[noreturn]] void failAt(const QString& msg, qint64 line, qint64 col)
     {
         throw LoadFailure{msg, line, col, {}};
@@ -303,13 +308,17 @@ private:
         return s;
     }
 
-    void readStyle() { t_->styles.push_back(readStyleElement()); }
+    void readStyle()
+    {
+        t_->styles.push_back(readStyleElement());
+    }
 
     // "STT:8, NGAY:18, DIEN_GIAI:3*, TIEN:28, *": optional name, then mm or a share ("*" is 1*).
     std::vector<Grid::Column> parseColumns(const QString& spec)
     {
         std::vector<Grid::Column> cols;
-        for (const QString& item : spec.split(QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts)) {
+        for (const QString& item :
+             spec.split(QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts)) {
             Grid::Column c;
             QString w = item;
             const int colon = item.indexOf(u':');
@@ -359,7 +368,8 @@ private:
         SourceDecl d;
         d.name = str("name");
         if (d.name.isEmpty()) fail(QStringLiteral("<dataset> thiếu tên"));
-        for (const QString& item : str("fields").split(QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts)) {
+        for (const QString& item :
+             str("fields").split(QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts)) {
             SourceDecl::Field f;
             const int colon = item.indexOf(u':');
             f.name = colon >= 0 ? item.left(colon) : item;
@@ -405,7 +415,8 @@ private:
         if (block.isEmpty()) fail(QStringLiteral("<include> thiếu tên khối (block)"));
         const QString file = str("file", QStringLiteral("BLOCKS.XML"));
         const QString path = fileInFolder(blockDir_, file);
-        if (path.isEmpty()) fail(QStringLiteral("không tìm thấy tệp khối '%1' trong %2").arg(file, blockDir_));
+        if (path.isEmpty())
+            fail(QStringLiteral("không tìm thấy tệp khối '%1' trong %2").arg(file, blockDir_));
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) fail(QStringLiteral("không mở được tệp khối '%1'").arg(path));
         const double left = num("left", 0), top = num("top", 0), width = num("width", 0);
@@ -471,7 +482,9 @@ private:
             fail(QStringLiteral("lề trang lớn hơn khổ giấy"));
         if (has("grid")) {
             p->grid = t_->findGrid(str("grid"));
-            if (!p->grid) fail(QStringLiteral("lưới '%1' chưa khai báo (khai báo <grid> trước <page>)").arg(str("grid")));
+            if (!p->grid)
+                fail(QStringLiteral("lưới '%1' chưa khai báo (khai báo <grid> trước <page>)")
+                         .arg(str("grid")));
         } else if (namedGrids() == 1) {
             p->grid = t_->grids.front().get();
         }
@@ -579,7 +592,7 @@ private:
     std::unique_ptr<Band> readBand(BandType type, Band* master)
     {
         const bool data = type == BandType::Data;
-#define BAND_ATTRS                                                                                        \
+#define BAND_ATTRS                                                                                       \
     "name", "height", "visible", "stretch", "keepTogether", "startNewPage", "grid", "rows", "visibleIf", \
         "styleExpr", "boldIf", "italicIf", "underlineIf"
         if (data)
@@ -590,7 +603,8 @@ private:
         b->type = type;
         b->sourceLine = static_cast<int>(r_.lineNumber());
         b->name = str("name");
-        for (const QString& item : str("rows").split(QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts)) {
+        for (const QString& item :
+             str("rows").split(QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts)) {
             bool ok = false;
             const double h = item.toDouble(&ok);
             if (!ok || h < 0) fail(QStringLiteral("chiều cao hàng không hợp lệ '%1'").arg(item));
@@ -690,7 +704,8 @@ private:
             fail(QStringLiteral("span cần col"));
         }
         if (has("row")) {
-            if (has("top") || has("height")) fail(QStringLiteral("đối tượng đặt theo hàng (row) không ghi top, height"));
+            if (has("top") || has("height"))
+                fail(QStringLiteral("đối tượng đặt theo hàng (row) không ghi top, height"));
             const int rows = curBand_ ? static_cast<int>(curBand_->rows.size()) : 0;
             o->row = static_cast<int>(num("row", 1)) - 1;
             o->rowSpan = static_cast<int>(num("rowSpan", 1));
@@ -760,8 +775,8 @@ private:
             return m;
         }
         if (n == QLatin1String("line")) {
-            checkAttributes(
-                {"name", "left", "top", "width", "height", "visible", "lineWidth", "lineStyle", "lineColor", PLACEMENT_ATTRS});
+            checkAttributes({"name", "left", "top", "width", "height", "visible", "lineWidth", "lineStyle",
+                             "lineColor", PLACEMENT_ATTRS});
             auto l = std::make_unique<LineObject>();
             readCommon(l.get(), baseFrame);
             readPen(&l->pen);
@@ -780,7 +795,8 @@ private:
             return rc;
         }
         if (n == QLatin1String("picture")) {
-            checkAttributes({"name", "left", "top", "width", "height", "visible", "file", "scale", PLACEMENT_ATTRS});
+            checkAttributes(
+                {"name", "left", "top", "width", "height", "visible", "file", "scale", PLACEMENT_ATTRS});
             auto p = std::make_unique<Picture>();
             readCommon(p.get(), baseFrame);
             QString sc = str("scale", QStringLiteral("keepAspect")).trimmed().toLower();
@@ -805,8 +821,8 @@ private:
             }
             return p;
         }
-        checkAttributes(
-            {"name", "left", "top", "width", "height", "visible", "style", "stretch", PLACEMENT_ATTRS, APPEARANCE_ATTRS});
+        checkAttributes({"name", "left", "top", "width", "height", "visible", "style", "stretch",
+                         PLACEMENT_ATTRS, APPEARANCE_ATTRS});
         auto rt = std::make_unique<RichText>();
         readCommon(rt.get(), baseFrame);
         rt->html = r_.readElementText();

@@ -23,8 +23,7 @@ Value Value::fromVariant(const QVariant& v, bool textIsNumber)
         case QMetaType::ULong:
             return Value::fromInt(static_cast<qint64>(v.toULongLong()));
         case QMetaType::Double:
-        case QMetaType::Float:
-        {
+        case QMetaType::Float: {
             const double d = v.toDouble();
             if (!std::isfinite(d)) return Value();
             return Value(Decimal::fromDouble(d, Decimal::kMaxScale).normalized());

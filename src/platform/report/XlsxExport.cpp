@@ -1,3 +1,5 @@
+#include <xlsxwriter.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -6,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <xlsxwriter.h>
 
 #include "platform/report/Export.h"
 
@@ -44,8 +45,9 @@ QString numberSection(const QString& section)
     auto flushDigits = [&] {
         if (digits.isEmpty()) return;
         if (inInt && grouping) {
-            out += digits.contains(u'0') ? QStringLiteral("#,##") + QString(std::max<qsizetype>(1, digits.count(u'0')), u'0')
-                                         : QStringLiteral("#,###");
+            out += digits.contains(u'0')
+                       ? QStringLiteral("#,##") + QString(std::max<qsizetype>(1, digits.count(u'0')), u'0')
+                       : QStringLiteral("#,###");
         } else {
             out += digits;
         }
@@ -92,7 +94,8 @@ QString excelFormat(const QString& pattern, const Value& v)
         const int pct = pattern.indexOf(u'%');
         const QChar conv = pattern.back().toLower();
         const int dot = pattern.indexOf(u'.', pct);
-        const int prec = dot >= 0 ? pattern.mid(dot + 1, pattern.size() - dot - 2).toInt() : (conv == u'd' ? 0 : 2);
+        const int prec =
+            dot >= 0 ? pattern.mid(dot + 1, pattern.size() - dot - 2).toInt() : (conv == u'd' ? 0 : 2);
         const QString frac = prec > 0 ? u'.' + QString(prec, u'0') : QString();
         if (conv == u'n' || conv == u'm') return QStringLiteral("#,##0") + frac;
         if (conv == u'f' || conv == u'd') return u'0' + frac;
@@ -156,8 +159,9 @@ public:
         edges_ = cellEdges(0, r_.pageCount(), true);
         for (size_t i = 0; i + 1 < edges_.size(); ++i) {
             const double mm = (edges_[i + 1] - edges_[i]) * kGrid;
-            if (lxw_error e = worksheet_set_column_pixels(ws, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i),
-                                                          static_cast<uint32_t>(std::lround(mm * 96 / 25.4)), nullptr))
+            if (lxw_error e =
+                    worksheet_set_column_pixels(ws, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i),
+                                                static_cast<uint32_t>(std::lround(mm * 96 / 25.4)), nullptr))
                 return e;
         }
         std::vector<lxw_row_t> breaks;
@@ -200,7 +204,8 @@ private:
         const std::vector<long> rowEdges = cellEdges(p, p + 1, false);
         if (rowEdges.size() < 2) return LXW_NO_ERROR;
         auto rowOf = [&](double mm) {
-            return static_cast<int>(std::lower_bound(rowEdges.begin(), rowEdges.end(), snap(mm)) - rowEdges.begin());
+            return static_cast<int>(std::lower_bound(rowEdges.begin(), rowEdges.end(), snap(mm)) -
+                                    rowEdges.begin());
         };
         const int nRows = static_cast<int>(rowEdges.size()) - 1;
         const int nCols = std::max(1, static_cast<int>(edges_.size()) - 1);
@@ -208,8 +213,11 @@ private:
         std::vector<Cell> cells;
         for (const PreparedItem& it : r_.page(p).items) {
             if (!shows(r_, it)) continue;
-            Cell c{rowOf(it.rect.top()), colOf(it.rect.left()), rowOf(it.rect.bottom()) - 1,
-                   colOf(it.rect.right()) - 1, &it,
+            Cell c{rowOf(it.rect.top()),
+                   colOf(it.rect.left()),
+                   rowOf(it.rect.bottom()) - 1,
+                   colOf(it.rect.right()) - 1,
+                   &it,
                    it.kind == PreparedItem::RichText ? QTextDocumentFragment::fromHtml(it.text).toPlainText()
                                                      : it.text};
             c.lastRow = std::max(c.row, std::min(c.lastRow, nRows - 1));
@@ -218,8 +226,7 @@ private:
             // A cell already taken (texts overlapping on the page): the text joins its owner.
             bool free = true;
             for (int rr = c.row; rr <= c.lastRow && free; ++rr)
-                for (int cc = c.col; cc <= c.lastCol && free; ++cc)
-                    free = owner[rr * nCols + cc] < 0;
+                for (int cc = c.col; cc <= c.lastCol && free; ++cc) free = owner[rr * nCols + cc] < 0;
             if (!free) {
                 const int o = owner[c.row * nCols + c.col];
                 if (o >= 0) {
@@ -233,7 +240,8 @@ private:
                 c.lastCol = c.col;
             }
             for (int rr = c.row; rr <= c.lastRow; ++rr)
-                for (int cc = c.col; cc <= c.lastCol; ++cc) owner[rr * nCols + cc] = static_cast<int>(cells.size());
+                for (int cc = c.col; cc <= c.lastCol; ++cc)
+                    owner[rr * nCols + cc] = static_cast<int>(cells.size());
             cells.push_back(std::move(c));
         }
         for (int i = 0; i < nRows; ++i) {
@@ -255,18 +263,20 @@ private:
         const lxw_row_t row = base + c.row;
         const auto col = static_cast<lxw_col_t>(c.col);
         if (c.lastRow > c.row || c.lastCol > c.col) {
-            if (lxw_error e = worksheet_merge_range(ws, row, col, base + c.lastRow, static_cast<lxw_col_t>(c.lastCol),
-                                                    "", f))
+            if (lxw_error e = worksheet_merge_range(ws, row, col, base + c.lastRow,
+                                                    static_cast<lxw_col_t>(c.lastCol), "", f))
                 return e;
         }
         if (v && v->isNumber()) return worksheet_write_number(ws, row, col, v->number().toDouble(), f);
         if (v) {
             const QDateTime dt = v->dateTime();
-            lxw_datetime d{dt.date().year(), dt.date().month(), dt.date().day(),
+            lxw_datetime d{dt.date().year(), dt.date().month(),  dt.date().day(),
                            dt.time().hour(), dt.time().minute(), double(dt.time().second())};
             return worksheet_write_datetime(ws, row, col, &d, f);
         }
-        if (c.text.isEmpty()) return c.lastRow > c.row || c.lastCol > c.col ? LXW_NO_ERROR : worksheet_write_blank(ws, row, col, f);
+        if (c.text.isEmpty())
+            return c.lastRow > c.row || c.lastCol > c.col ? LXW_NO_ERROR
+                                                          : worksheet_write_blank(ws, row, col, f);
         return worksheet_write_string(ws, row, col, c.text.toUtf8().constData(), f);
     }
 

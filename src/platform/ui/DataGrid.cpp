@@ -206,17 +206,20 @@ void DataGrid::setDataset(ds::Dataset* dataset)
         // the change is over (a deleted line left the footer at 0)
         auto sumAgain = [this] {
             updateFooter();
-            QMetaObject::invokeMethod(this, [this] { updateFooter(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { updateFooter(); }, Qt::QueuedConnection);
         };
-        connect(proxy_, &QAbstractItemModel::rowsInserted, this, [this, sumAgain](const QModelIndex&, int first, int last) {
-            widenFor(first, last);
-            sumAgain();
-        });
+        connect(proxy_, &QAbstractItemModel::rowsInserted, this,
+                [this, sumAgain](const QModelIndex&, int first, int last) {
+                    widenFor(first, last);
+                    sumAgain();
+                });
         connect(proxy_, &QAbstractItemModel::rowsRemoved, this, sumAgain);
-        connect(proxy_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& tl, const QModelIndex& br) {
-            if (tl.isValid() && br.isValid()) widenFor(tl.row(), br.row());
-            updateFooter();
-        });
+        connect(proxy_, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& tl, const QModelIndex& br) {
+                    if (tl.isValid() && br.isValid()) widenFor(tl.row(), br.row());
+                    updateFooter();
+                });
     }
     setReadOnly(readOnly_);
     rebuild();
@@ -334,8 +337,7 @@ QString DataGrid::headerToolTip(int column) const
     QString tip = f->label();
     const auto m = meanings_.find(f->name().toUpper());
     if (m != meanings_.end())
-        for (const auto& [code, meaning] : m->second)
-            tip += u'\n' + code + QStringLiteral(": ") + meaning;
+        for (const auto& [code, meaning] : m->second) tip += u'\n' + code + QStringLiteral(": ") + meaning;
     return tip;
 }
 
@@ -442,7 +444,8 @@ void DataGrid::setNewRowLine(const QString& text, std::function<void()> onClick)
         newRow_->setFlat(true);
         newRow_->setFocusPolicy(Qt::NoFocus);
         newRow_->setCursor(Qt::PointingHandCursor);
-        newRow_->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 2px 6px; color: gray; }"));
+        newRow_->setStyleSheet(
+            QStringLiteral("QPushButton { text-align: left; padding: 2px 6px; color: gray; }"));
         connect(newRow_, &QPushButton::clicked, this, [this] {
             if (onNewRow_) onNewRow_();
         });

@@ -3,9 +3,10 @@
 // captions (centred, wrapped over up to three lines so that no word of a header is cut); each column is
 // as wide as its header's longest word and its content; cells show values through Format.h; the
 // selected row follows the dataset's cursor and moves it. A column of one-letter codes can carry the
-// meaning of each letter: its header's tooltip lists them, a cell's tooltip names its own. Optional parts: a footer row with exact sums of chosen columns, a filter row
-// above the columns that narrows the rows shown without touching the dataset, and the text shown
-// when there are no rows; the new-row line under the rows that adds a row when clicked; band headers (one caption over a run of columns) above the column headers;
+// meaning of each letter: its header's tooltip lists them, a cell's tooltip names its own. Optional parts: a
+// footer row with exact sums of chosen columns, a filter row above the columns that narrows the rows shown
+// without touching the dataset, and the text shown when there are no rows; the new-row line under the rows
+// that adds a row when clicked; band headers (one caption over a run of columns) above the column headers;
 // and frozen columns at the left that stay in place while the grid scrolls sideways.
 #include <QStringList>
 #include <QWidget>

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QVariant>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -12,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QValidator>
+#include <QVariant>
 
 #include "platform/fb/Error.h"
 #include "platform/ui/DateBox.h"
@@ -79,7 +79,8 @@ public:
         }
         if (t != QEvent::KeyPress && t != QEvent::MouseButtonPress) return false;
         auto* w = qobject_cast<QWidget*>(receiver);
-        if (!w || qobject_cast<QMessageBox*>(w->window()) || w->window()->property(kMessageWindowProperty).toBool())
+        if (!w || qobject_cast<QMessageBox*>(w->window()) ||
+            w->window()->property(kMessageWindowProperty).toBool())
             return false;
         const quint64 stamp = static_cast<QInputEvent*>(e)->timestamp();
         const bool passedOn = t == lastType_ && last_ && w != last_ && w->isAncestorOf(last_) &&

@@ -146,8 +146,8 @@ void FieldChecks::focusChanged(QWidget* old, QWidget* now)
     if (running_) return;
     // The focus lands elsewhere in the window while a failed box was not left through a check (a
     // dialog or picker closing hands it on): that box is checked now.
-    if (QWidget* f = failedBoxes()[this]; f && now && now->window() == f->window() && f != now && !f->isAncestorOf(now) &&
-                              boxOf(old) != f) {
+    if (QWidget* f = failedBoxes()[this];
+        f && now && now->window() == f->window() && f != now && !f->isAncestorOf(now) && boxOf(old) != f) {
         if (!f->isVisible() || !f->isEnabled()) {
             failedBoxes().erase(this);
         } else if (!run(f)) {

@@ -93,7 +93,8 @@ class QtTextsTranslator final : public QTranslator {
 public:
     explicit QtTextsTranslator(QObject* parent) : QTranslator(parent)
     {
-        for (const Text& t : kTexts) texts_.insert(QString::fromUtf8(t.source), QString::fromUtf8(t.vietnamese));
+        for (const Text& t : kTexts)
+            texts_.insert(QString::fromUtf8(t.source), QString::fromUtf8(t.vietnamese));
     }
     bool isEmpty() const override { return false; }
     QString translate(const char* /*context*/, const char* source, const char* /*disambiguation*/,

@@ -25,22 +25,24 @@ const char* kPsochihd =
     "SELECT * FROM PSOCHIHDNGANG(:PNAM, :PNGAY1, :PNGAY2, :PLOAI_DV, :PMA_BC, :PLISTCOT, :PMA_DV2, :PMA_CLK, "
     ":PMA_CTMT, :PMA_DV, :PMA_NV, :PLISTTK, :PLENLISTTK, :PMA_SO1, :PMA_SO2, :PMUC, :PLAYTC)";
 const char* kHdDetail =
-    "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, MA_DT, PS_NO AS TIEN, PS_CO, LK_NO, LK_CO FROM TMPSOCHIHD "
+    "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, MA_DT, PS_NO AS TIEN, PS_CO, LK_NO, LK_CO FROM "
+    "TMPSOCHIHD "
     "WHERE STT_REC IS NOT NULL ORDER BY STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, MA_DT";
 // Debit rows, then credit rows; a voucher's debit row before its credit row.
 const char* kHdRows =
-    "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, CAST(0 AS NUMERIC(18,4)) AS PS_CO, SUM(PS_NO) AS TIEN "
+    "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, CAST(0 AS NUMERIC(18,4)) AS PS_CO, SUM(PS_NO) AS "
+    "TIEN "
     "FROM TMPSOCHIHD WHERE STT_REC IS NOT NULL AND PS_NO <> 0 GROUP BY 1, 2, 3, 4, 5 "
     "UNION ALL SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, SUM(PS_CO), CAST(0 AS NUMERIC(18,4)) "
     "FROM TMPSOCHIHD WHERE STT_REC IS NOT NULL AND PS_CO <> 0 GROUP BY 1, 2, 3, 4, 5 ORDER BY 2, 3, 1, 6";
 const char* kHdColumns =
     "SELECT MA_DT, COUNT(*) AS SOLAN FROM TMPSOCHIHD WHERE MA_DT IS NOT NULL GROUP BY MA_DT ORDER BY MA_DT";
 const char* kHdTongPs =
-    "SELECT MA_DT, SUM(PS_NO) AS TIEN FROM TMPSOCHIHD WHERE STT_REC IS NOT NULL AND PS_NO <> 0 GROUP BY MA_DT";
+    "SELECT MA_DT, SUM(PS_NO) AS TIEN FROM TMPSOCHIHD WHERE STT_REC IS NOT NULL AND PS_NO <> 0 GROUP BY "
+    "MA_DT";
 const char* kHdTongLk =
     "SELECT MA_DT, SUM(LK_NO) AS TIEN FROM TMPSOCHIHD WHERE STT_REC IS NULL AND LK_NO <> 0 GROUP BY MA_DT";
-const char* kHdTongLkCo =
-    "SELECT SUM(LK_CO) AS LK_CO FROM TMPSOCHIHD WHERE STT_REC IS NULL AND LK_CO <> 0";
+const char* kHdTongLkCo = "SELECT SUM(LK_CO) AS LK_CO FROM TMPSOCHIHD WHERE STT_REC IS NULL AND LK_CO <> 0";
 
 // ---- the cost book ----
 const char* kPsochiphi =
@@ -57,7 +59,8 @@ const char* kCpRows =
     "WHERE STT_REC IS NOT NULL AND TIEN <> 0 GROUP BY 1, 2, 3, 4, 5 ORDER BY 2, 3, 1";
 const char* kCpColumns =
     "SELECT MA_DT, TEN_RG, COUNT(*) AS SOLAN FROM TMPDUCT WHERE MA_DT IS NOT NULL GROUP BY MA_DT, TEN_RG "
-    "HAVING SUM(ABS(DU_NO1) + ABS(DU_NO2) + ABS(PS_NO) + ABS(PS_CO)) <> 0 ORDER BY IIF(MA_DT = '', 1, 0), MA_DT";
+    "HAVING SUM(ABS(DU_NO1) + ABS(DU_NO2) + ABS(PS_NO) + ABS(PS_CO)) <> 0 ORDER BY IIF(MA_DT = '', 1, 0), "
+    "MA_DT";
 const char* kCpTongPs =
     "SELECT MA_DT, SUM(TIEN) AS TIEN FROM TMPSOCHIPHI WHERE STT_REC IS NOT NULL AND TIEN <> 0 GROUP BY MA_DT";
 const char* kCpTongLk = "SELECT MA_DT, SUM(DU_NO2) AS TIEN FROM TMPDUCT WHERE DU_NO2 <> 0 GROUP BY MA_DT";
@@ -65,17 +68,20 @@ const char* kCpDuDau = "SELECT MA_DT, SUM(DU_NO1) AS TIEN FROM TMPDUCT WHERE DU_
 
 // ---- the books of the level-I unit group ----
 const char* kPsotgx =
-    "SELECT SAP_XEP, MA_DT, TEN_RG, SUM(TIEN) AS TIEN FROM PSOTGX(:PMA_DV2, :PLOAI, :PNOCO, :PLOAITIEN, :PNAM, "
+    "SELECT SAP_XEP, MA_DT, TEN_RG, SUM(TIEN) AS TIEN FROM PSOTGX(:PMA_DV2, :PLOAI, :PNOCO, :PLOAITIEN, "
+    ":PNAM, "
     ":PNGAY1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PTK, :PMA_SO1, :PMA_SO2, :PMA_SO3, :PMA_TTE, "
     ":PSTT_NH) GROUP BY 1, 2, 3";
 const char* kTgxColumns =
     "SELECT SAP_XEP, MA_DT, TEN_RG, SUM(TIEN) AS TIEN FROM TMPSOTGX GROUP BY 1, 2, 3 ORDER BY 1, 2";
 const char* kTgxDetail =
-    "SELECT * FROM TMPSOTGX WHERE NGAY_HT >= :PNGAY1 ORDER BY STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, TK_DU";
+    "SELECT * FROM TMPSOTGX WHERE NGAY_HT >= :PNGAY1 ORDER BY STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, "
+    "TK_DU";
 const char* kTgxRows =
     "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, TK_DU, SUM(TIEN) AS TIEN FROM TMPSOTGX "
     "WHERE NGAY_HT >= :PNGAY1 GROUP BY 1, 2, 3, 4, 5, 6 ORDER BY 2, 3, 1, 6";
-const char* kTgxTongPs = "SELECT MA_DT, SUM(TIEN) AS TIEN FROM TMPSOTGX WHERE NGAY_HT >= :PNGAY1 GROUP BY MA_DT";
+const char* kTgxTongPs =
+    "SELECT MA_DT, SUM(TIEN) AS TIEN FROM TMPSOTGX WHERE NGAY_HT >= :PNGAY1 GROUP BY MA_DT";
 
 // ---- the two-dimension table ----
 const char* kPductngang =
@@ -124,25 +130,25 @@ void setCodes(ds::Query& q, const TFMS& f, bool withCurrency)
 CrossCounts crossCountsOf(int rid)
 {
     switch (rid) {
-    case 10320:
-        return {7, 4, 11};
-    case 10300:
-    case 10330:
-        return {7, 9, 16};
-    case 10450:
-    case 10470:
-    case 10480:
-    case 10490:
-        return {6, 5, 11};
-    case 200070:
-    case 200080:
-    case 200110:
-    case 200120:
-        return {7, 4, 11};
-    case 20040:
-        return {3, 9, 13};
-    default:
-        return {7, 9, 16};
+        case 10320:
+            return {7, 4, 11};
+        case 10300:
+        case 10330:
+            return {7, 9, 16};
+        case 10450:
+        case 10470:
+        case 10480:
+        case 10490:
+            return {6, 5, 11};
+        case 200070:
+        case 200080:
+        case 200110:
+        case 200120:
+            return {7, 4, 11};
+        case 20040:
+            return {3, 9, 13};
+        default:
+            return {7, 9, 16};
     }
 }
 
@@ -156,9 +162,9 @@ TCrossBookForm::TCrossBookForm(QWidget* parent)
       qTongps(VukDMDFORM->Cnn),
       qTongLk(VukDMDFORM->Cnn)
 {
-    for (auto [q, name] : {std::pair{&pKetQua, "pKetQua"}, std::pair{&qKetQua, "qKetQua"},
-                           std::pair{&qChiTieu, "qChiTieu"}, std::pair{&qTongps, "qTongps"},
-                           std::pair{&qTongLk, "qTongLk"}}) {
+    for (auto [q, name] :
+         {std::pair{&pKetQua, "pKetQua"}, std::pair{&qKetQua, "qKetQua"}, std::pair{&qChiTieu, "qChiTieu"},
+          std::pair{&qTongps, "qTongps"}, std::pair{&qTongLk, "qTongLk"}}) {
         q->setObjectName(QString::fromLatin1(name));
         q->setReadOnly(true);
         ownDataset(q);
@@ -191,10 +197,12 @@ void TCrossBookForm::layOut(TFMS* frame, const QString& frameName)
 
 void TCrossBookForm::SETTIEUDE()
 {
-    books::fillTitles(rp, txtTitle->text(), TFTG21->lTieuDe2, books::describeFilters(*filters_, books::Description::A));
+    books::fillTitles(rp, txtTitle->text(), TFTG21->lTieuDe2,
+                      books::describeFilters(*filters_, books::Description::A));
     if (ghiNoCo_) {
         const QString tk = filters_->txtTk->text().trimmed();
-        rp.setMemoText(QStringLiteral("txtGhiNo"), QStringLiteral("Ghi Nợ tài khoản ") + tk + QStringLiteral(". Chia ra"));
+        rp.setMemoText(QStringLiteral("txtGhiNo"),
+                       QStringLiteral("Ghi Nợ tài khoản ") + tk + QStringLiteral(". Chia ra"));
         rp.setMemoText(QStringLiteral("txtGhiCo"), QStringLiteral("Ghi Có tài khoản ") + tk);
     }
 }
@@ -207,7 +215,8 @@ void TCrossBookForm::closeAll(std::initializer_list<ds::Query*> more)
 
 bool TCrossBookForm::noData(QWidget* focus)
 {
-    QzMessageBox(mbOK, QStringLiteral("Không có số liệu cho báo cáo"), mtWarning, {mbOK}, QStringLiteral("Chú ý"));
+    QzMessageBox(mbOK, QStringLiteral("Không có số liệu cho báo cáo"), mtWarning, {mbOK},
+                 QStringLiteral("Chú ý"));
     focus->setFocus();
     return false;
 }
@@ -222,9 +231,10 @@ bool TCrossBookForm::print(int fixCol, int numCol1, int numCol2, bool lk, bool d
     rp.setDataSource(QStringLiteral("rpDSTPS"), tps);
     if (lk) rp.setDataSource(QStringLiteral("rpDsTLK"), tlk);
     if (duDau) rp.setDataSource(QStringLiteral("rpDSDUDAU"), tdd);
-    SHOWCROSSRP(ReportTmp, ReportTmp2, fixCol, numCol1, numCol2, data.get(), tps.get(), lk ? tlk.get() : nullptr,
-                duDau ? tdd.get() : nullptr, nullptr, QStringLiteral("RH"), QStringLiteral("RDATA"),
-                QStringLiteral("RTPS"), QStringLiteral("RTLK"), QStringLiteral("RDD"), QStringLiteral("RDC"));
+    SHOWCROSSRP(ReportTmp, ReportTmp2, fixCol, numCol1, numCol2, data.get(), tps.get(),
+                lk ? tlk.get() : nullptr, duDau ? tdd.get() : nullptr, nullptr, QStringLiteral("RH"),
+                QStringLiteral("RDATA"), QStringLiteral("RTPS"), QStringLiteral("RTLK"),
+                QStringLiteral("RDD"), QStringLiteral("RDC"));
     return true;
 }
 
@@ -304,14 +314,16 @@ bool TSOCHINGANGFORM::cmdChap_NhanClick()
     pKetQua.setParam(QStringLiteral("PMA_SO2"), TFMS::code(TFMS1->txtMa_So2));
     pKetQua.setParam(QStringLiteral("PMUC"), TFMS::code(TFMS1->txtMa_So3));
     pKetQua.setParam(QStringLiteral("PLAYTC"), chkThucChi->isChecked() ? fb::Value(1) : fb::Value());
-    for (const char* p : {"PLISTCOT", "PLISTTK", "PLENLISTTK"}) pKetQua.setParam(QLatin1String(p), fb::Value());
+    for (const char* p : {"PLISTCOT", "PLISTTK", "PLENLISTTK"})
+        pKetQua.setParam(QLatin1String(p), fb::Value());
     qKetQua.setSql(QString::fromLatin1(kHdDetail));
     qChiTieu.setSql(QString::fromLatin1(kHdRows));
     qDtPs.setSql(QString::fromLatin1(kHdColumns));
     qTongps.setSql(QString::fromLatin1(kHdTongPs));
     qTongLk.setSql(QString::fromLatin1(kHdTongLk));
     qTongLkCo.setSql(QString::fromLatin1(kHdTongLkCo));
-    if (!openReportData({&pKetQua, &qKetQua, &qTongLk, &qChiTieu, &qDtPs, &qTongps, &qTongLkCo})) return false;
+    if (!openReportData({&pKetQua, &qKetQua, &qTongLk, &qChiTieu, &qDtPs, &qTongps, &qTongLkCo}))
+        return false;
     if (qKetQua.isEmpty() && qTongLk.isEmpty()) return noData(cboSo);
 
     QStringList keys, titles;
@@ -329,7 +341,8 @@ bool TSOCHINGANGFORM::cmdChap_NhanClick()
     for (int r = 0; r < qChiTieu.recordCount(); ++r) co += qChiTieu.valueAt(r, psCo).toDecimal();
     books::CrossTab::setFixed(mTongps, QStringLiteral("PS_CO"), co);
     const fb::Value lkCo = qTongLkCo.isEmpty() ? fb::Value() : qTongLkCo.valueAt(0, 0);
-    books::CrossTab::setFixed(mTongLk, QStringLiteral("PS_CO"), lkCo.isNull() ? fb::Decimal() : lkCo.toDecimal());
+    books::CrossTab::setFixed(mTongLk, QStringLiteral("PS_CO"),
+                              lkCo.isNull() ? fb::Decimal() : lkCo.toDecimal());
     rp.setDataSource(QStringLiteral("rpDSTLKCO"), rpt::datasetSource(qTongLkCo));
     const CrossCounts c = crossCountsOf(rId);
     return print(c.fixCol, c.numCol1, c.numCol2, true, false);
@@ -386,7 +399,8 @@ bool TSOCPFORM::cmdChap_NhanClick()
     qTongps.setSql(QString::fromLatin1(kCpTongPs));
     qTongLk.setSql(QString::fromLatin1(kCpTongLk));
     qDuDau.setSql(QString::fromLatin1(kCpDuDau));
-    if (!openReportData({&pKetQua, &pDuCt, &qKetQua, &qChiTieu, &qDtPs, &qTongps, &qTongLk, &qDuDau})) return false;
+    if (!openReportData({&pKetQua, &pDuCt, &qKetQua, &qChiTieu, &qDtPs, &qTongps, &qTongLk, &qDuDau}))
+        return false;
     if (qKetQua.isEmpty()) return noData(TFMS1->txtTk);
 
     QStringList keys, titles;
@@ -425,7 +439,8 @@ void TSOTGXFORM::SETTIEUDE()
     if (lLoaiTien != 2) return;
     for (const char* prefix : {"RDATA", "RTPS", "RTLK"})
         for (int i = 1; i <= 16; ++i)
-            if (rpt::Memo* m = rp.findMemo(QLatin1String(prefix) + QString::number(i))) m->displayFormat = QStringLiteral("%2.2n");
+            if (rpt::Memo* m = rp.findMemo(QLatin1String(prefix) + QString::number(i)))
+                m->displayFormat = QStringLiteral("%2.2n");
 }
 
 bool TSOTGXFORM::cmdChap_NhanClick()
@@ -479,10 +494,11 @@ TSONGANG1FORM::TSONGANG1FORM(QWidget* parent) : TCrossBookForm(parent), qDtPs(Vu
     layOut(TFMS21, QStringLiteral("TFMS21"));
     opgInRa = new TRadioGroup(QStringLiteral("In ra số"), clientArea());
     opgInRa->setObjectName(QStringLiteral("opgInRa"));
-    opgInRa->setItems({QStringLiteral("Dư nợ đầu kỳ"), QStringLiteral("Dư có đầu kỳ"), QStringLiteral("PS nợ"),
-                       QStringLiteral("PS có"), QStringLiteral("LK nợ"), QStringLiteral("LK có"),
-                       QStringLiteral("Dư nợ cuối kỳ"), QStringLiteral("Dư có cuối kỳ")},
-                      4);
+    opgInRa->setItems(
+        {QStringLiteral("Dư nợ đầu kỳ"), QStringLiteral("Dư có đầu kỳ"), QStringLiteral("PS nợ"),
+         QStringLiteral("PS có"), QStringLiteral("LK nợ"), QStringLiteral("LK có"),
+         QStringLiteral("Dư nợ cuối kỳ"), QStringLiteral("Dư có cuối kỳ")},
+        4);
     opgInRa->setItemIndex(6);
     static_cast<QVBoxLayout*>(clientArea()->layout())->addWidget(opgInRa);
 }

@@ -13,7 +13,8 @@ namespace {
 template <class Form>
 void add(const char* name)
 {
-    reports::registerForm(QString::fromLatin1(name), [](QWidget* parent) -> TBASERPForm* { return new Form(parent); });
+    reports::registerForm(QString::fromLatin1(name),
+                          [](QWidget* parent) -> TBASERPForm* { return new Form(parent); });
 }
 }  // namespace
 

@@ -1,5 +1,4 @@
 #include "reports/books/S41FORM.h"
-#include "platform/report/DatasetSource.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -12,6 +11,7 @@
 
 #include "data/VukDMDFORM.h"
 #include "lookup/QzLookup.h"
+#include "platform/report/DatasetSource.h"
 #include "reports/framework/BookRun.h"
 #include "reports/framework/FMS.h"
 #include "reports/framework/FTG.h"
@@ -19,10 +19,12 @@
 namespace {
 
 const char* kPs41 =
-    "SELECT RCOUNT FROM PS41(:PNAM, :PNGAY1, :PNGAY2, :PLOAI_DV, :PMA_BC, :PMA_DV2, :PMA_CLK, :PMA_CTMT, :PMA_DV, "
+    "SELECT RCOUNT FROM PS41(:PNAM, :PNGAY1, :PNGAY2, :PLOAI_DV, :PMA_BC, :PMA_DV2, :PMA_CLK, :PMA_CTMT, "
+    ":PMA_DV, "
     ":PMA_NV, :PLISTTK, :PLENLISTTK, :PMA_SO1, :PMA_SO2)";
 const char* kPsotdnguonkp =
-    "SELECT RCOUNT FROM PSOTDNGUONKP(:PNAM, :PNGAY1, :PNGAY2, :PLOAI_DV, :PMA_BC, :PLISTCOT, :PMA_DV2, :PMA_CLK, "
+    "SELECT RCOUNT FROM PSOTDNGUONKP(:PNAM, :PNGAY1, :PNGAY2, :PLOAI_DV, :PMA_BC, :PLISTCOT, :PMA_DV2, "
+    ":PMA_CLK, "
     ":PMA_CTMT, :PMA_DV, :PMA_NV, :PLISTTK, :PLENLISTTK, :PMA_SO1, :PMA_SO2, :PMUC, :PLAYTC)";
 
 // ---- the estimate book ----
@@ -41,11 +43,15 @@ const char* kS41P1 =
 // is exact (a restored drawing gives back what it took).
 const char* kP2Union =
     "(SELECT KHOAN, MUC, TONG, CAST(0 AS NUMERIC(18,4)) AS COT01, CAST(0 AS NUMERIC(18,4)) AS COT02, "
-    "CAST(0 AS NUMERIC(18,4)) AS COT03, CAST(0 AS NUMERIC(18,4)) AS COT04, CAST(0 AS NUMERIC(18,4)) AS COT05, "
-    "CAST(0 AS NUMERIC(18,4)) AS COT06, CAST(0 AS NUMERIC(18,4)) AS COT07, CAST(0 AS NUMERIC(18,4)) AS COT08, "
-    "CAST(0 AS NUMERIC(18,4)) AS COT09, CAST(0 AS NUMERIC(18,4)) AS COT10, CAST(0 AS NUMERIC(18,4)) AS COT11, "
+    "CAST(0 AS NUMERIC(18,4)) AS COT03, CAST(0 AS NUMERIC(18,4)) AS COT04, CAST(0 AS NUMERIC(18,4)) AS "
+    "COT05, "
+    "CAST(0 AS NUMERIC(18,4)) AS COT06, CAST(0 AS NUMERIC(18,4)) AS COT07, CAST(0 AS NUMERIC(18,4)) AS "
+    "COT08, "
+    "CAST(0 AS NUMERIC(18,4)) AS COT09, CAST(0 AS NUMERIC(18,4)) AS COT10, CAST(0 AS NUMERIC(18,4)) AS "
+    "COT11, "
     "CAST(0 AS NUMERIC(18,4)) AS COT12 FROM TMPS41P1 WHERE %1 IS NOT NULL "
-    "UNION ALL SELECT KHOAN, MUC, 0, COT01, COT02, COT03, COT04, COT05, COT06, COT07, COT08, COT09, COT10, COT11, "
+    "UNION ALL SELECT KHOAN, MUC, 0, COT01, COT02, COT03, COT04, COT05, COT06, COT07, COT08, COT09, COT10, "
+    "COT11, "
     "COT12 FROM TMPS41P2) X";
 const char* kP2Sums =
     "SUM(X.TONG) AS TONG, SUM(X.COT01) AS COT01, SUM(X.COT02) AS COT02, SUM(X.COT03) AS COT03, "
@@ -53,7 +59,8 @@ const char* kP2Sums =
     "SUM(X.COT08) AS COT08, SUM(X.COT09) AS COT09, SUM(X.COT10) AS COT10, SUM(X.COT11) AS COT11, "
     "SUM(X.COT12) AS COT12, SUM(X.TONG) - SUM(X.COT02) + SUM(X.COT10) AS DT_CON";
 const char* kS41P2 =
-    "SELECT P.*, LPAD(EXTRACT(DAY FROM P.NGAY_CT), 2, '0') || '/' || LPAD(EXTRACT(MONTH FROM P.NGAY_CT), 2, '0') "
+    "SELECT P.*, LPAD(EXTRACT(DAY FROM P.NGAY_CT), 2, '0') || '/' || LPAD(EXTRACT(MONTH FROM P.NGAY_CT), 2, "
+    "'0') "
     "AS NGAY_THANG FROM TMPS41P2 P WHERE P.NGAY_HT >= :pngay1 ORDER BY P.TIEU_MUC, P.NGAY_CT, P.SO_CT";
 
 // ---- the funding-source book ----
@@ -63,7 +70,8 @@ const char* kSoDu =
     "SUM(COT01) + SUM(COT03) - SUM(COT07) - SUM(COT09) AS COT11 FROM TMPSOTDNGUONKPT GROUP BY KHOAN, MUC "
     "ORDER BY KHOAN, MUC";
 const char* kKetQua =
-    "SELECT STT_REC, SO_CT, NGAY_CT, NGAY_HT, SO_CTGS, CHUONG, LOAI, KHOAN, MUC, TIEU_MUC, NOI_DUNG, COT03, COT07, "
+    "SELECT STT_REC, SO_CT, NGAY_CT, NGAY_HT, SO_CTGS, CHUONG, LOAI, KHOAN, MUC, TIEU_MUC, NOI_DUNG, COT03, "
+    "COT07, "
     "COT09 FROM TMPSOTDNGUONKPCT ORDER BY KHOAN, MUC, NGAY_HT, NGAY_CT, SO_CT, TIEU_MUC, "
     "IIF(COT03 <> 0, 1, IIF(COT07 <> 0, 2, 3))";
 
@@ -193,7 +201,8 @@ void TBudgetBookForm::setParams(const char* sql)
     pKetQua.setParam(QStringLiteral("PMA_SO2"), TFMS::code(TFMS21->txtMa_So2));
     // What neither book passes (the funding book's procedure has three more of them).
     for (const char* p : {"PLISTCOT", "PLISTTK", "PLENLISTTK", "PMUC", "PLAYTC"})
-        if (pKetQua.sql().contains(QLatin1Char(':') + QLatin1String(p))) pKetQua.setParam(QLatin1String(p), fb::Value());
+        if (pKetQua.sql().contains(QLatin1Char(':') + QLatin1String(p)))
+            pKetQua.setParam(QLatin1String(p), fb::Value());
 }
 
 // ---- TS41FORM ------------------------------------------------------------------------------
@@ -220,27 +229,31 @@ void TS41FORM::FormCreate()
 {
     // Only the estimate accounts, in either spelling.
     const QString only = QStringLiteral(
-        "(SUBSTRING(MA_HIEU FROM 1 FOR 4) IN ('N008', 'N009') OR SUBSTRING(MA_HIEU FROM 1 FOR 3) IN ('008', '009'))");
+        "(SUBSTRING(MA_HIEU FROM 1 FOR 4) IN ('N008', 'N009') OR SUBSTRING(MA_HIEU FROM 1 FOR 3) IN ('008', "
+        "'009'))");
     TFMS21->qLuTk.setFilterSql(only);
     TFMS21->LuTk->LUFilterSql = only;
 }
 
 bool TS41FORM::cmdChap_NhanClick()
 {
-    for (ds::Query* q : {&pKetQua, &qTongLDTP1, &qTONGLKP1, &qS41P1, &qTongLkP2, &qTONGMUCP2, &qS41P2}) q->close();
+    for (ds::Query* q : {&pKetQua, &qTongLDTP1, &qTONGLKP1, &qS41P1, &qTongLkP2, &qTONGMUCP2, &qS41P2})
+        q->close();
     if (!prepareRun()) return false;
     setParams(kPs41);
     qTongLDTP1.setSql(QString::fromUtf8(kTongLdtP1));
     qTONGLKP1.setSql(QString::fromLatin1(kTongLkP1));
     qS41P1.setSql(QString::fromLatin1(kS41P1));
-    qTongLkP2.setSql(QStringLiteral("SELECT X.KHOAN, %1 FROM %2 GROUP BY X.KHOAN ORDER BY X.KHOAN")
-                         .arg(QLatin1String(kP2Sums), QString::fromLatin1(kP2Union).arg(QLatin1String("KHOAN"))));
+    qTongLkP2.setSql(
+        QStringLiteral("SELECT X.KHOAN, %1 FROM %2 GROUP BY X.KHOAN ORDER BY X.KHOAN")
+            .arg(QLatin1String(kP2Sums), QString::fromLatin1(kP2Union).arg(QLatin1String("KHOAN"))));
     qTONGMUCP2.setSql(
-        QStringLiteral("SELECT X.KHOAN, X.MUC, CAST((SELECT TEN_HIEU FROM DM WHERE NAM = :PNAM AND STT_NH = '11' "
-                       "AND MA_HIEU = X.MUC) AS VARCHAR(360)) AS NOI_DUNG, %1 FROM %2 GROUP BY X.KHOAN, X.MUC "
-                       "HAVING SUM(ABS(X.TONG) + ABS(X.COT01) + ABS(X.COT02) + ABS(X.COT03) + ABS(X.COT04) + "
-                       "ABS(X.COT05) + ABS(X.COT06) + ABS(X.COT07) + ABS(X.COT08) + ABS(X.COT09) + ABS(X.COT10) + "
-                       "ABS(X.COT11) + ABS(X.COT12)) > 0 ORDER BY X.KHOAN, X.MUC")
+        QStringLiteral(
+            "SELECT X.KHOAN, X.MUC, CAST((SELECT TEN_HIEU FROM DM WHERE NAM = :PNAM AND STT_NH = '11' "
+            "AND MA_HIEU = X.MUC) AS VARCHAR(360)) AS NOI_DUNG, %1 FROM %2 GROUP BY X.KHOAN, X.MUC "
+            "HAVING SUM(ABS(X.TONG) + ABS(X.COT01) + ABS(X.COT02) + ABS(X.COT03) + ABS(X.COT04) + "
+            "ABS(X.COT05) + ABS(X.COT06) + ABS(X.COT07) + ABS(X.COT08) + ABS(X.COT09) + ABS(X.COT10) + "
+            "ABS(X.COT11) + ABS(X.COT12)) > 0 ORDER BY X.KHOAN, X.MUC")
             .arg(QLatin1String(kP2Sums), QString::fromLatin1(kP2Union).arg(QLatin1String("MUC"))));
     qTONGMUCP2.setParam(QStringLiteral("PNAM"), fb::Value(int(VukDMDFORM->M_Nam)));
     qS41P2.setSql(QString::fromLatin1(kS41P2));

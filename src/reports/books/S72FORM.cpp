@@ -1,5 +1,4 @@
 #include "reports/books/S72FORM.h"
-#include "platform/report/DatasetSource.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -11,6 +10,7 @@
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
 #include "lookup/QzLookup.h"
+#include "platform/report/DatasetSource.h"
 #include "reports/framework/BookRun.h"
 #include "reports/framework/FMS.h"
 #include "reports/framework/FTG.h"
@@ -23,13 +23,16 @@ const char* kParams =
 // The tiểu mục of every mục over every funding source.
 const char* kSoDu =
     "SELECT KHOAN, MUC, TIEU_MUC, SUM(DU_TU0) AS DU_TU0, SUM(DU_TU1) AS DU_TU1, SUM(PS_RUTTU) AS PS_RUTTU, "
-    "SUM(LK_RUTTU) AS LK_RUTTU, SUM(PS_RUTTC) AS PS_RUTTC, SUM(LK_RUTTC) AS LK_RUTTC, SUM(PS_TTTU) AS PS_TTTU, "
+    "SUM(LK_RUTTU) AS LK_RUTTU, SUM(PS_RUTTC) AS PS_RUTTC, SUM(LK_RUTTC) AS LK_RUTTC, SUM(PS_TTTU) AS "
+    "PS_TTTU, "
     "SUM(LK_TTTU) AS LK_TTTU, SUM(PS_TUNT) AS PS_TUNT, SUM(LK_TUNT) AS LK_TUNT, SUM(DU_TU2) AS DU_TU2, "
     "SUM(PS_TTTU + PS_RUTTC) AS TONG_PSTC FROM PTONGTUKB%1 WHERE TIEU_MUC IS NOT NULL "
     "GROUP BY KHOAN, MUC, TIEU_MUC ORDER BY KHOAN, MUC, TIEU_MUC";
 const char* kKetQua =
-    "SELECT STT_REC, SO_CT, NGAY_CT, NGAY_HT, SO_CTGS, LOAI_SL, MA_NV, CHUONG, LOAI, KHOAN, MUC, TIEU_MUC, TIET, "
-    "NOI_DUNG, PS_RUTTU, PS_TTTU, PS_TUNT, NGAY_THANG FROM PTUKB%1 ORDER BY KHOAN, MUC, TIEU_MUC, NGAY_CT, SO_CT";
+    "SELECT STT_REC, SO_CT, NGAY_CT, NGAY_HT, SO_CTGS, LOAI_SL, MA_NV, CHUONG, LOAI, KHOAN, MUC, TIEU_MUC, "
+    "TIET, "
+    "NOI_DUNG, PS_RUTTU, PS_TTTU, PS_TUNT, NGAY_THANG FROM PTUKB%1 ORDER BY KHOAN, MUC, TIEU_MUC, NGAY_CT, "
+    "SO_CT";
 // The nine sums of a group, and the rule that keeps it: added together above 0.
 const char* kSums =
     "SUM(DU_TU0) AS DU_TU0, SUM(DU_TU1) AS DU_TU1, SUM(PS_RUTTU) AS PS_RUTTU, SUM(LK_RUTTU) AS LK_RUTTU, "
@@ -85,7 +88,8 @@ TS72FORM::TS72FORM(QWidget* parent)
     QStringList quoted;
     for (const QString& p : vuk::accountfamily::prefixes(QString::fromLatin1(kAccounts)))
         quoted << QLatin1Char('\'') + p + QLatin1Char('\'');
-    const QString only = QStringLiteral("LEFT(MA_HIEU, 4) IN (") + quoted.join(QStringLiteral(", ")) + QLatin1Char(')');
+    const QString only =
+        QStringLiteral("LEFT(MA_HIEU, 4) IN (") + quoted.join(QStringLiteral(", ")) + QLatin1Char(')');
     TFMS21->qLuTk.setFilterSql(only);
     TFMS21->LuTk->LUFilterSql = only;
 }
@@ -143,10 +147,12 @@ bool TS72FORM::cmdChap_NhanClick()
         q->setParam(QStringLiteral("PTK"), TFMS::code(TFMS21->txtTk));
         for (const char* p : {"PMA_SO3", "PMA_TTE"}) q->setParam(QLatin1String(p), fb::Value());
     }
-    qTongLK.setSql(QStringLiteral("SELECT KHOAN, ") + QLatin1String(kSums) + QStringLiteral(" GROUP BY KHOAN") +
-                   QLatin1String(kKept) + QStringLiteral(" ORDER BY KHOAN"));
+    qTongLK.setSql(QStringLiteral("SELECT KHOAN, ") + QLatin1String(kSums) +
+                   QStringLiteral(" GROUP BY KHOAN") + QLatin1String(kKept) +
+                   QStringLiteral(" ORDER BY KHOAN"));
     qTongMuc.setSql(QStringLiteral("SELECT KHOAN, MUC, ") + QLatin1String(kSums) +
-                    QStringLiteral(" GROUP BY KHOAN, MUC") + QLatin1String(kKept) + QStringLiteral(" ORDER BY KHOAN, MUC"));
+                    QStringLiteral(" GROUP BY KHOAN, MUC") + QLatin1String(kKept) +
+                    QStringLiteral(" ORDER BY KHOAN, MUC"));
     // In this order: PTONGTUKB has filled its work table once qSoDu is read.
     if (!openReportData({&qSoDu, &qKetQua, &qTongLK, &qTongMuc})) return false;
     rp.setDataSource(QStringLiteral("TONGLK"), rpt::datasetSource(qTongLK));

@@ -103,11 +103,13 @@ QString TSOCAIFORM::entrySql() const
 QString TSOCAIDVFORM::entrySql() const
 {
     return QStringLiteral(
-               "SELECT SO_CT, NGAY_CT, NGAY_HT, SO_CTGS, DIEN_GIAI, ONG_BA, TK_DU, SL, GIA, TIEN, GIA_NT, MA_TTE, "
+               "SELECT SO_CT, NGAY_CT, NGAY_HT, SO_CTGS, DIEN_GIAI, ONG_BA, TK_DU, SL, GIA, TIEN, GIA_NT, "
+               "MA_TTE, "
                "TY_GIA, TIEN_NT, PS_NO, PS_CO, PS_NO_L, PS_CO_L, PS_NO_NT, PS_CO_NT, "
                "CAST(CASE WHEN NOI_DUNG IS NULL THEN TEN_DV WHEN TEN_DV IS NULL THEN NOI_DUNG "
                "ELSE NOI_DUNG || ' - ' || TEN_DV END AS VARCHAR(600)) AS NOI_DUNG, "
-               "DU_NO2, DU_CO2, DU_NO2_L, DU_CO2_L, DU_NO2_NT, DU_CO2_NT, LOAI_PS, SO_CTN, STT_REC, MA_DV, TEN_DV, "
+               "DU_NO2, DU_CO2, DU_NO2_L, DU_CO2_L, DU_NO2_NT, DU_CO2_NT, LOAI_PS, SO_CTN, STT_REC, MA_DV, "
+               "TEN_DV, "
                "NHOM_DV FROM ") +
            QString::fromLatin1(kSoCai2);
 }
@@ -176,8 +178,9 @@ TSOCAIXFORM::TSOCAIXFORM(QWidget* parent)
     lay->addWidget(TFTG21);
     TFMS21 = new TFMS2(clientArea());
     TFMS21->setObjectName(QStringLiteral("TFMS21"));
-    for (QWidget* w : std::initializer_list<QWidget*>{TFMS21->lbTk, TFMS21->txtTk, TFMS21->txtTen_Tk, TFMS21->txtTen_Rg1,
-                                                      TFMS21->txtTen_Rg2, TFMS21->txtTen_Rg3, TFMS21->opgBCTHEO})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{TFMS21->lbTk, TFMS21->txtTk, TFMS21->txtTen_Tk, TFMS21->txtTen_Rg1,
+                                         TFMS21->txtTen_Rg2, TFMS21->txtTen_Rg3, TFMS21->opgBCTHEO})
         w->hide();
     TFMS21->lbMa_Clk->setText(QStringLiteral("Chương, loại, khoản"));
     lay->addWidget(TFMS21);

@@ -26,7 +26,8 @@ const char* kPdu1tk =
     "SELECT * FROM PDU1TK(:PMA_DV2, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PTK, "
     ":PMA_SO1, :PMA_SO2, :PMA_SO3, :PMA_TTE)";
 const char* kPsocaictgs =
-    "SELECT RTEST FROM PSOCAICTGS(:PMA_DV2, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PTK)";
+    "SELECT RTEST FROM PSOCAICTGS(:PMA_DV2, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, "
+    ":PTK)";
 // The posting vouchers by date, then number; vouchers filed under none make one group.
 const char* kCtgsPs =
     "SELECT SO_CTGS, NGAY_CTGS, TEN_CTGS, SUM(PS_NO) AS PS_NO, SUM(PS_CO) AS PS_CO FROM TMPNKSC "
@@ -125,7 +126,8 @@ bool TSOCTFORM::cmdChap_NhanClick()
     if (!openReportData({&qSoDu, &qKetQua})) return false;
     rp.setDataSource(QStringLiteral("SODU"), rpt::datasetSource(qSoDu));
     rp.setDataSource(QStringLiteral("rDS"), rpt::datasetSource(qKetQua));
-    books::fillTitles(rp, txtTitle->text(), TFTG21->lTieuDe2, books::describeFilters(*TFMS21, books::Description::A));
+    books::fillTitles(rp, txtTitle->text(), TFTG21->lTieuDe2,
+                      books::describeFilters(*TFMS21, books::Description::A));
     return showReport();
 }
 
@@ -150,7 +152,8 @@ TSOCAICTGSFORM::TSOCAICTGSFORM(QWidget* parent)
     for (QWidget* w : std::initializer_list<QWidget*>{TFMS21->txtMa_So1, TFMS21->txtMa_So2, TFMS21->txtMa_So3,
                                                       TFMS21->txtMa_Tte})
         w->setFocusPolicy(Qt::NoFocus);
-    for (QWidget* w : std::initializer_list<QWidget*>{TFMS21->txtTen_So1, TFMS21->txtTen_So2, TFMS21->txtTen_So3})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{TFMS21->txtTen_So1, TFMS21->txtTen_So2, TFMS21->txtTen_So3})
         w->hide();
 }
 
@@ -185,7 +188,8 @@ bool TSOCAICTGSFORM::cmdChap_NhanClick()
         books::setFilters(*q, *TFMS21, false);
         q->setParam(QStringLiteral("PTK"), tk);
     }
-    for (const char* p : {"PMA_SO1", "PMA_SO2", "PMA_SO3", "PMA_TTE"}) qSoDu.setParam(QLatin1String(p), fb::Value());
+    for (const char* p : {"PMA_SO1", "PMA_SO2", "PMA_SO3", "PMA_TTE"})
+        qSoDu.setParam(QLatin1String(p), fb::Value());
     qCTGSPS.setSql(QString::fromLatin1(kCtgsPs));
     qKetQua.setSql(QString::fromLatin1(kNkscLines));
     // In this order: the work table is full once pKetQua has its row.
@@ -233,6 +237,7 @@ bool TS52FORM::cmdChap_NhanClick()
     qKetQua.setParam(QStringLiteral("PLOAISL"), fb::Value());
     if (!openReportData({&qKetQua})) return false;
     rp.setDataSource(QStringLiteral("rDS"), rpt::datasetSource(qKetQua));
-    books::fillTitles(rp, txtTitle->text(), TFTG21->lTieuDe2, books::describeFilters(*TFMS1, books::Description::A));
+    books::fillTitles(rp, txtTitle->text(), TFTG21->lTieuDe2,
+                      books::describeFilters(*TFMS1, books::Description::A));
     return showReport();
 }

@@ -124,15 +124,24 @@ const Row kDispatch[] = {
     {150840, 150840, "TF021AFORM", "12", "lMA_Bc=@MAU_BC;lMau_bc= ", "TFMS21", "33711", "r", 0},
     {150860, 150860, "TF021AFORM", "12", "lMA_Bc=@MAU_BC;lMau_bc=Mẫu số F02-2H", "TFMS21", "461221", "r", 0},
     {150092, 150092, "TB07H2FORM", "12", "lMA_Bc=@MAU_BC", "", "", "", 0},
-    {150120, 150120, "TF021A4FORM", "12", "lMA_Bc=@MAU_BC;lMA_PS=@MA_PS;lMA_LK=@MA_LK", "TFMS21", "661211", "r", 0},
-    {150125, 150125, "TF021A4FORM", "12", "lMA_Bc=@MAU_BC;lMA_PS=@MA_PS;lMA_LK=@MA_LK", "TFMS21", "661211", "r", 0},
-    {150640, 150640, "TF021A4FORM", "12", "lMA_Bc=@MAU_BC;lMA_PS=@MA_PS;lMA_LK=@MA_LK", "TFMS21", "661281", "r", 0},
-    {150650, 150650, "TF021A4FORM", "12", "lMA_Bc=@MAU_BC;lMA_PS=@MA_PS;lMA_LK=@MA_LK", "TFMS21", "661281", "r", 0},
-    {150665, 150666, "TF021A4FORM", "12", "lMA_Bc=@MAU_BC;lMA_PS=@MA_PS;lMA_LK=@MA_LK", "TFMS21", "66126", "r", 0},
-    {150700, 150700, "TF021A4FORM", "12", "lMA_Bc=@MAU_BC;lMA_PS=@MA_PS;lMA_LK=@MA_LK", "TFMS21", "661251", "r", 0},
-    {150800, 150800, "TF021A4FORM", "12", "lMA_Bc=@MAU_BC;lMA_PS=@MA_PS;lMA_LK=@MA_LK", "TFMS21", "661251", "r", 0},
-    {150870, 150870, "TF021A4FORM", "12", "lMA_Bc=@MAU_BC;lMA_PS=@MA_PS;lMA_LK=@MA_LK", "TFMS21", "661221", "r", 0},
-    {150880, 150880, "TF021A4FORM", "12", "lMA_Bc=@MAU_BC;lMA_PS=@MA_PS;lMA_LK=@MA_LK", "TFMS21", "661221", "r", 0},
+    {150120, 150120, "TF021A4FORM", "12", "lMA_Bc=@MAU_BC;lMA_PS=@MA_PS;lMA_LK=@MA_LK", "TFMS21", "661211",
+     "r", 0},
+    {150125, 150125, "TF021A4FORM", "12", "lMA_Bc=@MAU_BC;lMA_PS=@MA_PS;lMA_LK=@MA_LK", "TFMS21", "661211",
+     "r", 0},
+    {150640, 150640, "TF021A4FORM", "12", "lMA_Bc=@MAU_BC;lMA_PS=@MA_PS;lMA_LK=@MA_LK", "TFMS21", "661281",
+     "r", 0},
+    {150650, 150650, "TF021A4FORM", "12", "lMA_Bc=@MAU_BC;lMA_PS=@MA_PS;lMA_LK=@MA_LK", "TFMS21", "661281",
+     "r", 0},
+    {150665, 150666, "TF021A4FORM", "12", "lMA_Bc=@MAU_BC;lMA_PS=@MA_PS;lMA_LK=@MA_LK", "TFMS21", "66126",
+     "r", 0},
+    {150700, 150700, "TF021A4FORM", "12", "lMA_Bc=@MAU_BC;lMA_PS=@MA_PS;lMA_LK=@MA_LK", "TFMS21", "661251",
+     "r", 0},
+    {150800, 150800, "TF021A4FORM", "12", "lMA_Bc=@MAU_BC;lMA_PS=@MA_PS;lMA_LK=@MA_LK", "TFMS21", "661251",
+     "r", 0},
+    {150870, 150870, "TF021A4FORM", "12", "lMA_Bc=@MAU_BC;lMA_PS=@MA_PS;lMA_LK=@MA_LK", "TFMS21", "661221",
+     "r", 0},
+    {150880, 150880, "TF021A4FORM", "12", "lMA_Bc=@MAU_BC;lMA_PS=@MA_PS;lMA_LK=@MA_LK", "TFMS21", "661221",
+     "r", 0},
     {150150, 150150, "TF022FORM", "1", "lMA_Bc=@MAU_BC", "TFMS21", "", "r", 0},
     {150170, 150170, "TF0231FORM", "12", "", "TFMS21", "@UNIT", "r", 0},
     {150180, 150180, "TF0232FORM", "12", "", "TFMS21", "46121", "r", 0},
@@ -198,7 +207,8 @@ DispatchEntry dispatchOf(qint64 rid, int unitKind)
     if (e.className == QLatin1String("TSOTGXFORM")) {
         const bool debit = rid == 200050 || rid == 200070 || rid == 200090 || rid == 200110;
         e.members.emplace_back(QStringLiteral("lNoCo"), debit ? QStringLiteral("1") : QStringLiteral("2"));
-        e.members.emplace_back(QStringLiteral("lLoaiTien"), rid <= 200080 ? QStringLiteral("1") : QStringLiteral("2"));
+        e.members.emplace_back(QStringLiteral("lLoaiTien"),
+                               rid <= 200080 ? QStringLiteral("1") : QStringLiteral("2"));
     }
     e.frame = QString::fromLatin1(r->frame);
     e.account = QString::fromLatin1(r->account);
@@ -404,8 +414,9 @@ void TBAOCAOFORM::cxButton1Click()
         if (e.rTitle) form->rTitle = title;
         if (e.reportTmp2) form->ReportTmp2 = column("REPORTTMP2").trimmed();
         for (const auto& [name, value] : e.members)
-            form->setProperty(name.toLatin1().constData(),
-                              value.startsWith(QLatin1Char('@')) ? column(value.mid(1).toLatin1().constData()) : value);
+            form->setProperty(name.toLatin1().constData(), value.startsWith(QLatin1Char('@'))
+                                                               ? column(value.mid(1).toLatin1().constData())
+                                                               : value);
         if (TFMS* frame = e.frame.isEmpty() ? nullptr : form->findChild<TFMS*>(e.frame)) {
             if (!e.account.isEmpty()) frame->txtTk->setText(e.account);
             if (e.refresh) frame->refreshObject();

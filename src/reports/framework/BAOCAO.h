@@ -38,10 +38,10 @@ struct DispatchEntry {
     QString frame;    // "TFMS1" or "TFMS21": the frame preset below
     QString account;  // preset into the frame's account box; empty: untouched
     bool refresh = false;
-    int mauBcKind = 0;        // > 0: the data module's qDmMauBc reopened with PLOAI_BC first
-    bool reopenMau = false;   // the data module's qDmMau reopened first
-    bool showLoaiDg = false;  // "Lấy theo nội dung" made visible
-    bool lockAccount = false; // the frame's account box disabled
+    int mauBcKind = 0;         // > 0: the data module's qDmMauBc reopened with PLOAI_BC first
+    bool reopenMau = false;    // the data module's qDmMau reopened first
+    bool showLoaiDg = false;   // "Lấy theo nội dung" made visible
+    bool lockAccount = false;  // the frame's account box disabled
 };
 // The entry of a report number; empty className when the table lacks it.
 DispatchEntry dispatchOf(qint64 rid, int unitKind);

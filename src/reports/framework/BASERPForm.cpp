@@ -6,15 +6,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/fb/TransactionScope.h"
-#include "controls/SaveRunner.h"
 #include "controls/Qzutility.h"
+#include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/BaseForm.h"
 #include "forms/base/FormKeys.h"
 #include "platform/data/Query.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/Transaction.h"
+#include "platform/fb/TransactionScope.h"
 #include "platform/report/PreviewDialog.h"
 
 using namespace vuk::forms;
@@ -95,16 +95,18 @@ void TBASERPForm::SETCHUCDANH()
 {
     TVukDMDFORM& dm = *VukDMDFORM;
     if (dm.M_LOAI_DV == 2) {
-        setMemo(rp, QStringLiteral("txtTEN_CQ1"), UpperCaseVN(dm.GetSysvarString(QStringLiteral("M_TEN_CQ1"))));
+        setMemo(rp, QStringLiteral("txtTEN_CQ1"),
+                UpperCaseVN(dm.GetSysvarString(QStringLiteral("M_TEN_CQ1"))));
         setMemo(rp, QStringLiteral("txtTEN_CQ2"), dm.GetSysvarString(QStringLiteral("M_TEN_CQ2")));
     }
     const std::pair<const char*, const char*> rows[] = {
-        {"txtNLB", "NLB"},       {"txtKTT", "KTT"},           {"txtTEN_KTT", "TEN_KTT"},
-        {"txtTTDV", "TTDV"},     {"txtTEN_TTDV", "TEN_TTDV"}, {"txtTEN_TQ", "TEN_TQ"},
+        {"txtNLB", "NLB"},   {"txtKTT", "KTT"},           {"txtTEN_KTT", "TEN_KTT"},
+        {"txtTTDV", "TTDV"}, {"txtTEN_TTDV", "TEN_TTDV"}, {"txtTEN_TQ", "TEN_TQ"},
     };
     for (const auto& [memo, key] : rows) {
         setMemo(rp, QString::fromLatin1(memo), dm.GetSysvarString(QString::fromLatin1(key)));
-        if (QLatin1String(memo) == QLatin1String("txtNLB")) setMemo(rp, QStringLiteral("txtTEN_NLB"), dm.M_HO_TEN);
+        if (QLatin1String(memo) == QLatin1String("txtNLB"))
+            setMemo(rp, QStringLiteral("txtTEN_NLB"), dm.M_HO_TEN);
     }
 }
 
@@ -183,9 +185,10 @@ void TBASERPForm::SETCROSS(int Colbegin, int NumCol, rpt::DataSource* dsData, rp
 {
     // The source names the memos bind to: whatever name each source is registered under on rp.
     auto nameOf = [this](rpt::DataSource* s, const QString& fallback) {
-        for (const QString& n : {QStringLiteral("rDS"), QStringLiteral("rDSTongPs"), QStringLiteral("rDSTongLk"),
-                                 QStringLiteral("rDSDuDau"), QStringLiteral("rDSDuCuoi"), QStringLiteral("rpDSTPS"),
-                                 QStringLiteral("rpDsTLK"), QStringLiteral("rpDSDUDAU"), QStringLiteral("rpDSDUCUOI")})
+        for (const QString& n :
+             {QStringLiteral("rDS"), QStringLiteral("rDSTongPs"), QStringLiteral("rDSTongLk"),
+              QStringLiteral("rDSDuDau"), QStringLiteral("rDSDuCuoi"), QStringLiteral("rpDSTPS"),
+              QStringLiteral("rpDsTLK"), QStringLiteral("rpDSDUDAU"), QStringLiteral("rpDSDUCUOI")})
             if (rp.dataSource(n) == s) return n;
         return fallback;
     };
@@ -198,14 +201,16 @@ void TBASERPForm::SETCROSS(int Colbegin, int NumCol, rpt::DataSource* dsData, rp
         if (!dsData || k >= dsData->fieldCount()) {
             // A slot this part does not use prints empty.
             for (const QString& prefix : {tHeader, tData, tTongPS, tTongLK, tDuDau, TDuCuoi})
-                if (rpt::Memo* m = prefix.isEmpty() ? nullptr : rp.findMemo(prefix + slot)) m->setText(QString());
+                if (rpt::Memo* m = prefix.isEmpty() ? nullptr : rp.findMemo(prefix + slot))
+                    m->setText(QString());
             continue;
         }
         if (rpt::Memo* m = rp.findMemo(tHeader + slot)) m->setText(dsData->fieldLabel(k));
         if (rpt::Memo* m = rp.findMemo(tData + slot)) m->setDataBinding(dataName, dsData->fieldName(k));
         for (const auto& [src, prefix] : sums) {
             if (!src || k >= src->fieldCount()) continue;
-            if (rpt::Memo* m = rp.findMemo(prefix + slot)) m->setDataBinding(nameOf(src, QString()), src->fieldName(k));
+            if (rpt::Memo* m = rp.findMemo(prefix + slot))
+                m->setDataBinding(nameOf(src, QString()), src->fieldName(k));
         }
     }
 }
@@ -224,8 +229,8 @@ void TBASERPForm::SHOWCROSSRP(const QString& Rptmp1, const QString& rptmp2, int 
         SETCHUCDANH();
         SETTIEUDE();
         if (j == 1)
-            SETCROSS(FixCol, NumColRp1, dsData, dsTongPs, dsTongLk, dsDuDau, dsDuCuoi, tHeader, tData, tTongPS,
-                     tTongLK, tDuDau, TDuCuoi);
+            SETCROSS(FixCol, NumColRp1, dsData, dsTongPs, dsTongLk, dsDuDau, dsDuCuoi, tHeader, tData,
+                     tTongPS, tTongLK, tDuDau, TDuCuoi);
         else
             SETCROSS(FixCol + NumColRp1 + (j - 2) * NumColRp2, NumColRp2, dsData, dsTongPs, dsTongLk, dsDuDau,
                      dsDuCuoi, tHeader, tData, tTongPS, tTongLK, tDuDau, TDuCuoi);

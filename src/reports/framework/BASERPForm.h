@@ -57,8 +57,8 @@ public:
     // Binds one part of a cross-tab report: slots 1..NumCol get the fields from Colbegin (0-based).
     void SETCROSS(int Colbegin, int NumCol, rpt::DataSource* dsData, rpt::DataSource* dsTongPs,
                   rpt::DataSource* dsTongLk, rpt::DataSource* dsDuDau, rpt::DataSource* dsDuCuoi,
-                  const QString& tHeader, const QString& tData, const QString& tTongPS, const QString& tTongLK,
-                  const QString& tDuDau, const QString& TDuCuoi);
+                  const QString& tHeader, const QString& tData, const QString& tTongPS,
+                  const QString& tTongLK, const QString& tDuDau, const QString& TDuCuoi);
     // Shows a cross-tab report in parts; the data and summary sources are registered on rp under
     // the names the templates read ("rDS" and the names given by the caller beforehand).
     void SHOWCROSSRP(const QString& Rptmp1, const QString& rptmp2, int FixCol, int NumColRp1, int NumColRp2,
@@ -93,4 +93,3 @@ private:
     QWidget* client_;
     std::vector<ds::Dataset*> datasets_;
 };
-

@@ -5,8 +5,8 @@
 #include <QStringList>
 
 #include "controls/Qzutility.h"
-#include "platform/data/Field.h"
 #include "data/VukDMDFORM.h"
+#include "platform/data/Field.h"
 #include "platform/report/Report.h"
 #include "reports/framework/FMS.h"
 #include "reports/framework/FTG.h"
@@ -46,15 +46,17 @@ QString describeFilters(const TFMS& f, Description variant, bool fundingOnly)
     if (!t(f.txtMa_Ctmt).isEmpty()) lines << QStringLiteral("Chương trình mục tiêu: ") + t(f.txtMa_Ctmt);
     if (!t(f.txtMa_Nv).isEmpty()) lines << QStringLiteral("Nguồn vốn: ") + t(f.txtMa_Nv);
     if (!fundingOnly) {
-        const std::tuple<QLineEdit*, QLineEdit*, const char*> details[] = {{f.txtMa_So1, f.txtTen_So1, "TEN_RG1"},
-                                                                          {f.txtMa_So2, f.txtTen_So2, "TEN_RG2"},
-                                                                          {f.txtMa_So3, f.txtTen_So3, "TEN_RG3"}};
+        const std::tuple<QLineEdit*, QLineEdit*, const char*> details[] = {
+            {f.txtMa_So1, f.txtTen_So1, "TEN_RG1"},
+            {f.txtMa_So2, f.txtTen_So2, "TEN_RG2"},
+            {f.txtMa_So3, f.txtTen_So3, "TEN_RG3"}};
         // Variant B stops after the second detail.
         const int shown = variant == Description::B ? 2 : 3;
         for (int i = 0; i < shown; ++i) {
             const auto& [box, name, rg] = details[i];
             if (!t(box).isEmpty())
-                lines << f.account(QLatin1String(rg)) + QStringLiteral(": ") + t(box) + QStringLiteral(" - ") + t(name);
+                lines << f.account(QLatin1String(rg)) + QStringLiteral(": ") + t(box) +
+                             QStringLiteral(" - ") + t(name);
         }
         if (variant == Description::A && !t(f.txtMa_Tte).isEmpty())
             lines << QStringLiteral("Ngoại tệ: ") + t(f.txtMa_Tte);
@@ -78,8 +80,10 @@ void fillBookKinds(QComboBox* box)
     const int ten = m.field(QStringLiteral("TEN_BC")).index();
     const int tk = m.field(QStringLiteral("TK")).index();
     for (int r = 0; r < m.recordCount(); ++r)
-        box->addItem(m.valueAt(r, ten).toString() + QStringLiteral("  (") + m.valueAt(r, ma).toString() + QLatin1Char(')'),
-                     QStringList{m.valueAt(r, ma).toString(), m.valueAt(r, ten).toString(), m.valueAt(r, tk).toString()});
+        box->addItem(m.valueAt(r, ten).toString() + QStringLiteral("  (") + m.valueAt(r, ma).toString() +
+                         QLatin1Char(')'),
+                     QStringList{m.valueAt(r, ma).toString(), m.valueAt(r, ten).toString(),
+                                 m.valueAt(r, tk).toString()});
 }
 
 bool accountMissing(QLineEdit* box, const QString& message)

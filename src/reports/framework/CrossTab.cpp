@@ -75,7 +75,8 @@ void CrossTab::setFixed(ds::MemTable& total, const QString& field, const fb::Dec
     total.post();
 }
 
-void CrossTab::addTotals(ds::MemTable& total, const ds::Dataset& q, const QString& keyField, const QString& amountField)
+void CrossTab::addTotals(ds::MemTable& total, const ds::Dataset& q, const QString& keyField,
+                         const QString& amountField)
 {
     const int kf = q.field(keyField).index();
     const int af = q.field(amountField).index();

@@ -36,8 +36,8 @@ public:
     // The body: a copy of every row of rows; a detail row adds its amount into the cell of the body
     // row with the same rowKeys and of the column of its colKey. takesSplit (empty: every row) says
     // which body rows receive cells; a key shared by several such rows fills the first.
-    void fill(const ds::Dataset& rows, const ds::Dataset& detail, const QStringList& rowKeys, const QString& colKey,
-              const QString& amountField = QStringLiteral("TIEN"),
+    void fill(const ds::Dataset& rows, const ds::Dataset& detail, const QStringList& rowKeys,
+              const QString& colKey, const QString& amountField = QStringLiteral("TIEN"),
               const std::function<bool(const ds::Dataset&, int row)>& takesSplit = {});
 
     static QString keyOf(const ds::Dataset& d, int row, const QList<int>& fields);

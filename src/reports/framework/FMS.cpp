@@ -119,8 +119,9 @@ TFMS::TFMS(QWidget* parent, int variant) : QWidget(parent), qLuTk(VukDMDFORM->Cn
     grid_->addWidget(lbMa_Dv, r, 2);
     grid_->addWidget(txtMa_Dv, r, 3);
     grid_->addWidget(txtTen_Dv, r++, 4);
-    const std::tuple<QLabel*, QLineEdit*, QLineEdit*> details[] = {
-        {txtTen_Rg1, txtMa_So1, txtTen_So1}, {txtTen_Rg2, txtMa_So2, txtTen_So2}, {txtTen_Rg3, txtMa_So3, txtTen_So3}};
+    const std::tuple<QLabel*, QLineEdit*, QLineEdit*> details[] = {{txtTen_Rg1, txtMa_So1, txtTen_So1},
+                                                                   {txtTen_Rg2, txtMa_So2, txtTen_So2},
+                                                                   {txtTen_Rg3, txtMa_So3, txtTen_So3}};
     for (const auto& [l, b, n] : details) {
         grid_->addWidget(l, r, 0);
         grid_->addWidget(b, r, 1);
@@ -133,7 +134,8 @@ TFMS::TFMS(QWidget* parent, int variant) : QWidget(parent), qLuTk(VukDMDFORM->Cn
     grid_->addWidget(txtMa_Tte, r++, 1);
     lbMa_tte->hide();
     txtMa_Tte->hide();
-    for (QLineEdit* b : {txtTk, txtMa_Clk, txtMa_Ctmt, txtMa_Nv, txtMa_Dv, txtMa_So1, txtMa_So2, txtMa_So3, txtMa_Tte}) {
+    for (QLineEdit* b :
+         {txtTk, txtMa_Clk, txtMa_Ctmt, txtMa_Nv, txtMa_Dv, txtMa_So1, txtMa_So2, txtMa_So3, txtMa_Tte}) {
         b->installEventFilter(this);
         connect(b, &QLineEdit::textEdited, b, [b](const QString& t) {
             if (t != t.toUpper()) {
@@ -149,7 +151,8 @@ TFMS::TFMS(QWidget* parent, int variant) : QWidget(parent), qLuTk(VukDMDFORM->Cn
     qLuTk.setParam(QStringLiteral("PNAM"), fb::Value(int(dm.M_Nam)));
     qLuTk.open();
     if (ds::Field* f = qLuTk.findField(QStringLiteral("MA_HIEU"))) f->setLabel(QStringLiteral("Số TK"));
-    if (ds::Field* f = qLuTk.findField(QStringLiteral("TEN_HIEU"))) f->setLabel(QStringLiteral("Tên tài khoản"));
+    if (ds::Field* f = qLuTk.findField(QStringLiteral("TEN_HIEU")))
+        f->setLabel(QStringLiteral("Tên tài khoản"));
     if (ds::Field* f = qLuTk.findField(QStringLiteral("LOAI_TK"))) f->setLabel(QStringLiteral("Loại TK"));
     if (variant_ <= 2) {
         for (ds::Dataset* d : {static_cast<ds::Dataset*>(&dm.qDm), static_cast<ds::Dataset*>(&dm.qDmnh),
@@ -231,7 +234,8 @@ QString TFMS::account(const QString& column) const
     return f ? f->asString().trimmed() : QString();
 }
 
-bool TFMS::runCheck(QLineEdit* box, TQzLookup* lookup, bool required, const QString& caption, QLineEdit* nameBox)
+bool TFMS::runCheck(QLineEdit* box, TQzLookup* lookup, bool required, const QString& caption,
+                    QLineEdit* nameBox)
 {
     QString code = box->text().trimmed();
     bool force = F5Press;
@@ -261,8 +265,8 @@ bool TFMS::txtTkExit()
 {
     QString code = txtTk->text().trimmed();
     bool force = F5Press;
-    if (!LookupCodeEdit(*LuTk, true, QStringLiteral("MA_HIEU"), code, QStringLiteral("Chọn tài khoản cần nhập"), force,
-                        true)) {
+    if (!LookupCodeEdit(*LuTk, true, QStringLiteral("MA_HIEU"), code,
+                        QStringLiteral("Chọn tài khoản cần nhập"), force, true)) {
         txtTk->setFocus();
         return false;
     }
@@ -298,35 +302,39 @@ bool TFMS::fixedGroupExit(QLineEdit* box, const char* sysvar, const QString& bad
 
 bool TFMS::txtMa_ClkExit()
 {
-    return fixedGroupExit(txtMa_Clk, "NHOM_CLK",
-                          QStringLiteral("Khai báo nhóm chương, loại, khoản trong tham số hệ thống sai\rBạn phải khai "
-                                         "báo lại nhóm CLK trong phần Hệ thống\\Các tham số hệ thống"),
-                          false, true, QStringLiteral("Chọn chương loại khoản cần nhập"), nullptr);
+    return fixedGroupExit(
+        txtMa_Clk, "NHOM_CLK",
+        QStringLiteral("Khai báo nhóm chương, loại, khoản trong tham số hệ thống sai\rBạn phải khai "
+                       "báo lại nhóm CLK trong phần Hệ thống\\Các tham số hệ thống"),
+        false, true, QStringLiteral("Chọn chương loại khoản cần nhập"), nullptr);
 }
 
 bool TFMS::txtMa_CtmtExit()
 {
-    return fixedGroupExit(txtMa_Ctmt, "NHOM_CTMT",
-                          QStringLiteral("Khai báo nhóm chương trình mục tiêu trong tham số hệ thống sai\rBạn phải "
-                                         "khai báo lại nhóm chương trình mục tiêu trong phần Hệ thống\\Các tham số "
-                                         "hệ thống"),
-                          false, false, QStringLiteral("Chọn chương trình mục tiêu cần nhập"), nullptr);
+    return fixedGroupExit(
+        txtMa_Ctmt, "NHOM_CTMT",
+        QStringLiteral("Khai báo nhóm chương trình mục tiêu trong tham số hệ thống sai\rBạn phải "
+                       "khai báo lại nhóm chương trình mục tiêu trong phần Hệ thống\\Các tham số "
+                       "hệ thống"),
+        false, false, QStringLiteral("Chọn chương trình mục tiêu cần nhập"), nullptr);
 }
 
 bool TFMS::txtMa_NvExit()
 {
-    return fixedGroupExit(txtMa_Nv, "NHOM_NV",
-                          QStringLiteral("Khai báo nhóm tích chất nguồn trong tham số hệ thống sai\rBạn phải khai "
-                                         "báo lại nhóm Tính chất nguồn trong phần Hệ thống\\Các tham số hệ thống"),
-                          true, true, QStringLiteral("Chọn mã tính chất nguồn cần nhập"), nullptr);
+    return fixedGroupExit(
+        txtMa_Nv, "NHOM_NV",
+        QStringLiteral("Khai báo nhóm tích chất nguồn trong tham số hệ thống sai\rBạn phải khai "
+                       "báo lại nhóm Tính chất nguồn trong phần Hệ thống\\Các tham số hệ thống"),
+        true, true, QStringLiteral("Chọn mã tính chất nguồn cần nhập"), nullptr);
 }
 
 bool TFMS::txtMa_DvExit()
 {
-    return fixedGroupExit(txtMa_Dv, "NHOM_DV",
-                          QStringLiteral("Khai báo nhóm đơn vị trong tham số hệ thống sai\rBạn phải khai báo lại "
-                                         "nhóm đơn vị trong phần Hệ thống\\Các tham số hệ thống"),
-                          false, false, QStringLiteral("Chọn đơn vị cần nhập"), txtTen_Dv);
+    return fixedGroupExit(
+        txtMa_Dv, "NHOM_DV",
+        QStringLiteral("Khai báo nhóm đơn vị trong tham số hệ thống sai\rBạn phải khai báo lại "
+                       "nhóm đơn vị trong phần Hệ thống\\Các tham số hệ thống"),
+        false, false, QStringLiteral("Chọn đơn vị cần nhập"), txtTen_Dv);
 }
 
 bool TFMS::detailExit(int n)
@@ -360,7 +368,8 @@ bool TFMS::detailExit(int n)
         else if (n == 3 && !me.isEmpty() && !second.isEmpty() && account(QStringLiteral("NH_KM")) == me)
             parentCode = second;
         dm.qDm.close();
-        dm.qDm.setParam(QStringLiteral("MA_HIEU1"), parentCode.isEmpty() ? fb::Value() : fb::Value(parentCode));
+        dm.qDm.setParam(QStringLiteral("MA_HIEU1"),
+                        parentCode.isEmpty() ? fb::Value() : fb::Value(parentCode));
     }
     fb::Value chitiet = dm.qDm.param(QStringLiteral("CHITIET"));
     if (n == 1) {
@@ -374,8 +383,8 @@ bool TFMS::detailExit(int n)
     }
     if (n > 1 || variant_ <= 2) reopenDm(chitiet);
 
-    const bool ok = runCheck(box, LuDm, false, QStringLiteral("Chọn ") + grpName + QStringLiteral(" cần nhập"),
-                             names[n - 1]);
+    const bool ok = runCheck(box, LuDm, false,
+                             QStringLiteral("Chọn ") + grpName + QStringLiteral(" cần nhập"), names[n - 1]);
     if (n == 3 && variant_ == 1) reopenDm(fb::Value(QStringLiteral("C")));
     if (n >= 2) {
         const bool open = dm.qDm.isActive();
@@ -439,7 +448,8 @@ QString TFMS2::groupOfTag(int tag) const
 {
     static const char* sysvars[] = {"NHOM_CLK", "NHOM_DV", "NHOM_CTMT", "NHOM_NV"};
     static const char* columns[] = {"NH_DT", "NH_KM", "NH_CTK"};
-    if (tag >= 1 && tag <= 4) return VukDMDFORM->GetSysvarString(QString::fromLatin1(sysvars[tag - 1])).trimmed();
+    if (tag >= 1 && tag <= 4)
+        return VukDMDFORM->GetSysvarString(QString::fromLatin1(sysvars[tag - 1])).trimmed();
     if (tag >= 5 && tag <= 7) return account(QString::fromLatin1(columns[tag - 5]));
     return {};
 }
@@ -529,7 +539,8 @@ bool TFMS5::accountAccepted()
         return refuse(QStringLiteral("Tài khoản ") + tk + QStringLiteral(" không theo dõi chi tiết"));
     if (account(QStringLiteral("STT_ME1")).isEmpty() && account(QStringLiteral("STT_ME2")).isEmpty() &&
         account(QStringLiteral("STT_ME3")).isEmpty())
-        return refuse(QStringLiteral("Tài khoản ") + tk + QStringLiteral(" không có chi tiết nào thuộc nhóm \"Mẹ\""));
+        return refuse(QStringLiteral("Tài khoản ") + tk +
+                      QStringLiteral(" không có chi tiết nào thuộc nhóm \"Mẹ\""));
     refreshObject();
     return true;
 }
@@ -541,7 +552,8 @@ void TFMS5::refreshObject()
     static const char* columns[] = {"NH_DT", "NH_KM", "NH_CTK"};
     for (int n = 1; n <= 3; ++n) {
         const QString sn = QString::number(n);
-        if (account(QString::fromLatin1(columns[n - 1])).isEmpty() || account(QStringLiteral("STT_ME") + sn).isEmpty())
+        if (account(QString::fromLatin1(columns[n - 1])).isEmpty() ||
+            account(QStringLiteral("STT_ME") + sn).isEmpty())
             continue;
         opgBCTHEO->addItem(account(QStringLiteral("TEN_RGME") + sn), 4);
         opgBCTHEO->item(opgBCTHEO->count() - 1)->setProperty("tag", n + 4);
@@ -568,7 +580,8 @@ TFMS4::TFMS4(QWidget* parent) : TFMS5(parent, 4)
     grid()->addWidget(lbMA_ME, r, 0);
     grid()->addWidget(txtMA_ME, r, 1);
     grid()->addWidget(txtTEN_ME, r, 2, 1, 3);
-    for (QWidget* w : {static_cast<QWidget*>(lbMA_ME), static_cast<QWidget*>(txtMA_ME), static_cast<QWidget*>(txtTEN_ME)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(lbMA_ME), static_cast<QWidget*>(txtMA_ME), static_cast<QWidget*>(txtTEN_ME)})
         w->hide();
     auto* checks = new ui::FieldChecks(this, vuk::forms::checkMessenger());
     checks->add(txtMA_ME, [this] { return txtMA_MEExit(); });
@@ -577,7 +590,8 @@ TFMS4::TFMS4(QWidget* parent) : TFMS5(parent, 4)
 
 void TFMS4::refreshObject()
 {
-    for (QWidget* w : {static_cast<QWidget*>(lbMA_ME), static_cast<QWidget*>(txtMA_ME), static_cast<QWidget*>(txtTEN_ME)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(lbMA_ME), static_cast<QWidget*>(txtMA_ME), static_cast<QWidget*>(txtTEN_ME)})
         w->hide();
     TFMS5::refreshObject();
 }
@@ -587,7 +601,8 @@ void TFMS4::opgBCTHEOClick()
     TFMS5::opgBCTHEOClick();
     if (stt_me.isEmpty()) return;
     lbMA_ME->setText(TEN_RGME);
-    for (QWidget* w : {static_cast<QWidget*>(lbMA_ME), static_cast<QWidget*>(txtMA_ME), static_cast<QWidget*>(txtTEN_ME)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(lbMA_ME), static_cast<QWidget*>(txtMA_ME), static_cast<QWidget*>(txtTEN_ME)})
         w->show();
 }
 

@@ -9,8 +9,8 @@
 // columns, TFMS4 and TFMS5 the account's detail groups that have a parent group (TFMS4 with a
 // parent-code box). A choice yields a group number of the code catalog (getsttnhchon ...).
 #include <QString>
-#include <functional>
 #include <QWidget>
+#include <functional>
 
 #include "platform/data/Query.h"
 #include "platform/fb/Value.h"
@@ -70,7 +70,8 @@ private:
     bool fixedGroupExit(QLineEdit* box, const char* sysvar, const QString& badGroup, bool emptyStopsWithF5,
                         bool required, const QString& caption, QLineEdit* nameBox);
     bool detailExit(int n);
-    bool runCheck(QLineEdit* box, TQzLookup* lookup, bool required, const QString& caption, QLineEdit* nameBox);
+    bool runCheck(QLineEdit* box, TQzLookup* lookup, bool required, const QString& caption,
+                  QLineEdit* nameBox);
     void reopenDm(const fb::Value& chitiet);
     QGridLayout* grid_;
     ui::FieldChecks* checks_;

@@ -7,9 +7,9 @@
 #include <QSpinBox>
 
 #include "controls/Qzutility.h"
-#include "forms/base/FormTools.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormKeys.h"
+#include "forms/base/FormTools.h"
 #include "platform/ui/FieldChecks.h"
 #include "platform/ui/Format.h"
 
@@ -151,8 +151,8 @@ bool TFTG::checkMonthsQuarterYear(int kind)
         lThang2 = static_cast<qint16>(spnThang2->value());
         if (lThang2 < lThang1) return fail(spnThang1, QStringLiteral("Từ tháng phải nhỏ hơn đến tháng"));
         lTieuDe2 = lThang1 == lThang2 ? QStringLiteral("Tháng ") + two(lThang1) + nam
-                                      : QStringLiteral("Từ tháng ") + two(lThang1) + QStringLiteral(" đến tháng ") +
-                                            two(lThang2) + nam;
+                                      : QStringLiteral("Từ tháng ") + two(lThang1) +
+                                            QStringLiteral(" đến tháng ") + two(lThang2) + nam;
     } else if (kind == 1) {
         lQui = static_cast<qint16>(spnQui->value());
         lThang1 = static_cast<qint16>((lQui - 1) * 3 + 1);
@@ -217,7 +217,8 @@ bool TFTG2::checkDate(QDateEdit* box, const QString& emptyMessage)
     const QDate d = frameDate(box);
     if (!d.isValid()) return fail(box, emptyMessage);
     if (d.year() != year())
-        return fail(box, QStringLiteral("Ngày không hợp lệ\r ngày phải trong năm ") + QString::number(year()));
+        return fail(box,
+                    QStringLiteral("Ngày không hợp lệ\r ngày phải trong năm ") + QString::number(year()));
     return true;
 }
 
@@ -243,8 +244,8 @@ bool TFTG2::CheckNgay()
     if (d1 > d2) return fail(txtNgay1, QStringLiteral("Từ ngày phải nhỏ hơn đến ngày"));
     lNgay0 = QDateTime(QDate(d1.year(), d1.month(), 1), QTime(0, 0));
     const QString nam = QStringLiteral(" năm ") + QString::number(year());
-    lTieuDe2 = d1 != d2 ? QStringLiteral("Từ ngày ") + d1.toString(ui::kDateFormat) + QStringLiteral(" đến ngày ") +
-                              d2.toString(ui::kDateFormat) + nam
+    lTieuDe2 = d1 != d2 ? QStringLiteral("Từ ngày ") + d1.toString(ui::kDateFormat) +
+                              QStringLiteral(" đến ngày ") + d2.toString(ui::kDateFormat) + nam
                         : QStringLiteral("Ngày ") + d1.toString(ui::kDateFormat) + nam;
     return true;
 }

@@ -26,13 +26,15 @@
 namespace {
 
 const char* kPbkct =
-    "SELECT * FROM PBKCT(NULL, :CHECKNO, :CHECKCO, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, "
+    "SELECT * FROM PBKCT(NULL, :CHECKNO, :CHECKCO, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, "
+    ":PMA_NV, "
     ":PTK, :PMA_SO1, :PMA_SO2, :PMA_SO3, NULL, :PSO_CTGS, :PSO_CT1, :PSO_CT2, :PTK_DU, :PLOAI_TIEN, :PTIEN1, "
     ":PTIEN2) ORDER BY NGAY_CT, SO_CTN, STT_REC0";
 
 // The listing of one side of an account, with the name of the line's first detail on that side.
 const char* kPchungtuSide =
-    "SELECT P.*, M.TEN_HIEU AS TEN_DT FROM PCHUNGTU(:PMA_DV2, :CHECKNO, :CHECKCO, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, "
+    "SELECT P.*, M.TEN_HIEU AS TEN_DT FROM PCHUNGTU(:PMA_DV2, :CHECKNO, :CHECKCO, :PNAM, :PNGAY1, :PNGAY2, "
+    ":PMA_CLK, "
     ":PMA_CTMT, :PMA_DV, :PMA_NV, :PTK, :PMA_SO1, :PMA_SO2, :PMA_SO3, :PMA_TTE, NULL, NULL, NULL) P "
     "LEFT JOIN DM M ON M.NAM = :PNAM AND M.STT_NH = IIF(:CHECKNO = 1, P.NHOM_NO1, P.NHOM_CO1) "
     "AND M.MA_HIEU = IIF(:CHECKNO = 1, P.MA_NO1, P.MA_CO1) ORDER BY P.NGAY_CT, P.SO_CTN, P.STT_REC0";
@@ -178,8 +180,8 @@ TBKCTFORM::TBKCTFORM(QWidget* parent) : TBASERPForm(parent), qBKCT(VukDMDFORM->C
     g->addWidget(opgDang_Ps, row++, 0, 1, 4);
     cboLocTien = new QComboBox(p);
     cboLocTien->setObjectName(QStringLiteral("cboLocTien"));
-    cboLocTien->addItems({QStringLiteral("="), QStringLiteral(">="), QStringLiteral("<="), QStringLiteral("Trong khoảng"),
-                          QStringLiteral("Bỏ qua")});
+    cboLocTien->addItems({QStringLiteral("="), QStringLiteral(">="), QStringLiteral("<="),
+                          QStringLiteral("Trong khoảng"), QStringLiteral("Bỏ qua")});
     cboLocTien->setCurrentIndex(4);
     txtTien1 = edit("txtTien1", p);
     txtTien2 = edit("txtTien2", p);
@@ -193,9 +195,11 @@ TBKCTFORM::TBKCTFORM(QWidget* parent) : TBASERPForm(parent), qBKCT(VukDMDFORM->C
     g->addWidget(txtTien2, row++, 3);
     for (QLineEdit* e : {txtTk, txtTk2, txtSo_Ct1, txtSo_Ct2, txtTk_Du}) upperCase(e);
     showAccountParts(false);
-    for (QWidget* w : {static_cast<QWidget*>(lbMa_So1), static_cast<QWidget*>(txtMa_So1), static_cast<QWidget*>(txtTen_So1),
-                       static_cast<QWidget*>(lbMa_So2), static_cast<QWidget*>(txtMa_So2), static_cast<QWidget*>(txtTen_So2),
-                       static_cast<QWidget*>(lbMa_So3), static_cast<QWidget*>(txtMa_So3), static_cast<QWidget*>(txtTen_So3)})
+    for (QWidget* w : {static_cast<QWidget*>(lbMa_So1), static_cast<QWidget*>(txtMa_So1),
+                       static_cast<QWidget*>(txtTen_So1), static_cast<QWidget*>(lbMa_So2),
+                       static_cast<QWidget*>(txtMa_So2), static_cast<QWidget*>(txtTen_So2),
+                       static_cast<QWidget*>(lbMa_So3), static_cast<QWidget*>(txtMa_So3),
+                       static_cast<QWidget*>(txtTen_So3)})
         w->hide();
 
     LuTk = lookup(this, "LuTk", &dm.qDmtk, 0, QStringLiteral("LOAI_TK='C'"));
@@ -225,10 +229,12 @@ TBKCTFORM::TBKCTFORM(QWidget* parent) : TBASERPForm(parent), qBKCT(VukDMDFORM->C
         cboLocTienExit();
         return true;
     });
-    for (QWidget* w : {static_cast<QWidget*>(txtTk), static_cast<QWidget*>(txtTk2), static_cast<QWidget*>(txtTk_Du),
-                       static_cast<QWidget*>(txtMa_Clk), static_cast<QWidget*>(txtMa_CTMT), static_cast<QWidget*>(txtMa_Dv),
-                       static_cast<QWidget*>(txtMa_Nv), static_cast<QWidget*>(txtMa_So1), static_cast<QWidget*>(txtMa_So2),
-                       static_cast<QWidget*>(txtMa_So3), static_cast<QWidget*>(txtSo_Ctgs)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(txtTk), static_cast<QWidget*>(txtTk2), static_cast<QWidget*>(txtTk_Du),
+          static_cast<QWidget*>(txtMa_Clk), static_cast<QWidget*>(txtMa_CTMT),
+          static_cast<QWidget*>(txtMa_Dv), static_cast<QWidget*>(txtMa_Nv), static_cast<QWidget*>(txtMa_So1),
+          static_cast<QWidget*>(txtMa_So2), static_cast<QWidget*>(txtMa_So3),
+          static_cast<QWidget*>(txtSo_Ctgs)})
         w->installEventFilter(this);
     FormCreate();
 }
@@ -243,7 +249,8 @@ void TBKCTFORM::FormCreate()
     lNhom_Ctmt = d.GetSysvarString(QStringLiteral("NHOM_CTMT")).trimmed();
     txtTu_Ngay->setDate(QDate(d.M_Nam, 1, 1));
     txtDen_Ngay->setDate(QDate(d.M_Nam, 12, 31));
-    if (QScreen* s = QGuiApplication::primaryScreen()) move((s->availableGeometry().width() - width()) / 2, y());
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        move((s->availableGeometry().width() - width()) / 2, y());
     try {
         d.qDm.close();
         d.qDm.setParam(QStringLiteral("CHITIET"), fb::Value(QStringLiteral("C")));
@@ -251,8 +258,8 @@ void TBKCTFORM::FormCreate()
         d.qDmct.setParam(QStringLiteral("PUSERADMIN"), d.M_UserAdmin ? fb::Value(1) : fb::Value());
         d.qDmct.setParam(QStringLiteral("PUSERNAME"), fb::Value(d.M_UserName));
         d.qDmct.open();
-        for (ds::Query* q : {&d.qDmtte, &d.qDmnh0, &d.qDm0, &d.qDm, &d.qDmtk, &d.qDmnh, &d.qDmdttt, &d.qDmFull,
-                             &d.qDmctgs}) {
+        for (ds::Query* q : {&d.qDmtte, &d.qDmnh0, &d.qDm0, &d.qDm, &d.qDmtk, &d.qDmnh, &d.qDmdttt,
+                             &d.qDmFull, &d.qDmctgs}) {
             q->close();
             q->open();
         }
@@ -273,16 +280,26 @@ bool TBKCTFORM::eventFilter(QObject* watched, QEvent* event)
 void TBKCTFORM::pressF5(QWidget* box)
 {
     F5Press = true;
-    if (box == txtTk || box == txtTk2) txtTkExit(static_cast<QLineEdit*>(box));
-    else if (box == txtTk_Du) txtTk_DuExit();
-    else if (box == txtMa_Clk) txtMa_ClkExit();
-    else if (box == txtMa_CTMT) txtMa_CTMTExit();
-    else if (box == txtMa_Dv) txtMa_DvExit();
-    else if (box == txtMa_Nv) txtMa_NvExit();
-    else if (box == txtMa_So1) txtMa_SoExit(1);
-    else if (box == txtMa_So2) txtMa_SoExit(2);
-    else if (box == txtMa_So3) txtMa_SoExit(3);
-    else if (box == txtSo_Ctgs) txtSo_CtgsExit();
+    if (box == txtTk || box == txtTk2)
+        txtTkExit(static_cast<QLineEdit*>(box));
+    else if (box == txtTk_Du)
+        txtTk_DuExit();
+    else if (box == txtMa_Clk)
+        txtMa_ClkExit();
+    else if (box == txtMa_CTMT)
+        txtMa_CTMTExit();
+    else if (box == txtMa_Dv)
+        txtMa_DvExit();
+    else if (box == txtMa_Nv)
+        txtMa_NvExit();
+    else if (box == txtMa_So1)
+        txtMa_SoExit(1);
+    else if (box == txtMa_So2)
+        txtMa_SoExit(2);
+    else if (box == txtMa_So3)
+        txtMa_SoExit(3);
+    else if (box == txtSo_Ctgs)
+        txtSo_CtgsExit();
     F5Press = false;
 }
 
@@ -298,7 +315,8 @@ bool TBKCTFORM::ValidMa(QLineEdit* Sender, TQzLookup* LuCtrl, bool LuReadOnly, c
     LuCtrl->KeyField = KeyFields;
     LuCtrl->SearchValue = KeyValues;
     if (LuCtrl->Execute()) {
-        Sender->setText(LuCtrl->chosenValue().isEmpty() ? data->field(KeyFields).asString() : LuCtrl->chosenValue());
+        Sender->setText(LuCtrl->chosenValue().isEmpty() ? data->field(KeyFields).asString()
+                                                        : LuCtrl->chosenValue());
         return true;
     }
     if (Sender->isVisible()) Sender->setFocus();
@@ -333,12 +351,15 @@ bool TBKCTFORM::txtDen_NgayExit()
 
 void TBKCTFORM::showAccountParts(bool shown)
 {
-    for (QWidget* w : {static_cast<QWidget*>(lbTk_Du), static_cast<QWidget*>(txtTk_Du), static_cast<QWidget*>(opgDang_Ps)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(lbTk_Du), static_cast<QWidget*>(txtTk_Du), static_cast<QWidget*>(opgDang_Ps)})
         w->setVisible(shown);
     if (!shown)
-        for (QWidget* w : {static_cast<QWidget*>(lbMa_So1), static_cast<QWidget*>(txtMa_So1), static_cast<QWidget*>(txtTen_So1),
-                           static_cast<QWidget*>(lbMa_So2), static_cast<QWidget*>(txtMa_So2), static_cast<QWidget*>(txtTen_So2),
-                           static_cast<QWidget*>(lbMa_So3), static_cast<QWidget*>(txtMa_So3), static_cast<QWidget*>(txtTen_So3)})
+        for (QWidget* w : {static_cast<QWidget*>(lbMa_So1), static_cast<QWidget*>(txtMa_So1),
+                           static_cast<QWidget*>(txtTen_So1), static_cast<QWidget*>(lbMa_So2),
+                           static_cast<QWidget*>(txtMa_So2), static_cast<QWidget*>(txtTen_So2),
+                           static_cast<QWidget*>(lbMa_So3), static_cast<QWidget*>(txtMa_So3),
+                           static_cast<QWidget*>(txtTen_So3)})
             w->setVisible(false);
 }
 
@@ -351,7 +372,8 @@ bool TBKCTFORM::txtTkExit(QLineEdit* box)
         showAccountParts(false);
         return true;
     }
-    if (!ValidMa(box, LuTk, true, QStringLiteral("MA_HIEU"), t, QStringLiteral("Chọn tài khoản"), false)) return false;
+    if (!ValidMa(box, LuTk, true, QStringLiteral("MA_HIEU"), t, QStringLiteral("Chọn tài khoản"), false))
+        return false;
     other->setText(box->text());
     showAccountParts(true);
     refreshObject();
@@ -362,11 +384,12 @@ bool TBKCTFORM::txtTk_DuExit()
 {
     const QString t = txtTk_Du->text().trimmed();
     if (t.isEmpty() && !F5Press) return true;
-    return ValidMa(txtTk_Du, LuTkDU, true, QStringLiteral("MA_HIEU"), t, QStringLiteral("Chọn tài khoản"), false);
+    return ValidMa(txtTk_Du, LuTkDU, true, QStringLiteral("MA_HIEU"), t, QStringLiteral("Chọn tài khoản"),
+                   false);
 }
 
-bool TBKCTFORM::groupExit(QLineEdit* box, const QString& group, const QString& badLine1, const QString& badLine2,
-                          const QString& caption, bool parentAndKind)
+bool TBKCTFORM::groupExit(QLineEdit* box, const QString& group, const QString& badLine1,
+                          const QString& badLine2, const QString& caption, bool parentAndKind)
 {
     const QString t = box->text().trimmed();
     if (t.isEmpty() && !F5Press) return true;
@@ -389,31 +412,37 @@ bool TBKCTFORM::groupExit(QLineEdit* box, const QString& group, const QString& b
 
 bool TBKCTFORM::txtMa_ClkExit()
 {
-    return groupExit(txtMa_Clk, lNhom_Clk, QStringLiteral("Khai báo nhóm chương, loại, khoản trong tham số hệ thống sai"),
-                     QStringLiteral("Bạn phải khai báo lại nhóm CLK trong phần Hệ thống\\Các tham số hệ thống"),
-                     QStringLiteral("Chọn chương, loại, khoản"), true);
+    return groupExit(
+        txtMa_Clk, lNhom_Clk, QStringLiteral("Khai báo nhóm chương, loại, khoản trong tham số hệ thống sai"),
+        QStringLiteral("Bạn phải khai báo lại nhóm CLK trong phần Hệ thống\\Các tham số hệ thống"),
+        QStringLiteral("Chọn chương, loại, khoản"), true);
 }
 
 bool TBKCTFORM::txtMa_CTMTExit()
 {
-    return groupExit(txtMa_CTMT, lNhom_Ctmt,
-                     QStringLiteral("Khai báo nhóm chương trình mục tiêu trong tham số hệ thống sai"),
-                     QStringLiteral("Bạn phải khai báo lại nhóm chương trình mục tiêu trong phần Hệ thống\\Các tham số hệ thống"),
-                     QStringLiteral("Chọn chương trình mục tiêu"), true);
+    return groupExit(
+        txtMa_CTMT, lNhom_Ctmt,
+        QStringLiteral("Khai báo nhóm chương trình mục tiêu trong tham số hệ thống sai"),
+        QStringLiteral(
+            "Bạn phải khai báo lại nhóm chương trình mục tiêu trong phần Hệ thống\\Các tham số hệ thống"),
+        QStringLiteral("Chọn chương trình mục tiêu"), true);
 }
 
 bool TBKCTFORM::txtMa_DvExit()
 {
-    return groupExit(txtMa_Dv, lNhom_Dv, QStringLiteral("Khai báo nhóm đơn vị trong tham số hệ thống sai"),
-                     QStringLiteral("Bạn phải khai báo lại nhóm đơn vị trong phần Hệ thống\\Các tham số hệ thống"),
-                     QStringLiteral("Chọn đơn vị"), true);
+    return groupExit(
+        txtMa_Dv, lNhom_Dv, QStringLiteral("Khai báo nhóm đơn vị trong tham số hệ thống sai"),
+        QStringLiteral("Bạn phải khai báo lại nhóm đơn vị trong phần Hệ thống\\Các tham số hệ thống"),
+        QStringLiteral("Chọn đơn vị"), true);
 }
 
 bool TBKCTFORM::txtMa_NvExit()
 {
-    return groupExit(txtMa_Nv, lNhom_Nv, QStringLiteral("Khai báo nhóm tích chất nguồn trong tham số hệ thống sai"),
-                     QStringLiteral("Bạn phải khai báo lại nhóm Tính chất nguồn trong phần Hệ thống\\Các tham số hệ thống"),
-                     QStringLiteral("Chọn tính chất nguồn"), true);
+    return groupExit(
+        txtMa_Nv, lNhom_Nv, QStringLiteral("Khai báo nhóm tích chất nguồn trong tham số hệ thống sai"),
+        QStringLiteral(
+            "Bạn phải khai báo lại nhóm Tính chất nguồn trong phần Hệ thống\\Các tham số hệ thống"),
+        QStringLiteral("Chọn tính chất nguồn"), true);
 }
 
 bool TBKCTFORM::txtMa_SoExit(int k)
@@ -437,7 +466,8 @@ bool TBKCTFORM::txtMa_SoExit(int k)
     fb::Value parentCode;
     if (k >= 2) {
         const QString so1 = txtMa_So1->text().trimmed(), so2 = txtMa_So2->text().trimmed();
-        if (!so1.isEmpty() && !LuDm->DMSTT_ME.isEmpty() && lNhom_So1 == LuDm->DMSTT_ME) parentCode = fb::Value(so1);
+        if (!so1.isEmpty() && !LuDm->DMSTT_ME.isEmpty() && lNhom_So1 == LuDm->DMSTT_ME)
+            parentCode = fb::Value(so1);
         else if (k == 3 && !so2.isEmpty() && !LuDm->DMSTT_ME.isEmpty() && lNhom_So2 == LuDm->DMSTT_ME)
             parentCode = fb::Value(so2);
     }
@@ -448,8 +478,8 @@ bool TBKCTFORM::txtMa_SoExit(int k)
                             QStringLiteral("Chọn ") + label + QStringLiteral(" cần nhập"), false);
     if (ok) {
         d.qDmnh.locate(QStringLiteral("STT_NH"), {fb::Value(group)});
-        const fb::Value n = d.qDm.lookup(QStringList{QStringLiteral("MA_HIEU")}, {fb::Value(code->text().trimmed())},
-                                         QStringLiteral("TEN_HIEU"));
+        const fb::Value n = d.qDm.lookup(QStringList{QStringLiteral("MA_HIEU")},
+                                         {fb::Value(code->text().trimmed())}, QStringLiteral("TEN_HIEU"));
         name->setText(n.isNull() ? QString() : n.toString());
     }
     if (k >= 2 && !parentCode.isNull()) {
@@ -464,8 +494,8 @@ bool TBKCTFORM::txtSo_CtgsExit()
 {
     QString code = txtSo_Ctgs->text().trimmed();
     if (code.isEmpty()) return true;
-    if (!LookupCodeEdit(*luCTGS, true, QStringLiteral("MA_HIEU"), code, QStringLiteral("Chọn chứng từ ghi sổ"), F5Press,
-                        true)) {
+    if (!LookupCodeEdit(*luCTGS, true, QStringLiteral("MA_HIEU"), code,
+                        QStringLiteral("Chọn chứng từ ghi sổ"), F5Press, true)) {
         txtSo_Ctgs->setFocus();
         return false;
     }
@@ -524,11 +554,13 @@ void TBKCTFORM::refreshObject()
     QLineEdit* nameBoxes[] = {txtTen_So1, txtTen_So2, txtTen_So3};
     if (!d.qDmnh.isActive()) d.qDmnh.open();
     for (int k = 0; k < 3; ++k) {
-        const bool found = !groups[k].isEmpty() && d.qDmnh.locate(QStringLiteral("STT_NH"), {fb::Value(groups[k])});
+        const bool found =
+            !groups[k].isEmpty() && d.qDmnh.locate(QStringLiteral("STT_NH"), {fb::Value(groups[k])});
         const bool shown = (flags[k] != QLatin1String("K") && !groups[k].isEmpty()) || found;
         *names[k] = found ? d.qDmnh.field(QStringLiteral("TEN_RG")).asString().trimmed() : QString();
         labels[k]->setText(*names[k]);
-        for (QWidget* w : {static_cast<QWidget*>(labels[k]), static_cast<QWidget*>(codes[k]), static_cast<QWidget*>(nameBoxes[k])})
+        for (QWidget* w : {static_cast<QWidget*>(labels[k]), static_cast<QWidget*>(codes[k]),
+                           static_cast<QWidget*>(nameBoxes[k])})
             w->setVisible(shown);
     }
 }
@@ -537,9 +569,11 @@ void TBKCTFORM::SETTIEUDE()
 {
     rp.setMemoText(QStringLiteral("txtTITLE"), UpperCaseVN(QStringLiteral("Bảng kê chứng từ")));
     rp.setMemoText(QStringLiteral("txtTHOIGIAN"), QStringLiteral("Từ ngày ") + txtTu_Ngay->text().trimmed() +
-                                                      QStringLiteral(" đến ngày ") + txtDen_Ngay->text().trimmed());
+                                                      QStringLiteral(" đến ngày ") +
+                                                      txtDen_Ngay->text().trimmed());
     const QString tk = txtTk->text().trimmed();
-    rp.setMemoText(QStringLiteral("txtDOITUONG"), tk.isEmpty() ? QString() : QStringLiteral("Tài khoản: ") + tk);
+    rp.setMemoText(QStringLiteral("txtDOITUONG"),
+                   tk.isEmpty() ? QString() : QStringLiteral("Tài khoản: ") + tk);
 }
 
 bool TBKCTFORM::cmdChap_NhanClick()
@@ -569,7 +603,9 @@ bool TBKCTFORM::cmdChap_NhanClick()
     qBKCT.setParam(QStringLiteral("PNGAY2"), fb::Value(d2));
     const bool account = !txtTk->text().trimmed().isEmpty();
     // Boxes the account does not show filter nothing.
-    auto shownCode = [account](QLineEdit* box) { return account && !box->isHidden() ? codeOf(box) : fb::Value(); };
+    auto shownCode = [account](QLineEdit* box) {
+        return account && !box->isHidden() ? codeOf(box) : fb::Value();
+    };
     qBKCT.setParam(QStringLiteral("PSO_CT1"), codeOf(txtSo_Ct1));
     qBKCT.setParam(QStringLiteral("PSO_CT2"), codeOf(txtSo_Ct2));
     qBKCT.setParam(QStringLiteral("PSO_CTGS"), codeOf(txtSo_Ctgs));
@@ -583,11 +619,14 @@ bool TBKCTFORM::cmdChap_NhanClick()
     qBKCT.setParam(QStringLiteral("PMA_SO2"), shownCode(txtMa_So2));
     qBKCT.setParam(QStringLiteral("PMA_SO3"), shownCode(txtMa_So3));
     if (loai == 4) {
-        for (const char* p : {"PLOAI_TIEN", "PTIEN1", "PTIEN2"}) qBKCT.setParam(QLatin1String(p), fb::Value());
+        for (const char* p : {"PLOAI_TIEN", "PTIEN1", "PTIEN2"})
+            qBKCT.setParam(QLatin1String(p), fb::Value());
     } else {
         qBKCT.setParam(QStringLiteral("PLOAI_TIEN"), fb::Value(loai));
-        qBKCT.setParam(QStringLiteral("PTIEN1"), t1 ? fb::Value(static_cast<long long>(t1->toInt64())) : fb::Value());
-        qBKCT.setParam(QStringLiteral("PTIEN2"), t2 ? fb::Value(static_cast<long long>(t2->toInt64())) : fb::Value());
+        qBKCT.setParam(QStringLiteral("PTIEN1"),
+                       t1 ? fb::Value(static_cast<long long>(t1->toInt64())) : fb::Value());
+        qBKCT.setParam(QStringLiteral("PTIEN2"),
+                       t2 ? fb::Value(static_cast<long long>(t2->toInt64())) : fb::Value());
     }
     const int side = account && !opgDang_Ps->isHidden() ? opgDang_Ps->ItemIndex() : 2;
     qBKCT.setParam(QStringLiteral("CHECKNO"), fb::Value(side == 1 ? 0 : 1));
@@ -643,7 +682,8 @@ bool TBKCCDCFORM::cmdChap_NhanClick()
         TFMS1->txtTk->setFocus();
         return false;
     }
-    books::fillTitles(rp, txtTitle->text(), TFTG21->lTieuDe2, books::describeFilters(*TFMS1, books::Description::A));
+    books::fillTitles(rp, txtTitle->text(), TFTG21->lTieuDe2,
+                      books::describeFilters(*TFMS1, books::Description::A));
     rp.setDataSource(QStringLiteral("rDS"), rpt::datasetSource(qSoLieu));
     return showReport();
 }

@@ -34,7 +34,8 @@ const char* kPchungtuCtgs =
 const char* kRecc = "SELECT COUNT(*) AS RECC FROM CTKT_H WHERE NAM = :PNAM AND SO_CTGS = :PSO_CTGS";
 
 const char* kPchungtu =
-    "PCHUNGTU(:PMA_DV2, :CHECKNO, :CHECKCO, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PTK, "
+    "PCHUNGTU(:PMA_DV2, :CHECKNO, :CHECKCO, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, "
+    ":PTK, "
     ":PMA_SO1, :PMA_SO2, :PMA_SO3, :PMA_TTE, NULL, NULL, NULL)";
 
 void message(const QString& text)
@@ -49,8 +50,8 @@ void readOnlyQuery(ds::Query& q, const char* name, TBASERPForm* owner)
     owner->ownDataset(&q);
 }
 
-void columnsOf(const ds::Dataset& q, QStringList& keys, QStringList& titles, const QString& keyField = "MA_DT",
-               const QString& titleField = "MA_DT")
+void columnsOf(const ds::Dataset& q, QStringList& keys, QStringList& titles,
+               const QString& keyField = "MA_DT", const QString& titleField = "MA_DT")
 {
     keys.clear();
     titles.clear();
@@ -308,7 +309,8 @@ QString TInctgs1XForm::fixedColumns() const
 bool TInctgs1Form::cmdChap_NhanClick()
 {
     if (numberMissing()) return false;
-    const QString lines = QStringLiteral("(SELECT STT_REC, SO_CTN, SO_CT, NGAY_CT, CAST(") + descriptionSql() +
+    const QString lines = QStringLiteral("(SELECT STT_REC, SO_CTN, SO_CT, NGAY_CT, CAST(") +
+                          descriptionSql() +
                           QStringLiteral(" AS VARCHAR(800)) AS DIEN_GIAI, TK_DU, TIEN FROM ") +
                           QLatin1String(kPinctgs1) + QStringLiteral(") L");
     // One read, a row per voucher, description and counter-account; rows and columns come from it.
@@ -342,8 +344,10 @@ bool TInctgs1Form::cmdChap_NhanClick()
 
 void TInctgs1Form::SETTIEUDE()
 {
-    rp.setMemoText(QStringLiteral("txtTITLE"), UpperCaseVN(QStringLiteral("bảng kê chứng từ ghi sổ số ") + txtSo_Ctgs->text()));
-    QString dt = QStringLiteral("Nội dung: ") + vTen_Ctgs + QStringLiteral("\rTháng: %1/%2").arg(vNgay_CTgs.month()).arg(vNgay_CTgs.year());
+    rp.setMemoText(QStringLiteral("txtTITLE"),
+                   UpperCaseVN(QStringLiteral("bảng kê chứng từ ghi sổ số ") + txtSo_Ctgs->text()));
+    QString dt = QStringLiteral("Nội dung: ") + vTen_Ctgs +
+                 QStringLiteral("\rTháng: %1/%2").arg(vNgay_CTgs.month()).arg(vNgay_CTgs.year());
     if (lLOAI_BC == 1) {
         // One row per source voucher and description: the vouchers are counted.
         QSet<QString> vouchers;
@@ -355,13 +359,15 @@ void TInctgs1Form::SETTIEUDE()
     }
     rp.setMemoText(QStringLiteral("txtDOITUONG"), dt);
     const bool debit = vNoCo == QLatin1String("N");
-    rp.setMemoText(QStringLiteral("txtTK"), QStringLiteral("Tài khoản ") + sideText(debit) + QLatin1Char('\r') + vTk);
+    rp.setMemoText(QStringLiteral("txtTK"),
+                   QStringLiteral("Tài khoản ") + sideText(debit) + QLatin1Char('\r') + vTk);
     rp.setMemoText(QStringLiteral("txtTK_DU"), QStringLiteral("Tài khoản ") + sideText(!debit));
 }
 
 // ---- TInctgs2Form --------------------------------------------------------------------------
 
-TInctgs2Form::TInctgs2Form(QWidget* parent) : TCtgsPrintForm(parent), qKetQua(VukDMDFORM->Cnn), qRecc(VukDMDFORM->Cnn)
+TInctgs2Form::TInctgs2Form(QWidget* parent)
+    : TCtgsPrintForm(parent), qKetQua(VukDMDFORM->Cnn), qRecc(VukDMDFORM->Cnn)
 {
     readOnlyQuery(qKetQua, "qKetQua", this);
     readOnlyQuery(qRecc, "qRecc", this);
@@ -371,10 +377,11 @@ bool TInctgs2Form::cmdChap_NhanClick()
 {
     if (numberMissing()) return false;
     const int y = VukDMDFORM->M_Nam;
-    qKetQua.setSql(QStringLiteral("SELECT TK_NO, TK_CO, DIEN_GIAI, SUM(TIEN) AS TIEN FROM (SELECT TK_NO, TK_CO, "
-                                  "CAST(IIF(:PLOAI_BC = 2, NOI_DUNG, DIEN_GIAI) AS VARCHAR(360)) AS DIEN_GIAI, TIEN "
-                                  "FROM ") +
-                   QLatin1String(kPchungtuCtgs) + QStringLiteral(") GROUP BY TK_NO, TK_CO, DIEN_GIAI ORDER BY 1, 2, 3"));
+    qKetQua.setSql(
+        QStringLiteral("SELECT TK_NO, TK_CO, DIEN_GIAI, SUM(TIEN) AS TIEN FROM (SELECT TK_NO, TK_CO, "
+                       "CAST(IIF(:PLOAI_BC = 2, NOI_DUNG, DIEN_GIAI) AS VARCHAR(360)) AS DIEN_GIAI, TIEN "
+                       "FROM ") +
+        QLatin1String(kPchungtuCtgs) + QStringLiteral(") GROUP BY TK_NO, TK_CO, DIEN_GIAI ORDER BY 1, 2, 3"));
     qKetQua.setParam(QStringLiteral("PNGAY1"), fb::Value(QDate(y, 1, 1)));
     qKetQua.setParam(QStringLiteral("PNGAY2"), fb::Value(QDate(y, 12, 31)));
     qKetQua.setParam(QStringLiteral("PTK"), fb::Value(vTk));
@@ -395,7 +402,8 @@ bool TInctgs2Form::cmdChap_NhanClick()
 void TInctgs2Form::SETTIEUDE()
 {
     rp.setMemoText(QStringLiteral("txtTITLE"), UpperCaseVN(rTitle));
-    QString dt = QStringLiteral("Số: ") + number() + QStringLiteral(" - ") + vTen_Ctgs + QLatin1Char('\r') + dayText(vNgay_CTgs);
+    QString dt = QStringLiteral("Số: ") + number() + QStringLiteral(" - ") + vTen_Ctgs + QLatin1Char('\r') +
+                 dayText(vNgay_CTgs);
     if (lLoai_Bc == 1) {
         const int n = qRecc.isActive() && !qRecc.isEmpty() ? int(qRecc.valueAt(0, 0).toInt64()) : 0;
         dt += QStringLiteral("\rKèm theo %1 chứng từ gốc").arg(n);
@@ -405,7 +413,8 @@ void TInctgs2Form::SETTIEUDE()
 
 // ---- TTONGCTGSForm -------------------------------------------------------------------------
 
-TTONGCTGSForm::TTONGCTGSForm(QWidget* parent) : TCtgsPrintForm(parent, false), mKetQua(VukDMDFORM->Cnn), qChiTieu(VukDMDFORM->Cnn)
+TTONGCTGSForm::TTONGCTGSForm(QWidget* parent)
+    : TCtgsPrintForm(parent, false), mKetQua(VukDMDFORM->Cnn), qChiTieu(VukDMDFORM->Cnn)
 {
     readOnlyQuery(mKetQua, "mKetQua", this);
     readOnlyQuery(qChiTieu, "qChiTieu", this);
@@ -442,7 +451,8 @@ bool TTONGCTGSForm::cmdChap_NhanClick()
 
 void TTONGCTGSForm::SETTIEUDE()
 {
-    rp.setMemoText(QStringLiteral("txtTITLE"), UpperCaseVN(QStringLiteral("chứng từ ghi sổ số ") + txtSo_Ctgs->text()));
+    rp.setMemoText(QStringLiteral("txtTITLE"),
+                   UpperCaseVN(QStringLiteral("chứng từ ghi sổ số ") + txtSo_Ctgs->text()));
     rp.setMemoText(QStringLiteral("txtDOITUONG"),
                    dayText(vNgay_CTgs) + QStringLiteral("\rKèm theo %1 chứng từ gốc").arg(recc()));
     rp.setMemoText(QStringLiteral("txtTen_CTGS"), vTen_Ctgs);
@@ -461,10 +471,10 @@ TSoDkCTGSForm::TSoDkCTGSForm(QWidget* parent) : TBASERPForm(parent), qKetQua(Vuk
     TFMS21->setObjectName(QStringLiteral("TFMS21"));
     lay->addWidget(TFMS21);
     // Only the chapter-type-item box is offered.
-    for (QWidget* w : std::initializer_list<QWidget*>{TFMS21->txtTk, TFMS21->txtTen_Tk, TFMS21->lbTk, TFMS21->txtMa_Ctmt,
-                                                      TFMS21->lbMa_Ctmt, TFMS21->txtMa_Nv, TFMS21->lbMa_Nv,
-                                                      TFMS21->txtMa_Dv, TFMS21->txtTen_Dv, TFMS21->lbMa_Dv,
-                                                      TFMS21->opgBCTHEO})
+    for (QWidget* w : std::initializer_list<QWidget*>{TFMS21->txtTk, TFMS21->txtTen_Tk, TFMS21->lbTk,
+                                                      TFMS21->txtMa_Ctmt, TFMS21->lbMa_Ctmt, TFMS21->txtMa_Nv,
+                                                      TFMS21->lbMa_Nv, TFMS21->txtMa_Dv, TFMS21->txtTen_Dv,
+                                                      TFMS21->lbMa_Dv, TFMS21->opgBCTHEO})
         w->hide();
     TFMS21->lbMa_Clk->setText(QStringLiteral("C/L/K"));
     chkNgoaiBang = new QCheckBox(QStringLiteral("Tài khoản ngoài bảng"), clientArea());
@@ -496,8 +506,8 @@ void TSoDkCTGSForm::SETTIEUDE()
 bool TSoDkCTGSForm::cmdChap_NhanClick()
 {
     if (!TFTG21->CheckNgay()) return false;
-    qKetQua.setSql(QStringLiteral(
-        "SELECT * FROM PSODKCTGS(NULL, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, :PTKNB, :PSAPXEP)"));
+    qKetQua.setSql(
+        QStringLiteral("SELECT * FROM PSODKCTGS(NULL, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, :PTKNB, :PSAPXEP)"));
     qKetQua.setParam(QStringLiteral("PNAM"), fb::Value(int(VukDMDFORM->M_Nam)));
     qKetQua.setParam(QStringLiteral("PNGAY1"), fb::Value(TFTG21->lNgay1.date()));
     qKetQua.setParam(QStringLiteral("PNGAY2"), fb::Value(TFTG21->lNgay2.date()));
@@ -549,7 +559,8 @@ void TBTHCTGOCFORM::FormShow()
 
 void TBTHCTGOCFORM::SETTIEUDE()
 {
-    books::fillTitles(rp, txtTitle->text(), TFTG21->lTieuDe2, books::describeFilters(*TFMS1, books::Description::A));
+    books::fillTitles(rp, txtTitle->text(), TFTG21->lTieuDe2,
+                      books::describeFilters(*TFMS1, books::Description::A));
     const QString tk = TFMS1->txtTk->text().trimmed();
     const bool debit = lCheckNo == 1;
     const QString own = QStringLiteral("Ghi ") + sideText(debit) + QStringLiteral(" tài khoản ") + tk;
@@ -618,8 +629,9 @@ TNKSCFORM::TNKSCFORM(QWidget* parent)
       qDtps(VukDMDFORM->Cnn),
       qSoDu(VukDMDFORM->Cnn)
 {
-    for (auto [q, name] : {std::pair{&pKetQua, "pKetQua"}, std::pair{&qKetQua, "qKetQua"},
-                           std::pair{&qChiTieu, "qChiTieu"}, std::pair{&qDtps, "qDtps"}, std::pair{&qSoDu, "qSoDu"}})
+    for (auto [q, name] :
+         {std::pair{&pKetQua, "pKetQua"}, std::pair{&qKetQua, "qKetQua"}, std::pair{&qChiTieu, "qChiTieu"},
+          std::pair{&qDtps, "qDtps"}, std::pair{&qSoDu, "qSoDu"}})
         readOnlyQuery(*q, name, this);
     mKetQua.setObjectName(QStringLiteral("mKetQua"));
     auto* lay = new QVBoxLayout(clientArea());
@@ -629,7 +641,8 @@ TNKSCFORM::TNKSCFORM(QWidget* parent)
     TFMS21 = new TFMS2(clientArea());
     TFMS21->setObjectName(QStringLiteral("TFMS21"));
     lay->addWidget(TFMS21);
-    for (QWidget* w : std::initializer_list<QWidget*>{TFMS21->txtTk, TFMS21->txtTen_Tk, TFMS21->lbTk, TFMS21->opgBCTHEO})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{TFMS21->txtTk, TFMS21->txtTen_Tk, TFMS21->lbTk, TFMS21->opgBCTHEO})
         w->hide();
     lay->addLayout(titleRow(clientArea(), lbTitle, txtTitle));
     chkNgoaiBang = new QCheckBox(QStringLiteral("Tài khoản ngoài bảng"), clientArea());
@@ -653,27 +666,31 @@ void TNKSCFORM::SETTIEUDE()
 bool TNKSCFORM::cmdChap_NhanClick()
 {
     if (!TFTG21->CheckNgay()) return false;
-    pKetQua.setSql(QStringLiteral("SELECT * FROM PNKSC(:PMA_DV2, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, "
-                                  ":PMA_NV, :PTKNB)"));
+    pKetQua.setSql(
+        QStringLiteral("SELECT * FROM PNKSC(:PMA_DV2, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, "
+                       ":PMA_NV, :PTKNB)"));
     books::setPeriod(pKetQua, *TFTG21);
     books::setFilters(pKetQua, *TFMS21, false);
     pKetQua.setParam(QStringLiteral("PTKNB"), chkNgoaiBang->isChecked() ? fb::Value() : fb::Value(0));
-    qKetQua.setSql(QStringLiteral("SELECT NGAY_CTGS, SO_CTGSN, SO_CTGS, NOCO, NOCO_DU, TK, TK_DU, TEN_CTGS, TIEN "
-                                  "FROM TMPNKSC"));
+    qKetQua.setSql(
+        QStringLiteral("SELECT NGAY_CTGS, SO_CTGSN, SO_CTGS, NOCO, NOCO_DU, TK, TK_DU, TEN_CTGS, TIEN "
+                       "FROM TMPNKSC"));
     // Unfiled postings last; by number, "9" before "10".
     const QString order = opSapXep->ItemIndex() == 0
                               ? QStringLiteral("NGAY_CTGS, SO_CTGSN NULLS LAST, SO_CTGS")
                               : QStringLiteral("SO_CTGSN NULLS LAST, SO_CTGS, NGAY_CTGS");
-    qChiTieu.setSql(QStringLiteral(
-                        "SELECT NGAY_CTGS, SO_CTGSN, SO_CTGS, TK, "
-                        "CAST(IIF(NOCO = 'N', 'Ghi Nợ TK:', 'Ghi Có TK:') || TK AS DM_ONG_BA) AS TKS, TEN_CTGS, "
-                        "CAST(TK AS DM_DIEN_GIAI) AS TK_DUS, SUM(TIEN) AS TIEN FROM TMPNKSC "
-                        "GROUP BY NGAY_CTGS, SO_CTGSN, SO_CTGS, TK, NOCO, TEN_CTGS "
-                        "ORDER BY IIF(SO_CTGS IS NULL, 1, 0), ") +
-                    order + QStringLiteral(", TK"));
+    qChiTieu.setSql(
+        QStringLiteral(
+            "SELECT NGAY_CTGS, SO_CTGSN, SO_CTGS, TK, "
+            "CAST(IIF(NOCO = 'N', 'Ghi Nợ TK:', 'Ghi Có TK:') || TK AS DM_ONG_BA) AS TKS, TEN_CTGS, "
+            "CAST(TK AS DM_DIEN_GIAI) AS TK_DUS, SUM(TIEN) AS TIEN FROM TMPNKSC "
+            "GROUP BY NGAY_CTGS, SO_CTGSN, SO_CTGS, TK, NOCO, TEN_CTGS "
+            "ORDER BY IIF(SO_CTGS IS NULL, 1, 0), ") +
+        order + QStringLiteral(", TK"));
     qDtps.setSql(QStringLiteral(
         "SELECT A.TK_DU, S.NOCO_DU, S.NOCO_DU || A.TK_DU AS MA_DT, A.SOLAN FROM "
-        "(SELECT TK_DU, SUM(N) AS SOLAN FROM (SELECT TK_DU, COUNT(*) AS N FROM TMPNKSC WHERE TK_DU IS NOT NULL GROUP BY 1 "
+        "(SELECT TK_DU, SUM(N) AS SOLAN FROM (SELECT TK_DU, COUNT(*) AS N FROM TMPNKSC WHERE TK_DU IS NOT "
+        "NULL GROUP BY 1 "
         "UNION ALL SELECT TK, COUNT(*) FROM TMPNKSC GROUP BY 1 "
         "UNION ALL SELECT TK, 0 FROM TMPNKSCTONGPS) GROUP BY TK_DU) A "
         "CROSS JOIN (SELECT 'N' AS NOCO_DU FROM RDB$DATABASE UNION ALL SELECT 'C' FROM RDB$DATABASE) S "
@@ -711,22 +728,27 @@ bool TNKSCFORM::cmdChap_NhanClick()
     // Each posting counts twice in its row: its account on its side, its counter-account on the other.
     const int n = tab.columnCount();
     const int fixed = qChiTieu.fieldCount();
-    const QList<int> rk{qChiTieu.field(QStringLiteral("NGAY_CTGS")).index(), qChiTieu.field(QStringLiteral("SO_CTGS")).index(),
-                        qChiTieu.field(QStringLiteral("TK")).index(), qChiTieu.field(QStringLiteral("TKS")).index()};
+    const QList<int> rk{qChiTieu.field(QStringLiteral("NGAY_CTGS")).index(),
+                        qChiTieu.field(QStringLiteral("SO_CTGS")).index(),
+                        qChiTieu.field(QStringLiteral("TK")).index(),
+                        qChiTieu.field(QStringLiteral("TKS")).index()};
     QHash<QString, int> rowOf;
-    for (int r = qChiTieu.recordCount() - 1; r >= 0; --r) rowOf.insert(books::CrossTab::keyOf(qChiTieu, r, rk), r);
+    for (int r = qChiTieu.recordCount() - 1; r >= 0; --r)
+        rowOf.insert(books::CrossTab::keyOf(qChiTieu, r, rk), r);
     std::vector<std::vector<fb::Decimal>> cells(qChiTieu.recordCount(), std::vector<fb::Decimal>());
     std::vector<std::vector<bool>> set(qChiTieu.recordCount());
     std::vector<QStringList> dus(qChiTieu.recordCount());
     auto f = [this](const char* name) { return qKetQua.field(QLatin1String(name)).index(); };
-    const int dNgay = f("NGAY_CTGS"), dSo = f("SO_CTGS"), dTk = f("TK"), dNoCo = f("NOCO"), dNoCoDu = f("NOCO_DU"),
-              dTkDu = f("TK_DU"), dTien = f("TIEN");
+    const int dNgay = f("NGAY_CTGS"), dSo = f("SO_CTGS"), dTk = f("TK"), dNoCo = f("NOCO"),
+              dNoCoDu = f("NOCO_DU"), dTkDu = f("TK_DU"), dTien = f("TIEN");
     for (int d = 0; d < qKetQua.recordCount(); ++d) {
-        const QString tks = (qKetQua.valueAt(d, dNoCo).toString() == QLatin1String("N") ? QStringLiteral("Ghi Nợ TK:")
-                                                                                         : QStringLiteral("Ghi Có TK:")) +
-                            qKetQua.valueAt(d, dTk).toString();
+        const QString tks =
+            (qKetQua.valueAt(d, dNoCo).toString() == QLatin1String("N") ? QStringLiteral("Ghi Nợ TK:")
+                                                                        : QStringLiteral("Ghi Có TK:")) +
+            qKetQua.valueAt(d, dTk).toString();
         QString key;
-        for (const fb::Value& v : {qKetQua.valueAt(d, dNgay), qKetQua.valueAt(d, dSo), qKetQua.valueAt(d, dTk), fb::Value(tks)}) {
+        for (const fb::Value& v :
+             {qKetQua.valueAt(d, dNgay), qKetQua.valueAt(d, dSo), qKetQua.valueAt(d, dTk), fb::Value(tks)}) {
             key += v.toString();
             key += QChar(0x1f);
         }
@@ -738,7 +760,8 @@ bool TNKSCFORM::cmdChap_NhanClick()
         }
         const fb::Value& t = qKetQua.valueAt(d, dTien);
         const fb::Decimal amt = t.isNull() ? fb::Decimal() : t.toDecimal();
-        const int c1 = tab.columnOf(qKetQua.valueAt(d, dNoCo).toString() + qKetQua.valueAt(d, dTk).toString());
+        const int c1 =
+            tab.columnOf(qKetQua.valueAt(d, dNoCo).toString() + qKetQua.valueAt(d, dTk).toString());
         if (c1 >= 0) {
             cells[r][c1] += amt;
             set[r][c1] = true;

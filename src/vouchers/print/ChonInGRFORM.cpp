@@ -18,8 +18,8 @@ void TChonInGRFORM::Choice::setIndex(int i)
     if (QAbstractButton* b = group->button(i)) b->setChecked(true);
 }
 
-TChonInGRFORM::Choice TChonInGRFORM::radios(const QString& name, const QString& caption, const QStringList& items,
-                                           int columns)
+TChonInGRFORM::Choice TChonInGRFORM::radios(const QString& name, const QString& caption,
+                                            const QStringList& items, int columns)
 {
     Choice c;
     c.box = new QGroupBox(caption, clientArea());
@@ -42,13 +42,16 @@ TChonInGRFORM::TChonInGRFORM(QWidget* parent) : TBaseForm(parent)
     setObjectName(QStringLiteral("ChonInGRFORM"));
     auto* lay = new QVBoxLayout(clientArea());
     (void)lay;
-    opLoai_Dien_Giai = radios(QStringLiteral("opLoai_Dien_Giai"), QStringLiteral("In nội dung thanh toán theo"),
-                              {QStringLiteral("Diễn giải của chứng từ"), QStringLiteral("Mục lục nggân sách")}, 1);
+    opLoai_Dien_Giai =
+        radios(QStringLiteral("opLoai_Dien_Giai"), QStringLiteral("In nội dung thanh toán theo"),
+               {QStringLiteral("Diễn giải của chứng từ"), QStringLiteral("Mục lục nggân sách")}, 1);
     opNgan_Sach = radios(QStringLiteral("opNgan_Sach"), QStringLiteral("Ngân sách"),
                          {QStringLiteral("Trung Ương"), QStringLiteral("Tỉnh"), QStringLiteral("Huyện")}, 3);
-    opDanhDau = radios(QStringLiteral("opDanhDau"),
-                       QStringLiteral("Thực chi                 tạm ứng             |      Chuyển khoản                 tiền mặt"),
-                       {QStringLiteral("Đánh dấu X vào ô  sử dụng"), QStringLiteral("Đánh dấu X vào ô  không sử dụng")}, 2);
+    opDanhDau = radios(
+        QStringLiteral("opDanhDau"),
+        QStringLiteral(
+            "Thực chi                 tạm ứng             |      Chuyển khoản                 tiền mặt"),
+        {QStringLiteral("Đánh dấu X vào ô  sử dụng"), QStringLiteral("Đánh dấu X vào ô  không sử dụng")}, 2);
     opTienMat = radios(QStringLiteral("opTienMat"), QStringLiteral("Tiền mặt"),
                        {QStringLiteral("Tiền mặt tại KB"), QStringLiteral("Tiền mặt tại NH")}, 2);
     chkInBangKe = new QCheckBox(QStringLiteral("In bảng kê chứng từ thanh toán kèm theo"), clientArea());

@@ -6,11 +6,10 @@
 #include <QFileInfo>
 #include <set>
 
-#include "platform/fb/TransactionScope.h"
-#include "controls/SaveRunner.h"
 #include "controls/QZInpuBox.h"
 #include "controls/Qzutility.h"
 #include "controls/RandomPseudoWord.h"
+#include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormTools.h"
 #include "forms/base/ViewDocForm.h"
@@ -19,6 +18,7 @@
 #include "platform/docs/Output.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/Transaction.h"
+#include "platform/fb/TransactionScope.h"
 #include "platform/report/DatasetSource.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/report/Report.h"
@@ -30,7 +30,6 @@ namespace vuk::vouchers {
 using vuk::dm;
 
 namespace {
-
 
 using FT = fb::FieldType;
 
@@ -58,31 +57,32 @@ void defineMergeRecord(ds::MemTable& t)
         FT type;
     };
     static const F fields[] = {
-        {"NGAY", FT::Integer},      {"THANG", FT::Integer},     {"NAM", FT::Integer},
-        {"TEN_CQ2", FT::String},    {"MA_DVSDNS", FT::String},  {"TK_KB", FT::String},
-        {"TEN_KB", FT::String},     {"ONG_BA", FT::String},     {"DIA_CHI", FT::String},
-        {"SO_TK", FT::String},      {"TAI_NH", FT::String},     {"DIEN_GIAI", FT::String},
-        {"TIEN_SO", FT::Decimal},   {"TIEN_CHU", FT::String},   {"TEN_KTT", FT::String},
-        {"TEN_TTDV", FT::String},   {"DIA_CHIDV", FT::String},  {"SO_CM", FT::String},
-        {"NGAY_CM", FT::Date},      {"NOI_CAP", FT::String},    {"MA_QHNS", FT::String},
-        {"MA_NDKT", FT::String},    {"CHUONG", FT::String},     {"CQ_THU", FT::String},
-        {"MA_CQTHU", FT::String},   {"KBNN_HT", FT::String},    {"MA_CTMTDT", FT::String},
-        {"TIEN_CHU1", FT::String},  {"TIEN_RUT", FT::Decimal},  {"TIEN_CHU2", FT::String},
-        {"TIEN_VAT", FT::Decimal},  {"TIEN", FT::Decimal},      {"MA_CTMT", FT::String},
-        {"TEN_DTNT", FT::String},   {"SO_CT", FT::String},      {"TIEN_MAT", FT::Boolean},
-        {"TAM_UNG", FT::Boolean},   {"NIEN_DO", FT::Integer},   {"MA_CAPNS", FT::Integer},
-        {"U_CDDKTT", FT::Boolean},  {"MST", FT::String},        {"TEN_CTMT", FT::String},
-        {"TEN_CO1", FT::String},    {"MA_CO1", FT::String},     {"TEN_CO2", FT::String},
-        {"MA_CO2", FT::String},     {"MA_CO3", FT::String},     {"TEN_CO3", FT::String},
-        {"SO_CTGOC", FT::Integer},  {"TK_NO", FT::String},      {"TK_CO", FT::String},
-        {"TEN_SO1", FT::String},    {"TEN_SO2", FT::String},    {"TEN_SO3", FT::String},
-        {"MA_SO1", FT::String},     {"MA_SO2", FT::String},     {"MA_SO3", FT::String},
-        {"DVT1", FT::String},       {"DVT2", FT::String},       {"DVT3", FT::String},
-        {"NLB", FT::String},        {"TEN_NLB", FT::String},    {"KTT", FT::String},
-        {"TTDV", FT::String},       {"SO_CTGS", FT::String},    {"TEN_CQ1", FT::String},
-        {"TIEN_NT", FT::Decimal},   {"TIEN_RUT_NT", FT::Decimal}, {"TM_KB", FT::Boolean},
+        {"NGAY", FT::Integer},     {"THANG", FT::Integer},       {"NAM", FT::Integer},
+        {"TEN_CQ2", FT::String},   {"MA_DVSDNS", FT::String},    {"TK_KB", FT::String},
+        {"TEN_KB", FT::String},    {"ONG_BA", FT::String},       {"DIA_CHI", FT::String},
+        {"SO_TK", FT::String},     {"TAI_NH", FT::String},       {"DIEN_GIAI", FT::String},
+        {"TIEN_SO", FT::Decimal},  {"TIEN_CHU", FT::String},     {"TEN_KTT", FT::String},
+        {"TEN_TTDV", FT::String},  {"DIA_CHIDV", FT::String},    {"SO_CM", FT::String},
+        {"NGAY_CM", FT::Date},     {"NOI_CAP", FT::String},      {"MA_QHNS", FT::String},
+        {"MA_NDKT", FT::String},   {"CHUONG", FT::String},       {"CQ_THU", FT::String},
+        {"MA_CQTHU", FT::String},  {"KBNN_HT", FT::String},      {"MA_CTMTDT", FT::String},
+        {"TIEN_CHU1", FT::String}, {"TIEN_RUT", FT::Decimal},    {"TIEN_CHU2", FT::String},
+        {"TIEN_VAT", FT::Decimal}, {"TIEN", FT::Decimal},        {"MA_CTMT", FT::String},
+        {"TEN_DTNT", FT::String},  {"SO_CT", FT::String},        {"TIEN_MAT", FT::Boolean},
+        {"TAM_UNG", FT::Boolean},  {"NIEN_DO", FT::Integer},     {"MA_CAPNS", FT::Integer},
+        {"U_CDDKTT", FT::Boolean}, {"MST", FT::String},          {"TEN_CTMT", FT::String},
+        {"TEN_CO1", FT::String},   {"MA_CO1", FT::String},       {"TEN_CO2", FT::String},
+        {"MA_CO2", FT::String},    {"MA_CO3", FT::String},       {"TEN_CO3", FT::String},
+        {"SO_CTGOC", FT::Integer}, {"TK_NO", FT::String},        {"TK_CO", FT::String},
+        {"TEN_SO1", FT::String},   {"TEN_SO2", FT::String},      {"TEN_SO3", FT::String},
+        {"MA_SO1", FT::String},    {"MA_SO2", FT::String},       {"MA_SO3", FT::String},
+        {"DVT1", FT::String},      {"DVT2", FT::String},         {"DVT3", FT::String},
+        {"NLB", FT::String},       {"TEN_NLB", FT::String},      {"KTT", FT::String},
+        {"TTDV", FT::String},      {"SO_CTGS", FT::String},      {"TEN_CQ1", FT::String},
+        {"TIEN_NT", FT::Decimal},  {"TIEN_RUT_NT", FT::Decimal}, {"TM_KB", FT::Boolean},
     };
-    for (const F& f : fields) t.addField(QString::fromLatin1(f.name), f.type, 0, f.type == FT::Decimal ? 4 : 0);
+    for (const F& f : fields)
+        t.addField(QString::fromLatin1(f.name), f.type, 0, f.type == FT::Decimal ? 4 : 0);
 }
 
 }  // namespace
@@ -129,8 +129,13 @@ void PrintOutput::show(const PrintedDocument& doc)
 // --- the command ---
 
 TCtktPrint::TCtktPrint(TCtktForm2& form, PrintOutput& output)
-    : qInNX(dm().Cnn), qPhieuTT(dm().Cnn), qCheckIn(dm().Cnn), qInGr(dm().Cnn),
-      qSum(dm().Cnn), form_(form), out_(output)
+    : qInNX(dm().Cnn),
+      qPhieuTT(dm().Cnn),
+      qCheckIn(dm().Cnn),
+      qInGr(dm().Cnn),
+      qSum(dm().Cnn),
+      form_(form),
+      out_(output)
 {
     mThamSo.setObjectName(QStringLiteral("mThamSo"));
     defineMergeRecord(mThamSo);
@@ -140,7 +145,8 @@ TCtktPrint::TCtktPrint(TCtktForm2& form, PrintOutput& output)
         mUNC2.addField(QString::fromLatin1(f), FT::Decimal, 0, 4);
     qPhieuTT.setSql(QStringLiteral(
         "select NOI_DUNG, TK_NO, TK_CO, PS_NO, PS_CO, TIEN, LOAI from PPHIEUTT(:PNOCO, :PTK, :PSTT_REC)"));
-    qInGr.setSql(QStringLiteral("SELECT * FROM TMPINCT2 ORDER BY MA_NV, CHUONG, LOAI, KHOAN, MUC, TIEU_MUC, NOI_DUNG"));
+    qInGr.setSql(QStringLiteral(
+        "SELECT * FROM TMPINCT2 ORDER BY MA_NV, CHUONG, LOAI, KHOAN, MUC, TIEU_MUC, NOI_DUNG"));
     qSum.setSql(QStringLiteral(
         "SELECT SUM(TIEN) AS TIEN, SUM(TIEN_VAT) AS TIEN_VAT, SUM(TIEN_RUT) AS TIEN_RUT FROM TMPINCT2"));
     mInGr.setObjectName(QStringLiteral("qInGr"));
@@ -217,7 +223,8 @@ bool TCtktPrint::loadReport(rpt::Report& rp, const QString& name)
         QString file = name;
         file.replace(u'\\', u'/');
         if (file.startsWith(QLatin1String("reports/"), Qt::CaseInsensitive)) file = file.mid(8);
-        say(QStringLiteral("File: ") + QDir(rpt::Report::templateDir()).filePath(file) + QStringLiteral(" không có!"));
+        say(QStringLiteral("File: ") + QDir(rpt::Report::templateDir()).filePath(file) +
+            QStringLiteral(" không có!"));
         return false;
     }
     if (!rp.load(name)) {
@@ -275,7 +282,8 @@ void TCtktPrint::DBQZNavigator1BtnPrint()
     if (span("TK_NO", QStringLiteral("1121"), &first, &last)) {
         bool deposit = false;
         for (int r = first; r <= last; ++r)
-            if (startsWith(lineText(r, "TK_NO"), "1121") && startsWith(lineText(r, "TK_CO"), "111")) deposit = true;
+            if (startsWith(lineText(r, "TK_NO"), "1121") && startsWith(lineText(r, "TK_CO"), "111"))
+                deposit = true;
         if (deposit) {
             PrintTreasuryForm(3, QStringLiteral("C409KB.RTF"));
             printed = true;
@@ -294,8 +302,9 @@ void TCtktPrint::DBQZNavigator1BtnPrint()
     // 4. budget-withdrawal forms, from the saved lines
     const fb::Value sttRec(form_.qCtkt_h.field(QStringLiteral("STT_REC")).asInt64());
     qCheckIn.close();
-    qCheckIn.setSql(QStringLiteral("SELECT DISTINCT FINCT_TEST(TK_NO, TK_CO) AS PTEST FROM CTKT_D "
-                                   "WHERE STT_REC = :PSTT_REC"));
+    qCheckIn.setSql(
+        QStringLiteral("SELECT DISTINCT FINCT_TEST(TK_NO, TK_CO) AS PTEST FROM CTKT_D "
+                       "WHERE STT_REC = :PSTT_REC"));
     qCheckIn.setParam(QStringLiteral("PSTT_REC"), sttRec);
     qCheckIn.open();
     std::set<int> tests;
@@ -313,7 +322,8 @@ void TCtktPrint::DBQZNavigator1BtnPrint()
     }
     // 5. stock forms, from the saved lines
     const auto savedLine = [&](const char* column) {
-        return dm().Cnn
+        return dm()
+            .Cnn
             .selectOne(QStringLiteral("SELECT FIRST 1 1 FROM CTKT_D WHERE STT_REC = :P AND %1 LIKE '15_%'")
                            .arg(QLatin1String(column)),
                        {{QStringLiteral("P"), sttRec}})
@@ -340,7 +350,8 @@ void TCtktPrint::DBQZNavigator1BtnPrint()
                 break;
             }
     }
-    if (!printed) QzMessageBox(mbOK, QStringLiteral("Không in cho loại phiếu này"), mtWarning, {mbOK}, kCaution);
+    if (!printed)
+        QzMessageBox(mbOK, QStringLiteral("Không in cho loại phiếu này"), mtWarning, {mbOK}, kCaution);
 }
 
 // --- cash forms ---
@@ -348,7 +359,8 @@ void TCtktPrint::DBQZNavigator1BtnPrint()
 void TCtktPrint::setSlipVariables(rpt::Report& rp, const QString& tkNo, const QString& tkCo)
 {
     const QDate day = form_.qCtkt_h.field(QStringLiteral("NGAY_CT")).asDate();
-    rp.setVariable(QStringLiteral("ThoiGian"), QStringLiteral("Ngày %1 tháng %2 năm %3").arg(day.day()).arg(day.month()).arg(day.year()));
+    rp.setVariable(QStringLiteral("ThoiGian"),
+                   QStringLiteral("Ngày %1 tháng %2 năm %3").arg(day.day()).arg(day.month()).arg(day.year()));
     rp.setVariable(QStringLiteral("So_Ct"), header("SO_CT"));
     rp.setVariable(QStringLiteral("So_CtGOC"), header("SO_CTGOC"));
     rp.setVariable(QStringLiteral("So_Ctgs"), header("SO_CTGS"));
@@ -360,9 +372,14 @@ void TCtktPrint::setSlipVariables(rpt::Report& rp, const QString& tkNo, const QS
     rp.setVariable(QStringLiteral("Dia_Chi"), diaChi);
     rp.setVariable(QStringLiteral("Tk_No"), tkNo);
     rp.setVariable(QStringLiteral("Tk_Co"), tkCo);
-    for (const auto& [var, key] : {std::pair{"Ten_TTDv", "TEN_TTDV"}, {"Ten_KTT", "TEN_KTT"}, {"TTDv", "TTDV"},
-                                   {"KTT", "KTT"}, {"Ten_Tq", "TEN_TQ"}, {"Ten_cq2", "M_TEN_CQ2"},
-                                   {"MSNS", "MSDVSDNS"}, {"DIA_CHIDV", "DIA_CHI"}})
+    for (const auto& [var, key] : {std::pair{"Ten_TTDv", "TEN_TTDV"},
+                                   {"Ten_KTT", "TEN_KTT"},
+                                   {"TTDv", "TTDV"},
+                                   {"KTT", "KTT"},
+                                   {"Ten_Tq", "TEN_TQ"},
+                                   {"Ten_cq2", "M_TEN_CQ2"},
+                                   {"MSNS", "MSDVSDNS"},
+                                   {"DIA_CHIDV", "DIA_CHI"}})
         rp.setVariable(QString::fromLatin1(var), dm().GetSysvarString(QString::fromLatin1(key)));
     rp.setVariable(QStringLiteral("Ten_NLB"), dm().M_HO_TEN);
 }
@@ -449,7 +466,8 @@ void TCtktPrint::FillPrintHeader(int line)
     }
     // the unit's treasury account, a code of the group NHOM_TK
     const auto kb = dm.Cnn.selectOne(
-        QStringLiteral("SELECT MA_HIEU, TEN_HIEU, TEN_DV, MSNS FROM DM WHERE NAM = :Y AND STT_NH = :G AND MA_HIEU = :M"),
+        QStringLiteral(
+            "SELECT MA_HIEU, TEN_HIEU, TEN_DV, MSNS FROM DM WHERE NAM = :Y AND STT_NH = :G AND MA_HIEU = :M"),
         {{QStringLiteral("Y"), fb::Value(int(dm.M_Nam))},
          {QStringLiteral("G"), fb::Value(dm.GetSysvarString(QStringLiteral("NHOM_TK")))},
          {QStringLiteral("M"), fb::Value(header("TK_DV").trimmed())}});
@@ -469,10 +487,13 @@ void TCtktPrint::FillPrintHeader(int line)
     setField("ONG_BA", text(UpperCaseVN(header("ONG_BA"))));
     payee_.clear();
     const auto payee = dm.Cnn.selectOne(
-        QStringLiteral("SELECT MA_QHNS, MA_CTMTDT, MA_NDKT, CHUONG, CQ_THU, MA_CQTHU, KBNN_HT, SO_CMND FROM DMDTTT "
-                       "WHERE NAM = :Y AND MA_HIEU = :M"),
-        {{QStringLiteral("Y"), fb::Value(int(dm.M_Nam))}, {QStringLiteral("M"), fb::Value(header("MA_DTTT").trimmed())}});
-    const char* payeeFields[] = {"MA_QHNS", "MA_CTMTDT", "MA_NDKT", "CHUONG", "CQ_THU", "MA_CQTHU", "KBNN_HT", "SO_CMND"};
+        QStringLiteral(
+            "SELECT MA_QHNS, MA_CTMTDT, MA_NDKT, CHUONG, CQ_THU, MA_CQTHU, KBNN_HT, SO_CMND FROM DMDTTT "
+            "WHERE NAM = :Y AND MA_HIEU = :M"),
+        {{QStringLiteral("Y"), fb::Value(int(dm.M_Nam))},
+         {QStringLiteral("M"), fb::Value(header("MA_DTTT").trimmed())}});
+    const char* payeeFields[] = {"MA_QHNS", "MA_CTMTDT", "MA_NDKT", "CHUONG",
+                                 "CQ_THU",  "MA_CQTHU",  "KBNN_HT", "SO_CMND"};
     for (int i = 0; i < 8; ++i)
         payee_[QString::fromLatin1(payeeFields[i])] = payee ? payee->value(i) : fb::Value();
     setField("MA_CTMT", text(lineText(0, "MA_CTMT")));
@@ -488,7 +509,8 @@ void TCtktPrint::FillPrintHeader(int line)
     mThamSo.post();
 }
 
-void TCtktPrint::setTaxBlock(bool vat, const QString& taxpayer, const QString& taxCode, const fb::Decimal& vatTotal)
+void TCtktPrint::setTaxBlock(bool vat, const QString& taxpayer, const QString& taxCode,
+                             const fb::Decimal& vatTotal)
 {
     const auto payee = [&](const char* f) { return vat ? payee_[QString::fromLatin1(f)] : fb::Value(); };
     setField("TEN_DTNT", vat ? text(taxpayer) : fb::Value());
@@ -498,8 +520,8 @@ void TCtktPrint::setTaxBlock(bool vat, const QString& taxpayer, const QString& t
     setField("MST", vat ? text(taxCode) : fb::Value());
 }
 
-void TCtktPrint::RunPipeline(const QString& routine, int kind, const QString& templateName, ds::Dataset& lines,
-                             const QString& linesName, int moneyDecimals)
+void TCtktPrint::RunPipeline(const QString& routine, int kind, const QString& templateName,
+                             ds::Dataset& lines, const QString& linesName, int moneyDecimals)
 {
     const QDir xls(dm().appPath + QStringLiteral("XLS"));
     QString path = xls.filePath(templateName);
@@ -510,14 +532,15 @@ void TCtktPrint::RunPipeline(const QString& routine, int kind, const QString& te
         return;
     }
     QString error;
-    const QString file =
-        docs::createDocumentFile([] { return QStringLiteral("T") + RandomPseudoWord(19); }, QStringLiteral("rtf"), &error);
+    const QString file = docs::createDocumentFile([] { return QStringLiteral("T") + RandomPseudoWord(19); },
+                                                  QStringLiteral("rtf"), &error);
     if (file.isEmpty()) {
         say(error);
         return;
     }
     const rpt::DatasetSource record(mThamSo), rows(lines);
-    if (!docs::mergeRtf(path, {{QStringLiteral("THAMSO"), &record}, {linesName, &rows}}, {moneyDecimals}, file, &error)) {
+    if (!docs::mergeRtf(path, {{QStringLiteral("THAMSO"), &record}, {linesName, &rows}}, {moneyDecimals},
+                        file, &error)) {
         QFile::remove(file);
         say(QStringLiteral("Error load:\n") + error);
         return;
@@ -535,14 +558,16 @@ void TCtktPrint::PrintTreasuryForm(int kind, QString templateName)
     int firstTaken = -1;
     for (int r = 0; r < lineCount(); ++r) {
         const QString tkNo = lineText(r, "TK_NO"), tkCo = lineText(r, "TK_CO");
-        const bool taken = kind == 3 ? tkNo.trimmed() == QLatin1String("1121") && startsWith(tkCo, "111")
-                                     : tkCo.trimmed() == QLatin1String("1121") && (startsWith(tkNo, "111") == (kind == 1));
+        const bool taken =
+            kind == 3 ? tkNo.trimmed() == QLatin1String("1121") && startsWith(tkCo, "111")
+                      : tkCo.trimmed() == QLatin1String("1121") && (startsWith(tkNo, "111") == (kind == 1));
         if (!taken) continue;
         if (firstTaken < 0) firstTaken = r;
         const fb::Decimal tien = lineAmount(r, "TIEN"), tienVat = lineAmount(r, "TIEN_VAT");
         const QString noiDung = lineText(r, "NOI_DUNG");
         mUNC2.append();
-        mUNC2.field(QStringLiteral("DIEN_GIAI")).setValue(text(noiDung.trimmed().isEmpty() ? header("DIEN_GIAI") : noiDung));
+        mUNC2.field(QStringLiteral("DIEN_GIAI"))
+            .setValue(text(noiDung.trimmed().isEmpty() ? header("DIEN_GIAI") : noiDung));
         mUNC2.field(QStringLiteral("TIEN")).setValue(fb::Value(tien));
         mUNC2.field(QStringLiteral("TIEN_VAT")).setValue(fb::Value(tienVat));
         mUNC2.field(QStringLiteral("TIEN_RUT")).setValue(fb::Value(tien - tienVat));
@@ -550,7 +575,8 @@ void TCtktPrint::PrintTreasuryForm(int kind, QString templateName)
         amount += tien;
         vat += tienVat;
     }
-    if (kind == 2) templateName = vat > fb::Decimal() ? QStringLiteral("C402KBC1.RTF") : QStringLiteral("C402KBA1.RTF");
+    if (kind == 2)
+        templateName = vat > fb::Decimal() ? QStringLiteral("C402KBC1.RTF") : QStringLiteral("C402KBA1.RTF");
     FillPrintHeader(std::max(firstTaken, 0));
     mThamSo.edit();
     setField("TIEN_SO", fb::Value(amount));
@@ -561,7 +587,8 @@ void TCtktPrint::PrintTreasuryForm(int kind, QString templateName)
     const bool unitPays = kind == 2;
     setTaxBlock(!vat.isZero(),
                 unitPays ? dm().GetSysvarString(QStringLiteral("M_TEN_CQ2")) : UpperCaseVN(header("ONG_BA")),
-                unitPays ? dm().GetSysvarString(QStringLiteral("MSDVSDNS")) : payee_[QStringLiteral("SO_CMND")].toString(),
+                unitPays ? dm().GetSysvarString(QStringLiteral("MSDVSDNS"))
+                         : payee_[QStringLiteral("SO_CMND")].toString(),
                 vat);
     mThamSo.post();
     mUNC2.first();
@@ -582,7 +609,8 @@ void TCtktPrint::PrintTreasuryFormX(int kind, QString templateName)
         const fb::Decimal nt = lineAmount(r, "TIEN_NT");
         const QString noiDung = lineText(r, "NOI_DUNG");
         mUNC2.append();
-        mUNC2.field(QStringLiteral("DIEN_GIAI")).setValue(text(noiDung.trimmed().isEmpty() ? header("DIEN_GIAI") : noiDung));
+        mUNC2.field(QStringLiteral("DIEN_GIAI"))
+            .setValue(text(noiDung.trimmed().isEmpty() ? header("DIEN_GIAI") : noiDung));
         mUNC2.field(QStringLiteral("TIEN_NT")).setValue(fb::Value(nt));
         mUNC2.field(QStringLiteral("TIEN_VAT")).setValue(fb::Value(fb::Decimal()));
         mUNC2.field(QStringLiteral("TIEN_RUT_NT")).setValue(fb::Value(nt));
@@ -637,19 +665,20 @@ void TCtktPrint::PrintBudgetForm(int cash, QString templateName, int formKind)
                         b.close();
                     }
                 } close{qInGr, qSum};
-                    dm.Cnn.execute(QStringLiteral("EXECUTE PROCEDURE PINGR(:PLOAI_IN, :PNAM, :PSTT_REC, :PTEST)"),
-                                   {{QStringLiteral("PLOAI_IN"), fb::Value(choice.opLoai_Dien_Giai.index() == 0 ? 1 : 2)},
-                                    {QStringLiteral("PNAM"), fb::Value(int(dm.M_Nam))},
-                                    {QStringLiteral("PSTT_REC"), fb::Value(static_cast<long long>(sttRec))},
-                                    {QStringLiteral("PTEST"), fb::Value(budgetTest)}},
-                                   &tr);
-                    qSum.open();
-                    amount = qSum.field(QStringLiteral("TIEN")).asDecimal();
-                    vat = qSum.field(QStringLiteral("TIEN_VAT")).asDecimal();
-                    qInGr.open();
-                    mInGr.close();
-                    mInGr.copyStructure(qInGr);
-                    mInGr.loadFrom(qInGr);
+                dm.Cnn.execute(
+                    QStringLiteral("EXECUTE PROCEDURE PINGR(:PLOAI_IN, :PNAM, :PSTT_REC, :PTEST)"),
+                    {{QStringLiteral("PLOAI_IN"), fb::Value(choice.opLoai_Dien_Giai.index() == 0 ? 1 : 2)},
+                     {QStringLiteral("PNAM"), fb::Value(int(dm.M_Nam))},
+                     {QStringLiteral("PSTT_REC"), fb::Value(static_cast<long long>(sttRec))},
+                     {QStringLiteral("PTEST"), fb::Value(budgetTest)}},
+                    &tr);
+                qSum.open();
+                amount = qSum.field(QStringLiteral("TIEN")).asDecimal();
+                vat = qSum.field(QStringLiteral("TIEN_VAT")).asDecimal();
+                qInGr.open();
+                mInGr.close();
+                mInGr.copyStructure(qInGr);
+                mInGr.loadFrom(qInGr);
             });
         });
         qInGr.setTransaction(nullptr);
@@ -662,16 +691,19 @@ void TCtktPrint::PrintBudgetForm(int cash, QString templateName, int formKind)
         mInGr.field(QStringLiteral("STT_REC")).setValue(fb::Value(static_cast<long long>(sttRec)));
         mInGr.post();
     }
-    if (formKind == 1) templateName = vat > fb::Decimal() ? QStringLiteral("C202B1.RTF") : QStringLiteral("C202A1.RTF");
+    if (formKind == 1)
+        templateName = vat > fb::Decimal() ? QStringLiteral("C202B1.RTF") : QStringLiteral("C202A1.RTF");
     FillPrintHeader(0);
     mThamSo.edit();
     // the detail code of the form's first saved line
-    const auto first = dm.Cnn.selectOne(
-        QStringLiteral("SELECT FIRST 1 NHOM_CO1, MA_CO1 FROM CTKT_D WHERE STT_REC = :P AND FINCT_TEST(TK_NO, TK_CO) = :T "
-                       "ORDER BY STT_REC0"),
-        {{QStringLiteral("P"), fb::Value(static_cast<long long>(sttRec))}, {QStringLiteral("T"), fb::Value(budgetTest)}});
+    const auto first = dm.Cnn.selectOne(QStringLiteral("SELECT FIRST 1 NHOM_CO1, MA_CO1 FROM CTKT_D WHERE "
+                                                       "STT_REC = :P AND FINCT_TEST(TK_NO, TK_CO) = :T "
+                                                       "ORDER BY STT_REC0"),
+                                        {{QStringLiteral("P"), fb::Value(static_cast<long long>(sttRec))},
+                                         {QStringLiteral("T"), fb::Value(budgetTest)}});
     setField("MA_CO1", first ? first->value(1) : fb::Value());
-    setField("TEN_CO1", text(first ? catalogName(first->value(0).toString(), first->value(1).toString()) : QString()));
+    setField("TEN_CO1",
+             text(first ? catalogName(first->value(0).toString(), first->value(1).toString()) : QString()));
     setField("MA_CAPNS", fb::Value(choice.opNgan_Sach.index() + 1));
     setField("TIEN_MAT", fb::Value(cashMark == 1));
     setField("TM_KB", fb::Value(choice.opTienMat.index() == 0));
@@ -684,7 +716,8 @@ void TCtktPrint::PrintBudgetForm(int cash, QString templateName, int formKind)
     setField("TIEN_CHU2", text(AmountToWords(amount - vat)));
     setTaxBlock(!vat.isZero(),
                 cash == 1 ? dm.GetSysvarString(QStringLiteral("M_TEN_CQ2")) : UpperCaseVN(header("ONG_BA")),
-                cash == 1 ? dm.GetSysvarString(QStringLiteral("MSDVSDNS")) : payee_[QStringLiteral("SO_CMND")].toString(),
+                cash == 1 ? dm.GetSysvarString(QStringLiteral("MSDVSDNS"))
+                          : payee_[QStringLiteral("SO_CMND")].toString(),
                 vat);
     mThamSo.post();
     mInGr.first();
@@ -711,8 +744,9 @@ void TCtktPrint::PrintStockSlip(int kind, const QString& templateName)
     qInNX.close();
     qInNX.setSql(sql);
     qInNX.setParam(QStringLiteral("PNAM"), fb::Value(int(dm.M_Nam)));
-    qInNX.setParam(QStringLiteral("PSTT_REC"),
-                   fb::Value(static_cast<long long>(form_.qCtkt_h.field(QStringLiteral("STT_REC")).asInt64())));
+    qInNX.setParam(
+        QStringLiteral("PSTT_REC"),
+        fb::Value(static_cast<long long>(form_.qCtkt_h.field(QStringLiteral("STT_REC")).asInt64())));
     qInNX.open();
     QString debit, credit;
     fb::Decimal total;
@@ -742,19 +776,23 @@ void TCtktPrint::PrintStockSlip(int kind, const QString& templateName)
 void TCtktPrint::PrintPaymentRequest()
 {
     TVukDMDFORM& dm = vuk::dm();
-    const auto gs = dm.Cnn.selectOne(QStringLiteral("SELECT NOCO FROM DMCTGS WHERE NAM = :Y AND MA_HIEU = :M"),
-                                     {{QStringLiteral("Y"), fb::Value(int(dm.M_Nam))},
-                                      {QStringLiteral("M"), fb::Value(header("SO_CTGS"))}});
+    const auto gs =
+        dm.Cnn.selectOne(QStringLiteral("SELECT NOCO FROM DMCTGS WHERE NAM = :Y AND MA_HIEU = :M"),
+                         {{QStringLiteral("Y"), fb::Value(int(dm.M_Nam))},
+                          {QStringLiteral("M"), fb::Value(header("SO_CTGS"))}});
     const QString side = gs ? gs->value(0).toString().trimmed() : QString();
     const int current = form_.qCtkt_d.isActive() ? form_.qCtkt_d.recNo() - 1 : -1;
     qPhieuTT.close();
     qPhieuTT.setParam(QStringLiteral("PNOCO"), fb::Value(side.isEmpty() ? QStringLiteral("C") : side));
-    qPhieuTT.setParam(QStringLiteral("PTK"), text(lineText(current, side == QLatin1String("N") ? "TK_NO" : "TK_CO")));
-    qPhieuTT.setParam(QStringLiteral("PSTT_REC"),
-                      fb::Value(static_cast<long long>(form_.qCtkt_h.field(QStringLiteral("STT_REC")).asInt64())));
+    qPhieuTT.setParam(QStringLiteral("PTK"),
+                      text(lineText(current, side == QLatin1String("N") ? "TK_NO" : "TK_CO")));
+    qPhieuTT.setParam(
+        QStringLiteral("PSTT_REC"),
+        fb::Value(static_cast<long long>(form_.qCtkt_h.field(QStringLiteral("STT_REC")).asInt64())));
     qPhieuTT.open();
     fb::Decimal total;
-    for (qPhieuTT.first(); !qPhieuTT.eof(); qPhieuTT.next()) total += qPhieuTT.field(QStringLiteral("PS_NO")).asDecimal();
+    for (qPhieuTT.first(); !qPhieuTT.eof(); qPhieuTT.next())
+        total += qPhieuTT.field(QStringLiteral("PS_NO")).asDecimal();
     FillPrintHeader(std::max(current, 0));
     mThamSo.edit();
     setField("TIEN_CHU", text(AmountToWords(total)));
@@ -765,7 +803,8 @@ void TCtktPrint::PrintPaymentRequest()
         rp.setDataSource(QStringLiteral("PHIEUTT"), rpt::datasetSource(qPhieuTT));
         rp.setDataSource(QStringLiteral("THAMSO"), rpt::datasetSource(mThamSo));
         rp.setMemoText(QStringLiteral("TXTDOITUONG"),
-                       QStringLiteral("Người thanh toán: ") + header("ONG_BA") + u'\r' + QStringLiteral("Đơn vị: ") +
+                       QStringLiteral("Người thanh toán: ") + header("ONG_BA") + u'\r' +
+                           QStringLiteral("Đơn vị: ") +
                            catalogName(lineText(current, "NHOM_DV"), lineText(current, "MA_DV")));
         if (rp.prepare())
             out_.show({QStringLiteral("PrintPaymentRequest"), 0, QStringLiteral("PHIEUTT.FR3"), &rp, {}});

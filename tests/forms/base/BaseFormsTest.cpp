@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <functional>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
@@ -312,8 +312,10 @@ TEST(DialogBases, EnterPressesTheFocusedButtonAndNothingElse)
         bool base = true;  // a base form: Enter in a box only moves on
     };
     const Case cases[] = {
-        {"TBaseForm0", [] { return new TBaseForm0; }, [](QDialog* d) { return static_cast<TBaseForm0*>(d)->lcMain; }},
-        {"TBaseForm", [] { return new TBaseForm; }, [](QDialog* d) { return static_cast<TBaseForm*>(d)->clientArea(); }},
+        {"TBaseForm0", [] { return new TBaseForm0; },
+         [](QDialog* d) { return static_cast<TBaseForm0*>(d)->lcMain; }},
+        {"TBaseForm", [] { return new TBaseForm; },
+         [](QDialog* d) { return static_cast<TBaseForm*>(d)->clientArea(); }},
         {"TBaseDmForm", [&] { return new DmForm(db.q.get()); },
          [](QDialog* d) { return static_cast<DmForm*>(d)->pnl2; }},
         {"TbaseEditForm", [&] { return new EditForm(db.q.get()); },

@@ -1,5 +1,4 @@
-#include "platform/archive/Zip.h"
-
+#include <gtest/gtest.h>
 #include <zip.h>
 
 #include <QDir>
@@ -7,8 +6,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
+#include "platform/archive/Zip.h"
 #include "support/FileSizeLimit.h"
 
 using archive::Zip;
@@ -84,7 +83,8 @@ TEST_F(ZipTest, WritesRootEntriesThatStockUnzipAcceptsAndExtractsThemBack)
     unzip.start("unzip", {"-Z", "-v", path("VUKBK.ZIP")});
     ASSERT_TRUE(unzip.waitForFinished(30000));
     const QString listing = QString::fromUtf8(unzip.readAllStandardOutput());
-    EXPECT_TRUE(listing.contains("compression method:                             deflated")) << listing.toStdString();
+    EXPECT_TRUE(listing.contains("compression method:                             deflated"))
+        << listing.toStdString();
     EXPECT_TRUE(listing.contains("fast")) << listing.toStdString();  // level 1
 
     // The mask ignores case; only matching entries are written.
@@ -115,9 +115,18 @@ TEST_F(ZipTest, DamagedOrUnsafeArchivesAreRefusedBeforeAnythingIsWritten)
         {"truncated", [&](const QString& p) { writeAll(p, good.left(good.size() - 40)); }},
         {"text file", [&](const QString& p) { writeAll(p, "Đây không phải file nén\n"); }},
         {"empty file", [&](const QString& p) { writeAll(p, ""); }},
-        {"parent folder", [&](const QString& p) { rawArchive(p, {{"../VUK.FBK", fbk}}); }},
-        {"sub folder", [&](const QString& p) { rawArchive(p, {{"a/VUK.FBK", fbk}}); }},
-        {"backslash folder", [&](const QString& p) { rawArchive(p, {{"a\\VUK.FBK", fbk}}); }},
+        {"parent folder",
+         [&](const QString& p) {
+             rawArchive(p, {{"../VUK.FBK", fbk}});
+         }},
+        {"sub folder",
+         [&](const QString& p) {
+             rawArchive(p, {{"a/VUK.FBK", fbk}});
+         }},
+        {"backslash folder",
+         [&](const QString& p) {
+             rawArchive(p, {{"a\\VUK.FBK", fbk}});
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -469,8 +469,9 @@ TEST(Query, FailedSavePutsBackTheTypedRowsAndASaveInsideOpenWorkCommitsNothing)
 
     // a failure of the step run before the commit undoes the rows too
     q->revertRow(taken);
-    EXPECT_THROW(ds::saveCached({q.get()}, db.cnn.defaultTransaction(), [] { throw ds::DatasetError("thôi"); }),
-                 ds::DatasetError);
+    EXPECT_THROW(
+        ds::saveCached({q.get()}, db.cnn.defaultTransaction(), [] { throw ds::DatasetError("thôi"); }),
+        ds::DatasetError);
     EXPECT_EQ(db.count("SELECT COUNT(*) FROM DMX WHERE MA = 'X1'"), 0);
     EXPECT_EQ(q->pendingCount(), 1);
 
@@ -495,8 +496,9 @@ TEST(Query, FailedSavePutsBackTheTypedRowsAndASaveInsideOpenWorkCommitsNothing)
 TEST(Query, ParametersMustBeInTheTextAndSetUnlessOptional)
 {
     TestDb db;
-    auto q = db.query("SELECT * FROM LIN WHERE STT_REC = :STT_REC AND (CAST(:SO_HD AS VARCHAR(20)) IS NULL "
-                      "OR SO_HD = :SO_HD) ORDER BY STT_REC0");
+    auto q = db.query(
+        "SELECT * FROM LIN WHERE STT_REC = :STT_REC AND (CAST(:SO_HD AS VARCHAR(20)) IS NULL "
+        "OR SO_HD = :SO_HD) ORDER BY STT_REC0");
     auto message = [](const std::function<void()>& f) {
         try {
             f();
@@ -505,7 +507,8 @@ TEST(Query, ParametersMustBeInTheTextAndSetUnlessOptional)
         }
         return QString();
     };
-    EXPECT_TRUE(message([&] { q->setParam("STT_RE", 1); }).startsWith("Câu truy vấn không có tham số STT_RE"));
+    EXPECT_TRUE(
+        message([&] { q->setParam("STT_RE", 1); }).startsWith("Câu truy vấn không có tham số STT_RE"));
     q->setParam("stt_rec", 1);  // names are case-insensitive
     EXPECT_TRUE(message([&] { q->open(); }).startsWith("Chưa đặt giá trị cho tham số SO_HD"));
     EXPECT_FALSE(q->isActive());

@@ -51,8 +51,13 @@ TEST(DbaseTable, ReadsEveryKindAndSkipsDeletedRecords)
     const auto memo = vuk::test::writeDbt(dir.filePath("ct.dbt"), {QByteArray(600, 'x') + "\xB8"});
     const QString path = dir.filePath("ct.dbf");
     vuk::test::writeDbf(path,
-                        {{"MA", 'C', 10}, {"TEN", 'C', 40}, {"TIEN", 'N', 17, 2}, {"SL", 'F', 12, 4},
-                         {"NGAY", 'D', 8}, {"CO", 'L', 1}, {"GHI", 'M', 10}},
+                        {{"MA", 'C', 10},
+                         {"TEN", 'C', 40},
+                         {"TIEN", 'N', 17, 2},
+                         {"SL", 'F', 12, 4},
+                         {"NGAY", 'D', 8},
+                         {"CO", 'L', 1},
+                         {"GHI", 'M', 10}},
                         {{{"111", "Ti\xAAn m\xB6t", "-1234567890123.45", "2.5000", "20110315", "T", memo[0]}},
                          {{"999", "gone", "1", "1", "20110101", "F", ""}, true},
                          {{"112", "", "", ".0001", "", "?", ""}}});
@@ -126,18 +131,48 @@ TEST(DbaseTable, RefusesForeignAndDamagedFiles)
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"text", [](const QString& p) { writeAll(p, QByteArray("MA,TEN\n111,Tiền mặt\n").repeated(5)); }, "không phải tệp dBASE"},
+        {"text", [](const QString& p) { writeAll(p, QByteArray("MA,TEN\n111,Tiền mặt\n").repeated(5)); },
+         "không phải tệp dBASE"},
         {"truncated", [&](const QString& p) { writeAll(p, bytes.left(bytes.size() - 8)); }, "bị cắt cụt"},
-        {"record length", [&](const QString& p) { writeAll(p, bytes); patch(p, 10, QByteArray("\x10\x00", 2)); }, "độ dài bản ghi"},
-        {"visual foxpro", [&](const QString& p) { writeAll(p, bytes); patch(p, 0, "\x30"); }, "Visual FoxPro"},
-        {"unknown version", [&](const QString& p) { writeAll(p, bytes); patch(p, 0, "\x07"); }, "không phải tệp dBASE"},
-        {"no terminator", [&](const QString& p) { writeAll(p, bytes); patch(p, header - 1, " "); }, "phần đầu không hợp lệ"},
-        {"binary field", [](const QString& p) { vuk::test::writeDbf(p, {{"MA", 'C', 4}, {"SO", 'I', 4}}, {}); }, "SO kiểu I không đọc được"},
-        {"memo file missing", [](const QString& p) { vuk::test::writeDbf(p, {{"GHI", 'M', 10}}, {}); }, "thiếu tệp ghi chú"},
+        {"record length",
+         [&](const QString& p) {
+             writeAll(p, bytes);
+             patch(p, 10, QByteArray("\x10\x00", 2));
+         },
+         "độ dài bản ghi"},
+        {"visual foxpro",
+         [&](const QString& p) {
+             writeAll(p, bytes);
+             patch(p, 0, "\x30");
+         },
+         "Visual FoxPro"},
+        {"unknown version",
+         [&](const QString& p) {
+             writeAll(p, bytes);
+             patch(p, 0, "\x07");
+         },
+         "không phải tệp dBASE"},
+        {"no terminator",
+         [&](const QString& p) {
+             writeAll(p, bytes);
+             patch(p, header - 1, " ");
+         },
+         "phần đầu không hợp lệ"},
+        {"binary field",
+         [](const QString& p) {
+             vuk::test::writeDbf(p, {{"MA", 'C', 4}, {"SO", 'I', 4}}, {});
+         },
+         "SO kiểu I không đọc được"},
+        {"memo file missing",
+         [](const QString& p) {
+             vuk::test::writeDbf(p, {{"GHI", 'M', 10}}, {});
+         },
+         "thiếu tệp ghi chú"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString p = dir.filePath(QStringLiteral("bad_%1.dbf").arg(QString::fromLatin1(c.name).replace(u' ', u'_')));
+        const QString p =
+            dir.filePath(QStringLiteral("bad_%1.dbf").arg(QString::fromLatin1(c.name).replace(u' ', u'_')));
         c.make(p);
         const QString m = message([&] { dbase::Table t(p); });
         EXPECT_TRUE(m.contains(QString::fromUtf8(c.expected))) << m.toStdString();
@@ -148,7 +183,8 @@ TEST(DbaseTable, BadValuesNameTheirRecordAndField)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("v.dbf");
-    vuk::test::writeDbf(path, {{"TIEN", 'N', 10, 2}, {"NGAY", 'D', 8}, {"CO", 'L', 1}}, {{{"1", "20110101", "T"}}, {{"12a", "20111340", "X"}}});
+    vuk::test::writeDbf(path, {{"TIEN", 'N', 10, 2}, {"NGAY", 'D', 8}, {"CO", 'L', 1}},
+                        {{{"1", "20110101", "T"}}, {{"12a", "20111340", "X"}}});
     dbase::Table t(path);
     ASSERT_TRUE(t.next());
     ASSERT_TRUE(t.next());

@@ -34,8 +34,8 @@ struct Sources {
         record.addColumn("NGAY", FieldKind::Date);
         record.addColumn("CHON", FieldKind::Auto);
         record.addColumn("CAP", FieldKind::Number);
-        record.addRow({QString::fromUtf8("Trường {A} \\ Đông Á"), QStringLiteral("1500000.0000"), QStringLiteral("0.00"),
-                       2024, QDate(2024, 3, 7), true, 2});
+        record.addRow({QString::fromUtf8("Trường {A} \\ Đông Á"), QStringLiteral("1500000.0000"),
+                       QStringLiteral("0.00"), 2024, QDate(2024, 3, 7), true, 2});
         lines.addColumn("ND", FieldKind::Text);
         lines.addColumn("SO", FieldKind::Number);
         lines.addRow({QString::fromUtf8("Mua vật tư"), QStringLiteral("1200000.50")});
@@ -70,7 +70,7 @@ TEST(DocsRtf, ValuesFormatsAndEscapes)
         const char* text;
     } cases[] = {
         {"[THAMSO.TEN]", 0, "Trường {A} \\ Đông Á"},  // braces, backslash and Vietnamese survive
-        {"[THAMSO.TIEN]", 0, "1.500.000"},           // money with the merge's decimals
+        {"[THAMSO.TIEN]", 0, "1.500.000"},            // money with the merge's decimals
         {"[THAMSO.TIEN]", 2, "1.500.000,00"},
         {"[THAMSO.TIEN|,0.000]", 0, "1.500.000,000"},  // a format of its own
         {"[THAMSO.VAT]", 0, ""},                       // zero prints empty
@@ -110,10 +110,14 @@ TEST(DocsRtf, PlaceholderSplitOverFormattingKeepsTheFirstFormat)
 
 TEST(DocsRtf, TableRowRepeatsPerLine)
 {
-    const QByteArray row = "\\trowd\\cellx3000\\cellx6000\n\\pard\\intbl [CT.ND]\\cell\\pard\\intbl [CT.SO|,0.00]\\cell\\row\n";
-    const QByteArray head = "\\trowd\\cellx3000\\cellx6000\n\\pard\\intbl [THAMSO.NAM]\\cell\\pard\\intbl Ti\\u7873?n\\cell\\row\n";
+    const QByteArray row =
+        "\\trowd\\cellx3000\\cellx6000\n\\pard\\intbl [CT.ND]\\cell\\pard\\intbl [CT.SO|,0.00]\\cell\\row\n";
+    const QByteArray head =
+        "\\trowd\\cellx3000\\cellx6000\n\\pard\\intbl [THAMSO.NAM]\\cell\\pard\\intbl "
+        "Ti\\u7873?n\\cell\\row\n";
     // the row properties written after the cells, inside a group, as some word processors do
-    const QByteArray late = "\\pard\\intbl {[CT.ND]\\cell}{[CT.SO]\\cell}{\\trowd\\cellx3000\\cellx6000\\row}\n";
+    const QByteArray late =
+        "\\pard\\intbl {[CT.ND]\\cell}{[CT.SO]\\cell}{\\trowd\\cellx3000\\cellx6000\\row}\n";
     for (const QByteArray& r : {row, late}) {
         const docs::RtfDocument d = merged(head + r + "\\pard H\\u7871?t\\par\n");
         ASSERT_EQ(d.rows.size(), 3) << d.text.toStdString();
@@ -210,43 +214,62 @@ QString writeTemplate(const QString& path)
     int e = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &e);
     addEntry(z, "[Content_Types].xml",
-             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-             "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+             "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+             "<Default Extension=\"rels\" "
+             "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
              "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-             "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-             "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-             "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
+             "<Override PartName=\"/xl/workbook.xml\" "
+             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+             "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+             "<Override PartName=\"/xl/sharedStrings.xml\" "
+             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
              "</Types>",
              keep);
     addEntry(z, "_rels/.rels",
-             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-             "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+             "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+             "<Relationship Id=\"rId1\" "
+             "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+             "Target=\"xl/workbook.xml\"/>"
              "</Relationships>",
              keep);
     addEntry(z, "xl/workbook.xml",
-             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
+             "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
              "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
              "<sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>",
              keep);
     addEntry(z, "xl/_rels/workbook.xml.rels",
-             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-             "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-             "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+             "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+             "<Relationship Id=\"rId1\" "
+             "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+             "Target=\"worksheets/sheet1.xml\"/>"
+             "<Relationship Id=\"rId2\" "
+             "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+             "Target=\"sharedStrings.xml\"/>"
              "</Relationships>",
              keep);
-    addEntry(z, "xl/sharedStrings.xml",
-             QString::fromUtf8("<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                               "<si><t>Đơn vị: [THAMSO.TEN]</t></si><si><r><t>[CT.</t></r><r><t>ND]</t></r></si>"
-                               "<si><t>[CT.SO]</t></si><si><t>Cộng</t></si><si><t>[THAMSO.TIEN]</t></si></sst>")
-                 .toUtf8(),
-             keep);
-    addEntry(z, "xl/worksheets/sheet1.xml",
-             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-             "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
-             "<row r=\"2\"><c r=\"A2\" t=\"s\" s=\"1\"><v>1</v></c><c r=\"B2\" t=\"s\" s=\"2\"><v>2</v></c></row>"
-             "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>3</v></c><c r=\"C3\" t=\"s\" s=\"2\"><v>4</v></c></row></sheetData>"
-             "<mergeCells count=\"1\"><mergeCell ref=\"A3:B3\"/></mergeCells></worksheet>",
-             keep);
+    addEntry(
+        z, "xl/sharedStrings.xml",
+        QString::fromUtf8("<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst "
+                          "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                          "<si><t>Đơn vị: [THAMSO.TEN]</t></si><si><r><t>[CT.</t></r><r><t>ND]</t></r></si>"
+                          "<si><t>[CT.SO]</t></si><si><t>Cộng</t></si><si><t>[THAMSO.TIEN]</t></si></sst>")
+            .toUtf8(),
+        keep);
+    addEntry(
+        z, "xl/worksheets/sheet1.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"s\" s=\"1\"><v>1</v></c><c r=\"B2\" t=\"s\" s=\"2\"><v>2</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>3</v></c><c r=\"C3\" t=\"s\" "
+        "s=\"2\"><v>4</v></c></row></sheetData>"
+        "<mergeCells count=\"1\"><mergeCell ref=\"A3:B3\"/></mergeCells></worksheet>",
+        keep);
     zip_close(z);
     return path;
 }
@@ -262,12 +285,16 @@ TEST(DocsXlsx, FillKeepsNumbersStylesAndRepeatsRows)
     QString err;
     ASSERT_TRUE(docs::fillXlsx(tpl, s.list(), {}, out, &err)) << err.toStdString();
     const QString sheet = QString::fromUtf8(readEntry(out, "xl/worksheets/sheet1.xml"));
-    EXPECT_TRUE(sheet.contains(QString::fromUtf8("<t xml:space=\"preserve\">Đơn vị: Trường {A} \\ Đông Á</t>"))) << sheet.toStdString();
+    EXPECT_TRUE(
+        sheet.contains(QString::fromUtf8("<t xml:space=\"preserve\">Đơn vị: Trường {A} \\ Đông Á</t>")))
+        << sheet.toStdString();
     // one row per line, numbers as numeric cells in the template's style, exactly
     EXPECT_TRUE(sheet.contains("<c r=\"B2\" s=\"2\"><v>1200000.50</v></c>")) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains("<c r=\"B3\" s=\"2\"><v>300000.00</v></c>")) << sheet.toStdString();
-    EXPECT_TRUE(sheet.contains(QString::fromUtf8("<c r=\"A3\" t=\"inlineStr\" s=\"1\"><is><t xml:space=\"preserve\">Sửa chữa</t></is></c>")) ||
-                sheet.contains(QString::fromUtf8("Sửa chữa")));
+    EXPECT_TRUE(
+        sheet.contains(QString::fromUtf8(
+            "<c r=\"A3\" t=\"inlineStr\" s=\"1\"><is><t xml:space=\"preserve\">Sửa chữa</t></is></c>")) ||
+        sheet.contains(QString::fromUtf8("Sửa chữa")));
     // the rows below moved down, their merge with them
     EXPECT_TRUE(sheet.contains("<row r=\"4\">")) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains("<c r=\"C4\" s=\"2\"><v>1500000.0000</v></c>")) << sheet.toStdString();
@@ -275,7 +302,8 @@ TEST(DocsXlsx, FillKeepsNumbersStylesAndRepeatsRows)
     // an unknown field writes nothing
     s.record.clear();
     rpt::TableSource bad(QStringList{"X"});
-    EXPECT_FALSE(docs::fillXlsx(tpl, {{"THAMSO", &bad}, {"CT", &s.lines}}, {}, dir.filePath("BAD.xlsx"), &err));
+    EXPECT_FALSE(
+        docs::fillXlsx(tpl, {{"THAMSO", &bad}, {"CT", &s.lines}}, {}, dir.filePath("BAD.xlsx"), &err));
     EXPECT_TRUE(err.contains("[THAMSO.TEN]")) << err.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("BAD.xlsx")));
 
@@ -284,8 +312,8 @@ TEST(DocsXlsx, FillKeepsNumbersStylesAndRepeatsRows)
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
     if (office.isEmpty() || pdftotext.isEmpty()) GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
     QProcess p;
-    p.start(office, {"-env:UserInstallation=file://" + dir.filePath("profile"), "--headless", "--convert-to", "pdf",
-                     "--outdir", dir.path(), out});
+    p.start(office, {"-env:UserInstallation=file://" + dir.filePath("profile"), "--headless", "--convert-to",
+                     "pdf", "--outdir", dir.path(), out});
     ASSERT_TRUE(p.waitForFinished(180000));
     QProcess t;
     t.start(pdftotext, {dir.filePath("OUT.pdf"), "-"});
@@ -304,21 +332,23 @@ TEST(DocsRtf, LibreOfficeReadsTheMergedDocument)
     Sources s;
     QByteArray out;
     QString err;
-    const QByteArray body = "\\pard\\b [THAMSO.TEN]\\b0\\par\n\\trowd\\cellx3000\\cellx6000\n\\pard\\intbl [CT.ND]\\cell"
-                            "\\pard\\intbl [CT.SO]\\cell\\row\n\\pard T\\u7893?ng: [THAMSO.TIEN]\\par\n";
+    const QByteArray body =
+        "\\pard\\b [THAMSO.TEN]\\b0\\par\n\\trowd\\cellx3000\\cellx6000\n\\pard\\intbl [CT.ND]\\cell"
+        "\\pard\\intbl [CT.SO]\\cell\\row\n\\pard T\\u7893?ng: [THAMSO.TIEN]\\par\n";
     ASSERT_TRUE(docs::mergeRtfData(rtfDoc(body), s.list(), {}, &out, &err));
     QFile f(dir.filePath("T.rtf"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(out);
     f.close();
     QProcess p;
-    p.start(office, {"-env:UserInstallation=file://" + dir.filePath("profile"), "--headless", "--convert-to", "pdf",
-                     "--outdir", dir.path(), f.fileName()});
+    p.start(office, {"-env:UserInstallation=file://" + dir.filePath("profile"), "--headless", "--convert-to",
+                     "pdf", "--outdir", dir.path(), f.fileName()});
     ASSERT_TRUE(p.waitForFinished(180000));
     QProcess t;
     t.start(pdftotext, {"-layout", dir.filePath("T.pdf"), "-"});
     ASSERT_TRUE(t.waitForFinished(60000));
     const QString text = QString::fromUtf8(t.readAllStandardOutput()).simplified();
-    for (const char* want : {"Trường {A} \\ Đông Á", "Mua vật tư", "1.200.001", "Sửa chữa", "300.000", "Tổng: 1.500.000"})
+    for (const char* want :
+         {"Trường {A} \\ Đông Á", "Mua vật tư", "1.200.001", "Sửa chữa", "300.000", "Tổng: 1.500.000"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want << " in: " << text.toStdString();
 }

@@ -361,8 +361,9 @@ TEST(FbStop, AStopRequestCancelsTheRunningStatementAndCommitsNothing)
         t.start();
         QString failed;
         try {
-            c.execute("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 200000000) DO BEGIN "
-                      "INSERT INTO T VALUES (:I); I = I + 1; END END");
+            c.execute(
+                "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 200000000) DO BEGIN "
+                "INSERT INTO T VALUES (:I); I = I + 1; END END");
             failed = "the long statement ran to its end";
         } catch (const Error&) {
         }

@@ -190,8 +190,9 @@ TEST_F(FbStatementTest, ProceduresAndBlocks)
     const long long prepared = db.prepareCount();
     EXPECT_EQ(db.executeProcedure("ADD_AMT", {{"A", 1}, {"B", 2}}).value("TOTAL").toString(), "3.00");
     EXPECT_EQ(db.prepareCount(), prepared);
-    db.execute("ALTER PROCEDURE ADD_AMT (A NUMERIC(18,2), B NUMERIC(18,2), LABEL VARCHAR(20)) "
-               "RETURNS (TOTAL NUMERIC(18,2), TXT VARCHAR(40)) AS BEGIN TOTAL = A - B; END");
+    db.execute(
+        "ALTER PROCEDURE ADD_AMT (A NUMERIC(18,2), B NUMERIC(18,2), LABEL VARCHAR(20)) "
+        "RETURNS (TOTAL NUMERIC(18,2), TXT VARCHAR(40)) AS BEGIN TOTAL = A - B; END");
     EXPECT_EQ(db.executeProcedure("ADD_AMT", {{"A", 1}, {"B", 2}}).value("TOTAL").toString(), "-1.00");
 
     Statement sel(db, "SELECT * FROM SERIES(:N) WHERE I > :MIN");

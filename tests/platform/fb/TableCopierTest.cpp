@@ -1,10 +1,9 @@
-#include "platform/fb/TableCopier.h"
-
 #include <QStringList>
 
 #include "FbTestDb.h"
 #include "platform/fb/Decimal.h"
 #include "platform/fb/Error.h"
+#include "platform/fb/TableCopier.h"
 
 namespace {
 
@@ -20,11 +19,12 @@ protected:
              "CREATE TABLE SO (ID BIGINT NOT NULL, NAM INTEGER NOT NULL, TIEN D_TIEN, SL NUMERIC(18,4), "
              "TEN VARCHAR(40), GHI BLOB SUB_TYPE TEXT, NGAY DATE, LUC TIMESTAMP, CO CHAR(1) DEFAULT 'K', "
              "GAP COMPUTED BY (SL * 2), PRIMARY KEY (ID))"});
-        db.execute("INSERT INTO SO (ID, NAM, TIEN, SL, TEN, GHI, NGAY, LUC) VALUES (1, 2024, :T, 1.2345, :TEN, :G, "
-                   "'2024-02-29', '2024-12-31 23:59:59.125')",
-                   {{"T", fb::Decimal::fromString(QStringLiteral("-1234567890123.45"))},
-                    {"TEN", QString::fromUtf8("Nguyễn Thị Ánh – quỹ ‘phúc lợi’")},
-                    {"G", QString::fromUtf8("Ghi chú dài: ") + QString(3000, u'ữ')}});
+        db.execute(
+            "INSERT INTO SO (ID, NAM, TIEN, SL, TEN, GHI, NGAY, LUC) VALUES (1, 2024, :T, 1.2345, :TEN, :G, "
+            "'2024-02-29', '2024-12-31 23:59:59.125')",
+            {{"T", fb::Decimal::fromString(QStringLiteral("-1234567890123.45"))},
+             {"TEN", QString::fromUtf8("Nguyễn Thị Ánh – quỹ ‘phúc lợi’")},
+             {"G", QString::fromUtf8("Ghi chú dài: ") + QString(3000, u'ữ')}});
         db.execute("INSERT INTO SO (ID, NAM) VALUES (2, 2024)");  // NULLs and defaults
         db.execute("INSERT INTO SO (ID, NAM, TEN) VALUES (3, 2025, 'khác năm')");
         dest.setUser("SYSDBA");
@@ -60,18 +60,22 @@ TEST_F(TableCopierTest, CopiesTheYearWithEveryTypeAndTheDomain)
 {
     QStringList lines;
     dest.close();
-    EXPECT_EQ(TableCopier::run(TableCopier::Mode::Copy, params(true), {}, [&](const QString& l) { lines << l; }), 2);
+    EXPECT_EQ(
+        TableCopier::run(TableCopier::Mode::Copy, params(true), {}, [&](const QString& l) { lines << l; }),
+        2);
     dest.open();
     const QString all = "SELECT ID, NAM, TIEN, SL, TEN, GHI, NGAY, LUC, CO, GAP FROM SO ORDER BY ID";
     EXPECT_EQ(rows(dest, all), rows(db, all + " ROWS 2"));
     // The domain came along with its default, the computed column computes, no key was copied.
-    EXPECT_TRUE(dest.selectOne("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'SO' AND "
-                               "RDB$FIELD_NAME = 'TIEN' AND RDB$FIELD_SOURCE = 'D_TIEN'"));
+    EXPECT_TRUE(
+        dest.selectOne("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'SO' AND "
+                       "RDB$FIELD_NAME = 'TIEN' AND RDB$FIELD_SOURCE = 'D_TIEN'"));
     dest.execute("INSERT INTO SO (ID, NAM, SL) VALUES (9, 2024, 3)");
     EXPECT_EQ(dest.selectOne("SELECT TIEN, GAP FROM SO WHERE ID = 9")->value("GAP").toString(), "6.0000");
     EXPECT_EQ(dest.selectOne("SELECT TIEN FROM SO WHERE ID = 9")->value(0).toString(), "0.00");
-    EXPECT_FALSE(dest.selectOne("SELECT 1 FROM RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME = 'SO' "
-                                "AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"));
+    EXPECT_FALSE(
+        dest.selectOne("SELECT 1 FROM RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME = 'SO' "
+                       "AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"));
     EXPECT_EQ(lines.value(0), "    Totally 2 records copied.");
     EXPECT_TRUE(lines.value(1).startsWith("Total time spent: ") && lines.value(1).endsWith(" seconds"));
 
@@ -83,13 +87,15 @@ TEST_F(TableCopierTest, CopiesTheYearWithEveryTypeAndTheDomain)
 
 TEST_F(TableCopierTest, CommitsAndReportsEvery500Rows)
 {
-    db.execute("EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < 1332) DO BEGIN "
-               "INSERT INTO SO (ID, NAM, TEN) VALUES (:I, 2024, 'dòng'); I = I + 1; END END");
+    db.execute(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < 1332) DO BEGIN "
+        "INSERT INTO SO (ID, NAM, TEN) VALUES (:I, 2024, 'dòng'); I = I + 1; END END");
     QStringList lines;
     fb::Transaction srcTr(db), dstTr(dest);
     TableCopier c(db, srcTr, dest, dstTr, [&](const QString& l) { lines << l; });
     EXPECT_EQ(c.copy("SO", "SO", 2024), 1234);
-    EXPECT_EQ(lines, (QStringList{"    500 records copied...", "    1000 records copied...", "    Totally 1234 records copied."}));
+    EXPECT_EQ(lines, (QStringList{"    500 records copied...", "    1000 records copied...",
+                                  "    Totally 1234 records copied."}));
     dstTr.rollback();  // already committed in batches
     EXPECT_EQ(dest.selectOne("SELECT COUNT(*) FROM SO")->value(0).toInt64(), 1234);
 }
@@ -116,14 +122,16 @@ TEST_F(TableCopierTest, RefusesWhatItCannotCopy)
     }
     // A table that cannot be created stops the copy: nothing goes into the table of that name.
     QStringList lines;
-    EXPECT_THROW(TableCopier::run(TableCopier::Mode::Copy, params(true), {}, [&](const QString& l) { lines << l; }),
-                 fb::Error);
+    EXPECT_THROW(
+        TableCopier::run(TableCopier::Mode::Copy, params(true), {}, [&](const QString& l) { lines << l; }),
+        fb::Error);
     EXPECT_EQ(lines.value(0), "\b FAILED!");
     // A connection that cannot be made reports the failure text.
     lines.clear();
     TableCopyParams p = params(true);
     p.DestDBConnStr = path("KHONG/CO.FDB");
-    EXPECT_THROW(TableCopier::run(TableCopier::Mode::Copy, p, {}, [&](const QString& l) { lines << l; }), fb::Error);
+    EXPECT_THROW(TableCopier::run(TableCopier::Mode::Copy, p, {}, [&](const QString& l) { lines << l; }),
+                 fb::Error);
     EXPECT_EQ(lines.value(0), "\b FAILED!");
     // A restore always takes one year.
     EXPECT_THROW(TableCopier::run(TableCopier::Mode::Restore, params(false), {}), fb::Error);
@@ -132,16 +140,18 @@ TEST_F(TableCopierTest, RefusesWhatItCannotCopy)
 TEST_F(TableCopierTest, RestoreReplacesTheYearInTheCommonColumns)
 {
     // The destination lacks GHI and has a column of its own; its rows of 2024 go, 2025 stays.
-    dest.execute("CREATE TABLE SO (ID BIGINT, NAM INTEGER, TIEN NUMERIC(18,2), SL NUMERIC(18,4), TEN VARCHAR(40), "
-                 "NGAY DATE, LUC TIMESTAMP, CO CHAR(1), RIENG VARCHAR(5) DEFAULT 'r')");
+    dest.execute(
+        "CREATE TABLE SO (ID BIGINT, NAM INTEGER, TIEN NUMERIC(18,2), SL NUMERIC(18,4), TEN VARCHAR(40), "
+        "NGAY DATE, LUC TIMESTAMP, CO CHAR(1), RIENG VARCHAR(5) DEFAULT 'r')");
     dest.execute("INSERT INTO SO (ID, NAM, TEN) VALUES (7, 2024, 'cũ')");
     dest.execute("INSERT INTO SO (ID, NAM, TEN) VALUES (8, 2025, 'năm khác')");
     dest.close();
     for (int i = 0; i < 2; ++i) EXPECT_EQ(TableCopier::run(TableCopier::Mode::Restore, params(true), {}), 2);
     dest.open();
     EXPECT_EQ(rows(dest, "SELECT ID, NAM, TIEN, TEN, RIENG FROM SO ORDER BY ID"),
-              (QStringList{"1|2024|-1234567890123.45|" + QString::fromUtf8("Nguyễn Thị Ánh – quỹ ‘phúc lợi’") + "|r",
-                           "2|2024|0.00|<NULL>|r", "8|2025|<NULL>|" + QString::fromUtf8("năm khác") + "|r"}));
+              (QStringList{
+                  "1|2024|-1234567890123.45|" + QString::fromUtf8("Nguyễn Thị Ánh – quỹ ‘phúc lợi’") + "|r",
+                  "2|2024|0.00|<NULL>|r", "8|2025|<NULL>|" + QString::fromUtf8("năm khác") + "|r"}));
 }
 
 }  // namespace

@@ -21,19 +21,27 @@ struct BookDb {
         cnn.setUser(QStringLiteral("SYSDBA"));
         cnn.setPassword(QStringLiteral("x"));
         cnn.createDatabase(dir.filePath("BOOK.FDB"));
-        cnn.execute("CREATE TABLE CT (SO_CT VARCHAR(10) NOT NULL PRIMARY KEY, NGAY_CT DATE, "
-                    "DIEN_GIAI VARCHAR(100), TIEN NUMERIC(18,2), SL NUMERIC(18,4))");
+        cnn.execute(
+            "CREATE TABLE CT (SO_CT VARCHAR(10) NOT NULL PRIMARY KEY, NGAY_CT DATE, "
+            "DIEN_GIAI VARCHAR(100), TIEN NUMERIC(18,2), SL NUMERIC(18,4))");
         cnn.execute("CREATE TABLE CTD (SO_CT VARCHAR(10), DONG INTEGER, TIEN NUMERIC(18,2))");
         for (int i = 1; i <= 60; ++i) {
             // Amounts whose sum a double would not hold exactly.
-            const QString tien = i == 1 ? "98765432109876.53" : QStringLiteral("%1.%2").arg(i * 1111).arg(i % 100, 2, 10, QChar('0'));
-            cnn.execute(QStringLiteral("INSERT INTO CT VALUES ('PT%1', DATE '2024-03-%2', 'Thu tiền lần %1', %3, %4.0625)")
-                            .arg(i, 2, 10, QChar('0'))
-                            .arg(i % 28 + 1, 2, 10, QChar('0'))
-                            .arg(tien)
-                            .arg(i));
+            const QString tien = i == 1
+                                     ? "98765432109876.53"
+                                     : QStringLiteral("%1.%2").arg(i * 1111).arg(i % 100, 2, 10, QChar('0'));
+            cnn.execute(
+                QStringLiteral(
+                    "INSERT INTO CT VALUES ('PT%1', DATE '2024-03-%2', 'Thu tiền lần %1', %3, %4.0625)")
+                    .arg(i, 2, 10, QChar('0'))
+                    .arg(i % 28 + 1, 2, 10, QChar('0'))
+                    .arg(tien)
+                    .arg(i));
             for (int k = 1; k <= i % 3; ++k)
-                cnn.execute(QStringLiteral("INSERT INTO CTD VALUES ('PT%1', %2, %3.10)").arg(i, 2, 10, QChar('0')).arg(k).arg(k * 10));
+                cnn.execute(QStringLiteral("INSERT INTO CTD VALUES ('PT%1', %2, %3.10)")
+                                .arg(i, 2, 10, QChar('0'))
+                                .arg(k)
+                                .arg(k * 10));
         }
     }
     QTemporaryDir dir;
@@ -76,14 +84,16 @@ TEST(ReportDatasetSource, QueryGivesTheSamePagesAsAMemoryTable)
     EXPECT_TRUE(fromQuery.warnings().isEmpty()) << fromQuery.warnings().join("; ").toStdString();
 
     // The same rows typed into an in-memory table, money as decimal text.
-    auto table = std::make_shared<TableSource>(QVector<TableSource::Column>{{"SO_CT", FieldKind::Text, {}},
-                                                                            {"NGAY_CT", FieldKind::Date, {}},
-                                                                            {"DIEN_GIAI", FieldKind::Text, {}},
-                                                                            {"TIEN", FieldKind::Number, {}},
-                                                                            {"SL", FieldKind::Number, {}}});
+    auto table =
+        std::make_shared<TableSource>(QVector<TableSource::Column>{{"SO_CT", FieldKind::Text, {}},
+                                                                   {"NGAY_CT", FieldKind::Date, {}},
+                                                                   {"DIEN_GIAI", FieldKind::Text, {}},
+                                                                   {"TIEN", FieldKind::Number, {}},
+                                                                   {"SL", FieldKind::Number, {}}});
     for (q.first(); !q.eof(); q.next())
-        table->addRow({q.field("SO_CT").asString(), q.field("NGAY_CT").asString(), q.field("DIEN_GIAI").asString(),
-                       q.field("TIEN").asDecimal().toString(), q.field("SL").asDecimal().toString()});
+        table->addRow({q.field("SO_CT").asString(), q.field("NGAY_CT").asString(),
+                       q.field("DIEN_GIAI").asString(), q.field("TIEN").asDecimal().toString(),
+                       q.field("SL").asDecimal().toString()});
     Report fromTable;
     ASSERT_TRUE(fromTable.loadFromData(kBook));
     fromTable.setDataSource("rDS", table);
@@ -132,8 +142,8 @@ TEST(ReportDatasetSource, DetailQueryFollowsItsMaster)
     r.setDataSource("rDS", datasetSource(master, DatasetSource::FollowCursor));
     r.setDataSource("CT", datasetSource(detail));
     ASSERT_TRUE(r.prepare());
-    EXPECT_EQ(r.prepared().textsOf("dong"), (QStringList{"PT01/1 10,1", "PT02/1 10,1", "PT02/2 20,1", "PT04/1 10,1",
-                                                         "PT05/1 10,1", "PT05/2 20,1"}));
+    EXPECT_EQ(r.prepared().textsOf("dong"), (QStringList{"PT01/1 10,1", "PT02/1 10,1", "PT02/2 20,1",
+                                                         "PT04/1 10,1", "PT05/1 10,1", "PT05/2 20,1"}));
     EXPECT_EQ(r.prepared().textsOf("tongct"), QStringList{"80,6"});
 }
 

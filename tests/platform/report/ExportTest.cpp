@@ -1,18 +1,18 @@
 // Exports of the sample book: the PDF holds the Vietnamese text, RTF and spreadsheet XML are
 // well formed and, when LibreOffice is installed, it opens them.
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <QDir>
 #include <QFile>
-#include <QSet>
 #include <QPrinter>
 #include <QProcess>
-#include <QStandardPaths>
-#include <QTextDocumentFragment>
-#include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QXmlStreamReader>
-#include <zip.h>
 
 #include "PrintQt.h"
 #include "SampleFixture.h"
@@ -63,8 +63,9 @@ protected:
         for (int p = 0; p < pr.pageCount(); ++p)
             for (const PreparedItem& it : pr.page(p).items) {
                 if (it.kind != PreparedItem::Text && it.kind != PreparedItem::RichText) continue;
-                const QString text =
-                    it.kind == PreparedItem::RichText ? QTextDocumentFragment::fromHtml(it.text).toPlainText() : it.text;
+                const QString text = it.kind == PreparedItem::RichText
+                                         ? QTextDocumentFragment::fromHtml(it.text).toPlainText()
+                                         : it.text;
                 for (const QString& w : words(text))
                     if (!found.contains(w) && !missing.contains(w)) missing << w;
             }
@@ -164,7 +165,8 @@ TEST_F(SampleExport, XlsxHoldsNumbersInTheirFormat)
     QStringList strings;
     QXmlStreamReader ss(zipEntry(xlsx, "xl/sharedStrings.xml"));
     while (!ss.atEnd())
-        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == QLatin1String("t")) strings << ss.readElementText();
+        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == QLatin1String("t"))
+            strings << ss.readElementText();
     ASSERT_TRUE(strings.contains("SỔ CÁI TÀI KHOẢN"));
     EXPECT_FALSE(strings.contains("(123.456.829)"));  // money is not text
 
@@ -180,7 +182,9 @@ TEST_F(SampleExport, XlsxHoldsNumbersInTheirFormat)
         if (sh.name() == QLatin1String("mergeCell")) ++merges;
         if (sh.name() == QLatin1String("col")) ++cols;
         if (sh.name() == QLatin1String("c"))
-            cells.push_back({sh.attributes().value("r").toString(), sh.attributes().value("t").toString(), {},
+            cells.push_back({sh.attributes().value("r").toString(),
+                             sh.attributes().value("t").toString(),
+                             {},
                              sh.attributes().value("s").toInt()});
         if (sh.name() == QLatin1String("v")) cells.back().value = sh.readElementText();
     }
@@ -231,7 +235,9 @@ TEST(ReportSpreadsheet, DisplayFormatsInTheSpreadsheetsNotation)
         {"", day, "dd/mm/yyyy"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(spreadsheetNumberFormat(QString::fromLatin1(c.pattern), c.value), QString::fromLatin1(c.want)) << c.pattern;
+        EXPECT_EQ(spreadsheetNumberFormat(QString::fromLatin1(c.pattern), c.value),
+                  QString::fromLatin1(c.want))
+            << c.pattern;
 }
 
 TEST_F(SampleExport, FailedExportLeavesThePreviousFile)

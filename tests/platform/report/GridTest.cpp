@@ -30,15 +30,19 @@ QString sixteenColumns()
 {
     QString heading, data, total;
     for (int c = 3; c <= 16; c += 2) {
-        heading += QStringLiteral("<memo name=\"h%1\" col=\"%1\" span=\"2\" row=\"1\" style=\"H\">Nhóm %1</memo>"
-                                  "<memo name=\"n%1\" col=\"%1\" row=\"2\" style=\"H\">Nợ</memo>"
-                                  "<memo name=\"c%1\" col=\"%2\" row=\"2\" style=\"H\">Có</memo>")
+        heading += QStringLiteral(
+                       "<memo name=\"h%1\" col=\"%1\" span=\"2\" row=\"1\" style=\"H\">Nhóm %1</memo>"
+                       "<memo name=\"n%1\" col=\"%1\" row=\"2\" style=\"H\">Nợ</memo>"
+                       "<memo name=\"c%1\" col=\"%2\" row=\"2\" style=\"H\">Có</memo>")
                        .arg(c)
                        .arg(c + 1);
     }
     for (int c = 3; c <= 16; ++c) {
-        data += QStringLiteral("<memo name=\"d%1\" col=\"%1\" height=\"5\" format=\",0\">[rDS.\"TIEN\"]</memo>").arg(c);
-        total += QStringLiteral("<memo name=\"t%1\" col=\"%1\" height=\"5\" format=\",0\">[SUM(rDS.\"TIEN\", D)]</memo>")
+        data +=
+            QStringLiteral("<memo name=\"d%1\" col=\"%1\" height=\"5\" format=\",0\">[rDS.\"TIEN\"]</memo>")
+                .arg(c);
+        total += QStringLiteral(
+                     "<memo name=\"t%1\" col=\"%1\" height=\"5\" format=\",0\">[SUM(rDS.\"TIEN\", D)]</memo>")
                      .arg(c);
     }
     return QStringLiteral(R"(<report>

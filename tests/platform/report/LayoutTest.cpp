@@ -11,9 +11,8 @@ namespace {
 
 std::shared_ptr<TableSource> receipts(int n)
 {
-    auto t = std::make_shared<TableSource>(QVector<TableSource::Column>{{"SO_CT", FieldKind::Text, {}},
-                                                                        {"LOAI", FieldKind::Text, {}},
-                                                                        {"TIEN", FieldKind::Number, {}}});
+    auto t = std::make_shared<TableSource>(QVector<TableSource::Column>{
+        {"SO_CT", FieldKind::Text, {}}, {"LOAI", FieldKind::Text, {}}, {"TIEN", FieldKind::Number, {}}});
     for (int i = 1; i <= n; ++i) t->addRow({QStringLiteral("PT%1").arg(i), i % 2 ? "T" : "C", "1500000"});
     return t;
 }
@@ -21,7 +20,8 @@ std::shared_ptr<TableSource> receipts(int n)
 TEST(ReportLayout, TwoA5ReceiptsOnOneA4Sheet)
 {
     // An A5 receipt laid landscape (210 x 148), two copies, printed two to an A4 sheet.
-    const char* xml = R"(<report><page size="A5" orientation="landscape" copies="2" nUp="2" sheet="A4" left="10" top="10">
+    const char* xml =
+        R"(<report><page size="A5" orientation="landscape" copies="2" nUp="2" sheet="A4" left="10" top="10">
       <reportTitle height="10"><memo name="title" width="100" height="10">PHIẾU THU</memo></reportTitle>
       <pageFooter height="5"><memo name="lien" width="60" height="5">Liên [Page#]</memo></pageFooter>
     </page></report>)";

@@ -29,10 +29,10 @@ TEST(QtTexts, ChoosersMenusAndButtonsAreVietnamese)
 
     QLineEdit edit;
     std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
-    EXPECT_EQ(actionTexts(*menu), QStringList({QStringLiteral("&Hoàn tác"), QStringLiteral("&Làm lại"),
-                                               QStringLiteral("&Cắt"), QStringLiteral("&Sao chép"),
-                                               QStringLiteral("&Dán"), QStringLiteral("Xóa"),
-                                               QStringLiteral("Chọn tất cả")}));
+    EXPECT_EQ(actionTexts(*menu),
+              QStringList({QStringLiteral("&Hoàn tác"), QStringLiteral("&Làm lại"), QStringLiteral("&Cắt"),
+                           QStringLiteral("&Sao chép"), QStringLiteral("&Dán"), QStringLiteral("Xóa"),
+                           QStringLiteral("Chọn tất cả")}));
 
     QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text(), QStringLiteral("Chấp nhận"));

@@ -1,13 +1,12 @@
 // Number and date display, the field-exit checks, data-aware boxes and the grid.
 #include <gtest/gtest.h>
 
-#include <QTableWidget>
-
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 

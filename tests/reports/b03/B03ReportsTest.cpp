@@ -23,9 +23,9 @@
 
 #include "platform/data/Field.h"
 #include "platform/report/Export.h"
+#include "reports/b03/StatementForms.h"
 #include "reports/framework/FMS.h"
 #include "reports/statements/B03FORM.h"
-#include "reports/b03/StatementForms.h"
 #include "support/Rows.h"
 
 using namespace vuk::test;

@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 
 #include "platform/report/Export.h"
+#include "reports/b03/StatementForms.h"
 #include "reports/framework/FMS.h"
 #include "reports/statements/B07H2FORM.h"
-#include "reports/b03/StatementForms.h"
 #include "support/Rows.h"
 
 using namespace vuk::test;

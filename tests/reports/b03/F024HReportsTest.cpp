@@ -13,9 +13,9 @@
 #include <QLineEdit>
 
 #include "platform/data/Field.h"
+#include "reports/b03/StatementForms.h"
 #include "reports/framework/FMS.h"
 #include "reports/statements/F024HFORMS.h"
-#include "reports/b03/StatementForms.h"
 #include "support/Rows.h"
 
 using namespace vuk::test;

@@ -9,9 +9,9 @@
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
 #include "lookup/QzLookup.h"
+#include "reports/b03/B03Fixture.h"
 #include "reports/framework/BASERPForm.h"
 #include "reports/framework/FTG.h"
-#include "reports/b03/B03Fixture.h"
 #include "support/TestEnv.h"
 
 namespace vuk::test {

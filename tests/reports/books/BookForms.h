@@ -26,8 +26,9 @@ protected:
         QzLookupLog::instance().clear();
         if (serverMode()) {
             qputenv("VUK_DBA_PASSWORD", serverDbaPassword().toUtf8());
-            dir.writeFile("server.txt",
-                          ("SERVERIP:" + serverHost() + "\r\nSERVERPATH:" + dir.path() + "/DATA\r\n").toUtf8());
+            dir.writeFile(
+                "server.txt",
+                ("SERVERIP:" + serverHost() + "\r\nSERVERPATH:" + dir.path() + "/DATA\r\n").toUtf8());
         }
         dm = std::make_unique<TVukDMDFORM>(dir.path() + "/");
         ASSERT_TRUE(dm->DataModuleCreate()) << messages().join("\n").toStdString();
@@ -40,7 +41,8 @@ protected:
         dm->qSysvar.close();
         dm->qSysvar.open();
         rpt::Report::setTemplateDir(dir.path() + "/REPORTS");
-        TBASERPForm::setPreviewHandler([this](TBASERPForm&, const rpt::PreparedReport& r) { shown.push_back(r); });
+        TBASERPForm::setPreviewHandler(
+            [this](TBASERPForm&, const rpt::PreparedReport& r) { shown.push_back(r); });
         QzMessageLog::instance().clear();
     }
     void TearDown() override
@@ -53,7 +55,8 @@ protected:
     static QStringList messages() { return QzMessageLog::instance().messages(); }
 
     // A book of one account for a quarter, as the dispatcher opens it.
-    std::unique_ptr<TSOCAIFORM> book(int rid, const QString& tmp, const QString& tk, int quarter, qint16 loaiSl = 1)
+    std::unique_ptr<TSOCAIFORM> book(int rid, const QString& tmp, const QString& tk, int quarter,
+                                     qint16 loaiSl = 1)
     {
         auto f = std::make_unique<TSOCAIFORM>();
         f->rId = rid;

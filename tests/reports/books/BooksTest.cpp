@@ -35,8 +35,25 @@ TEST_F(Books, PeriodFramesCheckAndTitleTheChoice)
         QString title, message;
         QDate from, to;
     } cases[] = {
-        {0, {2024, 3, 15}, {2024, 3, 15}, 1, 1, 1, "Ngày 15/03/2024 năm 2024", {}, {2024, 3, 15}, {2024, 3, 15}},
-        {0, {2024, 3, 1}, {2024, 4, 10}, 1, 1, 1, "Từ ngày 01/03/2024 đến ngày 10/04/2024 năm 2024", {}, {2024, 3, 1},
+        {0,
+         {2024, 3, 15},
+         {2024, 3, 15},
+         1,
+         1,
+         1,
+         "Ngày 15/03/2024 năm 2024",
+         {},
+         {2024, 3, 15},
+         {2024, 3, 15}},
+        {0,
+         {2024, 3, 1},
+         {2024, 4, 10},
+         1,
+         1,
+         1,
+         "Từ ngày 01/03/2024 đến ngày 10/04/2024 năm 2024",
+         {},
+         {2024, 3, 1},
          {2024, 4, 10}},
         {0, {2024, 5, 1}, {2024, 4, 1}, 1, 1, 1, {}, "Từ ngày phải nhỏ hơn đến ngày", {}, {}},
         {0, {}, {2024, 4, 1}, 1, 1, 1, {}, "Chưa vào từ ngày", {}, {}},
@@ -140,9 +157,10 @@ TEST_F(Books, GeneralLedgerOfCashForTheSecondQuarter)
     EXPECT_EQ(f->qKetQua.param("PLOAI_DG").toInt64(), 2);
     EXPECT_EQ(f->qKetQua.param("PORDERBY").toInt64(), 1);
     const QStringList t = allTexts(r);
-    for (const char* s : {"SỔ CÁI", "Quí 2 năm 2024", "Tài khoản: 111 - Tiền mặt", "SỞ GIÁO DỤC VÀ ĐÀO TẠO",
-                          "Số dư đầu kỳ", "15.500.000", "Cộng phát sinh", "1.000.000", "1.500.000", "Số dư cuối kỳ",
-                          "15.000.000", "Cộng lũy kế từ đầu năm", "6.000.000", "3.000.000", "Nguyễn Thị Lập"})
+    for (const char* s :
+         {"SỔ CÁI", "Quí 2 năm 2024", "Tài khoản: 111 - Tiền mặt", "SỞ GIÁO DỤC VÀ ĐÀO TẠO", "Số dư đầu kỳ",
+          "15.500.000", "Cộng phát sinh", "1.000.000", "1.500.000", "Số dư cuối kỳ", "15.000.000",
+          "Cộng lũy kế từ đầu năm", "6.000.000", "3.000.000", "Nguyễn Thị Lập"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
     EXPECT_EQ(r.textsOf("txtCONGTRANG_NO"), QStringList{"1.000.000"});
 
@@ -243,10 +261,12 @@ namespace {
 TEST(BookTemplates, EveryBookTemplateLoads)
 {
     rpt::Report::setTemplateDir(builtBinDir() + "/REPORTS");
-    for (const char* name : {"SOCAI.FR3", "SOCHITIET.FR3", "SOQUY.FR3", "SOCAISL.FR3", "SOCAINT.FR3", "SOCAIX.FR3"}) {
+    for (const char* name :
+         {"SOCAI.FR3", "SOCHITIET.FR3", "SOQUY.FR3", "SOCAISL.FR3", "SOCAINT.FR3", "SOCAIX.FR3"}) {
         rpt::Report rp;
         EXPECT_TRUE(rp.load(QString::fromLatin1(name))) << name << ": " << rp.errorString().toStdString();
-        for (const char* memo : {"txtTITLE", "txtTHOIGIAN", "txtDOITUONG", "txtTEN_CQ1", "txtKTT", "txtTEN_KTT"})
+        for (const char* memo :
+             {"txtTITLE", "txtTHOIGIAN", "txtDOITUONG", "txtTEN_CQ1", "txtKTT", "txtTEN_KTT"})
             EXPECT_TRUE(rp.findMemo(QString::fromLatin1(memo))) << name << " " << memo;
     }
     rpt::Report::setTemplateDir(QString());

@@ -68,40 +68,57 @@ protected:
         db.execute("DELETE FROM CTKT_H WHERE NAM = :NAM", {{"NAM", y}});
         db.execute("DELETE FROM CDTK WHERE NAM = :NAM", {{"NAM", y}});
         // The old spelling of the advance sub-account exists beside the chart's.
-        db.execute("INSERT INTO DMTK (NAM, MA_HIEU, TEN_HIEU, LOAI_TK, BAC_TK, TK_DU_NCL, TDDT, TDKM, TDCTK, NH_CTK, "
-                   "TRONG_BANG) VALUES (:NAM, '00811', 'Tạm ứng', 'C', 4, 'N', 'K', 'K', 'C', '11', 2)",
-                   {{"NAM", y}});
-        db.execute("INSERT INTO DMNMUC (NAM, MA_HIEU, TEN_HIEU, MUC) VALUES (:NAM, 'NM01', "
-                   "'Chi thanh toán cá nhân', '+6000;+6100;')",
-                   {{"NAM", y}});
+        db.execute(
+            "INSERT INTO DMTK (NAM, MA_HIEU, TEN_HIEU, LOAI_TK, BAC_TK, TK_DU_NCL, TDDT, TDKM, TDCTK, "
+            "NH_CTK, "
+            "TRONG_BANG) VALUES (:NAM, '00811', 'Tạm ứng', 'C', 4, 'N', 'K', 'K', 'C', '11', 2)",
+            {{"NAM", y}});
+        db.execute(
+            "INSERT INTO DMNMUC (NAM, MA_HIEU, TEN_HIEU, MUC) VALUES (:NAM, 'NM01', "
+            "'Chi thanh toán cá nhân', '+6000;+6100;')",
+            {{"NAM", y}});
         item(1, "0", "N0081", kA, QDate(y, 1, 1), {{"6001", {10'000'000, 0, 0, 0}}});
         item(2, "1", "N0081", kA, QDate(y, 1, 5),
-             {{"6001", {30'000'000, 30'000'000, 20'000'000, 20'000'000}}, {"6101", {5'000'000, 5'000'000, 0, 0}}});
+             {{"6001", {30'000'000, 30'000'000, 20'000'000, 20'000'000}},
+              {"6101", {5'000'000, 5'000'000, 0, 0}}});
         item(3, "1", "N0081", kB, QDate(y, 1, 10), {{"6201", {0, 8'000'000, 0, 0}}, {"6001", {0, 0, 0, 0}}});
         item(4, "2", "N0081", kA, QDate(y, 4, 15), {{"6003", {0, 4'000'000, 0, 0}}});
         item(5, "3", "N0081", kA, QDate(y, 6, 20), {{"6101", {0, 1'000'000, 0, 0}}});
         item(6, "2", "N0081", kA, QDate(y, 7, 10), {{"6001", {0, 0, 3'000'000, 0}}});
-        db.execute("INSERT INTO DTKP1_H (NAM, CT_ID, NGAY_HT, LOAI_DT, TK, MA_CLK) "
-                   "VALUES (:NAM, 20, :D, '1', 'N0081', :CLK)",
-                   {{"NAM", y}, {"D", fb::Value(QDate(y, 1, 5))}, {"CLK", kA}});
-        db.execute("INSERT INTO DTKP1_D (CT_ID, NAM, MA_NHOM, QUI1, ID) VALUES (20, :NAM, 'NM01', 2000000, 21)",
-                   {{"NAM", y}});
-        for (const auto& [id, tk, clk, q1, q2] : {std::tuple{30, "N0081", kB, 0, 1'500'000},
-                                                  std::tuple{31, "N0082", kA, 9'999'000, 0}})
-            db.execute("INSERT INTO DTKP3 (NAM, CT_ID, NGAY_HT, LOAI_DT, TK, MA_CLK, QUI1, QUI2) "
-                       "VALUES (:NAM, :ID, :D, '1', :TK, :CLK, :Q1, :Q2)",
-                       {{"NAM", y}, {"ID", id}, {"D", fb::Value(QDate(y, 1, 10))}, {"TK", tk}, {"CLK", clk},
-                        {"Q1", q1}, {"Q2", q2}});
+        db.execute(
+            "INSERT INTO DTKP1_H (NAM, CT_ID, NGAY_HT, LOAI_DT, TK, MA_CLK) "
+            "VALUES (:NAM, 20, :D, '1', 'N0081', :CLK)",
+            {{"NAM", y}, {"D", fb::Value(QDate(y, 1, 5))}, {"CLK", kA}});
+        db.execute(
+            "INSERT INTO DTKP1_D (CT_ID, NAM, MA_NHOM, QUI1, ID) VALUES (20, :NAM, 'NM01', 2000000, 21)",
+            {{"NAM", y}});
+        for (const auto& [id, tk, clk, q1, q2] :
+             {std::tuple{30, "N0081", kB, 0, 1'500'000}, std::tuple{31, "N0082", kA, 9'999'000, 0}})
+            db.execute(
+                "INSERT INTO DTKP3 (NAM, CT_ID, NGAY_HT, LOAI_DT, TK, MA_CLK, QUI1, QUI2) "
+                "VALUES (:NAM, :ID, :D, '1', :TK, :CLK, :Q1, :Q2)",
+                {{"NAM", y},
+                 {"ID", id},
+                 {"D", fb::Value(QDate(y, 1, 10))},
+                 {"TK", tk},
+                 {"CLK", clk},
+                 {"Q1", q1},
+                 {"Q2", q2}});
 
-        voucher(100, QDate(y, 2, 10), "RTU01", 1, "Rút tạm ứng dự toán", {}, "N00811", kA, "6001", "12000000");
+        voucher(100, QDate(y, 2, 10), "RTU01", 1, "Rút tạm ứng dự toán", {}, "N00811", kA, "6001",
+                "12000000");
         db.execute("UPDATE CTKT_D SET TT_TU = 'C', NGAY_TT = :D WHERE STT_REC = 100",
                    {{"D", fb::Value(QDate(y, 4, 15))}});
         voucher(101, QDate(y, 3, 20), "RTC01", 0, "Rút thực chi", {}, "N00812", kA, "6101", "3000000");
         voucher(102, QDate(y, 4, 5), "RTU02", 1, "Rút tạm ứng lẻ", {}, "00811", kA, "6003", "2000000.5");
-        voucher(103, QDate(y, 5, 12), "RTC02", 0, "Rút thực chi khoản 072", {}, "N00812", kB, "6201", "4000000");
-        voucher(104, QDate(y, 5, 20), "KP01", 0, "Nộp trả tạm ứng", {}, "N00811", kA, "6001", "-1000000", "K");
-        voucher(105, QDate(y, 5, 25), "KP02", 0, "Nộp khôi phục dự toán", {}, "N00812", kA, "6101", "-500000", "K");
-        voucher(106, QDate(y, 5, 28), "DC01", 0, "Điều chỉnh số rút", {}, "N00812", kB, "6201", "-200000", "C");
+        voucher(103, QDate(y, 5, 12), "RTC02", 0, "Rút thực chi khoản 072", {}, "N00812", kB, "6201",
+                "4000000");
+        voucher(104, QDate(y, 5, 20), "KP01", 0, "Nộp trả tạm ứng", {}, "N00811", kA, "6001", "-1000000",
+                "K");
+        voucher(105, QDate(y, 5, 25), "KP02", 0, "Nộp khôi phục dự toán", {}, "N00812", kA, "6101", "-500000",
+                "K");
+        voucher(106, QDate(y, 5, 28), "DC01", 0, "Điều chỉnh số rút", {}, "N00812", kB, "6201", "-200000",
+                "C");
         voucher(107, QDate(y, 7, 5), "RTC03", 0, "Rút thực chi quý 3", {}, "N00812", kA, "6001", "1000000");
         voucher(108, QDate(y, 5, 12), "RTC04", 0, "Rút dự toán không thường xuyên", {}, "N00821", kA, "6001",
                 "999000");
@@ -109,15 +126,19 @@ protected:
         opening(200, "461211", kA, "6001", 0, 5'000'000);
         opening(201, "661211", kA, "6001", 1'000'000, 0);
         opening(202, "461211", kB, "6201", 0, 2'000'000);
-        voucher(300, QDate(y, 2, 15), "F1", 0, "Rút dự toán nhập quỹ", "1111", "461211", kA, "6001", "10000000");
+        voucher(300, QDate(y, 2, 15), "F1", 0, "Rút dự toán nhập quỹ", "1111", "461211", kA, "6001",
+                "10000000");
         voucher(301, QDate(y, 3, 20), "F2", 0, "Chi lương", "661211", "1111", kA, "6001", "3000000");
-        voucher(302, QDate(y, 4, 10), "F3", 0, "Rút dự toán phụ cấp", "1111", "461211", kA, "6101", "6000000");
+        voucher(302, QDate(y, 4, 10), "F3", 0, "Rút dự toán phụ cấp", "1111", "461211", kA, "6101",
+                "6000000");
         voucher(303, QDate(y, 5, 15), "F4", 0, "Chi phụ cấp", "661211", "1111", kA, "6101", "2500000");
-        voucher(304, QDate(y, 5, 20), "F5", 0, "Rút dự toán chi thẳng", "661211", "461211", kA, "6001", "1200000");
+        voucher(304, QDate(y, 5, 20), "F5", 0, "Rút dự toán chi thẳng", "661211", "461211", kA, "6001",
+                "1200000");
         voucher(305, QDate(y, 6, 25), "F6", 0, "Nộp trả kinh phí", "461211", "1121", kA, "6001", "800000");
         voucher(306, QDate(y, 6, 30), "F7", 0, "Kết chuyển", "461211", "661211", kA, "6001", "4000000");
         db.execute("UPDATE CTKT_H SET MA_CT = 'KCQ' WHERE STT_REC = 306");
-        voucher(307, QDate(y, 5, 12), "F8", 0, "Nguồn không thường xuyên", "1111", "461221", kA, "6001", "9000000");
+        voucher(307, QDate(y, 5, 12), "F8", 0, "Nguồn không thường xuyên", "1111", "461221", kA, "6001",
+                "9000000");
         voucher(308, QDate(y, 7, 10), "F9", 0, "Rút quý 3", "1111", "461211", kA, "6001", "5000000");
         db.commit();
     }
@@ -128,20 +149,28 @@ protected:
     void item(qint64 id, const char* kind, const char* tk, const QString& clk, const QDate& d,
               const std::vector<std::pair<const char*, Quarters>>& items)
     {
-        dm->Cnn.execute("INSERT INTO DTKP2_H (NAM, CT_ID, NGAY_HT, LOAI_DT, TK, MA_CLK) "
-                        "VALUES (:NAM, :ID, :D, :K, :TK, :CLK)",
-                        {{"NAM", kBookYear}, {"ID", fb::Value(static_cast<long long>(id))}, {"D", fb::Value(d)},
-                         {"K", kind}, {"TK", tk}, {"CLK", clk}});
+        dm->Cnn.execute(
+            "INSERT INTO DTKP2_H (NAM, CT_ID, NGAY_HT, LOAI_DT, TK, MA_CLK) "
+            "VALUES (:NAM, :ID, :D, :K, :TK, :CLK)",
+            {{"NAM", kBookYear},
+             {"ID", fb::Value(static_cast<long long>(id))},
+             {"D", fb::Value(d)},
+             {"K", kind},
+             {"TK", tk},
+             {"CLK", clk}});
         qint64 n = id * 10;
         for (const auto& [muc, q] : items)
-            dm->Cnn.execute("INSERT INTO DTKP2_D (NAM, CT_ID, NHOM_MUC, MUC, QUI1, QUI2, QUI3, QUI4, ID) "
-                            "VALUES (:NAM, :CT, '11', :MUC, :Q1, :Q2, :Q3, :Q4, :ID)",
-                            {{"NAM", kBookYear}, {"CT", fb::Value(static_cast<long long>(id))}, {"MUC", muc},
-                             {"Q1", fb::Value(static_cast<long long>(q.q1))},
-                             {"Q2", fb::Value(static_cast<long long>(q.q2))},
-                             {"Q3", fb::Value(static_cast<long long>(q.q3))},
-                             {"Q4", fb::Value(static_cast<long long>(q.q4))},
-                             {"ID", fb::Value(static_cast<long long>(++n))}});
+            dm->Cnn.execute(
+                "INSERT INTO DTKP2_D (NAM, CT_ID, NHOM_MUC, MUC, QUI1, QUI2, QUI3, QUI4, ID) "
+                "VALUES (:NAM, :CT, '11', :MUC, :Q1, :Q2, :Q3, :Q4, :ID)",
+                {{"NAM", kBookYear},
+                 {"CT", fb::Value(static_cast<long long>(id))},
+                 {"MUC", muc},
+                 {"Q1", fb::Value(static_cast<long long>(q.q1))},
+                 {"Q2", fb::Value(static_cast<long long>(q.q2))},
+                 {"Q3", fb::Value(static_cast<long long>(q.q3))},
+                 {"Q4", fb::Value(static_cast<long long>(q.q4))},
+                 {"ID", fb::Value(static_cast<long long>(++n))}});
     }
     // One voucher of one line; the item on the third detail of each side that has an account.
     void voucher(qint64 id, const QDate& d, const char* so, int tamUng, const char* text, const QString& tkNo,
@@ -149,29 +178,44 @@ protected:
                  const char* dieuChinh = nullptr)
     {
         fb::Connection& db = dm->Cnn;
-        db.execute("INSERT INTO CTKT_H (STT_REC, NAM, TAM_UNG, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI) "
-                   "VALUES (:ID, :NAM, :TU, NULL, :SO, :D, :D, :DG)",
-                   {{"ID", fb::Value(static_cast<long long>(id))}, {"NAM", kBookYear}, {"TU", tamUng},
-                    {"SO", so}, {"D", fb::Value(d)}, {"DG", QString::fromUtf8(text)}});
-        db.execute("INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, MA_CLK, TK_NO, NHOM_NO3, MA_NO3, TK_CO, NHOM_CO3, "
-                   "MA_CO3, TIEN, DIEU_CHINH) VALUES (:NAM, :ID, :ID0, :CLK, :TKN, :GN, :MN, :TKC, :GC, :MC, "
-                   "CAST(:TIEN AS NUMERIC(18,4)), :DC)",
-                   {{"NAM", kBookYear}, {"ID", fb::Value(static_cast<long long>(id))},
-                    {"ID0", fb::Value(static_cast<long long>(id * 10))}, {"CLK", clk}, {"TKN", orNull(tkNo)},
-                    {"GN", orNull(tkNo.isEmpty() ? QString() : QStringLiteral("11"))},
-                    {"MN", orNull(tkNo.isEmpty() ? QString() : QString::fromLatin1(muc))}, {"TKC", orNull(tkCo)},
-                    {"GC", orNull(tkCo.isEmpty() ? QString() : QStringLiteral("11"))},
-                    {"MC", orNull(tkCo.isEmpty() ? QString() : QString::fromLatin1(muc))},
-                    {"TIEN", QString::fromLatin1(tien)},
-                    {"DC", dieuChinh ? fb::Value(QString::fromLatin1(dieuChinh)) : fb::Value()}});
+        db.execute(
+            "INSERT INTO CTKT_H (STT_REC, NAM, TAM_UNG, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI) "
+            "VALUES (:ID, :NAM, :TU, NULL, :SO, :D, :D, :DG)",
+            {{"ID", fb::Value(static_cast<long long>(id))},
+             {"NAM", kBookYear},
+             {"TU", tamUng},
+             {"SO", so},
+             {"D", fb::Value(d)},
+             {"DG", QString::fromUtf8(text)}});
+        db.execute(
+            "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, MA_CLK, TK_NO, NHOM_NO3, MA_NO3, TK_CO, NHOM_CO3, "
+            "MA_CO3, TIEN, DIEU_CHINH) VALUES (:NAM, :ID, :ID0, :CLK, :TKN, :GN, :MN, :TKC, :GC, :MC, "
+            "CAST(:TIEN AS NUMERIC(18,4)), :DC)",
+            {{"NAM", kBookYear},
+             {"ID", fb::Value(static_cast<long long>(id))},
+             {"ID0", fb::Value(static_cast<long long>(id * 10))},
+             {"CLK", clk},
+             {"TKN", orNull(tkNo)},
+             {"GN", orNull(tkNo.isEmpty() ? QString() : QStringLiteral("11"))},
+             {"MN", orNull(tkNo.isEmpty() ? QString() : QString::fromLatin1(muc))},
+             {"TKC", orNull(tkCo)},
+             {"GC", orNull(tkCo.isEmpty() ? QString() : QStringLiteral("11"))},
+             {"MC", orNull(tkCo.isEmpty() ? QString() : QString::fromLatin1(muc))},
+             {"TIEN", QString::fromLatin1(tien)},
+             {"DC", dieuChinh ? fb::Value(QString::fromLatin1(dieuChinh)) : fb::Value()}});
     }
     void opening(qint64 id, const char* tk, const QString& clk, const char* muc, qint64 no, qint64 co)
     {
-        dm->Cnn.execute("INSERT INTO DUKP (ID, NAM, THANG, TK, MA_CLK, NHOM_SO3, MA_SO3, DU_NO1, DU_CO1) "
-                        "VALUES (:ID, :NAM, 1, :TK, :CLK, '11', :MUC, :NO, :CO)",
-                        {{"ID", fb::Value(static_cast<long long>(id))}, {"NAM", kBookYear}, {"TK", tk},
-                         {"CLK", clk}, {"MUC", muc}, {"NO", fb::Value(static_cast<long long>(no))},
-                         {"CO", fb::Value(static_cast<long long>(co))}});
+        dm->Cnn.execute(
+            "INSERT INTO DUKP (ID, NAM, THANG, TK, MA_CLK, NHOM_SO3, MA_SO3, DU_NO1, DU_CO1) "
+            "VALUES (:ID, :NAM, 1, :TK, :CLK, '11', :MUC, :NO, :CO)",
+            {{"ID", fb::Value(static_cast<long long>(id))},
+             {"NAM", kBookYear},
+             {"TK", tk},
+             {"CLK", clk},
+             {"MUC", muc},
+             {"NO", fb::Value(static_cast<long long>(no))},
+             {"CO", fb::Value(static_cast<long long>(co))}});
     }
 
     static fb::Params period(int q)
@@ -180,17 +224,21 @@ protected:
                 {"D1", fb::Value(QDate(kBookYear, 3 * q - 2, 1))},
                 {"D2", fb::Value(QDate(kBookYear, 3 * q, 1).addMonths(1).addDays(-1))}};
     }
-    static fb::Params quarter(int q, const char* book) { return period(q).set("BC", QString::fromLatin1(book)); }
+    static fb::Params quarter(int q, const char* book)
+    {
+        return period(q).set("BC", QString::fromLatin1(book));
+    }
     // Runs a procedure and reads back, in the same transaction.
     std::string run(const char* proc, int q, const char* book, const QString& read)
     {
         fb::Connection& db = dm->Cnn;
         db.startTransaction();
-        const QString sql = QString::fromLatin1(proc) == "PS41"
-                                ? "SELECT RCOUNT FROM PS41(:NAM, :D1, :D2, 2, :BC, NULL, NULL, NULL, NULL, NULL, NULL, "
-                                  "NULL, NULL, NULL)"
-                                : "SELECT RCOUNT FROM PSOTDNGUONKP(:NAM, :D1, :D2, 2, :BC, NULL, NULL, NULL, NULL, "
-                                  "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)";
+        const QString sql =
+            QString::fromLatin1(proc) == "PS41"
+                ? "SELECT RCOUNT FROM PS41(:NAM, :D1, :D2, 2, :BC, NULL, NULL, NULL, NULL, NULL, NULL, "
+                  "NULL, NULL, NULL)"
+                : "SELECT RCOUNT FROM PSOTDNGUONKP(:NAM, :D1, :D2, 2, :BC, NULL, NULL, NULL, NULL, "
+                  "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)";
         rcount = db.selectOne(sql, quarter(q, book))->value("RCOUNT").toInt64();
         const std::string out = queryRows(db, read, {{"D1", fb::Value(QDate(kBookYear, 3 * q - 2, 1))}});
         db.commit();
@@ -218,44 +266,49 @@ TEST_F(BudgetBooks, EstimatesOfTheYearByKindItemAndQuarter)
 {
     // Later estimates and other books are left out; a cancellation counts negative; an item group
     // is its own mục, a chapter-type-item estimate has none.
-    EXPECT_EQ(run("PS41", 2, "S41N0081",
-                  "SELECT LOAI_DT, CHUONG, LOAI, KHOAN, MUC, TIEU_MUC, NOI_DUNG, QUI1, QUI2, QUI3, QUI4, TONG "
-                  "FROM TMPS41P1 ORDER BY LOAI_DT, KHOAN, MUC NULLS FIRST, TIEU_MUC"),
-              lines({"0|422|070|071|6000|6001|Lương theo ngạch, bậc|10000000.00|0.00|0.00|0.00|10000000.00",
-                     "1|422|070|071|6000|6001|Lương theo ngạch, bậc|30000000.00|30000000.00|20000000.00|20000000.00|"
-                     "100000000.00",
-                     "1|422|070|071|6100|6101|Phụ cấp chức vụ|5000000.00|5000000.00|0.00|0.00|10000000.00",
-                     "1|422|070|071|NM01||Chi thanh toán cá nhân|2000000.00|0.00|0.00|0.00|2000000.00",
-                     "1|422|070|072||||0.00|1500000.00|0.00|0.00|1500000.00",
-                     "1|422|070|072|6000|6001|Lương theo ngạch, bậc|0.00|0.00|0.00|0.00|0.00",
-                     "1|422|070|072|6200|6201|Thưởng thường xuyên|0.00|8000000.00|0.00|0.00|8000000.00",
-                     "2|422|070|071|6000|6003|Lương hợp đồng dài hạn|0.00|4000000.00|0.00|0.00|4000000.00",
-                     "3|422|070|071|6100|6101|Phụ cấp chức vụ|0.00|-1000000.00|0.00|0.00|-1000000.00"}));
+    EXPECT_EQ(
+        run("PS41", 2, "S41N0081",
+            "SELECT LOAI_DT, CHUONG, LOAI, KHOAN, MUC, TIEU_MUC, NOI_DUNG, QUI1, QUI2, QUI3, QUI4, TONG "
+            "FROM TMPS41P1 ORDER BY LOAI_DT, KHOAN, MUC NULLS FIRST, TIEU_MUC"),
+        lines(
+            {"0|422|070|071|6000|6001|Lương theo ngạch, bậc|10000000.00|0.00|0.00|0.00|10000000.00",
+             "1|422|070|071|6000|6001|Lương theo ngạch, bậc|30000000.00|30000000.00|20000000.00|20000000.00|"
+             "100000000.00",
+             "1|422|070|071|6100|6101|Phụ cấp chức vụ|5000000.00|5000000.00|0.00|0.00|10000000.00",
+             "1|422|070|071|NM01||Chi thanh toán cá nhân|2000000.00|0.00|0.00|0.00|2000000.00",
+             "1|422|070|072||||0.00|1500000.00|0.00|0.00|1500000.00",
+             "1|422|070|072|6000|6001|Lương theo ngạch, bậc|0.00|0.00|0.00|0.00|0.00",
+             "1|422|070|072|6200|6201|Thưởng thường xuyên|0.00|8000000.00|0.00|0.00|8000000.00",
+             "2|422|070|071|6000|6003|Lương hợp đồng dài hạn|0.00|4000000.00|0.00|0.00|4000000.00",
+             "3|422|070|071|6100|6101|Phụ cấp chức vụ|0.00|-1000000.00|0.00|0.00|-1000000.00"}));
 }
 
 TEST_F(BudgetBooks, DrawingsFromTheYearStartWithThePeriodBesideThem)
 {
     const QString read =
-        "SELECT SO_CT, NGAY_HT, KHOAN, MUC, TIEU_MUC, COT01, COT02, COT03, COT04, COT05, COT06, COT07, COT08, COT09, "
+        "SELECT SO_CT, NGAY_HT, KHOAN, MUC, TIEU_MUC, COT01, COT02, COT03, COT04, COT05, COT06, COT07, "
+        "COT08, COT09, "
         "COT10, COT11, COT12 FROM TMPS41P2 ORDER BY NGAY_HT, SO_CT";
     // Both spellings of the account; the settled advance comes back on its payment date.
-    EXPECT_EQ(run("PS41", 2, "S41N0081", read),
-              lines({"RTU01|2024-02-10|071|6000|6001|0.0000|12000000.0000|0.0000|12000000.0000|0.0000|0.0000|0.0000|"
-                     "0.0000|0.0000|0.0000|0.0000|0.0000",
-                     "RTC01|2024-03-20|071|6100|6101|0.0000|3000000.0000|0.0000|0.0000|0.0000|3000000.0000|0.0000|"
-                     "0.0000|0.0000|0.0000|0.0000|0.0000",
-                     "RTU02|2024-04-05|071|6000|6003|2000000.5000|2000000.5000|2000000.5000|2000000.5000|0.0000|"
-                     "0.0000|0.0000|0.0000|0.0000|0.0000|0.0000|0.0000",
-                     "RTU01|2024-04-15|071|6000|6001|0.0000|0.0000|0.0000|0.0000|0.0000|0.0000|12000000.0000|"
-                     "12000000.0000|0.0000|0.0000|0.0000|0.0000",
-                     "RTC02|2024-05-12|072|6200|6201|4000000.0000|4000000.0000|0.0000|0.0000|4000000.0000|"
-                     "4000000.0000|0.0000|0.0000|0.0000|0.0000|0.0000|0.0000",
-                     "KP01|2024-05-20|071|6000|6001|0.0000|0.0000|0.0000|0.0000|0.0000|0.0000|0.0000|0.0000|"
-                     "1000000.0000|1000000.0000|1000000.0000|1000000.0000",
-                     "KP02|2024-05-25|071|6100|6101|0.0000|0.0000|0.0000|0.0000|0.0000|0.0000|0.0000|0.0000|"
-                     "500000.0000|500000.0000|0.0000|0.0000",
-                     "DC01|2024-05-28|072|6200|6201|-200000.0000|-200000.0000|0.0000|0.0000|-200000.0000|"
-                     "-200000.0000|0.0000|0.0000|0.0000|0.0000|0.0000|0.0000"}));
+    EXPECT_EQ(
+        run("PS41", 2, "S41N0081", read),
+        lines(
+            {"RTU01|2024-02-10|071|6000|6001|0.0000|12000000.0000|0.0000|12000000.0000|0.0000|0.0000|0.0000|"
+             "0.0000|0.0000|0.0000|0.0000|0.0000",
+             "RTC01|2024-03-20|071|6100|6101|0.0000|3000000.0000|0.0000|0.0000|0.0000|3000000.0000|0.0000|"
+             "0.0000|0.0000|0.0000|0.0000|0.0000",
+             "RTU02|2024-04-05|071|6000|6003|2000000.5000|2000000.5000|2000000.5000|2000000.5000|0.0000|"
+             "0.0000|0.0000|0.0000|0.0000|0.0000|0.0000|0.0000",
+             "RTU01|2024-04-15|071|6000|6001|0.0000|0.0000|0.0000|0.0000|0.0000|0.0000|12000000.0000|"
+             "12000000.0000|0.0000|0.0000|0.0000|0.0000",
+             "RTC02|2024-05-12|072|6200|6201|4000000.0000|4000000.0000|0.0000|0.0000|4000000.0000|"
+             "4000000.0000|0.0000|0.0000|0.0000|0.0000|0.0000|0.0000",
+             "KP01|2024-05-20|071|6000|6001|0.0000|0.0000|0.0000|0.0000|0.0000|0.0000|0.0000|0.0000|"
+             "1000000.0000|1000000.0000|1000000.0000|1000000.0000",
+             "KP02|2024-05-25|071|6100|6101|0.0000|0.0000|0.0000|0.0000|0.0000|0.0000|0.0000|0.0000|"
+             "500000.0000|500000.0000|0.0000|0.0000",
+             "DC01|2024-05-28|072|6200|6201|-200000.0000|-200000.0000|0.0000|0.0000|-200000.0000|"
+             "-200000.0000|0.0000|0.0000|0.0000|0.0000|0.0000|0.0000"}));
     EXPECT_EQ(rcount, 6);
     // In quarter 1 the payment of the advance is still to come.
     EXPECT_EQ(run("PS41", 1, "S41N0081", "SELECT COUNT(*), SUM(COT02), SUM(COT08) FROM TMPS41P2"),
@@ -269,10 +322,11 @@ TEST_F(BudgetBooks, DrawnLessRestoredIsTheEnginesCreditTurnoverInBothSpellings)
         const std::string mine = run("PS41", q, "S41N0081", "SELECT SUM(COT02) - SUM(COT10) FROM TMPS41P2");
         auto engine = [&](const char* tk) {
             return dm->Cnn
-                .selectOne(QStringLiteral("SELECT LK_CO FROM PDU1TK(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, "
-                                          "'%1', NULL, NULL, NULL, NULL)")
-                               .arg(QLatin1String(tk)),
-                           period(q))
+                .selectOne(
+                    QStringLiteral("SELECT LK_CO FROM PDU1TK(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, "
+                                   "'%1', NULL, NULL, NULL, NULL)")
+                        .arg(QLatin1String(tk)),
+                    period(q))
                 ->value("LK_CO")
                 .toDecimal();
         };
@@ -286,7 +340,8 @@ TEST_F(BudgetBooks, FundingBookAddsUpTheFundAndItsSpendingWithoutClosings)
 {
     const std::string summary =
         run("PSOTDNGUONKP", 2, "STDN46121",
-            "SELECT KHOAN, MUC, SUM(COT01), SUM(COT03), SUM(COT04), SUM(COT07), SUM(COT08), SUM(COT09), SUM(COT10), "
+            "SELECT KHOAN, MUC, SUM(COT01), SUM(COT03), SUM(COT04), SUM(COT07), SUM(COT08), SUM(COT09), "
+            "SUM(COT10), "
             "SUM(COT01) + SUM(COT03) - SUM(COT07) - SUM(COT09), LIST(DISTINCT NOI_DUNG) FROM TMPSOTDNGUONKPT "
             "GROUP BY KHOAN, MUC ORDER BY KHOAN, MUC");
     EXPECT_EQ(summary,
@@ -311,17 +366,19 @@ TEST_F(BudgetBooks, DetailLinesAddUpToThePeriodColumns)
 {
     for (int q = 1; q <= 4; ++q) {
         SCOPED_TRACE(q);
-        EXPECT_EQ(run("PSOTDNGUONKP", q, "STDN46121",
-                      "SELECT T.KHOAN, T.MUC FROM (SELECT KHOAN, MUC, SUM(COT04) AS A, SUM(COT08) AS B, SUM(COT10) "
-                      "AS C FROM TMPSOTDNGUONKPT GROUP BY 1, 2) T LEFT JOIN (SELECT KHOAN, MUC, SUM(COT03) AS A, "
-                      "SUM(COT07) AS B, SUM(COT09) AS C FROM TMPSOTDNGUONKPCT GROUP BY 1, 2) L "
-                      "ON L.KHOAN = T.KHOAN AND L.MUC = T.MUC WHERE T.A <> COALESCE(L.A, 0) "
-                      "OR T.B <> COALESCE(L.B, 0) OR T.C <> COALESCE(L.C, 0)"),
-                  "");
-        EXPECT_EQ(run("PS41", q, "S41N0081",
-                      "SELECT COUNT(*) FROM TMPS41P2 WHERE (NGAY_HT < :D1 AND (COT01 <> 0 OR COT03 <> 0 OR COT05 "
-                      "<> 0 OR COT07 <> 0 OR COT09 <> 0 OR COT11 <> 0))"),
-                  "0");
+        EXPECT_EQ(
+            run("PSOTDNGUONKP", q, "STDN46121",
+                "SELECT T.KHOAN, T.MUC FROM (SELECT KHOAN, MUC, SUM(COT04) AS A, SUM(COT08) AS B, SUM(COT10) "
+                "AS C FROM TMPSOTDNGUONKPT GROUP BY 1, 2) T LEFT JOIN (SELECT KHOAN, MUC, SUM(COT03) AS A, "
+                "SUM(COT07) AS B, SUM(COT09) AS C FROM TMPSOTDNGUONKPCT GROUP BY 1, 2) L "
+                "ON L.KHOAN = T.KHOAN AND L.MUC = T.MUC WHERE T.A <> COALESCE(L.A, 0) "
+                "OR T.B <> COALESCE(L.B, 0) OR T.C <> COALESCE(L.C, 0)"),
+            "");
+        EXPECT_EQ(
+            run("PS41", q, "S41N0081",
+                "SELECT COUNT(*) FROM TMPS41P2 WHERE (NGAY_HT < :D1 AND (COT01 <> 0 OR COT03 <> 0 OR COT05 "
+                "<> 0 OR COT07 <> 0 OR COT09 <> 0 OR COT11 <> 0))"),
+            "0");
     }
 }
 
@@ -344,24 +401,28 @@ TEST_F(BudgetBooks, EstimateBookDatasetsOfQuarterTwo)
                      "3|071|-1000000.00"}));
     EXPECT_EQ(f->qS41P1.recordCount(), 8);  // the rows with a mục, the zero one too
     // What is left of the estimate is exact: a fraction of a đồng drawn stays.
-    const QStringList cols{"TONG", "COT01", "COT02", "COT03", "COT04", "COT05", "COT06", "COT07", "COT08", "COT09",
-                           "COT10", "COT11", "COT12", "DT_CON"};
-    EXPECT_EQ(rowsOf(f->qTongLkP2, QStringList{"KHOAN"} + cols),
-              lines({"071|125000000.00|2000000.5000|17000000.5000|2000000.5000|14000000.5000|0.0000|3000000.0000|"
-                     "12000000.0000|12000000.0000|1500000.0000|1500000.0000|1000000.0000|1000000.0000|109499999.5000",
-                     "072|9500000.00|3800000.0000|3800000.0000|0.0000|0.0000|3800000.0000|3800000.0000|0.0000|"
-                     "0.0000|0.0000|0.0000|0.0000|0.0000|5700000.0000"}));
+    const QStringList cols{"TONG",  "COT01", "COT02", "COT03", "COT04", "COT05", "COT06",
+                           "COT07", "COT08", "COT09", "COT10", "COT11", "COT12", "DT_CON"};
+    EXPECT_EQ(
+        rowsOf(f->qTongLkP2, QStringList{"KHOAN"} + cols),
+        lines(
+            {"071|125000000.00|2000000.5000|17000000.5000|2000000.5000|14000000.5000|0.0000|3000000.0000|"
+             "12000000.0000|12000000.0000|1500000.0000|1500000.0000|1000000.0000|1000000.0000|109499999.5000",
+             "072|9500000.00|3800000.0000|3800000.0000|0.0000|0.0000|3800000.0000|3800000.0000|0.0000|"
+             "0.0000|0.0000|0.0000|0.0000|0.0000|5700000.0000"}));
     // The zero item of 072 is left out; an item group is a mục of its own.
-    EXPECT_EQ(rowsOf(f->qTONGMUCP2, {"KHOAN", "MUC", "NOI_DUNG", "TONG", "COT02", "COT08", "COT10", "DT_CON"}),
-              lines({"071|6000|Tiền lương|114000000.00|14000000.5000|12000000.0000|1000000.0000|100999999.5000",
-                     "071|6100|Phụ cấp lương|9000000.00|3000000.0000|0.0000|500000.0000|6500000.0000",
-                     "071|NM01||2000000.00|0.0000|0.0000|0.0000|2000000.0000",
-                     "072|6200|Tiền thưởng|8000000.00|3800000.0000|0.0000|0.0000|4200000.0000"}));
+    EXPECT_EQ(
+        rowsOf(f->qTONGMUCP2, {"KHOAN", "MUC", "NOI_DUNG", "TONG", "COT02", "COT08", "COT10", "DT_CON"}),
+        lines({"071|6000|Tiền lương|114000000.00|14000000.5000|12000000.0000|1000000.0000|100999999.5000",
+               "071|6100|Phụ cấp lương|9000000.00|3000000.0000|0.0000|500000.0000|6500000.0000",
+               "071|NM01||2000000.00|0.0000|0.0000|0.0000|2000000.0000",
+               "072|6200|Tiền thưởng|8000000.00|3800000.0000|0.0000|0.0000|4200000.0000"}));
     // Only the period's vouchers, by item, date and number.
-    EXPECT_EQ(rowsOf(f->qS41P2, {"NGAY_THANG", "SO_CT", "TIEU_MUC", "COT01", "COT07", "COT09"}),
-              lines({"15/04|RTU01|6001|0.0000|12000000.0000|0.0000", "20/05|KP01|6001|0.0000|0.0000|1000000.0000",
-                     "05/04|RTU02|6003|2000000.5000|0.0000|0.0000", "25/05|KP02|6101|0.0000|0.0000|500000.0000",
-                     "12/05|RTC02|6201|4000000.0000|0.0000|0.0000", "28/05|DC01|6201|-200000.0000|0.0000|0.0000"}));
+    EXPECT_EQ(
+        rowsOf(f->qS41P2, {"NGAY_THANG", "SO_CT", "TIEU_MUC", "COT01", "COT07", "COT09"}),
+        lines({"15/04|RTU01|6001|0.0000|12000000.0000|0.0000", "20/05|KP01|6001|0.0000|0.0000|1000000.0000",
+               "05/04|RTU02|6003|2000000.5000|0.0000|0.0000", "25/05|KP02|6101|0.0000|0.0000|500000.0000",
+               "12/05|RTC02|6201|4000000.0000|0.0000|0.0000", "28/05|DC01|6201|-200000.0000|0.0000|0.0000"}));
     ASSERT_EQ(shown.size(), 1u);
     const QStringList texts = allTexts(shown[0]);
     EXPECT_TRUE(texts.contains("109.499.999,5")) << texts.join(" | ").toStdString();
@@ -373,8 +434,8 @@ TEST_F(BudgetBooks, MucsAddUpToTheirKhoan)
 {
     auto f = book<TS41FORM>(5, "S41.FR3", 2);
     ASSERT_TRUE(f->cmdChap_NhanClick()) << messages().join("\n").toStdString();
-    const QStringList cols{"COT01", "COT02", "COT03", "COT04", "COT05", "COT06", "COT07", "COT08", "COT09", "COT10",
-                           "COT11", "COT12"};
+    const QStringList cols{"COT01", "COT02", "COT03", "COT04", "COT05", "COT06",
+                           "COT07", "COT08", "COT09", "COT10", "COT11", "COT12"};
     for (int k = 0; k < f->qTongLkP2.recordCount(); ++k) {
         const QString khoan = f->qTongLkP2.valueAt(k, f->qTongLkP2.field("KHOAN").index()).toString();
         for (const QString& c : cols) {
@@ -387,10 +448,10 @@ TEST_F(BudgetBooks, MucsAddUpToTheirKhoan)
                     lines += f->qS41P2.valueAt(r, f->qS41P2.field(c).index()).toDecimal();
             SCOPED_TRACE((khoan + " " + c).toStdString());
             const fb::Decimal khoanSum = f->qTongLkP2.valueAt(k, f->qTongLkP2.field(c).index()).toDecimal();
-            EXPECT_TRUE(mucs == khoanSum) << mucs.toString().toStdString() << " / " << khoanSum.toString().toStdString();
+            EXPECT_TRUE(mucs == khoanSum)
+                << mucs.toString().toStdString() << " / " << khoanSum.toString().toStdString();
             // The period's columns are the vouchers listed under them.
-            if (c.right(1).toInt() % 2 == 1)
-                EXPECT_TRUE(lines == mucs) << lines.toString().toStdString();
+            if (c.right(1).toInt() % 2 == 1) EXPECT_TRUE(lines == mucs) << lines.toString().toStdString();
         }
     }
 }
@@ -405,7 +466,9 @@ TEST_F(BudgetBooks, EstimateBookOffersOnlyEstimateAccountsAndDescribesFiltersWit
     EXPECT_TRUE(accounts.contains("N0081"));
     EXPECT_TRUE(accounts.contains("00811"));
     for (const QString& a : accounts)
-        EXPECT_TRUE(a.startsWith("N008") || a.startsWith("N009") || a.startsWith("008") || a.startsWith("009")) << a.toStdString();
+        EXPECT_TRUE(a.startsWith("N008") || a.startsWith("N009") || a.startsWith("008") ||
+                    a.startsWith("009"))
+            << a.toStdString();
     // The third detail and a currency are not described; one line has no CR before it.
     f->TFMS21->txtMa_Nv->setText(" 12 ");
     f->TFMS21->txtMa_So3->setText("6001");
@@ -427,11 +490,14 @@ TEST_F(BudgetBooks, FundingBookDatasetsOfQuarterTwo)
     EXPECT_EQ(f->TFMS21->txtTk->text(), "46121");
     ASSERT_TRUE(f->cmdChap_NhanClick()) << messages().join("\n").toStdString();
     EXPECT_FALSE(dm->Cnn.inTransaction());
-    EXPECT_EQ(rowsOf(f->qSoDu, {"KHOAN", "MUC", "COT01", "COT03", "COT04", "COT07", "COT08", "COT09", "COT10", "COT11"}),
-              lines({"071|6000|4000000.0000|11200000.0000|1200000.0000|4200000.0000|1200000.0000|800000.0000|"
-                     "800000.0000|10200000.0000",
-                     "071|6100|0.0000|6000000.0000|6000000.0000|2500000.0000|2500000.0000|0.0000|0.0000|3500000.0000",
-                     "072|6200|2000000.0000|0.0000|0.0000|0.0000|0.0000|0.0000|0.0000|2000000.0000"}));
+    EXPECT_EQ(
+        rowsOf(f->qSoDu,
+               {"KHOAN", "MUC", "COT01", "COT03", "COT04", "COT07", "COT08", "COT09", "COT10", "COT11"}),
+        lines(
+            {"071|6000|4000000.0000|11200000.0000|1200000.0000|4200000.0000|1200000.0000|800000.0000|"
+             "800000.0000|10200000.0000",
+             "071|6100|0.0000|6000000.0000|6000000.0000|2500000.0000|2500000.0000|0.0000|0.0000|3500000.0000",
+             "072|6200|2000000.0000|0.0000|0.0000|0.0000|0.0000|0.0000|0.0000|2000000.0000"}));
     EXPECT_EQ(rowsOf(f->qKetQua, {"SO_CT", "MUC", "TIEU_MUC", "COT03", "COT07", "COT09"}),
               lines({"F5|6000|6001|1200000.0000|0.0000|0.0000", "F5|6000|6001|0.0000|1200000.0000|0.0000",
                      "F6|6000|6001|0.0000|0.0000|800000.0000", "F3|6100|6101|6000000.0000|0.0000|0.0000",
@@ -444,7 +510,8 @@ TEST_F(BudgetBooks, FundingBookDatasetsOfQuarterTwo)
 TEST_F(BudgetBooks, FailingProcedureRollsBackWithOneErrorAndKeepsTheBoxes)
 {
     dm->Cnn.execute("CREATE EXCEPTION E_THU_LOI 'Lỗi thử'");
-    dm->Cnn.execute("CREATE TRIGGER TMPS41P2_THU FOR TMPS41P2 BEFORE INSERT AS BEGIN EXCEPTION E_THU_LOI; END");
+    dm->Cnn.execute(
+        "CREATE TRIGGER TMPS41P2_THU FOR TMPS41P2 BEFORE INSERT AS BEGIN EXCEPTION E_THU_LOI; END");
     auto f = book<TS41FORM>(5, "S41.FR3", 2);
     f->TFMS21->txtMa_Clk->setText(kA);
     QzMessageLog::instance().clear();
@@ -478,10 +545,12 @@ TEST_F(BudgetBooksServer, TwoUsersRunTheEstimateBookForDifferentKindsAndEachSees
     ASSERT_FALSE(dm->localhost);
     std::unique_ptr<fb::Connection> second = secondUser(*dm);
     fb::Connection& other = *second;
-    const char* ps41 = "SELECT RCOUNT FROM PS41(:NAM, :D1, :D2, 2, :BC, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-                       "NULL, NULL)";
-    const char* read = "SELECT (SELECT SUM(TONG) FROM TMPS41P1) AS T, (SELECT SUM(COT02) FROM TMPS41P2) AS R "
-                       "FROM RDB$DATABASE";
+    const char* ps41 =
+        "SELECT RCOUNT FROM PS41(:NAM, :D1, :D2, 2, :BC, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, NULL)";
+    const char* read =
+        "SELECT (SELECT SUM(TONG) FROM TMPS41P1) AS T, (SELECT SUM(COT02) FROM TMPS41P2) AS R "
+        "FROM RDB$DATABASE";
     // Both fill the work tables before either reads them back.
     dm->Cnn.startTransaction();
     other.startTransaction();

@@ -5,17 +5,17 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <stdexcept>
 
 #include "reports/books/BookForms.h"
 #include "reports/books/Registry.h"
 #include "reports/books/S72FORM.h"
 #include "reports/books/SOCTFORM.h"
-#include "reports/statements/Registry.h"
 #include "reports/framework/BAOCAO.h"
+#include "reports/statements/Registry.h"
 
 using namespace vuk::test;
 
@@ -172,9 +172,10 @@ TEST_F(Catalogue, PresetsReachTheFormsOfTheAdvanceBookAndTheCrossTabStatement)
 
     // B03 is a cross-tab: its continuation template comes with it.
     reports::registerForm("TB03FORM", [](QWidget*) -> TBASERPForm* { return new TB03FORM; });
-    dm->Cnn.execute("INSERT INTO BAOCAO (ID, RID, PID, RNAME, RTITLE, RTITLE2, REPORTTMP, REPORTTMP2, MAU_BC, USED, DV) "
-                    "VALUES (904, 150080, 150, 'Báo cáo B03', 'KẾT QUẢ HOẠT ĐỘNG', 'Quý', 'B03.FR3', 'B032.FR3', "
-                    "'B03H', 1, 3)");
+    dm->Cnn.execute(
+        "INSERT INTO BAOCAO (ID, RID, PID, RNAME, RTITLE, RTITLE2, REPORTTMP, REPORTTMP2, MAU_BC, USED, DV) "
+        "VALUES (904, 150080, 150, 'Báo cáo B03', 'KẾT QUẢ HOẠT ĐỘNG', 'Quý', 'B03.FR3', 'B032.FR3', "
+        "'B03H', 1, 3)");
     ASSERT_TRUE(c.openGroup(150, "y"));
     c.TreeBaocao->setCurrentRow(rowOf(c, QStringLiteral("Báo cáo B03")));
     checked = false;
@@ -196,9 +197,12 @@ TEST_F(Catalogue, PresetsReachTheFormsOfTheAdvanceBookAndTheCrossTabStatement)
 
 TEST_F(Catalogue, ListsTheOfferedRowsOfTheUnitKindAndSkipsSeparators)
 {
-    dm->Cnn.execute("INSERT INTO BAOCAO (ID, RID, PID, RNAME, USED, DV) VALUES (901, 10999, 10, 'Chỉ loại 1', 1, 1)");
-    dm->Cnn.execute("INSERT INTO BAOCAO (ID, RID, PID, RNAME, USED, DV) VALUES (902, 10998, 10, 'Không dùng', 0, 3)");
-    dm->Cnn.execute("INSERT INTO BAOCAO (ID, RID, PID, RNAME, USED, DV) VALUES (903, 10997, 10, 'Loại 2', 1, 2)");
+    dm->Cnn.execute(
+        "INSERT INTO BAOCAO (ID, RID, PID, RNAME, USED, DV) VALUES (901, 10999, 10, 'Chỉ loại 1', 1, 1)");
+    dm->Cnn.execute(
+        "INSERT INTO BAOCAO (ID, RID, PID, RNAME, USED, DV) VALUES (902, 10998, 10, 'Không dùng', 0, 3)");
+    dm->Cnn.execute(
+        "INSERT INTO BAOCAO (ID, RID, PID, RNAME, USED, DV) VALUES (903, 10997, 10, 'Loại 2', 1, 2)");
     TBAOCAOFORM c;
     ASSERT_TRUE(c.openGroup(10, "x"));
     const QStringList rows = listed(c);
@@ -259,7 +263,8 @@ TEST_F(Catalogue, EveryShippedRowOpensAndItsTemplateLoads)
                 // A form that fills a document template of XLS/ has no report template.
                 if (!f.ReportTmp.isEmpty())
                     EXPECT_TRUE(f.LoadReportTmp(f.ReportTmp)) << f.ReportTmp.toStdString();
-                if (!f.ReportTmp2.isEmpty()) EXPECT_TRUE(f.LoadReportTmp(f.ReportTmp2)) << f.ReportTmp2.toStdString();
+                if (!f.ReportTmp2.isEmpty())
+                    EXPECT_TRUE(f.LoadReportTmp(f.ReportTmp2)) << f.ReportTmp2.toStdString();
                 EXPECT_EQ(f.rId / 1000, group);
             };
             c.cxButton1Click();

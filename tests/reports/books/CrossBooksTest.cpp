@@ -74,12 +74,13 @@ protected:
         line(51, 2, "661211", "1111", 500'000, "12", "6003");
         db.commit();
     }
-    void line(qint64 id, int n, const char* tkNo, const char* tkCo, qint64 tien, const char* nguon, const char* muc)
+    void line(qint64 id, int n, const char* tkNo, const char* tkCo, qint64 tien, const char* nguon,
+              const char* muc)
     {
         const bool debit = QLatin1String(tkNo) == QLatin1String("661211");
         const QString side = debit ? "NO" : "CO";
-        dm->Cnn.execute("INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, TK_CO, NHOM_" + side + "2, MA_" + side +
-                            "2, NHOM_" + side + "3, MA_" + side +
+        dm->Cnn.execute("INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, TK_CO, NHOM_" + side + "2, MA_" +
+                            side + "2, NHOM_" + side + "3, MA_" + side +
                             "3, TIEN) VALUES (:NAM, :ID, :ID0, :TKN, :TKC, '22', :NV, '11', :MUC, :TIEN)",
                         {{"NAM", kBookYear},
                          {"ID", fb::Value(static_cast<long long>(id))},
@@ -173,7 +174,8 @@ TEST_F(CrossBooks, CostBookColumnsAreTheObjectsWithBalancesOrTurnover)
                      "PC11|300000.0000||300000.0000|", "PC13|150000.0000||150000.0000|",
                      "PC13|250000.0000||250000.0000|"}));
     EXPECT_EQ(rowsOf(f->mDuDau, {"TIEN", "SL1", "SL2", "SL3"}), "2200000.0000|400000.0000||1800000.0000");
-    EXPECT_EQ(rowsOf(f->mTongps, {"TIEN", "SL1", "SL2", "SL3"}), "3900000.0000|2500000.0000|700000.0000|700000.0000");
+    EXPECT_EQ(rowsOf(f->mTongps, {"TIEN", "SL1", "SL2", "SL3"}),
+              "3900000.0000|2500000.0000|700000.0000|700000.0000");
     EXPECT_EQ(rowsOf(f->mTongLk, {"TIEN", "SL1", "SL2", "SL3"}),
               "6000000.0000|2800000.0000|700000.0000|2500000.0000");
     ASSERT_EQ(shown.size(), 1u);
@@ -196,17 +198,20 @@ TEST_F(CrossBooks, LevelOneBookTotalsFromTheYearStartEqualTheObjectBalances)
     f->lLoaiTien = 1;
     ASSERT_TRUE(f->cmdChap_NhanClick()) << messages().join("\n").toStdString();
     // A blank short name gives the code as the title.
-    EXPECT_EQ(labels(f->mKetQua, 7), (QStringList{" ", "Lương theo ngạch, bậc", "Lương hợp đồng dài hạn", "6049"}));
+    EXPECT_EQ(labels(f->mKetQua, 7),
+              (QStringList{" ", "Lương theo ngạch, bậc", "Lương hợp đồng dài hạn", "6049"}));
     EXPECT_EQ(rowsOf(f->mKetQua, {"SO_CT", "TK_DU", "TIEN", "SL1", "SL2", "SL3", "SL4"}),
-              lines({"PC10|1111|2500000.0000||2000000.0000|500000.0000|", "HD01|3311|700000.0000|700000.0000|||",
-                     "PC11|1112|300000.0000|||300000.0000|", "PC13|1111|150000.0000||||150000.0000",
-                     "PC13|1111|250000.0000||||250000.0000"}));
+              lines({"PC10|1111|2500000.0000||2000000.0000|500000.0000|",
+                     "HD01|3311|700000.0000|700000.0000|||", "PC11|1112|300000.0000|||300000.0000|",
+                     "PC13|1111|150000.0000||||150000.0000", "PC13|1111|250000.0000||||250000.0000"}));
     EXPECT_EQ(rowsOf(f->mTongps, {"TIEN", "SL1", "SL2", "SL3", "SL4"}),
               "3900000.0000|700000.0000|2000000.0000|800000.0000|400000.0000");
     // The cumulative row is each item's debit from 01/01, as the detail book's engine has it.
-    fb::Statement st(dm->Cnn, "SELECT MA_DT, LK_NO FROM PDUCT(7, 4, 4, '11', NULL, :NAM, :D1, :D2, NULL, NULL, "
-                              "NULL, NULL, '661211', NULL, NULL, NULL, NULL) ORDER BY MA_DT");
-    st.setParams({{"NAM", kBookYear}, {"D1", fb::Value(QDate(kBookYear, 4, 1))},
+    fb::Statement st(dm->Cnn,
+                     "SELECT MA_DT, LK_NO FROM PDUCT(7, 4, 4, '11', NULL, :NAM, :D1, :D2, NULL, NULL, "
+                     "NULL, NULL, '661211', NULL, NULL, NULL, NULL) ORDER BY MA_DT");
+    st.setParams({{"NAM", kBookYear},
+                  {"D1", fb::Value(QDate(kBookYear, 4, 1))},
                   {"D2", fb::Value(QDate(kBookYear, 6, 30))}});
     st.execute();
     QStringList engine;
@@ -223,7 +228,8 @@ TEST_F(CrossBooks, LevelOneBookTotalsFromTheYearStartEqualTheObjectBalances)
     f->lLoaiTien = 2;
     ASSERT_TRUE(f->LoadReportTmp("SOTGX.FR3"));
     f->SETTIEUDE();
-    for (const char* m : {"RDATA1", "RTPS9", "RTLK4"}) EXPECT_EQ(f->rp.findMemo(m)->displayFormat, "%2.2n") << m;
+    for (const char* m : {"RDATA1", "RTPS9", "RTLK4"})
+        EXPECT_EQ(f->rp.findMemo(m)->displayFormat, "%2.2n") << m;
 }
 
 TEST_F(CrossBooks, TwoDimensionTableOfOneFigure)
@@ -237,7 +243,8 @@ TEST_F(CrossBooks, TwoDimensionTableOfOneFigure)
     f->opgInRa->setItemIndex(2);            // "PS nợ"
     ASSERT_TRUE(f->cmdChap_NhanClick()) << messages().join("\n").toStdString();
     EXPECT_EQ(f->pKetQua.param("PDANGSL").toInt64(), 3);
-    EXPECT_EQ(labels(f->mKetQua, 3), (QStringList{" ", "Lương theo ngạch, bậc", "Lương hợp đồng dài hạn", "Lương khác"}));
+    EXPECT_EQ(labels(f->mKetQua, 3),
+              (QStringList{" ", "Lương theo ngạch, bậc", "Lương hợp đồng dài hạn", "Lương khác"}));
     EXPECT_EQ(rowsOf(f->mKetQua, {"MA_DONG", "TIEN", "SL1", "SL2", "SL3", "SL4"}),
               lines({"|700000.00|700000.0000|||", "12|2500000.00||2000000.0000|500000.0000|",
                      "13|700000.00|||300000.0000|400000.0000"}));
@@ -264,7 +271,8 @@ TEST_F(CrossBooks, ColumnsSpreadOverPartsAndBlankAccountsAreRefused)
     EXPECT_FALSE(cp->cmdChap_NhanClick());
     auto ng = open<TSONGANG1FORM>(20040, "SONGANG.FR3", 2);
     EXPECT_FALSE(ng->cmdChap_NhanClick());
-    EXPECT_EQ(messages(), (QStringList{"Chưa chọn cần in", "Chưa chọn tài khoản cần in", "Chưa chọn tài khoản"}));
+    EXPECT_EQ(messages(),
+              (QStringList{"Chưa chọn cần in", "Chưa chọn tài khoản cần in", "Chưa chọn tài khoản"}));
     EXPECT_TRUE(shown.empty());
 }
 
@@ -291,7 +299,8 @@ TEST_F(CrossBooks, ManyColumnsPrintInParts)
 
 TEST_F(CrossBooks, FailingProcedureShowsOneErrorAndLeavesNoTransaction)
 {
-    dm->Cnn.execute("UPDATE SYSVAR SET VARVALUE = 'XYZ' WHERE NAM = :NAM AND NAME = 'NHOM_NV'", {{"NAM", kBookYear}});
+    dm->Cnn.execute("UPDATE SYSVAR SET VARVALUE = 'XYZ' WHERE NAM = :NAM AND NAME = 'NHOM_NV'",
+                    {{"NAM", kBookYear}});
     dm->qSysvar.close();
     dm->qSysvar.open();
     auto f = accountBook<TSOCPFORM>(10450, "SOCP.FR3", 2, 4);
@@ -322,8 +331,9 @@ TEST_F(CrossBooksServer, TwoUsersRunABookAtOnceEachSeesItsOwnRows)
     ASSERT_FALSE(dm->localhost);
     std::unique_ptr<fb::Connection> second = secondUser(*dm);
     fb::Connection& other = *second;
-    const char* run = "SELECT RCOUNT FROM PSOCHIHDNGANG(:NAM, :D1, :D2, 2, 'SCHI66121', NULL, NULL, NULL, NULL, NULL, "
-                      "NULL, NULL, NULL, NULL, NULL, NULL, NULL)";
+    const char* run =
+        "SELECT RCOUNT FROM PSOCHIHDNGANG(:NAM, :D1, :D2, 2, 'SCHI66121', NULL, NULL, NULL, NULL, NULL, "
+        "NULL, NULL, NULL, NULL, NULL, NULL, NULL)";
     const char* read = "SELECT COUNT(*) AS N, SUM(PS_NO) AS T FROM TMPSOCHIHD WHERE STT_REC IS NOT NULL";
     auto quarter = [](int q) {
         return fb::Params{{"NAM", kBookYear},

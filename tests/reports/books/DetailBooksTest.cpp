@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include "platform/fb/Statement.h"
 #include "reports/books/BookForms.h"
 #include "reports/books/SOCTFORM.h"
 #include "reports/framework/BookRun.h"
-#include "platform/fb/Statement.h"
 #include "support/Rows.h"
 
 using namespace vuk::test;
@@ -23,8 +23,10 @@ protected:
         fb::Connection& db = dm->Cnn;
         db.startTransaction();
         // A posting voucher holding two of the second quarter's cash payments.
-        db.execute("INSERT INTO DMCTGS (NAM, MA_HIEU, TEN_HIEU, NGAY_CTGS) VALUES (:NAM, 'GS04', :TEN, '2024-04-30')",
-                   {{"NAM", kBookYear}, {"TEN", QStringLiteral("Chi tiền mặt tháng 4")}});
+        db.execute(
+            "INSERT INTO DMCTGS (NAM, MA_HIEU, TEN_HIEU, NGAY_CTGS) VALUES (:NAM, 'GS04', :TEN, "
+            "'2024-04-30')",
+            {{"NAM", kBookYear}, {"TEN", QStringLiteral("Chi tiền mặt tháng 4")}});
         db.execute("UPDATE CTKT_H SET SO_CTGS = 'GS04' WHERE STT_REC IN (12, 13)");
         // Fees: received, paid to the budget, added to the funding, spent otherwise.
         const int y = kBookYear;
@@ -59,17 +61,21 @@ TEST_F(DetailBooks, ObjectBookListsEachSupplierWithItsEntriesAndBalances)
     EXPECT_EQ(f->qSoDu.param("PLOAI").toInt64(), 5);
     EXPECT_EQ(f->qSoDu.param("PSTT_NH").toString(), "13");
     EXPECT_EQ(f->qKetQua.param("PORDERBY").toInt64(), 2);  // a payable: credit entries first
-    EXPECT_EQ(rowsOf(f->qSoDu, {"MA_DT", "DU_NO1", "DU_CO1", "PS_NO", "PS_CO", "LK_NO", "LK_CO", "DU_NO2", "DU_CO2"}),
+    EXPECT_EQ(rowsOf(f->qSoDu,
+                     {"MA_DT", "DU_NO1", "DU_CO1", "PS_NO", "PS_CO", "LK_NO", "LK_CO", "DU_NO2", "DU_CO2"}),
               lines(QStringList{"NCC_A|0.00|500000.00|500000.00|0.00|500000.00|0.00|0.00|0.00",
-                           "NCC_B|200000.00|0.00|0.00|700000.00|0.00|700000.00|0.00|500000.00"}));
-    EXPECT_EQ(rowsOf(f->qKetQua, {"MA_DT0", "SO_CT", "TK_DU", "PS_NO", "PS_CO", "DU_NO2", "DU_CO2", "NOI_DUNG"}),
-              lines(QStringList{"NCC_A|PC02|1111|500000.00|0.00|0.00|0.00|Trả tiền nhà cung cấp A",
-                           "NCC_B|HD01|661211|0.00|700000.00|0.00|500000.00|Mua văn phòng phẩm chưa trả tiền"}));
+                                "NCC_B|200000.00|0.00|0.00|700000.00|0.00|700000.00|0.00|500000.00"}));
+    EXPECT_EQ(
+        rowsOf(f->qKetQua, {"MA_DT0", "SO_CT", "TK_DU", "PS_NO", "PS_CO", "DU_NO2", "DU_CO2", "NOI_DUNG"}),
+        lines(
+            QStringList{"NCC_A|PC02|1111|500000.00|0.00|0.00|0.00|Trả tiền nhà cung cấp A",
+                        "NCC_B|HD01|661211|0.00|700000.00|0.00|500000.00|Mua văn phòng phẩm chưa trả tiền"}));
     ASSERT_EQ(shown.size(), 1u);
     const QStringList t = allTexts(shown[0]);
-    for (const char* s : {"SỔ CHI TIẾT THEO ĐỐI TƯỢNG", "Quí 2 năm 2024", "Tài khoản: 3311 - Phải trả người cung cấp",
-                          "Đối tượng: NCC_A - Công ty Văn phòng phẩm A", "Đối tượng: NCC_B - Cửa hàng B", "Số dư đầu kỳ",
-                          "Cộng phát sinh", "Số dư cuối kỳ", "Cộng lũy kế từ đầu năm", "Nguyễn Thị Lập"})
+    for (const char* s :
+         {"SỔ CHI TIẾT THEO ĐỐI TƯỢNG", "Quí 2 năm 2024", "Tài khoản: 3311 - Phải trả người cung cấp",
+          "Đối tượng: NCC_A - Công ty Văn phòng phẩm A", "Đối tượng: NCC_B - Cửa hàng B", "Số dư đầu kỳ",
+          "Cộng phát sinh", "Số dư cuối kỳ", "Cộng lũy kế từ đầu năm", "Nguyễn Thị Lập"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
     EXPECT_EQ(shown[0].textsOf("txtDUCUOI_CO"), (QStringList{"", "500.000"}));
     EXPECT_EQ(shown[0].textsOf("txtTONG_NO"), QStringList{"500.000"});
@@ -78,14 +84,15 @@ TEST_F(DetailBooks, ObjectBookListsEachSupplierWithItsEntriesAndBalances)
 TEST_F(DetailBooks, ObjectBookByFundingSourceKeepsTheCodelessLinesTogether)
 {
     // No line of 661211 carries a funding source: one empty-coded row takes them all.
-    auto f = detailBook("661211", 4, 3);  // "Nguồn vốn"
+    auto f = detailBook("661211", 4, 3);        // "Nguồn vốn"
     f->TFTG21->cxRadioGroup1->setItemIndex(3);  // the year
     f->TFTG21->cxRadioGroup1Click();
     ASSERT_TRUE(f->cmdChap_NhanClick()) << messages().join("\n").toStdString();
     EXPECT_EQ(f->qSoDu.param("PLOAI").toInt64(), 4);
     EXPECT_EQ(f->qKetQua.param("PLOAI").toInt64(), 4);
     EXPECT_EQ(f->qSoDu.param("PSTT_NH").toString(), "03");
-    EXPECT_EQ(rowsOf(f->qSoDu, {"MA_DT", "DU_NO1", "PS_NO", "DU_NO2"}), lines(QStringList{"|300000.00|2200000.00|2500000.00"}));
+    EXPECT_EQ(rowsOf(f->qSoDu, {"MA_DT", "DU_NO1", "PS_NO", "DU_NO2"}),
+              lines(QStringList{"|300000.00|2200000.00|2500000.00"}));
     EXPECT_EQ(rowsOf(f->qKetQua, {"MA_DT0", "SO_CT", "DU_NO2"}),
               lines(QStringList{"|PC01|1800000.00", "|HD01|2500000.00"}));
 }
@@ -94,7 +101,8 @@ TEST_F(DetailBooks, ObjectFiguresAddUpToTheAccount)
 {
     // Every object: opening + debit - credit = closing; the objects' turnovers, and the entries of
     // all objects, are the account's turnover.
-    const fb::Params p{{"NAM", kBookYear}, {"D1", fb::Value(QDate(kBookYear, 4, 1))},
+    const fb::Params p{{"NAM", kBookYear},
+                       {"D1", fb::Value(QDate(kBookYear, 4, 1))},
                        {"D2", fb::Value(QDate(kBookYear, 6, 30))}};
     struct Case {
         const char* tk;
@@ -109,9 +117,10 @@ TEST_F(DetailBooks, ObjectFiguresAddUpToTheAccount)
         g.set("L", c.loai);
         g.set("G", QString::fromLatin1(c.group));
         fb::Decimal no, co;
-        fb::Statement st(dm->Cnn, "SELECT DU_NO1 - DU_CO1 + PS_NO - PS_CO - (DU_NO2 - DU_CO2), PS_NO, PS_CO FROM "
-                                  "PDUCT(:L, 4, 4, :G, NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, :TK, NULL, NULL, "
-                                  "NULL, NULL)");
+        fb::Statement st(dm->Cnn,
+                         "SELECT DU_NO1 - DU_CO1 + PS_NO - PS_CO - (DU_NO2 - DU_CO2), PS_NO, PS_CO FROM "
+                         "PDUCT(:L, 4, 4, :G, NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, :TK, NULL, NULL, "
+                         "NULL, NULL)");
         st.setParams(g);
         st.execute();
         while (st.fetch()) {
@@ -119,15 +128,17 @@ TEST_F(DetailBooks, ObjectFiguresAddUpToTheAccount)
             no += st.value(1).toDecimal();
             co += st.value(2).toDecimal();
         }
-        auto account = dm->Cnn.selectOne("SELECT PS_NO, PS_CO FROM PDU1TK(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, "
-                                         "NULL, :TK, NULL, NULL, NULL, NULL)",
-                                         q);
+        auto account = dm->Cnn.selectOne(
+            "SELECT PS_NO, PS_CO FROM PDU1TK(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, "
+            "NULL, :TK, NULL, NULL, NULL, NULL)",
+            q);
         ASSERT_TRUE(account.has_value());
         EXPECT_EQ(no, account->value("PS_NO").toDecimal());
         EXPECT_EQ(co, account->value("PS_CO").toDecimal());
-        auto lines = dm->Cnn.selectOne("SELECT SUM(PS_NO) AS N, SUM(PS_CO) AS C FROM SOCT(NULL, 1, 1, :NAM, :D1, :D2, "
-                                       "NULL, NULL, NULL, NULL, :TK, NULL, NULL, NULL, NULL, 1, 1, :L, NULL)",
-                                       fb::Params(q).set("L", c.loai));
+        auto lines = dm->Cnn.selectOne(
+            "SELECT SUM(PS_NO) AS N, SUM(PS_CO) AS C FROM SOCT(NULL, 1, 1, :NAM, :D1, :D2, "
+            "NULL, NULL, NULL, NULL, :TK, NULL, NULL, NULL, NULL, 1, 1, :L, NULL)",
+            fb::Params(q).set("L", c.loai));
         EXPECT_EQ(lines->value("N").toDecimal(), no);
         EXPECT_EQ(lines->value("C").toDecimal(), co);
     }
@@ -151,11 +162,12 @@ TEST_F(DetailBooks, PostingVoucherBookGroupsTheLinesUnderTheirVoucher)
               lines(QStringList{"||900000.0000|50000.0000", "GS04|2024-04-30|0.0000|1500000.0000"}));
     EXPECT_EQ(rowsOf(f.qKetQua, {"SO_CTGS", "TK_DU", "PS_NO", "PS_CO"}),
               lines(QStringList{"|5111|900000.0000|50000.0000", "GS04|1112|0.0000|1000000.0000",
-                           "GS04|3311|0.0000|500000.0000"}));
+                                "GS04|3311|0.0000|500000.0000"}));
     ASSERT_EQ(shown.size(), 1u);
     const QStringList t = allTexts(shown[0]);
-    for (const char* s : {"Chi tiền mặt tháng 4", "Chứng từ chưa vào chứng từ ghi sổ", "30/04/2024", "1.500.000",
-                          "Số dư đầu kỳ", "13.900.000", "Cộng phát sinh", "Số dư cuối kỳ", "13.250.000"})
+    for (const char* s :
+         {"Chi tiền mặt tháng 4", "Chứng từ chưa vào chứng từ ghi sổ", "30/04/2024", "1.500.000",
+          "Số dư đầu kỳ", "13.900.000", "Cộng phát sinh", "Số dư cuối kỳ", "13.250.000"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
     EXPECT_EQ(shown[0].textsOf("txtCONGPS_CO"), QStringList{"1.550.000"});
     EXPECT_EQ(shown[0].textsOf("txtDOITUONG"), QStringList{"Tài khoản: 1111 - Tiền Việt Nam"});
@@ -172,11 +184,11 @@ TEST_F(DetailBooks, FeeBookSplitsWhatWasPaidOn)
     f.TFTG21->spnQui->setValue(2);
     ASSERT_TRUE(f.cmdChap_NhanClick()) << messages().join("\n").toStdString();
     EXPECT_EQ(rowsOf(f.qKetQua, {"KIEU", "SO_CT", "THU", "NOP_NS", "NOP_QUY", "CHI_KHAC", "DU_CO2"}),
-              lines(QStringList{"D||||||300000.00", "L|PT05|900000.00|0.00|0.00|0.00|1200000.00",
-                           "L|PC05|0.00|300000.00|0.00|0.00|900000.00", "L|PC06|0.00|0.00|100000.00|0.00|800000.00",
-                           "L|PC07|0.00|0.00|0.00|50000.00|750000.00",
-                           "P||900000.00|300000.00|100000.00|50000.00|",
-                           "K||1300000.00|400000.00|100000.00|50000.00|", "C||||||750000.00"}));
+              lines(QStringList{
+                  "D||||||300000.00", "L|PT05|900000.00|0.00|0.00|0.00|1200000.00",
+                  "L|PC05|0.00|300000.00|0.00|0.00|900000.00", "L|PC06|0.00|0.00|100000.00|0.00|800000.00",
+                  "L|PC07|0.00|0.00|0.00|50000.00|750000.00", "P||900000.00|300000.00|100000.00|50000.00|",
+                  "K||1300000.00|400000.00|100000.00|50000.00|", "C||||||750000.00"}));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].textsOf("txtCONGTRANG_THU"), QStringList{"900.000"});
     EXPECT_EQ(shown[0].textsOf("txtCON").last(), "750.000");
@@ -186,7 +198,8 @@ TEST_F(DetailBooks, BooksRefuseWithoutAccountAndPassBoxesByTheRule)
 {
     // A box of blanks is no filter; a code with a leading blank goes as typed.
     QLineEdit box;
-    for (const auto& [text, expected] : {std::pair{"   ", "<null>"}, std::pair{" 01", " 01"}, std::pair{"01", "01"}}) {
+    for (const auto& [text, expected] :
+         {std::pair{"   ", "<null>"}, std::pair{" 01", " 01"}, std::pair{"01", "01"}}) {
         box.setText(QString::fromLatin1(text));
         const fb::Value v = TFMS::code(&box);
         EXPECT_EQ(v.isNull() ? QString("<null>") : v.toString(), QString::fromLatin1(expected)) << text;
@@ -203,7 +216,8 @@ TEST_F(DetailBooks, BooksRefuseWithoutAccountAndPassBoxesByTheRule)
     EXPECT_TRUE(shown.empty());
     // With every optional box blank the description is the account line alone.
     auto k = detailBook("3311", 2, 4);
-    EXPECT_EQ(books::describeFilters(*k->TFMS21, books::Description::A), "Tài khoản: 3311 - Phải trả người cung cấp");
+    EXPECT_EQ(books::describeFilters(*k->TFMS21, books::Description::A),
+              "Tài khoản: 3311 - Phải trả người cung cấp");
     k->TFMS21->txtMa_Nv->setText("NV1");
     EXPECT_EQ(books::describeFilters(*k->TFMS21, books::Description::B), "Nguồn vốn: NV1");
 }
@@ -211,7 +225,8 @@ TEST_F(DetailBooks, BooksRefuseWithoutAccountAndPassBoxesByTheRule)
 TEST_F(DetailBooks, FailingProcedureShowsOneErrorAndLeavesNoTransaction)
 {
     // A group number too long for the procedure: the run stops on the database's error.
-    dm->Cnn.execute("UPDATE SYSVAR SET VARVALUE = 'XYZ' WHERE NAM = :NAM AND NAME = 'NHOM_NV'", {{"NAM", kBookYear}});
+    dm->Cnn.execute("UPDATE SYSVAR SET VARVALUE = 'XYZ' WHERE NAM = :NAM AND NAME = 'NHOM_NV'",
+                    {{"NAM", kBookYear}});
     dm->qSysvar.close();
     dm->qSysvar.open();
     auto f = detailBook("661211", 2, 3);
@@ -230,7 +245,8 @@ TEST_F(DetailBooks, NewBookTemplatesLoadWithTheirMemos)
     for (const char* name : {"SOCT.FR3", "SOCTSL.FR3", "SOCAICTGS.FR3", "S52.FR3"}) {
         rpt::Report rp;
         EXPECT_TRUE(rp.load(QString::fromLatin1(name))) << name << ": " << rp.errorString().toStdString();
-        for (const char* memo : {"txtTITLE", "txtTHOIGIAN", "txtDOITUONG", "txtTEN_CQ1", "txtKTT", "txtTEN_KTT"})
+        for (const char* memo :
+             {"txtTITLE", "txtTHOIGIAN", "txtDOITUONG", "txtTEN_CQ1", "txtKTT", "txtTEN_KTT"})
             EXPECT_TRUE(rp.findMemo(QString::fromLatin1(memo))) << name << " " << memo;
     }
 }

@@ -23,8 +23,8 @@ using namespace vuk::test;
 
 namespace {
 
-const QStringList kNine{"DU_TU0", "DU_TU1", "PS_RUTTU", "LK_RUTTU", "PS_TTTU", "LK_TTTU", "PS_TUNT", "LK_TUNT",
-                        "DU_TU2"};
+const QStringList kNine{"DU_TU0",  "DU_TU1",  "PS_RUTTU", "LK_RUTTU", "PS_TTTU",
+                        "LK_TTTU", "PS_TUNT", "LK_TUNT",  "DU_TU2"};
 
 class TreasuryBook : public Books {
 protected:
@@ -35,8 +35,10 @@ protected:
         const int y = kBookYear;
         db.startTransaction();
         for (const char* clk : {"422070072", "422070073"})
-            db.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:NAM, '01', :MA, 'CLK', 'C')",
-                       {{"NAM", kBookYear}, {"MA", clk}});
+            db.execute(
+                "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:NAM, '01', :MA, 'CLK', "
+                "'C')",
+                {{"NAM", kBookYear}, {"MA", clk}});
         opening(1, "422070072", "1", "6001", 1'000'000);
         opening(2, "422070073", "1", "6501", 200'000);
         advance(60, QDate(y, 2, 10), "A1", true, "461211", "072", "1", "6001", 3'000'000, QDate(y, 3, 20));
@@ -51,22 +53,25 @@ protected:
         advance(68, QDate(y, 5, 5), "A6", true, "462121", "072", "1", "6001", 100'000);
         advance(69, QDate(y, 7, 10), "A5", true, "461211", "072", "1", "6001", 700'000);
         // An advance voucher's line on another account counts nowhere.
-        db.execute("INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, TK_CO, TIEN) "
-                   "VALUES (:NAM, 63, 6399, '1111', '3311', 50000)",
-                   {{"NAM", kBookYear}});
+        db.execute(
+            "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, TK_CO, TIEN) "
+            "VALUES (:NAM, 63, 6399, '1111', '3311', 50000)",
+            {{"NAM", kBookYear}});
         db.commit();
     }
 
     void opening(qint64 id, const char* clk, const char* nv, const char* tm, qint64 du)
     {
-        dm->Cnn.execute("INSERT INTO DUTU (ID, NAM, THANG, TK, NHOM_CLK, MA_CLK, NHOM_NV, MA_NV, NHOM_SO3, MA_SO3, DU_TU) "
-                        "VALUES (:ID, :NAM, 1, '461211', '01', :CLK, '03', :NV, '11', :TM, :DU)",
-                        {{"ID", fb::Value(static_cast<long long>(id))},
-                         {"NAM", kBookYear},
-                         {"CLK", clk},
-                         {"NV", nv},
-                         {"TM", tm},
-                         {"DU", fb::Value(static_cast<long long>(du))}});
+        dm->Cnn.execute(
+            "INSERT INTO DUTU (ID, NAM, THANG, TK, NHOM_CLK, MA_CLK, NHOM_NV, MA_NV, NHOM_SO3, MA_SO3, "
+            "DU_TU) "
+            "VALUES (:ID, :NAM, 1, '461211', '01', :CLK, '03', :NV, '11', :TM, :DU)",
+            {{"ID", fb::Value(static_cast<long long>(id))},
+             {"NAM", kBookYear},
+             {"CLK", clk},
+             {"NV", nv},
+             {"TM", tm},
+             {"DU", fb::Value(static_cast<long long>(du))}});
     }
     // One voucher of one line: a credit of the funding account tk (a blank tk: a return, debit 461211).
     void advance(qint64 id, const QDate& d, const char* so, bool adv, const char* tk, const char* khoan,
@@ -78,21 +83,24 @@ protected:
                    {{"TU", adv ? 1 : 0}, {"ID", fb::Value(static_cast<long long>(id))}});
         const bool ret = QLatin1String(tk).isEmpty();
         const QString side = ret ? "NO" : "CO";
-        db.execute("INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, TK_CO, NHOM_CLK, MA_CLK, NHOM_NV, MA_NV, NHOM_" +
-                       side + "2, MA_" + side + "2, NHOM_" + side + "3, MA_" + side +
-                       "3, TIEN, TT_TU, NGAY_TT) VALUES (:NAM, :ID, :ID0, :TKN, :TKC, '01', :CLK, '03', :NV, '22', '12', "
-                       "'11', :TM, :TIEN, :TT, :NTT)",
-                   {{"NAM", kBookYear},
-                    {"ID", fb::Value(static_cast<long long>(id))},
-                    {"ID0", fb::Value(static_cast<long long>(id * 100 + 1))},
-                    {"TKN", ret ? QStringLiteral("461211") : QStringLiteral("1111")},
-                    {"TKC", ret ? QStringLiteral("1111") : QString::fromLatin1(tk)},
-                    {"CLK", QStringLiteral("422070") + khoan},
-                    {"NV", nv},
-                    {"TM", tm},
-                    {"TIEN", fb::Value(static_cast<long long>(tien))},
-                    {"TT", settled.isValid() ? fb::Value(QStringLiteral("C")) : fb::Value()},
-                    {"NTT", settled.isValid() ? fb::Value(settled) : fb::Value()}});
+        db.execute(
+            "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, TK_CO, NHOM_CLK, MA_CLK, NHOM_NV, MA_NV, "
+            "NHOM_" +
+                side + "2, MA_" + side + "2, NHOM_" + side + "3, MA_" + side +
+                "3, TIEN, TT_TU, NGAY_TT) VALUES (:NAM, :ID, :ID0, :TKN, :TKC, '01', :CLK, '03', :NV, '22', "
+                "'12', "
+                "'11', :TM, :TIEN, :TT, :NTT)",
+            {{"NAM", kBookYear},
+             {"ID", fb::Value(static_cast<long long>(id))},
+             {"ID0", fb::Value(static_cast<long long>(id * 100 + 1))},
+             {"TKN", ret ? QStringLiteral("461211") : QStringLiteral("1111")},
+             {"TKC", ret ? QStringLiteral("1111") : QString::fromLatin1(tk)},
+             {"CLK", QStringLiteral("422070") + khoan},
+             {"NV", nv},
+             {"TM", tm},
+             {"TIEN", fb::Value(static_cast<long long>(tien))},
+             {"TT", settled.isValid() ? fb::Value(QStringLiteral("C")) : fb::Value()},
+             {"NTT", settled.isValid() ? fb::Value(settled) : fb::Value()}});
     }
 
     std::unique_ptr<TS72FORM> book(int quarter, const QString& tk = QStringLiteral("4612"))
@@ -114,29 +122,31 @@ TEST_F(TreasuryBook, SecondQuarterByKhoanMucAndTieuMuc)
     ASSERT_TRUE(f->cmdChap_NhanClick()) << messages().join("\n").toStdString();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_FALSE(dm->Cnn.inTransaction());
-    EXPECT_EQ(rowsOf(f->qTongLK, QStringList{"KHOAN"} + kNine),
-              lines({"072|1000000.0000|1800000.0000|1500000.0000|5300000.0000|800000.0000|3800000.0000|300000.0000|"
-                     "300000.0000|2200000.0000",
-                     "073|200000.0000|200000.0000|400000.0000|400000.0000|400000.0000|400000.0000|0.0000|0.0000|"
-                     "200000.0000"}));
+    EXPECT_EQ(
+        rowsOf(f->qTongLK, QStringList{"KHOAN"} + kNine),
+        lines({"072|1000000.0000|1800000.0000|1500000.0000|5300000.0000|800000.0000|3800000.0000|300000.0000|"
+               "300000.0000|2200000.0000",
+               "073|200000.0000|200000.0000|400000.0000|400000.0000|400000.0000|400000.0000|0.0000|0.0000|"
+               "200000.0000"}));
     // 6100 holds only an actual drawing: its nine sums are 0, so it is left out.
     EXPECT_EQ(rowsOf(f->qTongMuc, {"KHOAN", "MUC", "PS_RUTTU", "PS_TTTU", "PS_TUNT", "DU_TU2"}),
               lines({"072|6000|1500000.0000|800000.0000|300000.0000|2200000.0000",
                      "073|6500|400000.0000|400000.0000|0.0000|200000.0000"}));
     // The tiểu mục over both funding sources of 6501.
-    EXPECT_EQ(rowsOf(f->qSoDu, {"KHOAN", "MUC", "TIEU_MUC", "DU_TU0", "DU_TU1", "PS_RUTTU", "LK_RUTTU", "PS_RUTTC",
-                                "LK_RUTTC", "PS_TTTU", "LK_TTTU", "PS_TUNT", "DU_TU2", "TONG_PSTC"}),
-              lines({"072|6000|6001|1000000.0000|1000000.0000|1500000.0000|4500000.0000|0.0000|0.0000|0.0000|"
-                     "3000000.0000|300000.0000|2200000.0000|0.0000",
-                     "072|6000|6003|0.0000|800000.0000|0.0000|800000.0000|0.0000|0.0000|800000.0000|800000.0000|"
-                     "0.0000|0.0000|800000.0000",
-                     "072|6100|6101|0.0000|0.0000|0.0000|0.0000|0.0000|600000.0000|0.0000|0.0000|0.0000|0.0000|"
-                     "0.0000",
-                     "073|6500|6501|200000.0000|200000.0000|400000.0000|400000.0000|250000.0000|250000.0000|"
-                     "400000.0000|400000.0000|0.0000|200000.0000|650000.0000"}));
+    EXPECT_EQ(
+        rowsOf(f->qSoDu, {"KHOAN", "MUC", "TIEU_MUC", "DU_TU0", "DU_TU1", "PS_RUTTU", "LK_RUTTU", "PS_RUTTC",
+                          "LK_RUTTC", "PS_TTTU", "LK_TTTU", "PS_TUNT", "DU_TU2", "TONG_PSTC"}),
+        lines({"072|6000|6001|1000000.0000|1000000.0000|1500000.0000|4500000.0000|0.0000|0.0000|0.0000|"
+               "3000000.0000|300000.0000|2200000.0000|0.0000",
+               "072|6000|6003|0.0000|800000.0000|0.0000|800000.0000|0.0000|0.0000|800000.0000|800000.0000|"
+               "0.0000|0.0000|800000.0000",
+               "072|6100|6101|0.0000|0.0000|0.0000|0.0000|0.0000|600000.0000|0.0000|0.0000|0.0000|0.0000|"
+               "0.0000",
+               "073|6500|6501|200000.0000|200000.0000|400000.0000|400000.0000|250000.0000|250000.0000|"
+               "400000.0000|400000.0000|0.0000|200000.0000|650000.0000"}));
     // The lines: a settlement is dated by its settlement.
-    EXPECT_EQ(rowsOf(f->qKetQua, {"SO_CT", "NGAY_THANG", "LOAI_SL", "CHUONG", "LOAI", "KHOAN", "MUC", "TIEU_MUC",
-                                  "PS_RUTTU", "PS_TTTU", "PS_TUNT"}),
+    EXPECT_EQ(rowsOf(f->qKetQua, {"SO_CT", "NGAY_THANG", "LOAI_SL", "CHUONG", "LOAI", "KHOAN", "MUC",
+                                  "TIEU_MUC", "PS_RUTTU", "PS_TTTU", "PS_TUNT"}),
               lines({"A3|05/04|1|422|070|072|6000|6001|1500000.0000|0.0000|0.0000",
                      "T1|20/05|3|422|070|072|6000|6001|0.0000|0.0000|300000.0000",
                      "A2|10/04|2|422|070|072|6000|6003|0.0000|800000.0000|0.0000",
@@ -160,7 +170,8 @@ TEST_F(TreasuryBook, QuartersFollowOnAndLinesAddUpToTheirMuc)
     auto closing = [](const ds::Query& q, const char* col) {
         QMap<QString, QString> m;
         for (int r = 0; r < q.recordCount(); ++r)
-            m[q.valueAt(r, q.field("KHOAN").index()).toString() + "/" + q.valueAt(r, q.field("TIEU_MUC").index()).toString()] =
+            m[q.valueAt(r, q.field("KHOAN").index()).toString() + "/" +
+              q.valueAt(r, q.field("TIEU_MUC").index()).toString()] =
                 q.valueAt(r, q.field(col).index()).toString();
         return m;
     };
@@ -195,9 +206,10 @@ TEST_F(TreasuryBook, LinesFollowTheirOwnSettingsAfterTheTotalsOfOthers)
     auto run = [&](const char* proc, int quarter, const QString& tk) {
         const bool detail = QLatin1String(proc) == QLatin1String("PTUKB");
         ds::Query q(db);
-        q.setSql(QStringLiteral("SELECT * FROM ") + proc +
-                 "(2, :NAM, :D1, :D2, 3, 3, NULL, NULL, NULL, NULL, :TK, NULL, NULL, NULL, NULL, NULL) ORDER BY " +
-                 (detail ? "KHOAN, MUC, TIEU_MUC, NGAY_CT, SO_CT" : "KHOAN, MUC, TIEU_MUC, MA_NV"));
+        q.setSql(
+            QStringLiteral("SELECT * FROM ") + proc +
+            "(2, :NAM, :D1, :D2, 3, 3, NULL, NULL, NULL, NULL, :TK, NULL, NULL, NULL, NULL, NULL) ORDER BY " +
+            (detail ? "KHOAN, MUC, TIEU_MUC, NGAY_CT, SO_CT" : "KHOAN, MUC, TIEU_MUC, MA_NV"));
         q.setParam("NAM", fb::Value(kBookYear));
         q.setParam("D1", fb::Value(QDate(kBookYear, quarter * 3 - 2, 1)));
         q.setParam("D2", fb::Value(QDate(kBookYear, quarter * 3 - 2, 1).addMonths(3).addDays(-1)));
@@ -224,9 +236,9 @@ TEST_F(TreasuryBook, LinesFollowTheirOwnSettingsAfterTheTotalsOfOthers)
 TEST_F(TreasuryBook, OffersTheFundingAccountsOnlyAndDescribesTheFilters)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"4612", true},  {"46121", true}, {"461211", true}, {"4621", true},  {"462121", true}, {"4411", true},
-        {"4642", true},  {"4652", true},  {"4613", false},  {"411", false},  {"1111", false},  {"621", false},
-        {"461", false},  {"", false},
+        {"4612", true},  {"46121", true}, {"461211", true}, {"4621", true},  {"462121", true},
+        {"4411", true},  {"4642", true},  {"4652", true},   {"4613", false}, {"411", false},
+        {"1111", false}, {"621", false},  {"461", false},   {"", false},
     };
     for (const auto& [tk, offered] : cases) EXPECT_EQ(TS72FORM::offers(tk), offered) << tk;
     auto f = book(2);
@@ -267,7 +279,8 @@ TEST_F(TreasuryBook, OffersTheFundingAccountsOnlyAndDescribesTheFilters)
 TEST_F(TreasuryBook, FailingRunRollsBackShowsOneErrorAndKeepsTheBoxes)
 {
     // An item group too long for the procedure: PTONGTUKB stops on the database's error.
-    dm->Cnn.execute("UPDATE SYSVAR SET VARVALUE = 'XYZ' WHERE NAM = :NAM AND NAME = 'NHOM_MUCC'", {{"NAM", kBookYear}});
+    dm->Cnn.execute("UPDATE SYSVAR SET VARVALUE = 'XYZ' WHERE NAM = :NAM AND NAME = 'NHOM_MUCC'",
+                    {{"NAM", kBookYear}});
     auto f = book(2);
     f->TFMS21->txtMa_Clk->setText("  ");
     QzMessageLog::instance().clear();

@@ -15,9 +15,9 @@ using namespace vuk::test;
 
 namespace {
 
-#define EXPECT_DEC_EQ(a, b)                                                                   \
-    do {                                                                                      \
-        const fb::Decimal x_ = (a), y_ = (b);                                                 \
+#define EXPECT_DEC_EQ(a, b)                                                                            \
+    do {                                                                                               \
+        const fb::Decimal x_ = (a), y_ = (b);                                                          \
         EXPECT_TRUE(x_ == y_) << x_.toString().toStdString() << " != " << y_.toString().toStdString(); \
     } while (0)
 
@@ -44,8 +44,8 @@ protected:
             p.set("SO1", filters["SO1"]);
             so1 = ":SO1";
         }
-        return *db.selectOne("SELECT * FROM PDU1TK(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, :TK, " + so1 +
-                                 ", NULL, NULL, NULL)",
+        return *db.selectOne("SELECT * FROM PDU1TK(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, :TK, " +
+                                 so1 + ", NULL, NULL, NULL)",
                              p);
     }
 
@@ -82,8 +82,9 @@ TEST_F(BalanceEngine, BookOfCashForTheSecondQuarter)
     }
 
     // The entries of the book, in order, with the running balance from the opening one.
-    fb::Statement st(db, "SELECT SO_CT, TK, TK_DU, PS_NO, PS_CO, DU_NO2, DU_CO2, LOAI_PS FROM SOCAI2(NULL, 1, 1, "
-                         ":NAM, :D1, :D2, NULL, NULL, NULL, NULL, '111', NULL, NULL, NULL, NULL, 1, 1, NULL)");
+    fb::Statement st(db,
+                     "SELECT SO_CT, TK, TK_DU, PS_NO, PS_CO, DU_NO2, DU_CO2, LOAI_PS FROM SOCAI2(NULL, 1, 1, "
+                     ":NAM, :D1, :D2, NULL, NULL, NULL, NULL, '111', NULL, NULL, NULL, NULL, 1, 1, NULL)");
     st.setParams({{"NAM", kBookYear}, {"D1", fb::Value(q1)}, {"D2", fb::Value(q2)}});
     st.execute();
     QStringList rows;
@@ -118,8 +119,10 @@ TEST_F(BalanceEngine, TwoSidedAccountNetsOnOneSideAndSplitsByObject)
     EXPECT_EQ(b["DU_CO2"].toString(), m(500'000));
 
     // By supplier the balances keep their sides: A owed to, B owing at 01/04.
-    fb::Statement st(db, "SELECT MA_SO1, DU_NO1, DU_CO1, DU_NO2, DU_CO2 FROM PCDTKCT(NULL, :NAM, :D1, :D2, NULL, NULL, "
-                         "NULL, NULL, '3311', NULL, NULL, NULL, NULL) ORDER BY MA_SO1");
+    fb::Statement st(
+        db,
+        "SELECT MA_SO1, DU_NO1, DU_CO1, DU_NO2, DU_CO2 FROM PCDTKCT(NULL, :NAM, :D1, :D2, NULL, NULL, "
+        "NULL, NULL, '3311', NULL, NULL, NULL, NULL) ORDER BY MA_SO1");
     st.setParams({{"NAM", kBookYear}, {"D1", fb::Value(q1)}, {"D2", fb::Value(q2)}});
     st.execute();
     QStringList rows;
@@ -135,8 +138,10 @@ TEST_F(BalanceEngine, AllAccountsAndOffBalanceAndTheLinesOfEveryAccount)
     createBookFixture(db);
     const QDate y1(kBookYear, 1, 1), y2(kBookYear, 12, 31);
     QMap<QString, QString> closing;
-    fb::Statement st(db, "SELECT TK, SUM(DU_NO2 - DU_CO2), SUM(PS_NO), SUM(PS_CO) FROM PCDTKCT(NULL, :NAM, :D1, :D2, "
-                         "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL) GROUP BY TK");
+    fb::Statement st(
+        db,
+        "SELECT TK, SUM(DU_NO2 - DU_CO2), SUM(PS_NO), SUM(PS_CO) FROM PCDTKCT(NULL, :NAM, :D1, :D2, "
+        "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL) GROUP BY TK");
     st.setParams({{"NAM", kBookYear}, {"D1", fb::Value(y1)}, {"D2", fb::Value(y2)}});
     st.execute();
     while (st.fetch()) closing[st.value(0).toString()] = st.value(1).toString();
@@ -149,9 +154,10 @@ TEST_F(BalanceEngine, AllAccountsAndOffBalanceAndTheLinesOfEveryAccount)
     EXPECT_EQ(closing["N00811"], m(5'000'000));
 
     // SOCAIX: one entry per line and side; off-balance lines have no counter-account.
-    const auto n = db.selectOne("SELECT COUNT(*) AS N, SUM(PS_NO) AS SNO, SUM(PS_CO) AS SCO, SUM(IIF(TK_DU IS NULL, 1, 0)) AS DON "
-                                "FROM SOCAIX(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, NULL)",
-                                {{"NAM", kBookYear}, {"D1", fb::Value(y1)}, {"D2", fb::Value(y2)}});
+    const auto n = db.selectOne(
+        "SELECT COUNT(*) AS N, SUM(PS_NO) AS SNO, SUM(PS_CO) AS SCO, SUM(IIF(TK_DU IS NULL, 1, 0)) AS DON "
+        "FROM SOCAIX(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, NULL)",
+        {{"NAM", kBookYear}, {"D1", fb::Value(y1)}, {"D2", fb::Value(y2)}});
     EXPECT_EQ(n->value(0).toInt64(), 13);
     EXPECT_EQ(n->value(1).toString(), m(16'700'000));
     EXPECT_EQ(n->value(2).toString(), m(11'700'000));
@@ -162,11 +168,14 @@ TEST_F(BalanceEngine, GeneralLedgerPageAddsAVouchersLinesByCounterAccount)
 {
     createBookYear(db);
     addVoucher(db, 20, QDate(kBookYear, 3, 1), "PC10", "Chi tiền",
-               {{"661211", "1111", 100, {}, {}, "Giấy"}, {"661211", "1111", 200, {}, {}, "Mực in"},
+               {{"661211", "1111", 100, {}, {}, "Giấy"},
+                {"661211", "1111", 200, {}, {}, "Mực in"},
                 {"3311", "1111", 50, "NCC_A"}});
     auto book = [&](int loaiSl, const fb::Value& loaiDg) {
-        fb::Statement st(db, "SELECT TK_DU, PS_CO, NOI_DUNG FROM SOCAI2(NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, "
-                             "NULL, NULL, '1111', NULL, NULL, NULL, NULL, 1, :SL, :DG)");
+        fb::Statement st(
+            db,
+            "SELECT TK_DU, PS_CO, NOI_DUNG FROM SOCAI2(NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, "
+            "NULL, NULL, '1111', NULL, NULL, NULL, NULL, 1, :SL, :DG)");
         st.setParams({{"NAM", kBookYear}, {"SL", loaiSl}, {"DG", loaiDg}});
         st.execute();
         QStringList out;
@@ -184,10 +193,11 @@ TEST_F(BalanceEngine, GeneralLedgerPageAddsAVouchersLinesByCounterAccount)
 TEST_F(BalanceEngine, UnknownGroupingIsRefused)
 {
     createBookYear(db);
-    EXPECT_THROW(db.selectOne("SELECT * FROM PSODUTK(:NAM, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-                              "NULL, NULL, NULL, 'TK,MA_XYZ')",
-                              {{"NAM", kBookYear}}),
-                 fb::Error);
+    EXPECT_THROW(
+        db.selectOne("SELECT * FROM PSODUTK(:NAM, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                     "NULL, NULL, NULL, 'TK,MA_XYZ')",
+                     {{"NAM", kBookYear}}),
+        fb::Error);
 }
 
 // A generated year over a handful of accounts: every account's figures equal plain sums of the
@@ -199,7 +209,8 @@ TEST_F(BalanceEngine, GeneratedYearAgreesWithPlainSums)
     QRandomGenerator rng(20240501);
     db.startTransaction();
     for (int i = 0; i < accounts.size(); ++i)
-        if (accounts[i] != "3311") addOpening(db, 100 + i, accounts[i], (i % 2) ? 0 : 1000 * (i + 1), (i % 2) ? 700 * i : 0);
+        if (accounts[i] != "3311")
+            addOpening(db, 100 + i, accounts[i], (i % 2) ? 0 : 1000 * (i + 1), (i % 2) ? 700 * i : 0);
     for (int v = 0; v < 600; ++v) {
         std::vector<Line> lines;
         for (int k = 0; k < 5; ++k) {
@@ -218,7 +229,8 @@ TEST_F(BalanceEngine, GeneratedYearAgreesWithPlainSums)
     const QDate d1(kBookYear, 3, 15), d2(kBookYear, 9, 30);
     const fb::Params period{{"NAM", kBookYear}, {"D1", fb::Value(d1)}, {"D2", fb::Value(d2)}};
     const auto totals = db.selectOne(
-        "SELECT SUM(PS_NO) AS A, SUM(PS_CO) AS B, SUM(LK_NO) AS C, SUM(LK_CO) AS D FROM PCDTKCT(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, "
+        "SELECT SUM(PS_NO) AS A, SUM(PS_CO) AS B, SUM(LK_NO) AS C, SUM(LK_CO) AS D FROM PCDTKCT(NULL, :NAM, "
+        ":D1, :D2, NULL, NULL, NULL, "
         "NULL, NULL, NULL, NULL, NULL, NULL)",
         period);
     EXPECT_DEC_EQ(totals->value(0).toDecimal(), totals->value(1).toDecimal());
@@ -239,7 +251,8 @@ TEST_F(BalanceEngine, GeneratedYearAgreesWithPlainSums)
             " WHERE D.NAM = :NAM AND D.TK_CO = :TK AND H.NGAY_HT BETWEEN :D1 AND :D2) AS C FROM RDB$DATABASE",
             p);
         const fb::Row r = du1tk(tk, d1, d2);
-        const fb::Decimal open = plain->value(0).toDecimal() + plain->value(1).toDecimal() - plain->value(2).toDecimal();
+        const fb::Decimal open =
+            plain->value(0).toDecimal() + plain->value(1).toDecimal() - plain->value(2).toDecimal();
         EXPECT_DEC_EQ(r["DU_NO1"].toDecimal() - r["DU_CO1"].toDecimal(), open);
         EXPECT_DEC_EQ(r["PS_NO"].toDecimal(), plain->value(3).toDecimal());
         EXPECT_DEC_EQ(r["PS_CO"].toDecimal(), plain->value(4).toDecimal());
@@ -251,7 +264,8 @@ TEST_F(BalanceEngine, GeneratedYearAgreesWithPlainSums)
 
         // The book's entries add up to the same turnover, and its last running balance is the closing one.
         const auto book = db.selectOne(
-            "SELECT SUM(PS_NO) AS SNO, SUM(PS_CO) AS SCO, COUNT(*) AS N FROM SOCAI2(NULL, 1, 1, :NAM, :D1, :D2, NULL, NULL, NULL, "
+            "SELECT SUM(PS_NO) AS SNO, SUM(PS_CO) AS SCO, COUNT(*) AS N FROM SOCAI2(NULL, 1, 1, :NAM, :D1, "
+            ":D2, NULL, NULL, NULL, "
             "NULL, :TK, NULL, NULL, NULL, NULL, 1, 1, NULL)",
             p);
         EXPECT_DEC_EQ(book->value(0).toDecimal(), r["PS_NO"].toDecimal());
@@ -275,16 +289,18 @@ TEST_F(BalanceEngine, QuantityCountsOnlyOnTheAccountThatKeepsIt)
     EXPECT_EQ(cash["DU_CO2_L"].toString(), "0.0000");
 
     // every account at once, and the cash book's entry
-    const auto all = db.selectOne("SELECT SUM(IIF(TK = '152', DU_NO2_L - DU_CO2_L, 0)) AS STORE, "
-                                  "SUM(IIF(TK = '1111', ABS(DU_NO2_L) + ABS(DU_CO2_L) + PS_CO_L, 0)) AS CASH "
-                                  "FROM PSODUTK(:NAM, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-                                  "NULL, NULL, 'TK')",
-                                  {{"NAM", kBookYear}});
+    const auto all = db.selectOne(
+        "SELECT SUM(IIF(TK = '152', DU_NO2_L - DU_CO2_L, 0)) AS STORE, "
+        "SUM(IIF(TK = '1111', ABS(DU_NO2_L) + ABS(DU_CO2_L) + PS_CO_L, 0)) AS CASH "
+        "FROM PSODUTK(:NAM, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, NULL, 'TK')",
+        {{"NAM", kBookYear}});
     EXPECT_EQ(all->value(0).toString(), "10.0000");
     EXPECT_EQ(all->value(1).toString(), "0.0000");
-    const auto book = db.selectOne("SELECT PS_CO, PS_CO_L, DU_CO2_L FROM SOCAI2(NULL, 1, 1, :NAM, NULL, NULL, NULL, "
-                                   "NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, 1, 1, NULL)",
-                                   {{"NAM", kBookYear}});
+    const auto book = db.selectOne(
+        "SELECT PS_CO, PS_CO_L, DU_CO2_L FROM SOCAI2(NULL, 1, 1, :NAM, NULL, NULL, NULL, "
+        "NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, 1, 1, NULL)",
+        {{"NAM", kBookYear}});
     EXPECT_EQ(book->value(0).toString(), "1000000.00");
     EXPECT_EQ(book->value(1).toString(), "0.0000");
     EXPECT_EQ(book->value(2).toString(), "0.0000");

@@ -11,10 +11,10 @@
 #include "platform/fb/Transaction.h"
 #include "platform/report/Export.h"
 #include "reports/framework/BookRun.h"
+#include "reports/objects/StatementForms.h"
 #include "reports/statements/BCPL02FORM.h"
 #include "reports/statements/DUCTFORM.h"
 #include "reports/statements/F026HFORM.h"
-#include "reports/objects/StatementForms.h"
 
 using namespace vuk::test;
 

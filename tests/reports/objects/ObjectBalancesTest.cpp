@@ -9,8 +9,8 @@
 #include <QSpinBox>
 
 #include "platform/report/Export.h"
-#include "reports/statements/DUCTFORM.h"
 #include "reports/objects/StatementForms.h"
+#include "reports/statements/DUCTFORM.h"
 
 using namespace vuk::test;
 

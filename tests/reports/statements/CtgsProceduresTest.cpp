@@ -47,8 +47,9 @@ protected:
     QMap<QString, fb::Row> tree(const QDate& d1, const QDate& d2, const fb::Value& tknb = {})
     {
         QMap<QString, fb::Row> out;
-        for (const fb::Row& r : rows("SELECT * FROM PSODUTKCAY(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, :NB)",
-                                     {{"NAM", kBookYear}, {"D1", fb::Value(d1)}, {"D2", fb::Value(d2)}, {"NB", tknb}}))
+        for (const fb::Row& r :
+             rows("SELECT * FROM PSODUTKCAY(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, :NB)",
+                  {{"NAM", kBookYear}, {"D1", fb::Value(d1)}, {"D2", fb::Value(d2)}, {"NB", tknb}}))
             out.insert(r["TK"].toString(), r);
         return out;
     }
@@ -106,9 +107,10 @@ TEST_F(CtgsProcedures, AccountTreeOfTheSecondQuarter)
 TEST_F(CtgsProcedures, AccountTreeIsTheEngineWhereNoAccountIsTwoSided)
 {
     // A second currency under 111: the foreign figures of 111 no longer add up.
-    db.execute("INSERT INTO DMTTE (NAM, MA_HIEU, TEN_HIEU) SELECT :NAM, 'EUR', 'Euro' FROM RDB$DATABASE "
-               "WHERE NOT EXISTS (SELECT 1 FROM DMTTE WHERE NAM = :NAM AND MA_HIEU = 'EUR')",
-               {{"NAM", kBookYear}});
+    db.execute(
+        "INSERT INTO DMTTE (NAM, MA_HIEU, TEN_HIEU) SELECT :NAM, 'EUR', 'Euro' FROM RDB$DATABASE "
+        "WHERE NOT EXISTS (SELECT 1 FROM DMTTE WHERE NAM = :NAM AND MA_HIEU = 'EUR')",
+        {{"NAM", kBookYear}});
     ctgs::addCt(db, 50, "PT", "PT050", QDate(kBookYear, 5, 2), QDate(kBookYear, 5, 2), {}, "Thu ngoại tệ",
                 {{"1112", "461211", 300'000, {}, {}, 10, "EUR"}});
     const QMap<QString, fb::Row> t = tree(q2a, q2b);
@@ -118,7 +120,8 @@ TEST_F(CtgsProcedures, AccountTreeIsTheEngineWhereNoAccountIsTwoSided)
     for (auto it = t.begin(); it != t.end(); ++it) {
         const QString tk = it.key();
         const auto twoSided = db.selectOne(
-            "SELECT COUNT(*) AS N FROM DMTK WHERE NAM = :NAM AND MA_HIEU STARTING WITH :TK AND TK_DU_NCL NOT IN ('N', 'C')",
+            "SELECT COUNT(*) AS N FROM DMTK WHERE NAM = :NAM AND MA_HIEU STARTING WITH :TK AND TK_DU_NCL NOT "
+            "IN ('N', 'C')",
             {{"NAM", kBookYear}, {"TK", tk}});
         if ((*twoSided)["N"].toInt64() > 0) continue;
         SCOPED_TRACE(tk.toStdString());
@@ -134,8 +137,8 @@ TEST_F(CtgsProcedures, AccountTreeIsTheEngineWhereNoAccountIsTwoSided)
 TEST_F(CtgsProcedures, JournalLinesByFilter)
 {
     // 461 on both sides of one line: listed once when both sides are asked for.
-    ctgs::addCt(db, 60, "CTK", "CTK02", QDate(kBookYear, 5, 10), QDate(kBookYear, 5, 10), {}, "Điều chỉnh nguồn",
-                {{"46111", "461211", 300'000}});
+    ctgs::addCt(db, 60, "CTK", "CTK02", QDate(kBookYear, 5, 10), QDate(kBookYear, 5, 10), {},
+                "Điều chỉnh nguồn", {{"46111", "461211", 300'000}});
     struct Case {
         const char* name;
         int no, co;
@@ -144,49 +147,122 @@ TEST_F(CtgsProcedures, JournalLinesByFilter)
         int count;
         qint64 sum;
     } cases[] = {
-        {"every line of the half year", 1, 1, {}, {}, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 14, 68'580'000},
+        {"every line of the half year",
+         1,
+         1,
+         {},
+         {},
+         nullptr,
+         nullptr,
+         nullptr,
+         nullptr,
+         nullptr,
+         nullptr,
+         14,
+         68'580'000},
         {"1111 debits", 1, 0, {}, {}, "1111", nullptr, nullptr, nullptr, nullptr, nullptr, 2, 10'600'000},
         {"1111 credits", 0, 1, {}, {}, "1111", nullptr, nullptr, nullptr, nullptr, nullptr, 6, 3'930'000},
         {"1111 both sides", 1, 1, {}, {}, "1111", nullptr, nullptr, nullptr, nullptr, nullptr, 8, 14'530'000},
-        {"1111 debits of Q1, by posting date", 1, 0, {kBookYear, 1, 1}, {kBookYear, 3, 31}, "1111", nullptr, nullptr,
-         nullptr, nullptr, nullptr, 1, 10'000'000},
-        {"prefix 111 both sides", 1, 1, {}, {}, "111", nullptr, nullptr, nullptr, nullptr, nullptr, 9, 16'930'000},
+        {"1111 debits of Q1, by posting date",
+         1,
+         0,
+         {kBookYear, 1, 1},
+         {kBookYear, 3, 31},
+         "1111",
+         nullptr,
+         nullptr,
+         nullptr,
+         nullptr,
+         nullptr,
+         1,
+         10'000'000},
+        {"prefix 111 both sides",
+         1,
+         1,
+         {},
+         {},
+         "111",
+         nullptr,
+         nullptr,
+         nullptr,
+         nullptr,
+         nullptr,
+         9,
+         16'930'000},
         {"posting voucher 01", 1, 1, {}, {}, nullptr, nullptr, "01", nullptr, nullptr, nullptr, 4, 3'800'000},
-        {"posting voucher 01 on 1111", 1, 1, {}, {}, "1111", nullptr, "01", nullptr, nullptr, nullptr, 4, 3'800'000},
+        {"posting voucher 01 on 1111",
+         1,
+         1,
+         {},
+         {},
+         "1111",
+         nullptr,
+         "01",
+         nullptr,
+         nullptr,
+         nullptr,
+         4,
+         3'800'000},
         {"supplier A debits", 1, 0, {}, {}, "3311", "NCC_A", nullptr, nullptr, nullptr, nullptr, 2, 580'000},
         {"supplier A credits", 0, 1, {}, {}, "3311", "NCC_A", nullptr, nullptr, nullptr, nullptr, 1, 700'000},
         {"461 credits", 0, 1, {}, {}, "461", nullptr, nullptr, nullptr, nullptr, nullptr, 4, 13'300'000},
         {"461 debits", 1, 0, {}, {}, "461", nullptr, nullptr, nullptr, nullptr, nullptr, 1, 300'000},
-        {"461 both sides, the line once", 1, 1, {}, {}, "461", nullptr, nullptr, nullptr, nullptr, nullptr, 4, 13'300'000},
+        {"461 both sides, the line once",
+         1,
+         1,
+         {},
+         {},
+         "461",
+         nullptr,
+         nullptr,
+         nullptr,
+         nullptr,
+         nullptr,
+         4,
+         13'300'000},
         // Numbers compare as numbers across types: PC001..PC003 takes PT001..3, PT002, 001, CTK01, CTK02.
-        {"numbers 1 to 3", 1, 1, {}, {}, nullptr, nullptr, nullptr, "PC001", "PC003", nullptr, 11, 18'450'000},
+        {"numbers 1 to 3",
+         1,
+         1,
+         {},
+         {},
+         nullptr,
+         nullptr,
+         nullptr,
+         "PC001",
+         "PC003",
+         nullptr,
+         11,
+         18'450'000},
         {"numbers from 5", 1, 1, {}, {}, nullptr, nullptr, nullptr, "5", nullptr, nullptr, 3, 50'130'000},
         {"dollars", 1, 1, {}, {}, nullptr, nullptr, nullptr, nullptr, nullptr, "USD", 1, 2'400'000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto v = [](const char* s) { return s ? fb::Value(QString::fromUtf8(s)) : fb::Value(); };
-        const auto r = rows("SELECT COUNT(*) AS N, SUM(TIEN) AS T, COUNT(DISTINCT STT_REC0) AS K FROM PCHUNGTU(NULL, "
-                            ":NO, :CO, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, :TK, :S1, NULL, NULL, :TTE, :GS, :C1, :C2)",
-                            {{"NO", c.no},
-                             {"CO", c.co},
-                             {"NAM", kBookYear},
-                             {"D1", c.d1.isValid() ? fb::Value(c.d1) : fb::Value()},
-                             {"D2", c.d2.isValid() ? fb::Value(c.d2) : fb::Value()},
-                             {"TK", v(c.tk)},
-                             {"S1", v(c.so1)},
-                             {"TTE", v(c.tte)},
-                             {"GS", v(c.ctgs)},
-                             {"C1", v(c.ct1)},
-                             {"C2", v(c.ct2)}});
+        const auto r = rows(
+            "SELECT COUNT(*) AS N, SUM(TIEN) AS T, COUNT(DISTINCT STT_REC0) AS K FROM PCHUNGTU(NULL, "
+            ":NO, :CO, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, :TK, :S1, NULL, NULL, :TTE, :GS, :C1, :C2)",
+            {{"NO", c.no},
+             {"CO", c.co},
+             {"NAM", kBookYear},
+             {"D1", c.d1.isValid() ? fb::Value(c.d1) : fb::Value()},
+             {"D2", c.d2.isValid() ? fb::Value(c.d2) : fb::Value()},
+             {"TK", v(c.tk)},
+             {"S1", v(c.so1)},
+             {"TTE", v(c.tte)},
+             {"GS", v(c.ctgs)},
+             {"C1", v(c.ct1)},
+             {"C2", v(c.ct2)}});
         EXPECT_EQ(r[0]["N"].toInt64(), c.count);
         EXPECT_EQ(r[0]["K"].toInt64(), c.count);
         EXPECT_TRUE(dec(r[0]["T"]) == dec(c.sum)) << r[0]["T"].toString().toStdString();
     }
     // The columns a listing prints, computed numbers included.
-    const auto r = rows("SELECT * FROM PCHUNGTU(NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1112', NULL, NULL, "
-                        "NULL, NULL, NULL, NULL, NULL)",
-                        {{"NAM", kBookYear}});
+    const auto r = rows(
+        "SELECT * FROM PCHUNGTU(NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1112', NULL, NULL, "
+        "NULL, NULL, NULL, NULL, NULL)",
+        {{"NAM", kBookYear}});
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0]["SO_CT"].toString(), "PT002");
     EXPECT_EQ(r[0]["SO_CTN"].toInt64(), 2);

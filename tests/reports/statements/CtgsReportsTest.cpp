@@ -65,7 +65,8 @@ protected:
         dm->qDmctgs.close();
         dm->qDmctgs.open();
         rpt::Report::setTemplateDir(dir.path() + "/REPORTS");
-        TBASERPForm::setPreviewHandler([this](TBASERPForm&, const rpt::PreparedReport& r) { shown.push_back(r); });
+        TBASERPForm::setPreviewHandler(
+            [this](TBASERPForm&, const rpt::PreparedReport& r) { shown.push_back(r); });
         QzMessageLog::instance().clear();
     }
     void TearDown() override
@@ -99,13 +100,15 @@ protected:
     }
 
     // The body's cells of a cross-tab as row -> column label -> amount.
-    static QMap<QString, QMap<QString, fb::Decimal>> cells(const ds::MemTable& t, const QString& rowKey, int fixed)
+    static QMap<QString, QMap<QString, fb::Decimal>> cells(const ds::MemTable& t, const QString& rowKey,
+                                                           int fixed)
     {
         QMap<QString, QMap<QString, fb::Decimal>> out;
         const int k = t.field(rowKey).index();
         for (int r = 0; r < t.recordCount(); ++r)
             for (int c = fixed; c < t.fieldCount(); ++c)
-                if (!t.valueAt(r, c).isNull()) out[t.valueAt(r, k).toString()][t.field(c).label()] += dec(t.valueAt(r, c));
+                if (!t.valueAt(r, c).isNull())
+                    out[t.valueAt(r, k).toString()][t.field(c).label()] += dec(t.valueAt(r, c));
         return out;
     }
 
@@ -133,8 +136,8 @@ TEST_F(CtgsReports, PostingVoucherPrintHasARowPerSourceVoucher)
     EXPECT_TRUE(dec(f->mTongps.valueAt(0, f->mTongps.field("TIEN").index())) == dec(3'800'000));
     EXPECT_TRUE(dec(f->mTongps.valueAt(0, 6)) == dec(2'500'000));
     const QStringList t = allTexts(shown[0]);
-    for (const char* s : {"BẢNG KÊ CHỨNG TỪ GHI SỔ SỐ 01", "Kèm theo 3 chứng từ gốc", "3.800.000", "2.500.000",
-                          "Tài khoản Nợ", "Chi hội nghị và trả nợ"})
+    for (const char* s : {"BẢNG KÊ CHỨNG TỪ GHI SỔ SỐ 01", "Kèm theo 3 chứng từ gốc", "3.800.000",
+                          "2.500.000", "Tài khoản Nợ", "Chi hội nghị và trả nợ"})
         EXPECT_TRUE(t.join("\n").contains(QString::fromUtf8(s))) << s;
     EXPECT_TRUE(shown[0].textsOf("txtTK").value(0).startsWith(QStringLiteral("Tài khoản Có")));
     EXPECT_TRUE(shown[0].textsOf("txtTK").value(0).contains(QStringLiteral("1111")));
@@ -159,8 +162,8 @@ TEST_F(CtgsReports, PrintPartsFollowTheSlots)
     const char* tk[] = {"312", "3311", "661211", "661212", "661221", "1121", "152", "2411", "3318"};
     std::vector<ctgs::Ln> lines;
     for (const char* a : tk) lines.push_back({a, "1111", 10'000});
-    ctgs::addCt(dm->Cnn, 90, "PC", "PC090", QDate(kBookYear, 6, 30), QDate(kBookYear, 6, 30), "99", "Chi nhiều khoản",
-                lines);
+    ctgs::addCt(dm->Cnn, 90, "PC", "PC090", QDate(kBookYear, 6, 30), QDate(kBookYear, 6, 30), "99",
+                "Chi nhiều khoản", lines);
     dm->qDmctgs.close();
     dm->qDmctgs.open();
     auto f = print<TInctgs1Form>("99", 10041);
@@ -196,7 +199,8 @@ TEST_F(CtgsReports, PostingVoucherByLinesAndTotals)
     EXPECT_EQ(g->recc(), 3);
     EXPECT_EQ(g->rp.variable("VTK").toString(), "1111");
     EXPECT_EQ(g->rp.variable("VNOCO").toString(), "C");
-    EXPECT_TRUE(shown.at(1).textsOf("txtDOITUONG").join("\n").contains(QStringLiteral("Kèm theo 3 chứng từ gốc")));
+    EXPECT_TRUE(
+        shown.at(1).textsOf("txtDOITUONG").join("\n").contains(QStringLiteral("Kèm theo 3 chứng từ gốc")));
     // A quote in the side reaches the report as one text.
     g->vNoCo = QStringLiteral("C'N");
     ASSERT_TRUE(g->cmdChap_NhanClick());
@@ -312,12 +316,14 @@ TEST_F(CtgsReports, SourceVoucherSummaryOfCashCredits)
     EXPECT_TRUE(c["PC001"]["661211"] == dec(1'000'000));
     EXPECT_TRUE(c["PC001"]["3311"] == dec(500'000));
     // The total is the engine's credit turnover of the account.
-    const auto e = *dm->Cnn.selectOne("SELECT PS_CO FROM PDU1TK(NULL, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, "
-                                      "NULL, NULL, NULL)",
-                                      {{"NAM", kBookYear}});
+    const auto e = *dm->Cnn.selectOne(
+        "SELECT PS_CO FROM PDU1TK(NULL, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, "
+        "NULL, NULL, NULL)",
+        {{"NAM", kBookYear}});
     EXPECT_TRUE(dec(f.mTongps.valueAt(0, f.mTongps.field("TIEN").index())) == dec(e["PS_CO"]));
     fb::Decimal rows;
-    for (int r = 0; r < f.mKetQua.recordCount(); ++r) rows += dec(f.mKetQua.valueAt(r, f.mKetQua.field("TIEN").index()));
+    for (int r = 0; r < f.mKetQua.recordCount(); ++r)
+        rows += dec(f.mKetQua.valueAt(r, f.mKetQua.field("TIEN").index()));
     EXPECT_TRUE(rows == dec(3'930'000));
     EXPECT_EQ(shown.at(0).textsOf("txtTK"), QStringList{"Ghi Có tài khoản 1111"});
     EXPECT_EQ(shown[0].textsOf("txtTK_DU"), QStringList{"Ghi Nợ các tài khoản"});
@@ -330,7 +336,8 @@ TEST_F(CtgsReports, SourceVoucherSummaryOfCashCredits)
     ASSERT_TRUE(f.cmdChap_NhanClick());
     const QString both = shown.back().textsOf("txtTK_DU").join("\n");
     EXPECT_GE(both.indexOf(QStringLiteral("Ghi Nợ các tài khoản")), 0) << both.toStdString();
-    EXPECT_GT(both.indexOf(QStringLiteral("Ghi Nợ các tài khoản")), both.indexOf(QStringLiteral("Ghi Có tài khoản 1111")));
+    EXPECT_GT(both.indexOf(QStringLiteral("Ghi Nợ các tài khoản")),
+              both.indexOf(QStringLiteral("Ghi Có tài khoản 1111")));
     EXPECT_GE(both.indexOf(QStringLiteral("Ghi Có tài khoản 1111")), 0);
 
     // 17 counter-accounts make two parts (6 + 11), an 18th a third.
@@ -402,7 +409,8 @@ TEST_F(CtgsReports, JournalLedgerAddsUpToItsTotals)
     for (int c = fixed; c < f.mKetQua.fieldCount(); ++c) labels2 << f.mKetQua.field(c).label();
     EXPECT_TRUE(labels2.contains("N008"));
     QStringList nums2;
-    for (int r = 0; r < f.mKetQua.recordCount(); ++r) nums2 << f.mKetQua.valueAt(r, f.mKetQua.field("SO_CTGS").index()).toString();
+    for (int r = 0; r < f.mKetQua.recordCount(); ++r)
+        nums2 << f.mKetQua.valueAt(r, f.mKetQua.field("SO_CTGS").index()).toString();
     EXPECT_EQ(nums2, (QStringList{"02", "03", "04", "9", "10", ""}));
     // 2 + 10 + 10 ... slots: as many parts as the columns need.
     EXPECT_EQ(int(shown.size()), TBASERPForm::crossParts(f.mKetQua.fieldCount(), 8, 2, 10));
@@ -414,8 +422,8 @@ TEST_F(CtgsReports, JournalLedgerAddsUpToItsTotals)
     p.start("pdftotext", {"-layout", pdf, "-"});
     ASSERT_TRUE(p.waitForFinished(60000));
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    for (const char* s : {"NHẬT KÝ - SỔ CÁI", "Số dư đầu kỳ", "Cộng phát sinh", "Lũy kế từ đầu năm", "Số dư cuối kỳ",
-                          "31.200.000"})
+    for (const char* s : {"NHẬT KÝ - SỔ CÁI", "Số dư đầu kỳ", "Cộng phát sinh", "Lũy kế từ đầu năm",
+                          "Số dư cuối kỳ", "31.200.000"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
 }
 
@@ -424,7 +432,8 @@ TEST_F(CtgsReports, AFailingProcedureShowsOneErrorAndNoPreview)
     dm->Cnn.execute("CREATE EXCEPTION E_THU 'Lỗi thử'");
     dm->Cnn.execute(
         "CREATE OR ALTER PROCEDURE PSODKCTGS (PMA_DV2 VARCHAR(20), PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, "
-        "PMA_CLK VARCHAR(20), PTKNB INTEGER, PSAPXEP INTEGER) RETURNS (SO_CTGS VARCHAR(10), TIEN NUMERIC(18,4)) "
+        "PMA_CLK VARCHAR(20), PTKNB INTEGER, PSAPXEP INTEGER) RETURNS (SO_CTGS VARCHAR(10), TIEN "
+        "NUMERIC(18,4)) "
         "AS BEGIN EXCEPTION E_THU; SUSPEND; END");
     TSoDkCTGSForm f;
     f.ReportTmp = QStringLiteral("SODKCTGS.FR3");

@@ -53,9 +53,12 @@ protected:
         ctgs::createCtgsFixture(db);
         const int y = kBookYear;
         // Amounts 1.000, 5.000, 5.001 under numbers "9", "10", "PT005"; 461 on both sides of a line.
-        ctgs::addCt(db, 20, "PT", "9", QDate(y, 5, 5), QDate(y, 5, 5), {}, "Thu phí", {{"1111", "5111", 1'000}});
-        ctgs::addCt(db, 21, "PT", "10", QDate(y, 5, 6), QDate(y, 5, 6), {}, "Thu phí", {{"1111", "5111", 5'000}});
-        ctgs::addCt(db, 22, "PT", "PT005", QDate(y, 5, 7), QDate(y, 5, 7), {}, "Thu phí", {{"1111", "5111", 5'001}});
+        ctgs::addCt(db, 20, "PT", "9", QDate(y, 5, 5), QDate(y, 5, 5), {}, "Thu phí",
+                    {{"1111", "5111", 1'000}});
+        ctgs::addCt(db, 21, "PT", "10", QDate(y, 5, 6), QDate(y, 5, 6), {}, "Thu phí",
+                    {{"1111", "5111", 5'000}});
+        ctgs::addCt(db, 22, "PT", "PT005", QDate(y, 5, 7), QDate(y, 5, 7), {}, "Thu phí",
+                    {{"1111", "5111", 5'001}});
         ctgs::addCt(db, 23, "CTK", "CTK05", QDate(y, 5, 10), QDate(y, 5, 10), {}, "Điều chỉnh nguồn",
                     {{"46111", "461211", 300'000}});
         // A supplier's debt passed to the other: 3311 on both sides.
@@ -66,14 +69,18 @@ protected:
                     {{"661211", "1111", 40'000}});
         // Tools in and out by object, with quantities.
         for (const auto& [code, name] : {std::pair{"CC01", "Bàn làm việc"}, std::pair{"CC02", "Máy vi tính"}})
-            db.execute("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:NAM, '09', :MA, :TEN, 'C')",
-                       {{"NAM", y}, {"MA", QString::fromUtf8(code)}, {"TEN", QString::fromUtf8(name)}});
-        db.execute("INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI) VALUES "
-                   "(30, :NAM, 'D08', 'CC1', :D1, :D1, 'Đưa công cụ vào sử dụng')",
-                   {{"NAM", y}, {"D1", fb::Value(QDate(y, 3, 10))}});
-        db.execute("INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI) VALUES "
-                   "(31, :NAM, 'D08', 'CC2', :D1, :D1, 'Thanh lý công cụ')",
-                   {{"NAM", y}, {"D1", fb::Value(QDate(y, 5, 20))}});
+            db.execute(
+                "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:NAM, '09', :MA, :TEN, "
+                "'C')",
+                {{"NAM", y}, {"MA", QString::fromUtf8(code)}, {"TEN", QString::fromUtf8(name)}});
+        db.execute(
+            "INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI) VALUES "
+            "(30, :NAM, 'D08', 'CC1', :D1, :D1, 'Đưa công cụ vào sử dụng')",
+            {{"NAM", y}, {"D1", fb::Value(QDate(y, 3, 10))}});
+        db.execute(
+            "INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI) VALUES "
+            "(31, :NAM, 'D08', 'CC2', :D1, :D1, 'Thanh lý công cụ')",
+            {{"NAM", y}, {"D1", fb::Value(QDate(y, 5, 20))}});
         struct Tool {
             qint64 rec0, rec;
             const char *no, *co, *code;
@@ -83,24 +90,27 @@ protected:
                      {3002, 30, "N005", nullptr, "CC02", 1, 12'000'000},
                      {3101, 31, nullptr, "N005", "CC01", 1, 1'500'000}};
         for (const Tool& t : tools)
-            db.execute("INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, NHOM_NO1, MA_NO1, TK_CO, NHOM_CO1, MA_CO1, SL, "
-                       "GIA, TIEN) VALUES (:NAM, :R, :R0, :NO, :GN, :MN, :CO, :GC, :MC, :SL, :GIA, :TIEN)",
-                       {{"NAM", y},
-                        {"R", fb::Value(static_cast<long long>(t.rec))},
-                        {"R0", fb::Value(static_cast<long long>(t.rec0))},
-                        {"NO", t.no ? fb::Value(QString(t.no)) : fb::Value()},
-                        {"GN", t.no ? fb::Value(QStringLiteral("09")) : fb::Value()},
-                        {"MN", t.no ? fb::Value(QString(t.code)) : fb::Value()},
-                        {"CO", t.co ? fb::Value(QString(t.co)) : fb::Value()},
-                        {"GC", t.co ? fb::Value(QStringLiteral("09")) : fb::Value()},
-                        {"MC", t.co ? fb::Value(QString(t.code)) : fb::Value()},
-                        {"SL", t.sl},
-                        {"GIA", fb::Value(static_cast<long long>(t.gia))},
-                        {"TIEN", fb::Value(static_cast<long long>(t.gia * t.sl))}});
+            db.execute(
+                "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, NHOM_NO1, MA_NO1, TK_CO, NHOM_CO1, "
+                "MA_CO1, SL, "
+                "GIA, TIEN) VALUES (:NAM, :R, :R0, :NO, :GN, :MN, :CO, :GC, :MC, :SL, :GIA, :TIEN)",
+                {{"NAM", y},
+                 {"R", fb::Value(static_cast<long long>(t.rec))},
+                 {"R0", fb::Value(static_cast<long long>(t.rec0))},
+                 {"NO", t.no ? fb::Value(QString(t.no)) : fb::Value()},
+                 {"GN", t.no ? fb::Value(QStringLiteral("09")) : fb::Value()},
+                 {"MN", t.no ? fb::Value(QString(t.code)) : fb::Value()},
+                 {"CO", t.co ? fb::Value(QString(t.co)) : fb::Value()},
+                 {"GC", t.co ? fb::Value(QStringLiteral("09")) : fb::Value()},
+                 {"MC", t.co ? fb::Value(QString(t.code)) : fb::Value()},
+                 {"SL", t.sl},
+                 {"GIA", fb::Value(static_cast<long long>(t.gia))},
+                 {"TIEN", fb::Value(static_cast<long long>(t.gia * t.sl))}});
         dm->M_Nam = y;
         dm->SetPNAM();
         rpt::Report::setTemplateDir(dir.path() + "/REPORTS");
-        TBASERPForm::setPreviewHandler([this](TBASERPForm&, const rpt::PreparedReport& r) { shown.push_back(r); });
+        TBASERPForm::setPreviewHandler(
+            [this](TBASERPForm&, const rpt::PreparedReport& r) { shown.push_back(r); });
         QzMessageLog::instance().clear();
     }
     void TearDown() override
@@ -129,8 +139,10 @@ protected:
     fb::Row one(const QString& sql, const fb::Params& p = {}) { return *dm->Cnn.selectOne(sql, p); }
     fb::Row engine(const QString& tk)
     {
-        return one("SELECT * FROM PDU1TK(NULL, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, :TK, NULL, NULL, NULL, NULL)",
-                   {{"NAM", kBookYear}, {"TK", tk}});
+        return one(
+            "SELECT * FROM PDU1TK(NULL, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, :TK, NULL, NULL, NULL, "
+            "NULL)",
+            {{"NAM", kBookYear}, {"TK", tk}});
     }
 
     ProgramDir dir;
@@ -142,10 +154,12 @@ TEST_F(VoucherListing, ListingTiesToTheJournalAndTheEngine)
 {
     auto f = listing();
     ASSERT_TRUE(f->cmdChap_NhanClick()) << messages().join("\n").toStdString();
-    const fb::Row all = one("SELECT COUNT(*) AS N, SUM(D.TIEN) AS T FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC "
-                            "WHERE H.NAM = :NAM AND H.NGAY_HT BETWEEN :D1 AND :D2",
-                            {{"NAM", kBookYear}, {"D1", fb::Value(QDate(kBookYear, 1, 1))},
-                             {"D2", fb::Value(QDate(kBookYear, 12, 31))}});
+    const fb::Row all =
+        one("SELECT COUNT(*) AS N, SUM(D.TIEN) AS T FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC "
+            "WHERE H.NAM = :NAM AND H.NGAY_HT BETWEEN :D1 AND :D2",
+            {{"NAM", kBookYear},
+             {"D1", fb::Value(QDate(kBookYear, 1, 1))},
+             {"D2", fb::Value(QDate(kBookYear, 12, 31))}});
     EXPECT_EQ(totals(*f).first, all["N"].toInt64());
     EXPECT_TRUE(totals(*f).second == dec(all["T"]));
     // In date and number order: "9" before "10".
@@ -161,8 +175,8 @@ TEST_F(VoucherListing, ListingTiesToTheJournalAndTheEngine)
         const char* tk;
         int side;  // 0 debits, 1 credits, 2 both
         const char* tkDu;
-    } cases[] = {{"1111", 0, ""}, {"1111", 1, ""}, {"1111", 2, ""}, {"3311", 0, ""}, {"3311", 1, ""}, {"3311", 2, ""},
-                 {"1111", 2, "3311"}};
+    } cases[] = {{"1111", 0, ""}, {"1111", 1, ""}, {"1111", 2, ""},    {"3311", 0, ""},
+                 {"3311", 1, ""}, {"3311", 2, ""}, {"1111", 2, "3311"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tk) + " " + std::to_string(c.side) + " " + c.tkDu);
         auto g = listing();
@@ -174,17 +188,21 @@ TEST_F(VoucherListing, ListingTiesToTheJournalAndTheEngine)
         EXPECT_EQ(g->qBKCT.param("CHECKNO").toInt64(), c.side == 1 ? 0 : 1);
         EXPECT_EQ(g->qBKCT.param("CHECKCO").toInt64(), c.side == 0 ? 0 : 1);
         const fb::Row e = engine(c.tk);
-        fb::Decimal want = c.side == 0 ? dec(e["PS_NO"]) : c.side == 1 ? dec(e["PS_CO"]) : dec(e["PS_NO"]) + dec(e["PS_CO"]);
+        fb::Decimal want = c.side == 0   ? dec(e["PS_NO"])
+                           : c.side == 1 ? dec(e["PS_CO"])
+                                         : dec(e["PS_NO"]) + dec(e["PS_CO"]);
         if (c.side == 2) {
-            const fb::Row both = one("SELECT COALESCE(SUM(TIEN), 0) AS T FROM CTKT_D WHERE NAM = :NAM AND TK_NO STARTING "
-                                     "WITH :TK AND TK_CO STARTING WITH :TK",
-                                     {{"NAM", kBookYear}, {"TK", QString(c.tk)}});
+            const fb::Row both =
+                one("SELECT COALESCE(SUM(TIEN), 0) AS T FROM CTKT_D WHERE NAM = :NAM AND TK_NO STARTING "
+                    "WITH :TK AND TK_CO STARTING WITH :TK",
+                    {{"NAM", kBookYear}, {"TK", QString(c.tk)}});
             want -= dec(both["T"]);
         }
         if (*c.tkDu) {
-            const fb::Row ab = one("SELECT SUM(TIEN) AS T FROM CTKT_D WHERE NAM = :NAM AND ((TK_NO STARTING WITH :A AND "
-                                   "TK_CO STARTING WITH :B) OR (TK_NO STARTING WITH :B AND TK_CO STARTING WITH :A))",
-                                   {{"NAM", kBookYear}, {"A", QString(c.tk)}, {"B", QString(c.tkDu)}});
+            const fb::Row ab =
+                one("SELECT SUM(TIEN) AS T FROM CTKT_D WHERE NAM = :NAM AND ((TK_NO STARTING WITH :A AND "
+                    "TK_CO STARTING WITH :B) OR (TK_NO STARTING WITH :B AND TK_CO STARTING WITH :A))",
+                    {{"NAM", kBookYear}, {"A", QString(c.tk)}, {"B", QString(c.tkDu)}});
             want = dec(ab["T"]);
             EXPECT_EQ(g->qBKCT.param("PTK_DU").toString(), c.tkDu);
         }
@@ -217,8 +235,10 @@ TEST_F(VoucherListing, PanelSendsWhatTheBoxesHold)
         ASSERT_TRUE(f->cmdChap_NhanClick());
         EXPECT_EQ(f->qBKCT.param("PLOAI_TIEN").toInt64(), a.loai);
         EXPECT_EQ(f->qBKCT.param("PTIEN1").toInt64(), a.p1);
-        if (a.p2 >= 0) EXPECT_EQ(f->qBKCT.param("PTIEN2").toInt64(), a.p2);
-        else EXPECT_TRUE(f->qBKCT.param("PTIEN2").isNull());
+        if (a.p2 >= 0)
+            EXPECT_EQ(f->qBKCT.param("PTIEN2").toInt64(), a.p2);
+        else
+            EXPECT_TRUE(f->qBKCT.param("PTIEN2").isNull());
         if (a.lines >= 0) EXPECT_EQ(f->qBKCT.recordCount(), a.lines);
     }
     // The amount boxes follow the choice.
@@ -257,7 +277,8 @@ TEST_F(VoucherListing, PanelSendsWhatTheBoxesHold)
     g->txtSo_Ct2->setText("PC010");
     ASSERT_TRUE(g->cmdChap_NhanClick());
     QStringList nums;
-    for (int r = 0; r < g->qBKCT.recordCount(); ++r) nums << g->qBKCT.valueAt(r, g->qBKCT.field("SO_CT").index()).toString();
+    for (int r = 0; r < g->qBKCT.recordCount(); ++r)
+        nums << g->qBKCT.valueAt(r, g->qBKCT.field("SO_CT").index()).toString();
     EXPECT_TRUE(nums.contains("PT005"));
     EXPECT_FALSE(nums.contains("PC050"));
 
@@ -320,16 +341,20 @@ TEST_F(VoucherListing, BoxesCheckAndMirror)
         const char* msg;
     } groups[] = {
         {"NHOM_CLK", &TBKCTFORM::txtMa_Clk,
-         "Khai báo nhóm chương, loại, khoản trong tham số hệ thống sai\rBạn phải khai báo lại nhóm CLK trong phần Hệ "
+         "Khai báo nhóm chương, loại, khoản trong tham số hệ thống sai\rBạn phải khai báo lại nhóm CLK trong "
+         "phần Hệ "
          "thống\\Các tham số hệ thống"},
         {"NHOM_CTMT", &TBKCTFORM::txtMa_CTMT,
-         "Khai báo nhóm chương trình mục tiêu trong tham số hệ thống sai\rBạn phải khai báo lại nhóm chương trình mục "
+         "Khai báo nhóm chương trình mục tiêu trong tham số hệ thống sai\rBạn phải khai báo lại nhóm chương "
+         "trình mục "
          "tiêu trong phần Hệ thống\\Các tham số hệ thống"},
         {"NHOM_DV", &TBKCTFORM::txtMa_Dv,
-         "Khai báo nhóm đơn vị trong tham số hệ thống sai\rBạn phải khai báo lại nhóm đơn vị trong phần Hệ thống\\Các "
+         "Khai báo nhóm đơn vị trong tham số hệ thống sai\rBạn phải khai báo lại nhóm đơn vị trong phần Hệ "
+         "thống\\Các "
          "tham số hệ thống"},
         {"NHOM_NV", &TBKCTFORM::txtMa_Nv,
-         "Khai báo nhóm tích chất nguồn trong tham số hệ thống sai\rBạn phải khai báo lại nhóm Tính chất nguồn trong "
+         "Khai báo nhóm tích chất nguồn trong tham số hệ thống sai\rBạn phải khai báo lại nhóm Tính chất "
+         "nguồn trong "
          "phần Hệ thống\\Các tham số hệ thống"},
     };
     for (const Group& gr : groups) {
@@ -404,8 +429,9 @@ TEST_F(VoucherListing, ListingPrintsAndExports)
         if (i > 0 && (total.size() - i) % 3 == 0) dotted += '.';
         dotted += total[i];
     }
-    for (const QString& s : {QStringLiteral("BẢNG KÊ CHỨNG TỪ"), QStringLiteral("Từ ngày 01/01/2024 đến ngày 31/12/2024"),
-                             QStringLiteral("Tổng cộng"), QStringLiteral("Tài khoản: 1111"), dotted})
+    for (const QString& s :
+         {QStringLiteral("BẢNG KÊ CHỨNG TỪ"), QStringLiteral("Từ ngày 01/01/2024 đến ngày 31/12/2024"),
+          QStringLiteral("Tổng cộng"), QStringLiteral("Tài khoản: 1111"), dotted})
         EXPECT_TRUE(text.contains(s)) << s.toStdString();
 
     // Reopened by LibreOffice, the spreadsheet has its amounts as numbers and its dates as dates.

@@ -26,8 +26,8 @@ struct Recorder : PrintOutput {
         int kind = 0;
         QString templateName;
         int pages = 0;
-        QStringList texts;       // every text of a report, the text of a document
-        docs::RtfDocument doc;   // a merged document read back
+        QStringList texts;      // every text of a report, the text of a document
+        docs::RtfDocument doc;  // a merged document read back
         QByteArray raw;
     };
     QString copies = QStringLiteral("2");
@@ -54,7 +54,8 @@ struct Recorder : PrintOutput {
             EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << d.file.toStdString();
             s.raw = f.readAll();
             QString err;
-            EXPECT_TRUE(docs::readRtf(s.raw, &s.doc, &err)) << d.templateName.toStdString() << ": " << err.toStdString();
+            EXPECT_TRUE(docs::readRtf(s.raw, &s.doc, &err))
+                << d.templateName.toStdString() << ": " << err.toStdString();
             s.texts << s.doc.text;
             EXPECT_TRUE(QFileInfo(d.file).fileName().contains(QRegularExpression("^T[A-Z]{19}\\.rtf$")))
                 << d.file.toStdString();
@@ -67,7 +68,8 @@ struct Recorder : PrintOutput {
     QStringList order() const
     {
         QStringList out;
-        for (const Shown& s : shown) out << QString("%1 %2 %3").arg(s.routine).arg(s.kind).arg(s.templateName);
+        for (const Shown& s : shown)
+            out << QString("%1 %2 %3").arg(s.routine).arg(s.kind).arg(s.templateName);
         return out;
     }
 };
@@ -82,7 +84,8 @@ protected:
             // a folder of its own in place of the link to the built one: the cases remove templates
             QFile::remove(dir.file(sub));
             QDir().mkpath(dir.file(sub));
-            for (const QString& f : src.entryList(QDir::Files)) QFile::copy(src.filePath(f), dir.file(QString(sub) + "/" + f));
+            for (const QString& f : src.entryList(QDir::Files))
+                QFile::copy(src.filePath(f), dir.file(QString(sub) + "/" + f));
         }
         rpt::Report::setTemplateDir(dir.file("REPORTS"));
         setSysvar("M_TEN_CQ2", "Trường Tiểu học Đông Á");
@@ -103,8 +106,10 @@ protected:
         for (const QString& l : lines) basic << l.section(u';', 0, 2);
         const qint64 key = addVoucher("PT", "PT01", QDate(year, 3, 5), basic);
         sql("UPDATE CTKT_H SET ONG_BA = :O, DIEN_GIAI = :D, NGAY_CT = :N WHERE STT_REC = :K",
-            {{"O", fb::Value(ongBa)}, {"D", fb::Value(QString::fromUtf8("Chi hoạt động"))},
-             {"N", fb::Value(QDate(year, 3, 5))}, {"K", fb::Value(static_cast<long long>(key))}});
+            {{"O", fb::Value(ongBa)},
+             {"D", fb::Value(QString::fromUtf8("Chi hoạt động"))},
+             {"N", fb::Value(QDate(year, 3, 5))},
+             {"K", fb::Value(static_cast<long long>(key))}});
         ds::Query rows(dm->Cnn);
         rows.setSql("SELECT STT_REC0 FROM CTKT_D WHERE STT_REC = :K ORDER BY STT_REC0");
         rows.setParam("K", fb::Value(static_cast<long long>(key)));
@@ -146,24 +151,43 @@ TEST_F(PrintTest, DocumentsFollowTheAccounts)
         QString inPhieuTT;
         QStringList expected;
     } cases[] = {
-        {{"1111;5111;100", "6612;1111;50"}, false, "K", {"PrintCashSlip 1 PHIEUTHU.FR3", "PrintCashSlip 2 PHIEUCHI.FR3"}},
+        {{"1111;5111;100", "6612;1111;50"},
+         false,
+         "K",
+         {"PrintCashSlip 1 PHIEUTHU.FR3", "PrintCashSlip 2 PHIEUCHI.FR3"}},
         {{"1111;1121;1000"}, false, "K", {"PrintCashSlip 1 PHIEUTHU.FR3", "PrintTreasuryForm 1 C409KB.RTF"}},
-        {{"331;1121;5000", "1111;1121;10"}, false, "K",
-         {"PrintCashSlip 1 PHIEUTHU.FR3", "PrintTreasuryForm 1 C409KB.RTF", "PrintTreasuryForm 2 C402KBA1.RTF"}},
+        {{"331;1121;5000", "1111;1121;10"},
+         false,
+         "K",
+         {"PrintCashSlip 1 PHIEUTHU.FR3", "PrintTreasuryForm 1 C409KB.RTF",
+          "PrintTreasuryForm 2 C402KBA1.RTF"}},
         {{"1121;1111;100"}, false, "K", {"PrintCashSlip 2 PHIEUCHI.FR3", "PrintTreasuryForm 3 C409KB.RTF"}},
         // foreign-currency forms only in level-I mode
         {{"331;1122;10;TIEN_NT=1"}, false, "K", {}},
-        {{"331;1122;10;TIEN_NT=1", "1111;1122;5;TIEN_NT=1"}, true, "K",
-         {"PrintCashSlip 1 PHIEUTHU.FR3", "PrintTreasuryFormX 1 C409KBX.RTF", "PrintTreasuryFormX 2 C402KBA1X.RTF"}},
+        {{"331;1122;10;TIEN_NT=1", "1111;1122;5;TIEN_NT=1"},
+         true,
+         "K",
+         {"PrintCashSlip 1 PHIEUTHU.FR3", "PrintTreasuryFormX 1 C409KBX.RTF",
+          "PrintTreasuryFormX 2 C402KBA1X.RTF"}},
         // budget withdrawal by estimate, by order to pay (441), from an advance; cash and transfer
-        {{"1111;461211;100;NHOM_CO3=11;MA_CO3=6501"}, false, "K",
+        {{"1111;461211;100;NHOM_CO3=11;MA_CO3=6501"},
+         false,
+         "K",
          {"PrintCashSlip 1 PHIEUTHU.FR3", "PrintBudgetForm 1 C202A1.RTF"}},
-        {{"661211;462121;100;NHOM_CO3=11;MA_CO3=6501;TIEN_VAT=10"}, false, "K", {"PrintBudgetForm 1 C202B1.RTF"}},
+        {{"661211;462121;100;NHOM_CO3=11;MA_CO3=6501;TIEN_VAT=10"},
+         false,
+         "K",
+         {"PrintBudgetForm 1 C202B1.RTF"}},
         {{"661211;441;100"}, false, "K", {"PrintBudgetForm 2 C301NS.RTF"}},
-        {{"661211;33621;100", "661211;33623;50"}, false, "K",
+        {{"661211;33621;100", "661211;33623;50"},
+         false,
+         "K",
          {"PrintBudgetForm 1 C202A1.RTF", "PrintBudgetForm 2 C301NS.RTF"}},
         // stock: the issue form first, then the receipt
-        {{"152;331;100", "6612;153;40"}, false, "K", {"PrintStockSlip 2 PHIEUXUAT.RTF", "PrintStockSlip 1 PHIEUNHAP.RTF"}},
+        {{"152;331;100", "6612;153;40"},
+         false,
+         "K",
+         {"PrintStockSlip 2 PHIEUXUAT.RTF", "PrintStockSlip 1 PHIEUNHAP.RTF"}},
         // payment request whenever INPHIEUTT is C; the advance return form on 312/3118/341/3318
         {{"6612;331;100"}, false, "C", {"PrintPaymentRequest 0 PHIEUTT.FR3"}},
         {{"6612;312;70"}, false, "K", {"PrintAdvanceReturnSlip 0 PHIEUHU.FR3"}},
@@ -196,9 +220,11 @@ TEST_F(PrintTest, CashReceiptAddsUpItsLines)
 {
     Recorder r = print(voucher({"1111;3118;1200000", "1111;5111;300000", "1111;3118;5"}));
     // crediting 3118 also returns an advance
-    ASSERT_EQ(r.order(), (QStringList{"PrintCashSlip 1 PHIEUTHU.FR3", "PrintAdvanceReturnSlip 0 PHIEUHU.FR3"}));
+    ASSERT_EQ(r.order(),
+              (QStringList{"PrintCashSlip 1 PHIEUTHU.FR3", "PrintAdvanceReturnSlip 0 PHIEUHU.FR3"}));
     const auto& s = r.shown[0];
-    EXPECT_EQ(r.asked, (QStringList{QString::fromUtf8("In phiếu thu/2"), QString::fromUtf8("Phiếu hoàn chứng từ/2")}));
+    EXPECT_EQ(r.asked,
+              (QStringList{QString::fromUtf8("In phiếu thu/2"), QString::fromUtf8("Phiếu hoàn chứng từ/2")}));
     EXPECT_EQ(s.pages, 2);  // two copies
     const QString text = all(s);
     EXPECT_TRUE(text.contains(QString::fromUtf8("Có: 3118,5111"))) << text.toStdString();
@@ -207,7 +233,8 @@ TEST_F(PrintTest, CashReceiptAddsUpItsLines)
     EXPECT_TRUE(text.contains(QString::fromUtf8("Một triệu năm trăm nghìn không trăm linh năm đồng./.")) ||
                 text.contains(QString::fromUtf8("Một triệu năm trăm nghìn")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QString::fromUtf8("TRẦN VĂN BÌNH")) || text.contains(QString::fromUtf8("Trần Văn Bình")));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("TRẦN VĂN BÌNH")) ||
+                text.contains(QString::fromUtf8("Trần Văn Bình")));
     EXPECT_TRUE(text.contains(QString::fromUtf8("Ngày 5 tháng 3 năm %1").arg(year)));
     EXPECT_TRUE(text.contains(QString::fromUtf8("Trường Tiểu học Đông Á")));
 
@@ -269,13 +296,15 @@ TEST_F(PrintTest, PaymentOrderWithVatNamesTheUnitAsTaxpayer)
     sql("INSERT INTO DMDTTT (NAM, MA_HIEU, TEN_HIEU, SO_CMND, MA_NDKT, CHUONG, MA_CQTHU) "
         "VALUES (:Y, 'NCC1', 'Công ty A', '0101', '1701', '422', '1054')",
         {{"Y", fb::Value(year)}});
-    const qint64 key = voucher({"331;1121;3500000;TIEN_VAT=300000;NOI_DUNG=Mua máy in",
-                                "331;1121;2000000;TIEN_VAT=200000"});
-    sql("UPDATE CTKT_H SET MA_DTTT = 'NCC1' WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(key))}});
+    const qint64 key =
+        voucher({"331;1121;3500000;TIEN_VAT=300000;NOI_DUNG=Mua máy in", "331;1121;2000000;TIEN_VAT=200000"});
+    sql("UPDATE CTKT_H SET MA_DTTT = 'NCC1' WHERE STT_REC = :K",
+        {{"K", fb::Value(static_cast<long long>(key))}});
     std::map<QString, QString> record;
     std::map<QString, fb::Decimal> amounts;
     Recorder r = print(key, {}, [&](TCtktPrint& p) {
-        for (const char* f : {"TEN_DTNT", "MST", "MA_NDKT", "CHUONG", "TIEN_CHU1"}) record[f] = p.mThamSo.field(f).asString();
+        for (const char* f : {"TEN_DTNT", "MST", "MA_NDKT", "CHUONG", "TIEN_CHU1"})
+            record[f] = p.mThamSo.field(f).asString();
         for (const char* f : {"TIEN_SO", "TIEN_RUT", "TIEN_VAT"}) amounts[f] = p.mThamSo.field(f).asDecimal();
     });
     ASSERT_EQ(r.order(), QStringList{"PrintTreasuryForm 2 C402KBC1.RTF"});
@@ -290,7 +319,8 @@ TEST_F(PrintTest, PaymentOrderWithVatNamesTheUnitAsTaxpayer)
     EXPECT_TRUE(d.text.contains("5.500.000")) << d.text.toStdString();
     EXPECT_TRUE(d.text.contains("5.000.000"));
     EXPECT_TRUE(d.text.contains(QString::fromUtf8("Mua máy in")));
-    EXPECT_TRUE(d.text.contains(QString::fromUtf8("Chi hoạt động")));  // a line without text takes the voucher's
+    EXPECT_TRUE(
+        d.text.contains(QString::fromUtf8("Chi hoạt động")));  // a line without text takes the voucher's
     EXPECT_TRUE(d.text.contains(QString::fromUtf8("Năm triệu năm trăm nghìn đồng chẵn./.")));
 
     // without VAT the plain form, with an empty tax block
@@ -318,17 +348,20 @@ TEST_F(PrintTest, BudgetWithdrawalGroupsItemsAndPadsTheTable)
     const auto& rows = r.shown[0].doc.rows;
     QStringList lineRows;
     for (const QStringList& row : rows)
-        if (row.size() == 6 && row[0] != QString::fromUtf8("Nội dung") && row[0] != QString::fromUtf8("Tổng cộng"))
+        if (row.size() == 6 && row[0] != QString::fromUtf8("Nội dung") &&
+            row[0] != QString::fromUtf8("Tổng cộng"))
             lineRows << row.join("|");
     EXPECT_EQ(lineRows, (QStringList{QString::fromUtf8("Thanh toán tiền điện|6501|422|070071||3.000.000"),
-                                     QString::fromUtf8("Thanh toán tiền nước|6502|422|070071||500.000"), "|||||",
-                                     "|||||"}))
+                                     QString::fromUtf8("Thanh toán tiền nước|6502|422|070071||500.000"),
+                                     "|||||", "|||||"}))
         << r.shown[0].doc.text.toStdString();
     EXPECT_TRUE(r.shown[0].doc.text.contains("3.500.000"));
     EXPECT_TRUE(r.shown[0].doc.text.contains(QString::fromUtf8("Ba triệu năm trăm nghìn đồng chẵn./.")));
     // the padding stays in memory
     EXPECT_EQ(count("SELECT COUNT(*) FROM TMPINCT2"), 2);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM TMPINCT2 WHERE STT_REC = :K", {{"K", fb::Value(static_cast<long long>(key))}}), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TMPINCT2 WHERE STT_REC = :K",
+                    {{"K", fb::Value(static_cast<long long>(key))}}),
+              2);
 }
 
 TEST_F(PrintTest, BudgetTicksFollowTheChoice)
@@ -347,7 +380,8 @@ TEST_F(PrintTest, BudgetTicksFollowTheChoice)
                 };
             },
             [&](TCtktPrint& p) {
-                for (const char* f : {"TIEN_MAT", "TAM_UNG", "TM_KB", "U_CDDKTT"}) ticks[f] = p.mThamSo.field(f).asBool();
+                for (const char* f : {"TIEN_MAT", "TAM_UNG", "TM_KB", "U_CDDKTT"})
+                    ticks[f] = p.mThamSo.field(f).asBool();
             });
         EXPECT_EQ(ticks["TIEN_MAT"], danhDau == 0);
         EXPECT_EQ(ticks["TAM_UNG"], danhDau == 1);
@@ -356,7 +390,8 @@ TEST_F(PrintTest, BudgetTicksFollowTheChoice)
         ASSERT_EQ(r.shown.size(), 2u);
         const QString t = r.shown[1].doc.text;
         EXPECT_TRUE(t.contains(QString::fromUtf8("Tiền mặt tại KB []  tại NH [X]"))) << t.toStdString();
-        EXPECT_TRUE(t.contains(danhDau == 0 ? QString::fromUtf8("Thực chi [X]") : QString::fromUtf8("Thực chi []")))
+        EXPECT_TRUE(
+            t.contains(danhDau == 0 ? QString::fromUtf8("Thực chi [X]") : QString::fromUtf8("Thực chi []")))
             << t.toStdString();
     }
 }
@@ -372,7 +407,8 @@ TEST_F(PrintTest, BudgetFormCancelledOrFailingWritesNothing)
     // a procedure that fails after writing: its rows are rolled back, the error shown once
     fb::ScriptRunner(dm->Cnn).run(QString::fromUtf8(
         "SET TERM ^;\n"
-        "CREATE OR ALTER PROCEDURE PINGR (PLOAI_IN SMALLINT, PNAM INTEGER, PSTT_REC BIGINT, PTEST SMALLINT) AS\n"
+        "CREATE OR ALTER PROCEDURE PINGR (PLOAI_IN SMALLINT, PNAM INTEGER, PSTT_REC BIGINT, PTEST SMALLINT) "
+        "AS\n"
         "BEGIN INSERT INTO TMPINCT2 (STT_REC) VALUES (:PSTT_REC); EXCEPTION E_NHOM_SODU; END^\n"
         "SET TERM ;^\n"));
     QzMessageLog::instance().clear();
@@ -385,7 +421,8 @@ TEST_F(PrintTest, BudgetFormCancelledOrFailingWritesNothing)
 
 TEST_F(PrintTest, StockFormsListTheirLines)
 {
-    sql("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, DVT, CHITIET) VALUES (:Y, '09', 'GACH', 'Gạch đỏ', 'viên', 'C')",
+    sql("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, DVT, CHITIET) VALUES (:Y, '09', 'GACH', 'Gạch đỏ', "
+        "'viên', 'C')",
         {{"Y", fb::Value(year)}});
     const qint64 key = voucher({"152;331;1500000;NHOM_NO1=09;MA_NO1=XM;SL=10;GIA=150000",
                                 "152;3311;200000;NHOM_NO1=09;MA_NO1=GACH;SL=1000.5;GIA=199.9"});
@@ -427,13 +464,17 @@ TEST_F(PrintTest, EveryDocumentOpensInLibreOffice)
             if (d.templateName.endsWith(".RTF")) templates << d.templateName;
     }
     templates.sort();
-    EXPECT_EQ(templates, (QStringList{"C202A1.RTF", "C202B1.RTF", "C301NS.RTF", "C402KBA1.RTF", "C402KBA1X.RTF",
-                                      "C402KBC1.RTF", "C409KB.RTF", "C409KB.RTF", "C409KBX.RTF", "PHIEUNHAP.RTF",
-                                      "PHIEUXUAT.RTF"}));
+    EXPECT_EQ(templates, (QStringList{"C202A1.RTF", "C202B1.RTF", "C301NS.RTF", "C402KBA1.RTF",
+                                      "C402KBA1X.RTF", "C402KBC1.RTF", "C409KB.RTF", "C409KB.RTF",
+                                      "C409KBX.RTF", "PHIEUNHAP.RTF", "PHIEUXUAT.RTF"}));
     QStringList files = QDir(out.path()).entryList({"*.rtf"});
     ASSERT_EQ(files.size(), templates.size());
-    QStringList args = {"-env:UserInstallation=file://" + out.filePath("profile"), "--headless", "--convert-to", "pdf",
-                        "--outdir", out.path()};
+    QStringList args = {"-env:UserInstallation=file://" + out.filePath("profile"),
+                        "--headless",
+                        "--convert-to",
+                        "pdf",
+                        "--outdir",
+                        out.path()};
     for (const QString& f : files) args << out.filePath(f);
     QProcess p;
     p.start(office, args);
@@ -446,7 +487,8 @@ TEST_F(PrintTest, EveryDocumentOpensInLibreOffice)
         ASSERT_TRUE(t.waitForFinished(60000));
         const QString text = QString::fromUtf8(t.readAllStandardOutput()).simplified();
         for (const char* want : {"Nguyễn Thị Kế", "TRẦN VĂN BÌNH"})
-            EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << f.toStdString() << ": " << text.toStdString();
+            EXPECT_TRUE(text.contains(QString::fromUtf8(want)))
+                << f.toStdString() << ": " << text.toStdString();
     }
 }
 
@@ -457,8 +499,8 @@ TEST_F(PrintTest, TwoServerConnectionsPrintApart)
     const qint64 b = voucher({"661211;461211;250;NHOM_CO3=11;MA_CO3=6502"});
     dm->Cnn.close();
     QTemporaryDir shared(QDir::tempPath() + "/vukprint-XXXXXX");
-    QFile::setPermissions(shared.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                                             QFile::WriteOther | QFile::ExeOther);
+    QFile::setPermissions(shared.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                             QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
     const QString db = shared.filePath("VUK.FDB");
     ASSERT_TRUE(QFile::copy(dir.mainDb(), db));
     QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
@@ -474,8 +516,8 @@ TEST_F(PrintTest, TwoServerConnectionsPrintApart)
     t1.start();
     t2.start();
     const auto run = [&](fb::Connection& c, fb::Transaction& t, qint64 key) {
-        c.execute("EXECUTE PROCEDURE PINGR(1, :Y, :K, 3)", {{"Y", fb::Value(year)}, {"K", fb::Value(static_cast<long long>(key))}},
-                  &t);
+        c.execute("EXECUTE PROCEDURE PINGR(1, :Y, :K, 3)",
+                  {{"Y", fb::Value(year)}, {"K", fb::Value(static_cast<long long>(key))}}, &t);
     };
     const auto sum = [&](fb::Connection& c, fb::Transaction& t) {
         return c.selectOne("SELECT COUNT(*), SUM(TIEN) FROM TMPINCT2", {}, &t)->value(1).toString();
