@@ -30,7 +30,7 @@ void fill(fb::Connection& c, long long lines)
     generateStatementYear(c, kYear, lines);
     c.execute(R"(EXECUTE BLOCK (NAM INTEGER = :NAM) AS
         DECLARE K INTEGER = 0; DECLARE L INTEGER; DECLARE V INTEGER; DECLARE M INTEGER;
-        DECLARE ID BIGINT = 900000000; DECLARE ITEM VARCHAR(20); DECLARE D DATE;
+        DECLARE ID BIGINT = 900000; DECLARE ITEM VARCHAR(20); DECLARE D DATE;
         BEGIN
           WHILE (K <= 3) DO BEGIN
             L = 1;
@@ -58,8 +58,9 @@ void fill(fb::Connection& c, long long lines)
                       VALUES (:NAM, :ID, 'GL' || :ID, :D, '1', 'N0081', '01', 'CLK' || :L, '03', :V);
                     INSERT INTO DTGL_D (NAM, CT_ID, NHOM_MUC, MUC, TIEN, ID)
                       VALUES (:NAM, :ID, '11', :ITEM, 7000000, :ID);
-                    INSERT INTO DUKP (ID, NAM, THANG, TK, MA_CLK, NHOM_SO3, MA_SO3, DU_CO1)
-                      VALUES (:ID, :NAM, 1, '461211', 'CLK' || :L, '11', :ITEM, 20000000);
+                    IF (V = 1) THEN
+                      INSERT INTO DUKP (ID, NAM, THANG, TK, MA_CLK, NHOM_SO3, MA_SO3, DU_CO1)
+                        VALUES (:ID, :NAM, 1, '461211', 'CLK' || :L, '11', :ITEM, 20000000);
                   END
                   M = M + 1;
                 END
