@@ -112,14 +112,15 @@ QString estimates(const char* d2)
 
 std::vector<QByteArray> f021a1Floor()
 {
-    return {QString("SELECT D.TK_NO, D.TK_CO, IIF(%1, 0, 1), IIF(H.NGAY_HT < '2024-01-01', 0, 1), SUM(D.TIEN) "
-                    "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
-                    "WHERE D.NAM = :NAM AND H.NGAY_HT <= '2024-12-31' GROUP BY 1, 2, 3, 4")
-                .arg(QLatin1String(kNotClosing))
-                .toUtf8(),
-            "SELECT TK, SUM(DU) FROM VSODUDAU WHERE NAM = :NAM GROUP BY TK", estimates("2024-12-31").toUtf8(),
-            "SELECT MA_COT, TEN_HIEU, STT, MA_HIEU, KIEUIN, CHITIET FROM MF021 WHERE MA_BC = 'F021A' "
-            "ORDER BY MA_COT"};
+    return {
+        QString("SELECT D.TK_NO, D.TK_CO, IIF(%1, 0, 1), IIF(H.NGAY_HT < '2024-01-01', 0, 1), SUM(D.TIEN) "
+                "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+                "WHERE D.NAM = :NAM AND H.NGAY_HT <= '2024-12-31' GROUP BY 1, 2, 3, 4")
+            .arg(QLatin1String(kNotClosing))
+            .toUtf8(),
+        "SELECT TK, SUM(DU) FROM VSODUDAU WHERE NAM = :NAM GROUP BY TK", estimates("2024-12-31").toUtf8(),
+        "SELECT MA_COT, TEN_HIEU, STT, MA_HIEU, KIEUIN, CHITIET FROM MF021 WHERE MA_BC = 'F021A' "
+        "ORDER BY MA_COT"};
 }
 
 QByteArray f021a4Floor()
@@ -187,8 +188,8 @@ QByteArray drawFloor()
                "GROUP BY 1, 2, 3, 4, 5, 6) G "
                "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '11' AND M.MA_HIEU = G.MA "
                "ORDER BY 1, 2, 3, 4, 6, 7")
-        .arg(head, n0081, codeOf("CO", "11"), codeOf("NO", "11"),
-             startingWith("D.TK_CO", {"N0081", "0081"}), startingWith("D.TK_NO", {"N0081", "0081"}))
+        .arg(head, n0081, codeOf("CO", "11"), codeOf("NO", "11"), startingWith("D.TK_CO", {"N0081", "0081"}),
+             startingWith("D.TK_NO", {"N0081", "0081"}))
         .toUtf8();
 }
 
@@ -244,11 +245,11 @@ std::vector<caserun::Case> cases()
               .arg(QLatin1String(kSums0231)))};
     for (QByteArray& s : levels("TMPF0231", kSums0231, {"MA_NV", "MA_NV, KHOAN", "MA_NV, KHOAN, MUC"}))
         f0231.push_back(s);
-    std::vector<QByteArray> tongtu{
-        q(QString("SELECT MA_NV, KHOAN, MUC, TIEU_MUC, %1 FROM PTONGTUKB(2, :NAM, '2024-04-01', '2024-06-30', "
-                  "3, 3, NULL, NULL, NULL, NULL, 'N0081', NULL, NULL, NULL, NULL, NULL) WHERE TIEU_MUC IS NOT "
-                  "NULL GROUP BY MA_NV, KHOAN, MUC, TIEU_MUC ORDER BY MA_NV, KHOAN, MUC, TIEU_MUC")
-              .arg(QLatin1String(kSums0232)))};
+    std::vector<QByteArray> tongtu{q(
+        QString("SELECT MA_NV, KHOAN, MUC, TIEU_MUC, %1 FROM PTONGTUKB(2, :NAM, '2024-04-01', '2024-06-30', "
+                "3, 3, NULL, NULL, NULL, NULL, 'N0081', NULL, NULL, NULL, NULL, NULL) WHERE TIEU_MUC IS NOT "
+                "NULL GROUP BY MA_NV, KHOAN, MUC, TIEU_MUC ORDER BY MA_NV, KHOAN, MUC, TIEU_MUC")
+            .arg(QLatin1String(kSums0232)))};
     for (QByteArray& s : levels("TMPTONGTUKB", kSums0232, {"MA_NV", "MA_NV, KHOAN", "MA_NV, KHOAN, MUC"}))
         tongtu.push_back(s);
     return {
@@ -263,17 +264,18 @@ std::vector<caserun::Case> cases()
         {"F021H", "Floor/F021H", 2, run(kYear, f021h)},
         {"Floor/F022", nullptr, 0, run(kYear, {fundFloor({"462", "662"}, "11")})},
         {"F022", "Floor/F022", 2,
-         run(kYear,
-             {q("SELECT LOAI, KHOAN, MA_BC, MA_COT, TEN_CT, MA_HIEU, KIEUIN, STT, CHITIET, SO_PS, SO_LK, SO_LK0 "
-                "FROM PF022(:NAM, '2024-04-01', '2024-06-30', 'F022', " +
-                f + ")"),
-              "SELECT T.LOAI, T.KHOAN, T.MUC, T.TIEU_MUC, T.NOI_DUNG, SUM(T.COT07), SUM(T.COT08), "
-              "SUM(T.COT09) FROM TMPSOTDNGUONKPT T GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 3, 4"})},
+         run(kYear, {q("SELECT LOAI, KHOAN, MA_BC, MA_COT, TEN_CT, MA_HIEU, KIEUIN, STT, CHITIET, SO_PS, "
+                       "SO_LK, SO_LK0 "
+                       "FROM PF022(:NAM, '2024-04-01', '2024-06-30', 'F022', " +
+                       f + ")"),
+                     "SELECT T.LOAI, T.KHOAN, T.MUC, T.TIEU_MUC, T.NOI_DUNG, SUM(T.COT07), SUM(T.COT08), "
+                     "SUM(T.COT09) FROM TMPSOTDNGUONKPT T GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 3, 4"})},
         {"Floor/F0271", nullptr, 0, run(kYear, {fundFloor({"5111", "3332"}, "12")})},
         {"F0271", "Floor/F0271", 2,
          run(kYear,
              {q("SELECT RCOUNT FROM PF0271(:NAM, '2024-04-01', '2024-06-30', 'F027', " + f + ")"),
-              "SELECT T.NHOM, T.TIEU_NHOM, T.MUC, T.TIEU_MUC, T.TIET, D.TEN_HIEU, SUM(T.COT01), SUM(T.COT02), "
+              "SELECT T.NHOM, T.TIEU_NHOM, T.MUC, T.TIEU_MUC, T.TIET, D.TEN_HIEU, SUM(T.COT01), "
+              "SUM(T.COT02), "
               "SUM(T.COT03), SUM(T.COT04), SUM(T.COT05), SUM(T.COT06), SUM(T.COT07), SUM(T.COT08), "
               "SUM(T.COT09), SUM(T.COT10), SUM(T.COT11), SUM(T.COT12) FROM TMPF0271 T LEFT JOIN DM D ON "
               "D.NAM = :NAM AND D.STT_NH = '12' AND D.MA_HIEU = T.TIEU_MUC GROUP BY 1, 2, 3, 4, 5, 6 "
