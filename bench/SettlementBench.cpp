@@ -1,0 +1,296 @@
+// The settlement reports over a large year, each beside a floor of plain SQL fetched whole. The
+// statement year (VUK_BENCH_LINES lines, default 1,000,000) with, for these reports: estimates of the
+// four kinds on N0081 per chapter-type-item, source and item (posted through the year, kind 0 undated),
+// commitments and retained estimates on it, and 461211's openings by chapter-type-item and item in DUKP.
+// The year's settlement runs for the year; the others for quarter 2.
+//   Floor/F021A1  the lines to the end grouped by both accounts, closing or not and before or in the
+//                 period; the openings by account; the estimates by account and kind; the form's lines;
+//   F021A1        PF021A1 F021A for the year, <= 2x;
+//   Floor/F021A4  661211's debits of the year by item and before or in the period, named, in item order;
+//   F021A4        PF021A4 F021A lines 18/19, <= 1.5x;
+//   Floor/F021H   461211's and 661211's lines by chapter-type-item, item, account, side and before or in
+//                 the period, with the DUKP openings alike, named, in print order;
+//   F021H         PF021H F021HA and the form's three reads of its work table, <= 2x;
+//   Floor/F022, F022    the same on 462/662; PF022 and the form's read of its work table, <= 2x;
+//   Floor/F0271, F0271  the same on 5111/3332 by revenue item; PF0271 and the form's read, <= 2x;
+//   Floor/F0231   the estimates, commitments, retained estimates and N0081's lines by source,
+//                 chapter-type-item, programme, item, kind and before or in the period, named;
+//   F0231         PF0231 on N0081 with the form's levels, <= 2x;
+//   TONGTUKB      PTONGTUKB on N0081 with the form's levels, <= 2x against Floor/F0231.
+//   cmake -DVUK_BUILD_BENCH=ON ... && build-bench/bin/settlement_bench [part of a case name]
+#include "BookYear.h"
+#include "CaseRun.h"
+
+namespace {
+
+constexpr int kYear = 2024;
+
+void fill(fb::Connection& c, long long lines)
+{
+    generateStatementYear(c, kYear, lines);
+    c.execute(R"(EXECUTE BLOCK (NAM INTEGER = :NAM) AS
+        DECLARE K INTEGER = 0; DECLARE L INTEGER; DECLARE V INTEGER; DECLARE M INTEGER;
+        DECLARE ID BIGINT = 900000; DECLARE ITEM VARCHAR(20); DECLARE D DATE;
+        BEGIN
+          WHILE (K <= 3) DO BEGIN
+            L = 1;
+            WHILE (L <= 4) DO BEGIN
+              V = 1;
+              WHILE (V <= 2) DO BEGIN
+                M = 0;
+                WHILE (M <= 10) DO BEGIN
+                  ITEM = DECODE(M, 0, '6000', 1, '6001', 2, '6049', 3, '6050', 4, '6100', 5, '6101',
+                                6, '6105', 7, '6106', 8, '6107', 9, '6112', '6113');
+                  D = IIF(K = 0, NULL, DATEADD(DAY, MOD((K * 97 + L * 31 + V * 17 + M * 29), 365),
+                                                CAST(:NAM || '-01-01' AS DATE)));
+                  ID = ID + 1;
+                  INSERT INTO DTKP2_H (NAM, CT_ID, SO_CT, NGAY_QD, NGAY_HT, LOAI_DT, TK, NHOM_CLK, MA_CLK,
+                                       NHOM_NV, MA_NV)
+                    VALUES (:NAM, :ID, 'DT' || :ID, :D, :D, :K, 'N0081', '01', 'CLK' || :L, '03', :V);
+                  INSERT INTO DTKP2_D (NAM, CT_ID, NHOM_MUC, MUC, QUI1, QUI2, QUI3, QUI4, ID)
+                    VALUES (:NAM, :ID, '11', :ITEM, 100000000, 90000000, 80000000, 70000000, :ID);
+                  IF (K = 1) THEN BEGIN
+                    INSERT INTO CKC_H (NAM, CT_ID, SO_CT, NGAY_HT, LOAI_DT, TK, NHOM_CLK, MA_CLK, NHOM_NV, MA_NV)
+                      VALUES (:NAM, :ID, 'CK' || :ID, :D, '1', 'N0081', '01', 'CLK' || :L, '03', :V);
+                    INSERT INTO CKC_D (NAM, CT_ID, NHOM_MUC, MUC, TIEN, ID)
+                      VALUES (:NAM, :ID, '11', :ITEM, 50000000, :ID);
+                    INSERT INTO DTGL_H (NAM, CT_ID, SO_CT, NGAY_HT, LOAI_DT, TK, NHOM_CLK, MA_CLK, NHOM_NV, MA_NV)
+                      VALUES (:NAM, :ID, 'GL' || :ID, :D, '1', 'N0081', '01', 'CLK' || :L, '03', :V);
+                    INSERT INTO DTGL_D (NAM, CT_ID, NHOM_MUC, MUC, TIEN, ID)
+                      VALUES (:NAM, :ID, '11', :ITEM, 7000000, :ID);
+                    IF (V = 1) THEN
+                      INSERT INTO DUKP (ID, NAM, THANG, TK, MA_CLK, NHOM_SO3, MA_SO3, DU_CO1)
+                        VALUES (:ID, :NAM, 1, '461211', 'CLK' || :L, '11', :ITEM, 20000000);
+                  END
+                  M = M + 1;
+                END
+                V = V + 1;
+              END
+              L = L + 1;
+            END
+            K = K + 1;
+          END
+        END)",
+              {{"NAM", kYear}});
+    caserun::collectGarbage(c);
+}
+
+QString startingWith(const char* column, const QStringList& prefixes)
+{
+    QStringList out;
+    for (const QString& p : prefixes) out << QString("%1 STARTING WITH '%2'").arg(QLatin1String(column), p);
+    return "(" + out.join(" OR ") + ")";
+}
+
+// The code of group g on one side, whichever detail holds it.
+QString codeOf(const char* side, const char* g)
+{
+    QString out = QStringLiteral("CASE");
+    for (const char* n : {"1", "2", "3"})
+        out += QString(" WHEN D.NHOM_") + side + n + " = '" + g + "' THEN D.MA_" + side + n;
+    return out + QStringLiteral(" END");
+}
+
+const char* kNotClosing = "COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')";
+
+QString estimates(const char* d2)
+{
+    return QString(
+               "SELECT H.TK, H.LOAI_DT, SUM(COALESCE(D.QUI1, 0) + COALESCE(D.QUI2, 0) + COALESCE(D.QUI3, 0) "
+               "+ COALESCE(D.QUI4, 0)) FROM DTKP2_H H JOIN DTKP2_D D ON D.CT_ID = H.CT_ID "
+               "WHERE H.NAM = :NAM AND (H.LOAI_DT = '0' OR H.NGAY_HT IS NULL OR H.NGAY_HT <= '%1') "
+               "GROUP BY 1, 2 UNION ALL "
+               "SELECT H.TK, H.LOAI_DT, SUM(COALESCE(D.QUI1, 0) + COALESCE(D.QUI2, 0) + COALESCE(D.QUI3, 0) "
+               "+ COALESCE(D.QUI4, 0)) FROM DTKP1_H H JOIN DTKP1_D D ON D.CT_ID = H.CT_ID "
+               "WHERE H.NAM = :NAM AND (H.LOAI_DT = '0' OR H.NGAY_HT IS NULL OR H.NGAY_HT <= '%1') "
+               "GROUP BY 1, 2 UNION ALL "
+               "SELECT TK, LOAI_DT, SUM(COALESCE(QUI1, 0) + COALESCE(QUI2, 0) + COALESCE(QUI3, 0) "
+               "+ COALESCE(QUI4, 0)) FROM DTKP3 "
+               "WHERE NAM = :NAM AND (LOAI_DT = '0' OR NGAY_HT IS NULL OR NGAY_HT <= '%1') GROUP BY 1, 2")
+        .arg(QLatin1String(d2));
+}
+
+std::vector<QByteArray> f021a1Floor()
+{
+    return {
+        QString("SELECT D.TK_NO, D.TK_CO, IIF(%1, 0, 1), IIF(H.NGAY_HT < '2024-01-01', 0, 1), SUM(D.TIEN) "
+                "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+                "WHERE D.NAM = :NAM AND H.NGAY_HT <= '2024-12-31' GROUP BY 1, 2, 3, 4")
+            .arg(QLatin1String(kNotClosing))
+            .toUtf8(),
+        "SELECT TK, SUM(DU) FROM VSODUDAU WHERE NAM = :NAM GROUP BY TK", estimates("2024-12-31").toUtf8(),
+        "SELECT MA_COT, TEN_HIEU, STT, MA_HIEU, KIEUIN, CHITIET FROM MF021 WHERE MA_BC = 'F021A' "
+        "ORDER BY MA_COT"};
+}
+
+QByteArray f021a4Floor()
+{
+    return QString(
+               "SELECT X.MA, M.TEN_HIEU, X.B, X.T FROM (SELECT %1 AS MA, IIF(H.NGAY_HT < '2024-01-01', 0, 1) "
+               "AS B, SUM(D.TIEN) AS T FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+               "WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH '661211' AND H.NGAY_HT <= '2024-12-31' AND %2 "
+               "GROUP BY 1, 2) X LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '11' AND M.MA_HIEU = X.MA "
+               "ORDER BY X.MA, X.B")
+        .arg(codeOf("NO", "11"), QLatin1String(kNotClosing))
+        .toUtf8();
+}
+
+// The fund's and the spending's lines of quarter 2 by chapter-type-item, item (group g), account, side
+// and before or in the period, the openings alike, named.
+QByteArray fundFloor(const QStringList& accounts, const char* g)
+{
+    return QString(
+               "SELECT G.CLK, G.MA, M.TEN_HIEU, G.TK, G.S, G.B, G.T FROM ("
+               "SELECT X.CLK, X.MA, X.TK, X.S, X.B, SUM(X.T) AS T FROM ("
+               "SELECT D.MA_CLK AS CLK, %1 AS MA, D.TK_NO AS TK, 1 AS S, "
+               "IIF(H.NGAY_HT < '2024-04-01', 0, 1) AS B, D.TIEN AS T "
+               "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+               "WHERE D.NAM = :NAM AND %3 AND H.NGAY_HT <= '2024-06-30' AND %6 UNION ALL "
+               "SELECT D.MA_CLK, %2, D.TK_CO, 2, IIF(H.NGAY_HT < '2024-04-01', 0, 1), D.TIEN "
+               "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+               "WHERE D.NAM = :NAM AND %4 AND H.NGAY_HT <= '2024-06-30' AND %6 UNION ALL "
+               "SELECT MA_CLK, MA_SO3, TK, 0, 0, DU FROM VDUKPDAU WHERE NAM = :NAM AND %5) X "
+               "GROUP BY 1, 2, 3, 4, 5) G "
+               "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '%7' AND M.MA_HIEU = G.MA "
+               "ORDER BY 1, 2, 4, 5, 6")
+        .arg(codeOf("NO", g), codeOf("CO", g), startingWith("D.TK_NO", accounts),
+             startingWith("D.TK_CO", accounts), startingWith("TK", accounts), QLatin1String(kNotClosing),
+             QLatin1String(g))
+        .toUtf8();
+}
+
+// Estimates, commitments and retained estimates on N0081 and its lines, by source, chapter-type-item,
+// programme, item, kind and before or in quarter 2, named.
+QByteArray drawFloor()
+{
+    const QString n0081 = startingWith("H.TK", {"N0081", "0081"});
+    const QString head = "H.MA_NV, H.MA_CLK, H.MA_CTMT, D.MUC";
+    return QString(
+               "SELECT G.NV, G.CLK, G.CTMT, G.MA, M.TEN_HIEU, G.K, G.B, G.T FROM ("
+               "SELECT X.NV, X.CLK, X.CTMT, X.MA, X.K, X.B, SUM(X.T) AS T FROM ("
+               "SELECT %1 AS NV_CLK_CTMT_MA, 'E' || H.LOAI_DT AS K, "
+               "IIF(H.NGAY_HT < '2024-04-01', 0, 1) AS B, COALESCE(D.QUI1, 0) + COALESCE(D.QUI2, 0) + "
+               "COALESCE(D.QUI3, 0) + COALESCE(D.QUI4, 0) AS T "
+               "FROM DTKP2_H H JOIN DTKP2_D D ON D.CT_ID = H.CT_ID WHERE H.NAM = :NAM AND %2 "
+               "AND (H.LOAI_DT = '0' OR H.NGAY_HT IS NULL OR H.NGAY_HT <= '2024-06-30') UNION ALL "
+               "SELECT %1, 'C', IIF(H.NGAY_HT < '2024-04-01', 0, 1), D.TIEN "
+               "FROM CKC_H H JOIN CKC_D D ON D.CT_ID = H.CT_ID WHERE H.NAM = :NAM AND %2 "
+               "AND H.NGAY_HT <= '2024-06-30' UNION ALL "
+               "SELECT %1, 'G', IIF(H.NGAY_HT < '2024-04-01', 0, 1), D.TIEN "
+               "FROM DTGL_H H JOIN DTGL_D D ON D.CT_ID = H.CT_ID WHERE H.NAM = :NAM AND %2 "
+               "AND H.NGAY_HT <= '2024-06-30' UNION ALL "
+               "SELECT D.MA_NV, D.MA_CLK, D.MA_CTMT, %3, 'RC', IIF(H.NGAY_HT < '2024-04-01', 0, 1), D.TIEN "
+               "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND %5 "
+               "AND H.NGAY_HT <= '2024-06-30' UNION ALL "
+               "SELECT D.MA_NV, D.MA_CLK, D.MA_CTMT, %4, 'RN', IIF(H.NGAY_HT < '2024-04-01', 0, 1), D.TIEN "
+               "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND %6 "
+               "AND H.NGAY_HT <= '2024-06-30') X (NV, CLK, CTMT, MA, K, B, T) "
+               "GROUP BY 1, 2, 3, 4, 5, 6) G "
+               "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '11' AND M.MA_HIEU = G.MA "
+               "ORDER BY 1, 2, 3, 4, 6, 7")
+        .arg(head, n0081, codeOf("CO", "11"), codeOf("NO", "11"), startingWith("D.TK_CO", {"N0081", "0081"}),
+             startingWith("D.TK_NO", {"N0081", "0081"}))
+        .toUtf8();
+}
+
+const char* kFilters7 = "NULL, NULL, NULL, NULL, NULL, NULL, NULL";
+
+const char* kSums021H =
+    "SUM(COT01) AS COT01, SUM(COT03) AS COT03, SUM(COT04) AS COT04, SUM(COT01 + COT03) AS COT05, "
+    "SUM(COT07) AS COT07, SUM(COT08) AS COT08, SUM(COT09) AS COT09, SUM(COT10) AS COT10, "
+    "SUM(COT01 + COT03 - COT07 - COT09) AS COT11 FROM TMPSOTDNGUONKPT T";
+
+const char* kSums0231 =
+    "SUM(T.DU_TOAN0), SUM(T.DU_TOAN1), SUM(T.GIAO_DN), SUM(T.GIAO_DNLK), SUM(T.PS_BS), SUM(T.LK_BS), "
+    "SUM(T.DSD_TRONGKY), SUM(T.PS_AM), SUM(T.LK_AM), SUM(T.PS_HUY), SUM(T.LK_HUY), SUM(T.PS_CKC), "
+    "SUM(T.DU_CKC), SUM(T.DT_GL), SUM(T.DU_TOAN - T.LK_HUY), SUM(T.PS_DT - T.PS_HUY), "
+    "SUM(T.DSD_CANAM - T.LK_HUY), SUM(T.PS_RUT - T.PS_AM), SUM(T.LK_RUT - T.LK_AM), "
+    "SUM(T.DU_TOAN0 + T.DU_TOAN - T.LK_RUT + T.LK_AM - T.LK_HUY - (T.SO_CKC - T.RUT_CKC))";
+
+const char* kSums0232 =
+    "SUM(DU_TU0), SUM(DU_TU1), SUM(PS_RUTTU), SUM(LK_RUTTU), SUM(PS_RUTTC), SUM(LK_RUTTC), SUM(PS_TTTU), "
+    "SUM(LK_TTTU), SUM(PS_TUNT), SUM(LK_TUNT), SUM(DU_TU2), SUM(PS_TTTU + PS_RUTTC)";
+
+QByteArray q(const QString& s)
+{
+    return s.toUtf8();
+}
+
+std::vector<caserun::Case> cases()
+{
+    using caserun::run;
+    const QString f = QLatin1String(kFilters7);
+    const auto levels = [](const char* table, const char* sums, const QStringList& keys) {
+        std::vector<QByteArray> out;
+        for (const QString& k : keys)
+            out.push_back(q(QString("SELECT %1, %2 FROM %3 T GROUP BY %1 ORDER BY %1")
+                                .arg(k, QLatin1String(sums), QLatin1String(table))));
+        return out;
+    };
+    std::vector<QByteArray> f021h{
+        q("SELECT RCOUNT FROM PF021H(:NAM, '2024-04-01', '2024-06-30', 2, 'F021HA', NULL, NULL, NULL, NULL, "
+          "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"),
+        q(QString("SELECT KHOAN, %1 GROUP BY KHOAN ORDER BY KHOAN").arg(QLatin1String(kSums021H))),
+        q(QString("SELECT T.KHOAN, T.MUC, D.TEN_HIEU AS NOI_DUNG, %1 LEFT JOIN DM D ON D.NAM = :NAM AND "
+                  "D.STT_NH = '11' AND D.MA_HIEU = T.MUC GROUP BY T.KHOAN, T.MUC, D.TEN_HIEU "
+                  "ORDER BY T.KHOAN, T.MUC")
+              .arg(QLatin1String(kSums021H))),
+        q(QString("SELECT KHOAN, MUC, TIEU_MUC, NOI_DUNG, %1 WHERE TIEU_MUC IS NOT NULL "
+                  "GROUP BY KHOAN, MUC, TIEU_MUC, NOI_DUNG ORDER BY KHOAN, MUC, TIEU_MUC")
+              .arg(QLatin1String(kSums021H)))};
+    std::vector<QByteArray> f0231{
+        q(QString("SELECT T.MA_NV, T.KHOAN, T.MUC, T.TIEU_MUC, %1 FROM PF0231(2, NULL, NULL, NULL, :NAM, "
+                  "'2024-04-01', '2024-06-30', NULL, NULL, NULL, NULL, NULL, 'N0081', NULL, NULL) T "
+                  "GROUP BY T.MA_NV, T.KHOAN, T.MUC, T.TIEU_MUC ORDER BY T.MA_NV, T.KHOAN, T.MUC, T.TIEU_MUC")
+              .arg(QLatin1String(kSums0231)))};
+    for (QByteArray& s : levels("TMPF0231", kSums0231, {"MA_NV", "MA_NV, KHOAN", "MA_NV, KHOAN, MUC"}))
+        f0231.push_back(s);
+    std::vector<QByteArray> tongtu{q(
+        QString("SELECT MA_NV, KHOAN, MUC, TIEU_MUC, %1 FROM PTONGTUKB(2, :NAM, '2024-04-01', '2024-06-30', "
+                "3, 3, NULL, NULL, NULL, NULL, 'N0081', NULL, NULL, NULL, NULL, NULL) WHERE TIEU_MUC IS NOT "
+                "NULL GROUP BY MA_NV, KHOAN, MUC, TIEU_MUC ORDER BY MA_NV, KHOAN, MUC, TIEU_MUC")
+            .arg(QLatin1String(kSums0232)))};
+    for (QByteArray& s : levels("TMPTONGTUKB", kSums0232, {"MA_NV", "MA_NV, KHOAN", "MA_NV, KHOAN, MUC"}))
+        tongtu.push_back(s);
+    return {
+        {"Floor/F021A1", nullptr, 0, run(kYear, f021a1Floor())},
+        {"F021A1", "Floor/F021A1", 2,
+         run(kYear, {q("SELECT * FROM PF021A1(:NAM, '2024-01-01', '2024-12-31', 'F021A', " + f + ")")})},
+        {"Floor/F021A4", nullptr, 0, run(kYear, {f021a4Floor()})},
+        {"F021A4", "Floor/F021A4", 1.5,
+         run(kYear,
+             {q("SELECT * FROM PF021A4(:NAM, '2024-01-01', '2024-12-31', 'F021A', '18', '19', " + f + ")")})},
+        {"Floor/F021H", nullptr, 0, run(kYear, {fundFloor({"461211", "661211"}, "11")})},
+        {"F021H", "Floor/F021H", 2, run(kYear, f021h)},
+        {"Floor/F022", nullptr, 0, run(kYear, {fundFloor({"462", "662"}, "11")})},
+        {"F022", "Floor/F022", 2,
+         run(kYear, {q("SELECT LOAI, KHOAN, MA_BC, MA_COT, TEN_CT, MA_HIEU, KIEUIN, STT, CHITIET, SO_PS, "
+                       "SO_LK, SO_LK0 "
+                       "FROM PF022(:NAM, '2024-04-01', '2024-06-30', 'F022', " +
+                       f + ")"),
+                     "SELECT T.LOAI, T.KHOAN, T.MUC, T.TIEU_MUC, T.NOI_DUNG, SUM(T.COT07), SUM(T.COT08), "
+                     "SUM(T.COT09) FROM TMPSOTDNGUONKPT T GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 3, 4"})},
+        {"Floor/F0271", nullptr, 0, run(kYear, {fundFloor({"5111", "3332"}, "12")})},
+        {"F0271", "Floor/F0271", 2,
+         run(kYear,
+             {q("SELECT RCOUNT FROM PF0271(:NAM, '2024-04-01', '2024-06-30', 'F027', " + f + ")"),
+              "SELECT T.NHOM, T.TIEU_NHOM, T.MUC, T.TIEU_MUC, T.TIET, D.TEN_HIEU, SUM(T.COT01), "
+              "SUM(T.COT02), "
+              "SUM(T.COT03), SUM(T.COT04), SUM(T.COT05), SUM(T.COT06), SUM(T.COT07), SUM(T.COT08), "
+              "SUM(T.COT09), SUM(T.COT10), SUM(T.COT11), SUM(T.COT12) FROM TMPF0271 T LEFT JOIN DM D ON "
+              "D.NAM = :NAM AND D.STT_NH = '12' AND D.MA_HIEU = T.TIEU_MUC GROUP BY 1, 2, 3, 4, 5, 6 "
+              "ORDER BY 1, 2, 3, 4, 5"})},
+        {"Floor/F0231", nullptr, 0, run(kYear, {drawFloor()})},
+        {"F0231", "Floor/F0231", 2, run(kYear, f0231)},
+        {"TONGTUKB", "Floor/F0231", 2, run(kYear, tongtu)},
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    caserun::Year y(kYear, fill, caserun::benchLines());
+    return caserun::runCases(y.db, cases(), argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
+}
