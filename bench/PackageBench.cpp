@@ -118,7 +118,9 @@ std::vector<StepFloor> floors(const QString& b07h2)
     for (const char* code : {"F021A", "10H", "5H1", "5H0", "B07H1", "11H"})
         f.push_back({code, {layout(code), lines({}), openings()}, {{"EF021A1", code}}});
     for (const char* code : {"F021A", "5H1", "5H0"})
-        f.push_back({code == QLatin1String("F021A") ? "F021A4" : code == QLatin1String("5H1") ? "5H1/A4" : "5H0/A4",
+        f.push_back({code == QLatin1String("F021A") ? "F021A4"
+                     : code == QLatin1String("5H1") ? "5H1/A4"
+                                                    : "5H0/A4",
                      {layout(code), lines({"D.MA_NO3", "D.MA_CO3"})},
                      {{"EF021A2", code}}});
     f.push_back({"CDTK",
@@ -130,13 +132,15 @@ std::vector<StepFloor> floors(const QString& b07h2)
                  {layout("B03TC8"), lines({kActivity, kActivityC}), openings(),
                   "SELECT * FROM B03H0 WHERE NAM = :NAM", names("06")},
                  {{"EB03", {}}}});
-    f.push_back({"PL02",
-                 {lines({kActivity, kActivityC}, sides({"511", "531", "631", "635", "661", "662"})), names("06")},
-                 {{"EPL02", {}}}});
+    f.push_back(
+        {"PL02",
+         {lines({kActivity, kActivityC}, sides({"511", "531", "631", "635", "661", "662"})), names("06")},
+         {{"EPL02", {}}}});
     f.push_back({"BCQUY",
                  {lines(kFirstDetail, sides({"431"})), openings({"C.MA_SO1"}, accounts({"431"}))},
                  {{"EBCQUY", {}}}});
-    f.push_back({"BCNGUON", {lines({}, sides(funding)), openings({}, accounts(funding))}, {{"EBCNGUON", {}}}});
+    f.push_back(
+        {"BCNGUON", {lines({}, sides(funding)), openings({}, accounts(funding))}, {{"EBCNGUON", {}}}});
     f.push_back({"B07H2", {layout(b07h2), lines({}), openings()}, {{"EB07H2", {}}}});
     f.push_back({"F021H",
                  {lines(kSourceItem, sides({"461", "661"})),
@@ -148,8 +152,9 @@ std::vector<StepFloor> floors(const QString& b07h2)
                  {{"EF022P1", {}}, {"EF022P2", {}}}});
     f.push_back({"F024H1", {layout("4H"), lines(kFirstDetail), names("27")}, {{"EF024H1", {}}}});
     f.push_back({"F024H2+F026H",
-                 {lines({"D.MA_NO3", "D.NHOM_NO1", "D.MA_NO1"}, "D.TK_NO STARTING WITH '661' OR D.TK_NO "
-                                                                "STARTING WITH '662'"),
+                 {lines({"D.MA_NO3", "D.NHOM_NO1", "D.MA_NO1"},
+                        "D.TK_NO STARTING WITH '661' OR D.TK_NO "
+                        "STARTING WITH '662'"),
                   names("11"), lines({"D.NHOM_CO2", "D.MA_CO2"}, "D.TK_CO STARTING WITH '461'"), names("29")},
                  {{"EF024H2", {}}, {"EF026H", {}}}});
     f.push_back({"F0271", {layout("F027"), lines(kSourceItem), names("11")}, {{"EF0271", {}}}});
@@ -174,7 +179,8 @@ Rows readRows(fb::Connection& pkg, const QString& table, const QString& code)
     QStringList q;
     for (const QString& c : r.columns) q << fb::quotedName(c);
     fb::Statement st(pkg,
-                     QStringLiteral("SELECT ") + q.join(u',') + QStringLiteral(" FROM ") + fb::quotedName(table) +
+                     QStringLiteral("SELECT ") + q.join(u',') + QStringLiteral(" FROM ") +
+                         fb::quotedName(table) +
                          (code.isEmpty() ? QString() : QStringLiteral(" WHERE MA_BC = :C")),
                      &tr);
     if (!code.isEmpty()) st.setParam("C", code);
@@ -197,13 +203,13 @@ void printLine(const char* what, double wall, double cpu, long long rows, double
                double limit)
 {
     if (refWall > 0)
-        std::printf("%-14s %10.0f %10.0f %9lld %10.0f %10.0f %7.2f %7.2f %6.1f %10ld  %s%s\n", what, wall, cpu,
-                    rows, refWall, refCpu, wall / refWall, refCpu > 0 ? cpu / refCpu : 0.0, limit,
+        std::printf("%-14s %10.0f %10.0f %9lld %10.0f %10.0f %7.2f %7.2f %6.1f %10ld  %s%s\n", what, wall,
+                    cpu, rows, refWall, refCpu, wall / refWall, refCpu > 0 ? cpu / refCpu : 0.0, limit,
                     caserun::peakKb(), qPrintable(caserun::loadAverage()),
                     limit > 0 ? (wall <= refWall * limit ? " ok" : " OVER") : "");
     else
-        std::printf("%-14s %10.0f %10.0f %9lld %10s %10s %7s %7s %6s %10ld  %s\n", what, wall, cpu, rows, "", "",
-                    "", "", "", caserun::peakKb(), qPrintable(caserun::loadAverage()));
+        std::printf("%-14s %10.0f %10.0f %9lld %10s %10s %7s %7s %6s %10ld  %s\n", what, wall, cpu, rows, "",
+                    "", "", "", "", caserun::peakKb(), qPrintable(caserun::loadAverage()));
 }
 
 void header()
@@ -253,7 +259,11 @@ int main(int argc, char** argv)
     const datapkg::Period period{kYear, 0};
     datapkg::Inputs in;
     in.loaiDv = unit.dm->M_LOAI_DV;
-    in.nhomHdsn = unit.dm->GetSysvarString(QStringLiteral("NHOM_HDSN"));
+    // The data module's settings are those of its working year, not the generated one.
+    if (const auto row = db.selectOne(QStringLiteral("SELECT FIRST 1 TRIM(VARVALUE) FROM SYSVAR WHERE NAME = "
+                                                     "'NHOM_HDSN' AND NAM IN (:NAM, 0) ORDER BY NAM DESC"),
+                                      {{"NAM", kYear}}))
+        in.nhomHdsn = row->value(0).toString();
     QString b07h2 = QStringLiteral("B07H2");
     if (const auto row = db.selectOne(QStringLiteral("SELECT MAU_BC FROM BAOCAO WHERE ID = 150092")))
         b07h2 = row->value(0).toString();
@@ -293,7 +303,8 @@ int main(int argc, char** argv)
         }
         for (size_t i = 0; i < fl.size(); ++i) {
             stepWall[i] = std::min(stepWall[i], marks[i + 1].wall - marks[i].wall);
-            if (stepWall[i] == marks[i + 1].wall - marks[i].wall) stepCpu[i] = marks[i + 1].cpu - marks[i].cpu;
+            if (stepWall[i] == marks[i + 1].wall - marks[i].wall)
+                stepCpu[i] = marks[i + 1].cpu - marks[i].cpu;
         }
     }
     // A failed step is timed as it ran (its error logged above) and named here.
@@ -346,8 +357,9 @@ int main(int argc, char** argv)
                     params << u':' + c;
                 }
                 fb::Statement ins(pkg,
-                                  QStringLiteral("INSERT INTO ") + fb::quotedName(rs.table) + QStringLiteral(" (") +
-                                      cols.join(u',') + QStringLiteral(") VALUES (") + params.join(u',') + u')',
+                                  QStringLiteral("INSERT INTO ") + fb::quotedName(rs.table) +
+                                      QStringLiteral(" (") + cols.join(u',') + QStringLiteral(") VALUES (") +
+                                      params.join(u',') + u')',
                                   &packTr);
                 for (const auto& row : rs.values) {
                     for (int c = 0; c < static_cast<int>(row.size()); ++c) ins.setParam(c, row[c]);
@@ -426,8 +438,8 @@ int main(int argc, char** argv)
         if (c.wall < cpWall) cpWall = c.wall, cpCpu = c.cpu;
         if (z.wall < zipWall) zipWall = z.wall, zipCpu = z.cpu;
     }
-    printLine("archive", zipWall * 1e3, zipCpu * 1e3, QFileInfo(pkgPath).size() / 1024, cpWall * 1e3, cpCpu * 1e3,
-              0);
+    printLine("archive", zipWall * 1e3, zipCpu * 1e3, QFileInfo(pkgPath).size() / 1024, cpWall * 1e3,
+              cpCpu * 1e3, 0);
     std::printf("(backup and archive rows: the database's kB)\n");
     return 0;
 }
