@@ -1,0 +1,445 @@
+// The year's data package for the superior unit over the statement year (VUK_BENCH_LINES lines,
+// default 1,000,000), in the program folder of BenchUnit:
+//   steps    the 22 report steps of datapkg::Exporter for the year into a copy of EXP.FDB (no backup,
+//            no delivery), each step beside its floor, the whole within 2x of the floors' sum. A floor
+//            is the plain SQL that gathers what its report adds up (the year's lines grouped by both
+//            accounts and the details the report reads, its openings, its layout rows), fetched whole,
+//            plus one prepared INSERT per row of the step's own rows into a fresh copy of EXP.FDB, all
+//            floors in one transaction. F02-6H writes no log line, so its time is counted with the step
+//            before it (and so are their floors).
+//   backup   TVukDMDFORM::Backup of the working database beside stock "gbak -b" of it, <= 2x;
+//   archive  archive::Zip::write of the package copy beside a plain copy of the same bytes.
+// Wall, CPU (this process and the gbak it waited for), peak resident memory so far and the load on
+// every line; run it at two sizes to see the memory stay flat in the lines. Best of VUK_BENCH_RUNS
+// (default 2) runs.
+//   cmake -DVUK_BUILD_BENCH=ON ... && QT_QPA_PLATFORM=offscreen build-bench/bin/package_bench
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <cstdio>
+#include <vector>
+
+#include "BenchUnit.h"
+#include "BookYear.h"
+#include "CaseRun.h"
+#include "admin/AdminHooks.h"
+#include "admin/DataPackage.h"
+#include "platform/archive/Zip.h"
+#include "platform/fb/Catalog.h"
+#include "platform/fb/Connection.h"
+#include "platform/fb/Statement.h"
+#include "platform/fb/Transaction.h"
+
+namespace {
+
+constexpr int kYear = 2024;
+const char* const kFirst = "2024-01-01";
+const char* const kLast = "2024-12-31";
+
+// The period's lines grouped by both accounts and `keys`, those of `filter` only.
+QByteArray lines(const QStringList& keys, const QString& filter = {})
+{
+    QStringList g{"D.TK_NO", "D.TK_CO"};
+    g << keys;
+    QStringList pos;
+    for (int i = 1; i <= g.size(); ++i) pos << QString::number(i);
+    return (QStringLiteral("SELECT ") + g.join(", ") +
+            QStringLiteral(", SUM(D.TIEN), COUNT(*) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+                           "WHERE D.NAM = :NAM AND H.NGAY_HT BETWEEN '%1' AND '%2'")
+                .arg(kFirst, kLast) +
+            (filter.isEmpty() ? QString() : QStringLiteral(" AND (") + filter + u')') +
+            QStringLiteral(" GROUP BY ") + pos.join(", "))
+        .toUtf8();
+}
+
+// The openings by account and `keys`.
+QByteArray openings(const QStringList& keys = {}, const QString& filter = {})
+{
+    QStringList g{"C.TK"};
+    g << keys;
+    QStringList pos;
+    for (int i = 1; i <= g.size(); ++i) pos << QString::number(i);
+    return (QStringLiteral("SELECT ") + g.join(", ") +
+            QStringLiteral(", SUM(C.DU_NO1), SUM(C.DU_CO1) FROM CDTK C WHERE C.NAM = :NAM") +
+            (filter.isEmpty() ? QString() : QStringLiteral(" AND (") + filter + u')') +
+            QStringLiteral(" GROUP BY ") + pos.join(", "))
+        .toUtf8();
+}
+
+// A report's layout rows.
+QByteArray layout(const QString& code)
+{
+    return (QStringLiteral("SELECT MA_COT, TEN_HIEU, TK, TK_DU, DT, CONGTHUC, STT, MA_HIEU, KIEUIN, CHITIET "
+                           "FROM MF021 WHERE MA_BC = '") +
+            code + QStringLiteral("' ORDER BY ID0"))
+        .toUtf8();
+}
+
+QByteArray names(const char* group)
+{
+    return QByteArray("SELECT MA_HIEU, TEN_HIEU FROM DM WHERE NAM = :NAM AND STT_NH = '") + group + "'";
+}
+
+const QString kActivity = QStringLiteral("IIF(D.NHOM_NO1 = '06', D.MA_NO1, NULL)");
+const QString kActivityC = QStringLiteral("IIF(D.NHOM_CO1 = '06', D.MA_CO1, NULL)");
+const QStringList kFirstDetail{"D.NHOM_NO1", "D.MA_NO1", "D.NHOM_CO1", "D.MA_CO1"};
+const QStringList kSourceItem{"D.MA_CLK", "D.MA_NO2", "D.MA_NO3", "D.MA_CO2", "D.MA_CO3"};
+
+QString sides(const QStringList& prefixes)
+{
+    QStringList f;
+    for (const QString& p : prefixes)
+        f << QStringLiteral("D.TK_NO STARTING WITH '%1' OR D.TK_CO STARTING WITH '%1'").arg(p);
+    return f.join(" OR ");
+}
+
+QString accounts(const QStringList& prefixes)
+{
+    QStringList f;
+    for (const QString& p : prefixes) f << QStringLiteral("C.TK STARTING WITH '%1'").arg(p);
+    return f.join(" OR ");
+}
+
+// One step: its floor's statements and where its rows land in the package (table, report code or
+// none).
+struct StepFloor {
+    const char* name;
+    std::vector<QByteArray> sqls;
+    std::vector<std::pair<QString, QString>> rows;
+};
+
+std::vector<StepFloor> floors(const QString& b07h2)
+{
+    const QStringList funding{"411", "441", "461", "462", "465", "466"};
+    std::vector<StepFloor> f;
+    for (const char* code : {"F021A", "10H", "5H1", "5H0", "B07H1", "11H"})
+        f.push_back({code, {layout(code), lines({}), openings()}, {{"EF021A1", code}}});
+    for (const char* code : {"F021A", "5H1", "5H0"})
+        f.push_back({code == QLatin1String("F021A") ? "F021A4"
+                     : code == QLatin1String("5H1") ? "5H1/A4"
+                                                    : "5H0/A4",
+                     {layout(code), lines({"D.MA_NO3", "D.MA_CO3"})},
+                     {{"EF021A2", code}}});
+    f.push_back({"CDTK",
+                 {lines({"D.NHOM_NO1", "D.MA_NO1", "D.NHOM_NO2", "D.MA_NO2", "D.NHOM_NO3", "D.MA_NO3",
+                         "D.NHOM_CO1", "D.MA_CO1", "D.NHOM_CO2", "D.MA_CO2", "D.NHOM_CO3", "D.MA_CO3"}),
+                  openings({"C.MA_SO1", "C.MA_SO2", "C.MA_SO3"}), "SELECT * FROM DMTK WHERE NAM = :NAM"},
+                 {{"ECDTK", {}}}});
+    f.push_back({"B03",
+                 {layout("B03TC8"), lines({kActivity, kActivityC}), openings(),
+                  "SELECT * FROM B03H0 WHERE NAM = :NAM", names("06")},
+                 {{"EB03", {}}}});
+    f.push_back(
+        {"PL02",
+         {lines({kActivity, kActivityC}, sides({"511", "531", "631", "635", "661", "662"})), names("06")},
+         {{"EPL02", {}}}});
+    f.push_back({"BCQUY",
+                 {lines(kFirstDetail, sides({"431"})), openings({"C.MA_SO1"}, accounts({"431"}))},
+                 {{"EBCQUY", {}}}});
+    f.push_back(
+        {"BCNGUON", {lines({}, sides(funding)), openings({}, accounts(funding))}, {{"EBCNGUON", {}}}});
+    f.push_back({"B07H2", {layout(b07h2), lines({}), openings()}, {{"EB07H2", {}}}});
+    f.push_back({"F021H",
+                 {lines(kSourceItem, sides({"461", "661"})),
+                  openings({"C.MA_SO2", "C.MA_SO3"}, accounts({"461", "661"})), names("11")},
+                 {{"EF021H", {}}}});
+    f.push_back({"F022",
+                 {layout("F022"), lines(kSourceItem, sides({"461", "661"})),
+                  openings({"C.MA_SO2", "C.MA_SO3"}, accounts({"461", "661"})), names("11")},
+                 {{"EF022P1", {}}, {"EF022P2", {}}}});
+    f.push_back({"F024H1", {layout("4H"), lines(kFirstDetail), names("27")}, {{"EF024H1", {}}}});
+    f.push_back({"F024H2+F026H",
+                 {lines({"D.MA_NO3", "D.NHOM_NO1", "D.MA_NO1"},
+                        "D.TK_NO STARTING WITH '661' OR D.TK_NO "
+                        "STARTING WITH '662'"),
+                  names("11"), lines({"D.NHOM_CO2", "D.MA_CO2"}, "D.TK_CO STARTING WITH '461'"), names("29")},
+                 {{"EF024H2", {}}, {"EF026H", {}}}});
+    f.push_back({"F0271", {layout("F027"), lines(kSourceItem), names("11")}, {{"EF0271", {}}}});
+    f.push_back({"F0272", {lines({"D.MA_NO3", "D.MA_CO3"}), names("34")}, {{"EF0272", {}}}});
+    return f;
+}
+
+// A package table's rows as the steps wrote them (their columns without the computed ones).
+struct Rows {
+    QString table;
+    QStringList columns;
+    std::vector<std::vector<fb::Value>> values;
+};
+
+Rows readRows(fb::Connection& pkg, const QString& table, const QString& code)
+{
+    Rows r{table, {}, {}};
+    fb::Transaction tr(pkg);
+    tr.start();
+    for (const fb::CatalogColumn& c : fb::catalogColumns(pkg, table, &tr))
+        if (!c.computed()) r.columns << c.name;
+    QStringList q;
+    for (const QString& c : r.columns) q << fb::quotedName(c);
+    fb::Statement st(pkg,
+                     QStringLiteral("SELECT ") + q.join(u',') + QStringLiteral(" FROM ") +
+                         fb::quotedName(table) +
+                         (code.isEmpty() ? QString() : QStringLiteral(" WHERE MA_BC = :C")),
+                     &tr);
+    if (!code.isEmpty()) st.setParam("C", code);
+    st.execute();
+    while (st.fetch()) {
+        std::vector<fb::Value> row;
+        for (int i = 0; i < r.columns.size(); ++i) row.push_back(st.value(i));
+        r.values.push_back(std::move(row));
+    }
+    st.close();
+    tr.rollback();
+    return r;
+}
+
+struct Mark {
+    double wall = 0, cpu = 0;
+};
+
+void printLine(const char* what, double wall, double cpu, long long rows, double refWall, double refCpu,
+               double limit)
+{
+    if (refWall > 0)
+        std::printf("%-14s %10.0f %10.0f %9lld %10.0f %10.0f %7.2f %7.2f %6.1f %10ld  %s%s\n", what, wall,
+                    cpu, rows, refWall, refCpu, wall / refWall, refCpu > 0 ? cpu / refCpu : 0.0, limit,
+                    caserun::peakKb(), qPrintable(caserun::loadAverage()),
+                    limit > 0 ? (wall <= refWall * limit ? " ok" : " OVER") : "");
+    else
+        std::printf("%-14s %10.0f %10.0f %9lld %10s %10s %7s %7s %6s %10ld  %s\n", what, wall, cpu, rows, "",
+                    "", "", "", "", caserun::peakKb(), qPrintable(caserun::loadAverage()));
+}
+
+void header()
+{
+    std::printf("%-14s %10s %10s %9s %10s %10s %7s %7s %6s %10s  %s\n", "case", "wall ms", "cpu ms", "rows",
+                "floor ms", "floor cpu", "ratio", "cpu r.", "limit", "peak kB", "load");
+}
+
+QString freshCopy(const QString& dir, const QString& name)
+{
+    const QString path = dir + u'/' + name;
+    QFile::remove(path);
+    QFile::copy(QStringLiteral(VUK_BIN_DIR "/EXP.FDB"), path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
+Mark now(const QElapsedTimer& t)
+{
+    return {t.nsecsElapsed() / 1e6, caserun::cpuMs()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int runs = qEnvironmentVariableIntValue("VUK_BENCH_RUNS");
+    if (runs <= 0) runs = 2;
+    const long long nLines = caserun::benchLines();
+
+    BenchUnit unit;
+    installAdminHooks(*unit.dm, nullptr, 0);
+    fb::Connection& db = unit.dm->Cnn;
+    {
+        QElapsedTimer gen;
+        gen.start();
+        db.execute("EXECUTE PROCEDURE PNAMMOI(:NAM)", {{"NAM", kYear}});
+        generateStatementYear(db, kYear, nLines);
+        std::printf("%lld lines generated in %.1f s; peak %ld kB; load %s\n", nLines, gen.elapsed() / 1e3,
+                    caserun::peakKb(), qPrintable(caserun::loadAverage()));
+    }
+    const QString work = unit.dir.filePath("bench");
+    QDir().mkpath(work);
+    const datapkg::Period period{kYear, 0};
+    datapkg::Inputs in;
+    in.loaiDv = unit.dm->M_LOAI_DV;
+    // The data module's settings are those of its working year, not the generated one.
+    if (const auto row = db.selectOne(QStringLiteral("SELECT FIRST 1 TRIM(VARVALUE) FROM SYSVAR WHERE NAME = "
+                                                     "'NHOM_HDSN' AND NAM IN (:NAM, 0) ORDER BY NAM DESC"),
+                                      {{"NAM", kYear}}))
+        in.nhomHdsn = row->value(0).toString();
+    QString b07h2 = QStringLiteral("B07H2");
+    if (const auto row = db.selectOne(QStringLiteral("SELECT MAU_BC FROM BAOCAO WHERE ID = 150092")))
+        b07h2 = row->value(0).toString();
+
+    // The steps, best of the runs, with the time of each step from its log line to the next.
+    const std::vector<StepFloor> fl = floors(b07h2);
+    std::vector<double> stepWall(fl.size(), 1e300), stepCpu(fl.size(), 0);
+    double totalWall = 1e300, totalCpu = 0;
+    QString pkgPath;
+    QStringList failed;
+    for (int r = 0; r < runs; ++r) {
+        pkgPath = freshCopy(work, datapkg::copyName(period));
+        fb::Connection pkg;
+        pkg.setUser("SYSDBA");
+        pkg.setDatabase(pkgPath);
+        pkg.open();
+        std::vector<Mark> marks;
+        QElapsedTimer t;
+        t.start();
+        const Mark start = now(t);
+        failed = datapkg::Exporter(db, pkg, period, in, [&](const QString& title, const QString& text) {
+                     if (text.isEmpty())
+                         marks.push_back(now(t));
+                     else
+                         std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+                 }).run();
+        const Mark end = now(t);
+        pkg.close();
+        if (end.wall - start.wall < totalWall) {
+            totalWall = end.wall - start.wall;
+            totalCpu = end.cpu - start.cpu;
+        }
+        marks.push_back(end);
+        if (marks.size() != fl.size() + 1) {
+            std::fprintf(stderr, "%zu step marks, %zu steps expected\n", marks.size() - 1, fl.size());
+            continue;
+        }
+        for (size_t i = 0; i < fl.size(); ++i) {
+            stepWall[i] = std::min(stepWall[i], marks[i + 1].wall - marks[i].wall);
+            if (stepWall[i] == marks[i + 1].wall - marks[i].wall)
+                stepCpu[i] = marks[i + 1].cpu - marks[i].cpu;
+        }
+    }
+    // A failed step is timed as it ran (its error logged above) and named here.
+    if (!failed.isEmpty()) std::printf("FAILED steps:\n%s\n", qPrintable(failed.join(u'\n')));
+
+    // The rows each step wrote, taken from the package for the floors to write again.
+    std::vector<std::vector<Rows>> rows(fl.size());
+    {
+        fb::Connection pkg;
+        pkg.setUser("SYSDBA");
+        pkg.setDatabase(pkgPath);
+        pkg.open();
+        for (size_t i = 0; i < fl.size(); ++i)
+            for (const auto& [table, code] : fl[i].rows) rows[i].push_back(readRows(pkg, table, code));
+    }
+
+    // The floors: all in one transaction of a fresh copy, the main database read in a snapshot.
+    std::vector<double> floorWall(fl.size(), 1e300), floorCpu(fl.size(), 0);
+    std::vector<long long> floorRows(fl.size(), 0), stepRows(fl.size(), 0);
+    double floorTotal = 1e300, floorTotalCpu = 0;
+    for (size_t i = 0; i < fl.size(); ++i)
+        for (const Rows& r : rows[i]) stepRows[i] += static_cast<long long>(r.values.size());
+    for (int r = 0; r < runs; ++r) {
+        const QString path = freshCopy(work, QStringLiteral("FLOOR.FDB"));
+        fb::Connection pkg;
+        pkg.setUser("SYSDBA");
+        pkg.setDatabase(path);
+        pkg.open();
+        fb::TransactionOptions snapshot;
+        snapshot.isolation = fb::TransactionOptions::Isolation::Snapshot;
+        fb::Transaction mainTr(db, snapshot), packTr(pkg);
+        QElapsedTimer t;
+        t.start();
+        const Mark start = now(t);
+        mainTr.start();
+        packTr.start();
+        for (size_t i = 0; i < fl.size(); ++i) {
+            const Mark m0 = now(t);
+            long long n = 0;
+            for (const QByteArray& sql : fl[i].sqls) {
+                fb::Statement st(db, QString::fromUtf8(sql), &mainTr);
+                if (st.hasParam("NAM")) st.setParam("NAM", kYear);
+                st.execute();
+                while (st.fetch()) ++n;
+            }
+            for (const Rows& rs : rows[i]) {
+                QStringList cols, params;
+                for (const QString& c : rs.columns) {
+                    cols << fb::quotedName(c);
+                    params << u':' + c;
+                }
+                fb::Statement ins(pkg,
+                                  QStringLiteral("INSERT INTO ") + fb::quotedName(rs.table) +
+                                      QStringLiteral(" (") + cols.join(u',') + QStringLiteral(") VALUES (") +
+                                      params.join(u',') + u')',
+                                  &packTr);
+                for (const auto& row : rs.values) {
+                    for (int c = 0; c < static_cast<int>(row.size()); ++c) ins.setParam(c, row[c]);
+                    ins.execute();
+                }
+            }
+            const Mark m1 = now(t);
+            if (m1.wall - m0.wall < floorWall[i]) {
+                floorWall[i] = m1.wall - m0.wall;
+                floorCpu[i] = m1.cpu - m0.cpu;
+            }
+            floorRows[i] = n;
+        }
+        packTr.commit();
+        mainTr.rollback();
+        const Mark end = now(t);
+        if (end.wall - start.wall < floorTotal) {
+            floorTotal = end.wall - start.wall;
+            floorTotalCpu = end.cpu - start.cpu;
+        }
+    }
+
+    std::printf("steps (rows: the step's rows written; floor rows fetched in brackets)\n");
+    header();
+    for (size_t i = 0; i < fl.size(); ++i) {
+        const QByteArray name = QByteArray(fl[i].name) + " (" + QByteArray::number(floorRows[i]) + ")";
+        printLine(name.constData(), stepWall[i], stepCpu[i], stepRows[i], floorWall[i], floorCpu[i], 0);
+    }
+    long long all = 0;
+    for (long long n : stepRows) all += n;
+    printLine("22 steps", totalWall, totalCpu, all, floorTotal, floorTotalCpu, 2.0);
+
+    // Backup beside stock gbak of the same database (the connection closed while gbak reads it).
+    std::printf("\nbackup and archive\n");
+    header();
+    const QString vuk = unit.dir.filePath("DATA/VUK.FDB");
+    double gbakWall = 1e300, gbakCpu = 0, oursWall = 1e300, oursCpu = 0;
+    for (int r = 0; r < runs; ++r) {
+        db.close();
+        const QString fbk = work + QStringLiteral("/stock.fbk");
+        QFile::remove(fbk);
+        const Took g = measure([&] {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start("gbak", {"-b", "-g", "-user", "SYSDBA", vuk, fbk});
+            p.waitForFinished(-1);
+            if (p.exitCode() != 0) std::fprintf(stderr, "gbak failed: %s\n", p.readAll().constData());
+        });
+        QFile::remove(fbk);
+        db.open();
+        const QString folder = work + QStringLiteral("/bk");
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        bool ok = false;
+        const Took o = measure([&] { ok = unit.dm->Backup(folder, true); });
+        if (!ok) {
+            std::fprintf(stderr, "backup failed: %s\n", qPrintable(unit.dm->adminError));
+            return 1;
+        }
+        if (g.wall < gbakWall) gbakWall = g.wall, gbakCpu = g.cpu;
+        if (o.wall < oursWall) oursWall = o.wall, oursCpu = o.cpu;
+    }
+    printLine("backup", oursWall * 1e3, oursCpu * 1e3, QFileInfo(vuk).size() / 1024, gbakWall * 1e3,
+              gbakCpu * 1e3, 2.0);
+
+    // The archive of the package copy beside a plain copy of its bytes.
+    double zipWall = 1e300, zipCpu = 0, cpWall = 1e300, cpCpu = 0;
+    for (int r = 0; r < runs; ++r) {
+        const QString plain = work + QStringLiteral("/plain.FDB");
+        QFile::remove(plain);
+        const Took c = measure([&] { QFile::copy(pkgPath, plain); });
+        QFile::remove(plain);
+        const QString zip = work + u'/' + datapkg::archiveName(QStringLiteral("BENCH"), period);
+        QFile::remove(zip);
+        const Took z = measure([&] { archive::Zip::write(zip, {{datapkg::copyName(period), pkgPath}}); });
+        if (c.wall < cpWall) cpWall = c.wall, cpCpu = c.cpu;
+        if (z.wall < zipWall) zipWall = z.wall, zipCpu = z.cpu;
+    }
+    printLine("archive", zipWall * 1e3, zipCpu * 1e3, QFileInfo(pkgPath).size() / 1024, cpWall * 1e3,
+              cpCpu * 1e3, 0);
+    std::printf("(backup and archive rows: the database's kB)\n");
+    return 0;
+}
