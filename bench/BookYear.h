@@ -5,6 +5,19 @@
 // keyBase, clear of the first one's.
 #include "platform/fb/Connection.h"
 
+// The statistics of every index of the journal (CTKT_H, CTKT_D) brought up to date, as PTHONGKE does
+// after a real year is loaded; without it the optimizer plans the books on an empty year's figures.
+inline void refreshJournalStatistics(fb::Connection& c)
+{
+    c.execute(R"(EXECUTE BLOCK AS
+        DECLARE IX VARCHAR(63);
+        BEGIN
+          FOR SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES
+              WHERE RDB$RELATION_NAME IN ('CTKT_H', 'CTKT_D') AND COALESCE(RDB$INDEX_INACTIVE, 0) = 0 INTO :IX
+          DO EXECUTE STATEMENT 'SET STATISTICS INDEX "' || REPLACE(IX, '"', '""') || '"';
+        END)");
+}
+
 inline void generateBookYear(fb::Connection& c, int year, long long lines, long long keyBase = 0)
 {
     // Three lines a voucher; cash (1111) on a third of them, the rest over spending, funds,
@@ -34,8 +47,7 @@ inline void generateBookYear(fb::Connection& c, int year, long long lines, long 
           END
         END)",
               {{"N", fb::Value(lines)}, {"NAM", year}, {"B", fb::Value(keyBase)}});
-    for (const char* ix : {"FK_CTKT_D_TK_NO", "FK_CTKT_D_TK_CO", "FK_CTKT_D_H", "IX_CTKT_H_NAM_NGAY_HT"})
-        c.execute(QStringLiteral("SET STATISTICS INDEX ") + QLatin1String(ix));
+    refreshJournalStatistics(c);
 }
 
 // The generated year of the statements (posting-voucher prints, registers, journal-ledger, listings):
