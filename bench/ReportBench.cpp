@@ -3,15 +3,38 @@
 // Reports the pages and the peak resident memory; run also at a quarter of the size to see
 // that time and memory grow with the pages, not faster. Then the big book exported to PDF and
 // to .xlsx, with the time, the file size and the peak memory.
+//
+// Then the whole path of the longest book an accountant prints: a generated year
+// (VUK_BENCH_LINES lines, default 1,000,000; 0 skips it), the cash book 10220 and the book of one
+// account 10160 for account 1111 and the whole year, each chosen in the report catalogue and run by
+// its form up to the preview handler (as the tests collect it), then the first page painted as the
+// preview shows it, the PDF and the .xlsx. Each step prints its wall and CPU time and its own peak
+// memory, beside the plain SQL floor of the rows (book-of-one-account.sql) and the load.
+// VUK_BENCH_OUT=<folder> keeps the files written.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <cstdio>
 
+#include "BenchUnit.h"
+#include "BookYear.h"
+#include "platform/fb/Statement.h"
 #include "platform/report/Export.h"
+#include "platform/report/PagePainter.h"
 #include "platform/report/Report.h"
+#include "reports/books/Registry.h"
+#include "reports/books/SOCAIFORM.h"
+#include "reports/framework/BAOCAO.h"
+#include "reports/framework/FMS.h"
+#include "reports/framework/FTG.h"
 
 namespace {
 
@@ -160,14 +183,156 @@ void BM_ExportXlsx(benchmark::State& state)
 }
 BENCHMARK(BM_ExportXlsx)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// ---- the whole path ------------------------------------------------------------------------
+
+constexpr int kYear = 2024;
+
+// The peak resident memory since the last reset, in MB; the reset starts a step's own peak.
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+double peakMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
+}
+
+struct Step {
+    QElapsedTimer wall;
+    double cpu0 = cpuSeconds();
+    Step()
+    {
+        resetPeak();
+        wall.start();
+    }
+    void print(const char* what, const QString& more = {})
+    {
+        std::printf("  %-44s %8.2f s wall %8.2f s cpu %7.0f MB peak%s\n", what, wall.nsecsElapsed() / 1e9,
+                    cpuSeconds() - cpu0, peakMb(), more.isEmpty() ? "" : qPrintable("  " + more));
+    }
+};
+
+// The rows of the floor's statements, every column read.
+long long fetchFloor(fb::Connection& c)
+{
+    // The shared folder beside the main checkout, or beside the worktrees' folder.
+    QFile f(QStringLiteral(VUK_SOURCE_DIR "/../shared/floors/book-of-one-account.sql"));
+    if (!f.exists())
+        f.setFileName(QStringLiteral(VUK_SOURCE_DIR "/../../shared/floors/book-of-one-account.sql"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    long long rows = 0;
+    c.startTransaction();
+    for (const QString& sql : QString::fromUtf8(f.readAll()).split(QStringLiteral("--next"))) {
+        fb::Statement st(c, sql.trimmed());
+        st.execute();
+        const int cols = static_cast<int>(st.columns().size());
+        while (st.fetch()) {
+            for (int i = 0; i < cols; ++i) (void)st.value(i);
+            ++rows;
+        }
+    }
+    c.rollback();
+    return rows;
+}
+
+void wholePath(long long lines)
+{
+    BenchUnit unit;
+    fb::Connection& c = unit.dm->Cnn;
+    c.execute("EXECUTE PROCEDURE PNAMMOI(:NAM)", {{"NAM", kYear}});
+    const Took gen = measure([&] { generateBookYear(c, kYear, lines); });
+    unit.dm->M_Nam = kYear;
+    unit.dm->SetPNAM();
+    std::printf("\nwhole path: %lld lines generated in %.0f s (load %s)\n", lines, gen.wall,
+                qPrintable(QString::number(loadAverage())));
+    {
+        Step s;
+        const long long rows = fetchFloor(c);
+        s.print("floor: plain SQL of the book's rows", QStringLiteral("%1 rows").arg(rows));
+    }
+    books::registerForms();
+    QTemporaryDir tmp;
+    const QString out =
+        qEnvironmentVariableIsSet("VUK_BENCH_OUT") ? qEnvironmentVariable("VUK_BENCH_OUT") : tmp.path();
+    QDir().mkpath(out);
+    for (const int rid : {10220, 10160}) {
+        TBAOCAOFORM cat;
+        if (!cat.openGroup(10, QStringLiteral("Sổ"))) return;
+        for (int i = 0; i < cat.TreeBaocao->count(); ++i)
+            if (cat.TreeBaocao->item(i)->data(Qt::UserRole).toLongLong() == rid)
+                cat.TreeBaocao->setCurrentRow(i);
+        std::printf("report %d (load %.2f)\n", rid, loadAverage());
+        TBAOCAOFORM::setFormRunner([&](TBASERPForm& form) {
+            auto& f = static_cast<TSOCAIFORM&>(form);
+            f.TFMS1->txtTk->setText(QStringLiteral("1111"));
+            f.TFMS1->refreshObject();
+            f.TFTG21->cxRadioGroup1->setItemIndex(3);  // the year
+            f.TFTG21->cxRadioGroup1Click();
+            Step click;
+            TBASERPForm::setPreviewHandler([&](TBASERPForm&, const rpt::PreparedReport& r) {
+                click.print("click to prepared pages", QStringLiteral("%1 pages").arg(r.pageCount()));
+                {
+                    Step s;
+                    const QImage first = rpt::renderPage(r, 0, 96);
+                    s.print("first page painted (96 dpi)");
+                }
+                click.print("click to first page");
+                const QString base = QStringLiteral("%1/book%2").arg(out).arg(rid);
+                {
+                    Step s;
+                    QString err;
+                    if (!rpt::exportPdf(r, base + ".pdf", &err))
+                        std::printf("PDF failed: %s\n", qPrintable(err));
+                    s.print("PDF",
+                            QStringLiteral("%1 ms a page, %2 MB")
+                                .arg(s.wall.nsecsElapsed() / 1e6 / std::max(1, r.pageCount()), 0, 'f', 2)
+                                .arg(QFileInfo(base + ".pdf").size() / 1048576.0, 0, 'f', 1));
+                }
+                click.print("click to PDF");
+                {
+                    Step s;
+                    QString err;
+                    if (!rpt::exportXlsx(r, base + ".xlsx", &err))
+                        std::printf(".xlsx failed: %s\n", qPrintable(err));
+                    s.print(".xlsx", QStringLiteral("%1 MB").arg(QFileInfo(base + ".xlsx").size() / 1048576.0,
+                                                                 0, 'f', 1));
+                }
+            });
+            if (!f.cmdChap_NhanClick()) std::printf("the form refused\n");
+            TBASERPForm::setPreviewHandler({});
+            {
+                // The form's reads alone, again, with the parameters the click set.
+                Step s;
+                TBASERPForm::openReportData({&f.qKetQua, &f.qSoDu});
+                s.print("the form's reads (again, alone)", QStringLiteral("%1 rows x %2 columns")
+                                                               .arg(f.qKetQua.recordCount())
+                                                               .arg(f.qKetQua.fieldCount()));
+            }
+        });
+        cat.cxButton1Click();
+        TBAOCAOFORM::setFormRunner({});
+    }
+    std::printf("load after: %.2f\n", loadAverage());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!qEnvironmentVariableIsSet("VUK_BENCH_PATH_ONLY")) benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    bool ok = false;
+    long long lines = qEnvironmentVariable("VUK_BENCH_LINES").toLongLong(&ok);
+    if (!ok) lines = 1'000'000;
+    if (lines > 0) wholePath(lines);
     return 0;
 }
