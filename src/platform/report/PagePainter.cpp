@@ -98,6 +98,17 @@ int textFlags(const ItemLook& L)
 
 }  // namespace
 
+QRectF pictureTarget(const QRectF& box, const QImage& img, Picture::Scale scale, double perMmX, double perMmY)
+{
+    if (scale == Picture::Scale::Stretch) return box;
+    QSizeF s = img.size();
+    if (scale == Picture::Scale::KeepAspect)
+        s.scale(box.size(), Qt::KeepAspectRatio);
+    else
+        s = QSizeF(img.widthMM() * perMmX, img.heightMM() * perMmY);
+    return QRectF(box.center() - QPointF(s.width() / 2, s.height() / 2), s);
+}
+
 void paintPage(QPainter* p, const PreparedReport& rep, int page, QPointF origin, double dpiX, double dpiY)
 {
     if (page < 0 || page >= rep.pageCount()) return;
@@ -139,15 +150,7 @@ void paintPage(QPainter* p, const PreparedReport& rep, int page, QPointF origin,
                 if (it.image < 0) break;
                 const QImage& img = rep.image(it.image);
                 if (img.isNull()) break;
-                QRectF target = r;
-                if (L.scale != Picture::Scale::Stretch) {
-                    QSizeF s = img.size();
-                    if (L.scale == Picture::Scale::KeepAspect)
-                        s.scale(r.size(), Qt::KeepAspectRatio);
-                    else
-                        s = QSizeF(m.mmX(img.widthMM()), m.mmY(img.heightMM()));
-                    target = QRectF(r.center() - QPointF(s.width() / 2, s.height() / 2), s);
-                }
+                const QRectF target = pictureTarget(r, img, L.scale, m.mmX(1), m.mmY(1));
                 p->save();
                 p->setClipRect(r);
                 p->drawImage(target, img);

@@ -13,6 +13,10 @@ namespace rpt {
 void paintPage(QPainter* painter, const PreparedReport& report, int page, QPointF originPx = {},
                double dpiX = 0, double dpiY = 0);
 
+// Where a picture goes in its box (in the box's units; perMm: those units in a millimetre).
+QRectF pictureTarget(const QRectF& box, const QImage& image, Picture::Scale scale, double perMmX,
+                     double perMmY);
+
 // The page as an image at `dpi` (the preview's zoom), white background.
 QImage renderPage(const PreparedReport& report, int page, double dpi);
 

@@ -1,6 +1,8 @@
 #include "platform/report/PreviewDialog.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -14,6 +16,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -266,6 +270,19 @@ PreviewDialog::PreviewDialog(const PreparedReport& report, QWidget* parent) : QD
     connect(findEdit_, &QLineEdit::returnPressed, this, [this] { find(findEdit_->text()); });
     findBar_->hide();
 
+    progressBar_ = new QWidget(this);
+    auto* pl = new QHBoxLayout(progressBar_);
+    pl->setContentsMargins(0, 0, 0, 0);
+    progressLabel_ = new QLabel(progressBar_);
+    pl->addWidget(progressLabel_);
+    progress_ = new QProgressBar(progressBar_);
+    pl->addWidget(progress_, 1);
+    auto* stop = new QPushButton(QStringLiteral("Dừng"), progressBar_);
+    stop->setObjectName(QStringLiteral("btnStop"));
+    connect(stop, &QPushButton::clicked, this, [this] { stopAsked_ = true; });
+    pl->addWidget(stop);
+    progressBar_->hide();
+
     scroll_ = new QScrollArea(this);
     scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     scroll_->setBackgroundRole(QPalette::Dark);
@@ -279,6 +296,7 @@ PreviewDialog::PreviewDialog(const PreparedReport& report, QWidget* parent) : QD
     lay->addLayout(bar);
     lay->addWidget(findBar_);
     lay->addWidget(scroll_, 1);
+    lay->addWidget(progressBar_);
     zoomBox_->setEditable(true);  // shows any zoom, "85%" after Ctrl+wheel
     zoomBox_->setInsertPolicy(QComboBox::NoInsert);
     connect(zoomBox_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
@@ -515,11 +533,40 @@ void PreviewDialog::pageSetup()
     if (dlg.exec() == QDialog::Accepted) saveSettings();
 }
 
+bool PreviewDialog::withProgress(const QString& what, const std::function<bool(const ExportProgress&)>& run)
+{
+    stopAsked_ = false;
+    progressLabel_->setText(what);
+    progress_->setRange(0, std::max(1, report_.pageCount()));
+    progress_->setValue(0);
+    progressBar_->show();
+    // The rest of the window waits; the stop button and the repaints do not.
+    const bool wasEnabled = scroll_->isEnabled();
+    scroll_->setEnabled(false);
+    QElapsedTimer shown;
+    shown.start();
+    const bool ok = run([&](int page, int pages) {
+        if (page == 0 || shown.elapsed() > 50 || page + 1 == pages) {
+            progress_->setValue(page);
+            progressLabel_->setText(QStringLiteral("%1: trang %2/%3").arg(what).arg(page + 1).arg(pages));
+            QCoreApplication::processEvents();
+            shown.restart();
+        }
+        return !stopAsked_;
+    });
+    scroll_->setEnabled(wasEnabled);
+    progressBar_->hide();
+    return ok;
+}
+
 bool PreviewDialog::exportPdfTo(const QString& path)
 {
     QString err;
-    if (rpt::exportPdf(report_, path, &err, windowTitle())) return true;
-    showError(err);
+    if (withProgress(QStringLiteral("Đang xuất PDF"), [&](const ExportProgress& progress) {
+            return rpt::exportPdf(report_, path, &err, windowTitle(), progress);
+        }))
+        return true;
+    if (!stopAsked_) showError(err);
     return false;
 }
 
@@ -534,8 +581,11 @@ bool PreviewDialog::exportRtfTo(const QString& path)
 bool PreviewDialog::exportXlsxTo(const QString& path)
 {
     QString err;
-    if (rpt::exportXlsx(report_, path, &err)) return true;
-    showError(err);
+    if (withProgress(QStringLiteral("Đang xuất Excel"), [&](const ExportProgress& progress) {
+            return rpt::exportXlsx(report_, path, &err, QStringLiteral("Báo cáo"), progress);
+        }))
+        return true;
+    if (!stopAsked_) showError(err);
     return false;
 }
 

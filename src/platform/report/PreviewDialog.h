@@ -7,12 +7,14 @@
 #include <functional>
 #include <memory>
 
+#include "platform/report/Export.h"
 #include "platform/report/PreparedReport.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPrinter;
+class QProgressBar;
 class QScrollArea;
 class QSpinBox;
 class QToolButton;
@@ -49,6 +51,8 @@ public:
     // The path chosen for an export, or empty when the user gave none or would not replace the file.
     QString confirmedPath(const QString& path);
 
+    // A PDF or .xlsx export shows a progress line with "Dừng": a stopped export writes no file
+    // (a previous one stays as it was) and says nothing more.
     bool exportPdfTo(const QString& path);
     bool exportRtfTo(const QString& path);
     bool exportXlsxTo(const QString& path);
@@ -79,6 +83,8 @@ private:
     void relayout();
     void scrolled();
     void showError(const QString& message);
+    // Runs an export with the progress line shown; false (error set) when it failed or was stopped.
+    bool withProgress(const QString& what, const std::function<bool(const ExportProgress&)>& run);
     void saveSettings() const;
     QPrinter& printer();
 
@@ -98,6 +104,10 @@ private:
     QToolButton* continuousButton_;
     QWidget* findBar_;
     QLineEdit* findEdit_;
+    QWidget* progressBar_;
+    QLabel* progressLabel_;
+    QProgressBar* progress_;
+    bool stopAsked_ = false;
 };
 
 // Pays once, hidden, what the first preview of a session would: the report fonts resolved, laid

@@ -138,7 +138,11 @@ struct Cell {
 
 class XlsxWriter {
 public:
-    XlsxWriter(const PreparedReport& r, lxw_workbook* wb) : r_(r), wb_(wb) {}
+    XlsxWriter(const PreparedReport& r, lxw_workbook* wb, const ExportProgress& progress)
+        : r_(r), wb_(wb), progress_(progress)
+    {
+    }
+    bool stopped = false;
 
     lxw_error run(const QString& sheetName)
     {
@@ -167,6 +171,10 @@ public:
         std::vector<lxw_row_t> breaks;
         lxw_row_t base = 0;
         for (int p = 0; p < r_.pageCount(); ++p) {
+            if (progress_ && !progress_(p, r_.pageCount())) {
+                stopped = true;
+                return LXW_NO_ERROR;
+            }
             if (p > 0 && breaks.size() < 1023) breaks.push_back(base);
             lxw_row_t rows = 0;
             if (lxw_error e = page(ws, p, base, &rows)) return e;
@@ -332,6 +340,7 @@ private:
 
     const PreparedReport& r_;
     lxw_workbook* wb_;
+    const ExportProgress& progress_;
     std::vector<long> edges_;
     std::map<QString, lxw_format*> formats_;
 };
@@ -343,7 +352,8 @@ QString spreadsheetNumberFormat(const QString& pattern, const Value& v)
     return excelFormat(pattern, v);
 }
 
-bool exportXlsx(const PreparedReport& report, const QString& path, QString* error, const QString& sheetName)
+bool exportXlsx(const PreparedReport& report, const QString& path, QString* error, const QString& sheetName,
+                const ExportProgress& progress)
 {
     auto fail = [&](const QString& why) {
         if (error) *error = QStringLiteral("Không ghi được tệp %1: %2").arg(path, why);
@@ -358,9 +368,13 @@ bool exportXlsx(const PreparedReport& report, const QString& path, QString* erro
     tmp.close();
     lxw_workbook* wb = workbook_new(tmpName.constData());
     if (!wb) return fail(QStringLiteral("không tạo được bảng tính"));
-    XlsxWriter w(report, wb);
+    XlsxWriter w(report, wb, progress);
     const lxw_error e = w.run(sheetName);
     const lxw_error closed = workbook_close(wb);
+    if (w.stopped) {
+        if (error) *error = QStringLiteral("Đã dừng");
+        return false;  // the temporary file goes with tmp
+    }
     if (e != LXW_NO_ERROR) return fail(QString::fromUtf8(lxw_strerror(e)));
     if (closed != LXW_NO_ERROR) return fail(QString::fromUtf8(lxw_strerror(closed)));
     if (std::rename(tmpName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)

@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
+#include <QTimer>
 #include <QXmlStreamReader>
 
 #include "PrintQt.h"
@@ -96,6 +98,49 @@ TEST_F(SampleExport, PdfHoldsVietnameseText)
     EXPECT_EQ(text.count(u'\f'), r.prepared().pageCount());  // pdftotext ends each page with a form feed
     EXPECT_FALSE(exportPdf(r.prepared(), out.filePath("khong/co/thu-muc.pdf"), &err));
     EXPECT_FALSE(err.isEmpty());
+    // Every font embedded with its text map.
+    if (QStandardPaths::findExecutable("pdffonts").isEmpty()) return;
+    const QStringList fonts = run("pdffonts", {pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
+    EXPECT_FALSE(fonts.isEmpty());
+    for (const QString& f : fonts)
+        EXPECT_TRUE(f.contains(QRegularExpression(" yes +(yes|no) +yes "))) << f.toStdString();
+}
+
+TEST_F(SampleExport, StoppedExportLeavesNoFileAndTheOldOneAsItWas)
+{
+    ASSERT_GT(r.prepared().pageCount(), 2);
+    for (const char* name : {"dung.pdf", "dung.xlsx"}) {
+        SCOPED_TRACE(name);
+        const QString path = out.filePath(name);
+        const bool pdf = QString(name).endsWith("pdf");
+        auto write = [&](const ExportProgress& progress, QString* err) {
+            return pdf ? exportPdf(r.prepared(), path, err, {}, progress)
+                       : exportXlsx(r.prepared(), path, err, QStringLiteral("Báo cáo"), progress);
+        };
+        QString err;
+        std::vector<int> heard;
+        const auto stopAtTwo = [&](int page, int pages) {
+            EXPECT_EQ(pages, r.prepared().pageCount());
+            heard.push_back(page);
+            return page < 2;
+        };
+        EXPECT_FALSE(write(stopAtTwo, &err));
+        EXPECT_EQ(heard, (std::vector<int>{0, 1, 2}));
+        EXPECT_EQ(err, "Đã dừng");
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{}) << "no partial file";
+        // A finished export, then a stopped one over it: the finished file stays.
+        ASSERT_TRUE(write({}, &err)) << err.toStdString();
+        const QByteArray before = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        EXPECT_FALSE(write(stopAtTwo, &err));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+        f.close();
+        QFile::remove(path);
+    }
 }
 
 TEST_F(SampleExport, PrintsThroughQtPrintSupport)
@@ -261,6 +306,36 @@ TEST_F(SampleExport, FailedExportLeavesThePreviousFile)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("bản cũ"));
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary left
+}
+
+TEST_F(SampleExport, PreviewStopsAnExportAndExportsAgain)
+{
+    QStringList shownErrors;
+    PreviewDialog::setMessageHandler([&](QWidget*, const QString& m) { shownErrors << m; });
+    PreviewDialog dlg(r.prepared());
+    auto* stop = dlg.findChild<QPushButton*>("btnStop");
+    ASSERT_TRUE(stop);
+    for (const char* name : {"dung.pdf", "dung.xlsx"}) {
+        SCOPED_TRACE(name);
+        const QString path = out.filePath(name);
+        const bool pdf = QString(name).endsWith("pdf");
+        auto run = [&] { return pdf ? dlg.exportPdfTo(path) : dlg.exportXlsxTo(path); };
+        // Pressed while the first page is written.
+        bool lineShown = false;
+        QTimer::singleShot(0, [&] {
+            lineShown = stop->isVisibleTo(&dlg);
+            stop->click();
+        });
+        EXPECT_FALSE(run());
+        EXPECT_TRUE(lineShown);
+        EXPECT_FALSE(stop->isVisibleTo(&dlg));
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+        EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join("\n").toStdString();
+        ASSERT_TRUE(run());
+        EXPECT_TRUE(QFile::exists(path));
+        QFile::remove(path);
+    }
+    PreviewDialog::setMessageHandler([](QWidget*, const QString&) {});
 }
 
 TEST_F(SampleExport, SpreadsheetXmlIsWellFormed)
