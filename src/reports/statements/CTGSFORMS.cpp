@@ -309,10 +309,10 @@ QString TInctgs1XForm::fixedColumns() const
 bool TInctgs1Form::cmdChap_NhanClick()
 {
     if (numberMissing()) return false;
-    const QString lines = QStringLiteral("(SELECT STT_REC, SO_CTN, SO_CT, NGAY_CT, CAST(") +
-                          descriptionSql() +
-                          QStringLiteral(" AS VARCHAR(800)) AS DIEN_GIAI, TK_DU, TIEN FROM ") +
-                          QLatin1String(kPinctgs1) + QStringLiteral(") L");
+    // The description keeps its own width: both sorts of the grouped read carry it at full length.
+    const QString lines = QStringLiteral("(SELECT STT_REC, SO_CTN, SO_CT, NGAY_CT, ") + descriptionSql() +
+                          QStringLiteral(" AS DIEN_GIAI, TK_DU, TIEN FROM ") + QLatin1String(kPinctgs1) +
+                          QStringLiteral(") L");
     // One read, a row per voucher, description and counter-account; rows and columns come from it.
     qKetQua.setSql(QStringLiteral("SELECT ") + fixedColumns() +
                    QStringLiteral(", TK_DU, SUM(TIEN) AS TIEN FROM ") + lines + QStringLiteral(" GROUP BY ") +
