@@ -23,6 +23,7 @@
 #include "platform/data/Query.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Error.h"
+#include "platform/fb/Services.h"
 #include "platform/fb/Statement.h"
 
 namespace {
@@ -128,6 +129,37 @@ void lineWriteFetches(const QString& standard, const QString& folder, int rows)
     const double perHeader = double(f1 - f0) / vouchers;
     std::printf("a voucher header: %.1f page fetches\n", perHeader);
     report("page fetches per line written", (double(f2 - f1) - (f1 - f0)) / (3.0 * vouchers), "fetches", 60);
+
+    // The page cache: the first pass through the date index after the year was locked and unlocked
+    // (every voucher rewritten, old versions to clear), then a cold book of one account, each on a
+    // database opened afresh with the default cache and with the year's one in its header.
+    for (const int pages : {32768, 2048, 32768}) {
+        c.close();
+        fb::Services(QString(), QStringLiteral("SYSDBA"), QString()).setPageBuffers(db, pages);
+        c.open();
+        for (const int lock : {1, 0})
+            c.execute("EXECUTE PROCEDURE PKHOACT(2025, '2025-01-01', '2025-12-31', :K)",
+                      {{"K", fb::Value(lock)}});
+        c.close();
+        c.open();
+        Clock t;
+        t.restart();
+        c.selectOne(
+            "SELECT COUNT(*), SUM(D.TIEN) FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC "
+            "WHERE H.NAM = 2025 AND H.NGAY_HT BETWEEN '2025-01-01' AND '2025-12-31'");
+        const double first = t.wallMs();
+        c.close();
+        c.open();
+        t.restart();
+        c.selectOne(
+            "SELECT COUNT(*), SUM(X.TIEN) FROM (SELECT H.NGAY_HT, H.SO_CT, D.TIEN FROM CTKT_D D "
+            "JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = 2025 AND D.TK_NO = '1111' "
+            "ORDER BY H.NGAY_HT, H.SO_CT) X");
+        std::printf(
+            "cache %5d pages: first query after unlocking the year %.0f ms, cold book of 1111 %.0f ms "
+            "(load %.1f)\n",
+            pages, first, t.wallMs(), load());
+    }
     c.close();
     QFile::remove(db);
 }
