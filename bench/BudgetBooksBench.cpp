@@ -89,8 +89,7 @@ struct Year : BenchUnit {
               END
             END)",
                    {{"NAM", kYear}});
-        for (const char* ix : {"FK_CTKT_D_TK_NO", "FK_CTKT_D_TK_CO", "FK_CTKT_D_H", "IX_CTKT_D_TK_NO_1",
-                               "IX_CTKT_D_TK_CO_1", "IX_CTKT_H_NAM_NGAY_HT"})
+        for (const char* ix : {"FK_CTKT_D_TK_NO", "FK_CTKT_D_TK_CO", "FK_CTKT_D_H", "IX_CTKT_H_NAM_NGAY_HT"})
             db.execute(QStringLiteral("SET STATISTICS INDEX ") + QLatin1String(ix));
     }
 };

@@ -1,8 +1,9 @@
 // A year's journal in memory: 1,000,000 lines of CTKT_D (its real columns) opened as a dataset, next
 // to a bare statement fetching the same rows; locate by key, field lookup by name, and repeated
-// stored-procedure calls. Each figure is printed beside its floor ("ok" or "OVER"), with the process's
-// CPU time (the embedded engine runs in it) and the load average, since the machine may be shared;
-// ratios are taken on CPU time.
+// stored-procedure calls; first, the page fetches a voucher line costs to write into a generated
+// year with every index and foreign key in place. Each figure is printed beside its floor ("ok" or "OVER"),
+// with the process's CPU time (the embedded engine runs in it) and the load average, since the machine may be
+// shared; ratios are taken on CPU time.
 //
 // Run by hand (not part of ctest): configure with -DVUK_BUILD_BENCH=ON, build, then
 //     build/bin/journal_bench            # 1,000,000 lines
@@ -17,9 +18,12 @@
 #include <cstdio>
 #include <ctime>
 
+#include "BookYear.h"
+#include "JournalStats.h"
 #include "platform/data/Query.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Error.h"
+#include "platform/fb/Services.h"
 #include "platform/fb/Statement.h"
 
 namespace {
@@ -68,6 +72,98 @@ struct Clock {
     double cpu() const { return cpuMs() - cpu0; }
 };
 
+long long pageFetches(fb::Connection& c)
+{
+    if (c.inTransaction()) c.commit();  // a fresh monitoring snapshot
+    return c
+        .selectOne(
+            "SELECT I.MON$PAGE_FETCHES FROM MON$ATTACHMENTS A JOIN MON$IO_STATS I "
+            "ON I.MON$STAT_ID = A.MON$STAT_ID WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION")
+        ->value(0)
+        .toInt64();
+}
+
+// Vouchers of three lines written one statement a row, as a save does, into a generated year:
+// the fetches of the headers alone are taken off, what is left is the lines'.
+void lineWriteFetches(const QString& standard, const QString& folder, int rows)
+{
+    const QString db = folder + "/WRITE.FDB";
+    QFile::copy(standard, db);
+    QFile(db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    fb::Connection c;
+    c.setDatabase(db);
+    c.open();
+    c.execute("EXECUTE PROCEDURE PNAMMOI(2025)");
+    generateStatementYear(c, 2025, rows);
+    refreshJournalStatistics(c);
+    if (c.inTransaction()) c.commit();
+    const int vouchers = 1000;
+    fb::Statement h(c,
+                    "INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI) "
+                    "VALUES (:ID, 2025, 'PC', :SO, :D, :D, 'Chi tạm ứng')");
+    fb::Statement d(c,
+                    "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, NHOM_NV, MA_NV, TK_NO, "
+                    "NHOM_NO2, MA_NO2, NHOM_NO3, MA_NO3, TK_CO, TIEN, SL, NOI_DUNG) VALUES (2025, :ID, :ID0, "
+                    "'01', 'CLK1', '03', '1', '661211', '22', '12', '11', '6000', '1111', :TIEN, 0, 'Chi')");
+    const auto headers = [&](long long base) {
+        c.startTransaction();
+        for (int v = 0; v < vouchers; ++v) {
+            h.setParam("ID", fb::Value(base + v));
+            h.setParam("SO", fb::Value(QString("X%1").arg(base + v)));
+            h.setParam("D", fb::Value(QDate(2025, 1 + v % 12, 1 + v % 28)));
+            h.execute();
+        }
+    };
+    const long long f0 = pageFetches(c);
+    headers(900000000LL);
+    const long long f1 = pageFetches(c);
+    headers(910000000LL);  // its lines in the same transaction
+    for (int v = 0; v < vouchers; ++v)
+        for (int l = 0; l < 3; ++l) {
+            d.setParam("ID", fb::Value(910000000LL + v));
+            d.setParam("ID0", fb::Value(910000000LL + v * 3 + l));
+            d.setParam("TIEN", fb::Value(1000 + v));
+            d.execute();
+        }
+    const long long f2 = pageFetches(c);
+    const double perHeader = double(f1 - f0) / vouchers;
+    std::printf("a voucher header: %.1f page fetches\n", perHeader);
+    report("page fetches per line written", (double(f2 - f1) - (f1 - f0)) / (3.0 * vouchers), "fetches", 60);
+
+    // The page cache: the first pass through the date index after the year was locked and unlocked
+    // (every voucher rewritten, old versions to clear), then a cold book of one account, each on a
+    // database opened afresh with the default cache and with the year's one in its header.
+    for (const int pages : {32768, 2048, 32768}) {
+        c.close();
+        fb::Services(QString(), QStringLiteral("SYSDBA"), QString()).setPageBuffers(db, pages);
+        c.open();
+        for (const int lock : {1, 0})
+            c.execute("EXECUTE PROCEDURE PKHOACT(2025, '2025-01-01', '2025-12-31', :K)",
+                      {{"K", fb::Value(lock)}});
+        c.close();
+        c.open();
+        Clock t;
+        t.restart();
+        c.selectOne(
+            "SELECT COUNT(*), SUM(D.TIEN) FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC "
+            "WHERE H.NAM = 2025 AND H.NGAY_HT BETWEEN '2025-01-01' AND '2025-12-31'");
+        const double first = t.wallMs();
+        c.close();
+        c.open();
+        t.restart();
+        c.selectOne(
+            "SELECT COUNT(*), SUM(X.TIEN) FROM (SELECT H.NGAY_HT, H.SO_CT, D.TIEN FROM CTKT_D D "
+            "JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = 2025 AND D.TK_NO = '1111' "
+            "ORDER BY H.NGAY_HT, H.SO_CT) X");
+        std::printf(
+            "cache %5d pages: first query after unlocking the year %.0f ms, cold book of 1111 %.0f ms "
+            "(load %.1f)\n",
+            pages, first, t.wallMs(), load());
+    }
+    c.close();
+    QFile::remove(db);
+}
+
 const char* kSelect = "SELECT * FROM CTKT_D WHERE NAM = :NAM ORDER BY STT_REC0";
 
 }  // namespace
@@ -78,6 +174,8 @@ int main(int argc, char** argv)
     const int rows = rowsWanted();
     QTemporaryDir dir(QDir::tempPath() + "/vukjournalbench-XXXXXX");
     const QString db = dir.filePath("VUK.FDB");
+    lineWriteFetches(QStringLiteral(VUK_BIN_DIR) + "/CHUAN.FDB", dir.path(), rows);
+    if (qEnvironmentVariableIsSet("VUK_BENCH_WRITE_ONLY")) return 0;
     QFile::copy(QStringLiteral(VUK_BIN_DIR) + "/CHUAN.FDB", db);
     QFile(db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     fb::Connection cnn;

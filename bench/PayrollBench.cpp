@@ -1,15 +1,16 @@
 // The payroll over a large unit: 2,000 employees in each of 12 months, 8 allowance lines per row
 // (December holds 200 employees, to show that saving does not grow with the month). Opening a month's
 // sheet should stay within 1 s, saving one changed row within 50 ms whatever the month's size, and
-// copying a month within 2 s. The runs: computing a month within 2 s in any month, the night and
-// overtime pay within 1 s, filling a retroactive sheet within 3 s; the allocation window opens within
-// 200 ms.
+// copying a month within 2 s and 1.5x its floor (the same rows by one INSERT ... SELECT). The runs:
+// computing a month within 2 s in any month, the night and overtime pay within 1 s, filling a
+// retroactive sheet within 3 s; the allocation window opens within 200 ms.
 // Run: build with -DVUK_BUILD_BENCH=ON, then bin/payroll_bench.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -18,6 +19,9 @@
 #include "payroll/BLUONG0FORM.h"
 #include "payroll/BLUONGForm.h"
 #include "payroll/PhanBoLuongForm.h"
+#include "platform/fb/Statement.h"
+#include "platform/fb/Transaction.h"
+#include "platform/fb/TransactionScope.h"
 
 namespace {
 
@@ -126,6 +130,50 @@ void BM_CopyMonth(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CopyMonth)->Unit(benchmark::kMillisecond);
+
+// The copy's floor: the same rows and their allowance lines written by one INSERT ... SELECT a
+// table (every stored column; keys moved by a fixed offset in place of new ones) in one transaction.
+QString storedColumns(fb::Connection& c, const char* table, const QStringList& skip)
+{
+    fb::Statement st(c,
+                     "SELECT TRIM(F.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS F JOIN RDB$FIELDS T "
+                     "ON T.RDB$FIELD_NAME = F.RDB$FIELD_SOURCE WHERE F.RDB$RELATION_NAME = :T "
+                     "AND T.RDB$COMPUTED_BLR IS NULL ORDER BY F.RDB$FIELD_POSITION");
+    st.setParam("T", fb::Value(QString::fromLatin1(table)));
+    st.execute();
+    QStringList cols;
+    while (st.fetch())
+        if (!skip.contains(st.value(0).toString())) cols << st.value(0).toString();
+    return cols.join(", ");
+}
+
+void BM_CopyMonthFloor(benchmark::State& state)
+{
+    Unit& u = unit();
+    fb::Connection& c = u.dm->Cnn;
+    const QString rows = storedColumns(c, "BLUONG", {"ID", "NAM", "THANG"});
+    const QString lines = storedColumns(c, "PHUCAP", {"ID", "IDLUONG", "THANG"});
+    QString prefixed = lines;
+    prefixed.replace(QRegularExpression("(\\w+)"), "P.\\1");
+    const QString copyRows = "INSERT INTO BLUONG (ID, NAM, THANG, " + rows +
+                             ") SELECT ID + 1000000000000, 2027, 1, " + rows +
+                             " FROM BLUONG WHERE NAM = 2026 AND THANG = 6";
+    const QString copyLines =
+        "INSERT INTO PHUCAP (ID, IDLUONG, THANG, " + lines +
+        ") SELECT P.ID + 1000000000000, P.IDLUONG + 1000000000000, 1, " + prefixed +
+        " FROM PHUCAP P JOIN BLUONG S ON S.ID = P.IDLUONG WHERE S.NAM = 2026 AND S.THANG = 6";
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.execute("DELETE FROM BLUONG WHERE NAM = 2027 AND THANG = 1");
+        state.ResumeTiming();
+        fb::Transaction tr(c);
+        fb::TransactionScope scope(tr);
+        if (c.execute(copyRows, {}, &tr) != kEmployees) state.SkipWithError("not every row copied");
+        c.execute(copyLines, {}, &tr);
+        scope.commit();
+    }
+}
+BENCHMARK(BM_CopyMonthFloor)->Unit(benchmark::kMillisecond);
 
 // Arg: the month (1 and 11 hold 2,000 employees, 12 holds 200): the time must not grow over the year.
 // The base wage alternates, so that every run changes every row's figures (a run that changes

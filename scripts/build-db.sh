@@ -88,6 +88,14 @@ if ! isql-fb -q -bail -i "$stage/version.sql" > "$stage/isql.out" 2>&1; then
   exit 1
 fi
 
+# The page cache of a database holding years of vouchers, in its header so the working database
+# copied from this one has it embedded and on a server alike (kYearPageBuffers in the program).
+if ! gfix -buffers 32768 -user SYSDBA "$stage/CHUAN.FDB" > "$stage/isql.out" 2>&1; then
+  echo "build-db: cannot set the page cache:" >&2
+  cat "$stage/isql.out" >&2
+  exit 1
+fi
+
 for db in CHUAN NAM BKHIS EXP; do
   chmod 644 "$stage/$db.FDB"
   mv -f "$stage/$db.FDB" "$out/$db.FDB"

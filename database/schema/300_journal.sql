@@ -131,10 +131,9 @@ CREATE TABLE CTKT_D (
   CONSTRAINT CK_CTKT_D_TC_TU CHECK (TC_TU IS NULL OR TC_TU IN ('1', '2'))
 );
 -- The foreign keys above index the lines by voucher (STT_REC), by account (NAM, TK_NO) and
--- (NAM, TK_CO), and by every analytic pair (NAM, NHOM_xx, MA_xx); the books also select an
--- account together with its first detail, and the stock pricing an account with its details.
-CREATE INDEX IX_CTKT_D_TK_NO_1 ON CTKT_D (NAM, TK_NO, MA_NO1);
-CREATE INDEX IX_CTKT_D_TK_CO_1 ON CTKT_D (NAM, TK_CO, MA_CO1);
+-- (NAM, TK_CO), and by every analytic pair (NAM, NHOM_xx, MA_xx). Every line written pays for each
+-- index, so there is no other: the books and the stock pricing select an account by prefix or with
+-- optional details, which only the account's part of an index can serve.
 -- Commitments spent by voucher lines: through the index of FK_CTKT_D_CKC (REC0_CKC, added with the
 -- commitments' tables).
 

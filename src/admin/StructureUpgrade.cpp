@@ -157,7 +157,11 @@ void StructureUpgrade::upgrade(fb::Connection& standard, long long version)
         const fb::Params p{{QStringLiteral("S"), fb::Value(step.number)}};
         if (working.selectOne(QStringLiteral("SELECT 1 FROM STRUCTURE_STEPS WHERE STEP = :S"), p)) continue;
         try {
-            step.run(working);
+            if (step.run) step.run(working);
+            if (step.service) {
+                fb::Services server(t_.host, t_.user, t_.password);
+                step.service(server, t_.folder + kMainDb);
+            }
         } catch (const std::exception& e) {
             throw UpgradeFailure{QStringLiteral("bước %1 (%2): %3")
                                      .arg(step.number)

@@ -11,7 +11,8 @@
 
 namespace fb {
 class Connection;
-}
+class Services;
+}  // namespace fb
 
 // A one-time step, for what StructureSync cannot do (an index dropped for speed). Numbers are
 // never reused; a step must also be harmless on a database whose structure already lacks what it
@@ -20,7 +21,14 @@ struct StructureUpgradeStep {
     int number;
     QString what;  // for the message when it fails
     std::function<void(fb::Connection& working)> run;
+    // for what only the service manager writes (the header), on the working database's path
+    std::function<void(fb::Services& server, const QString& database)> service = {};
 };
+
+// The page cache of a database that holds years of vouchers, in pages, kept in its header: a year of
+// lines with its indices stays in memory after the first pass (the default is 2,048 pages). The
+// standard databases are built with the same figure (scripts/build-db.sh).
+constexpr int kYearPageBuffers = 32768;
 
 // The program's steps, in order (StructureUpgradeSteps.cpp).
 const std::vector<StructureUpgradeStep>& structureUpgradeSteps();

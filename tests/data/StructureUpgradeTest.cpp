@@ -11,6 +11,7 @@
 #include "data/VukDMDFORM.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Error.h"
+#include "platform/fb/Services.h"
 #include "support/TestEnv.h"
 
 using vuk::test::ProgramDir;
@@ -163,3 +164,35 @@ TEST_F(StructureUpgradeTest, FailureHalfWayLeavesTheOldDatabase)
 }
 
 }  // namespace
+
+// The program's own steps on a database from before them: the journal's redundant indices go and the
+// header gets the year's page cache the standard database is built with.
+TEST_F(StructureUpgradeTest, ShippedStepsLightenTheJournalAndSetTheYearCache)
+{
+    const auto pageBuffers = [](fb::Connection& c) {
+        return c.selectOne("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE")->value(0).toInt64();
+    };
+    {
+        fb::Connection standard;
+        standard.setUser("SYSDBA");
+        standard.setDatabase(dir.chuanDb());
+        standard.open();
+        EXPECT_EQ(pageBuffers(standard), kYearPageBuffers);
+    }
+    fb::Services(QString(), "SYSDBA", QString()).setPageBuffers(dir.mainDb(), 256);  // an older program's
+    {
+        auto w = open();
+        fb::Connection& c = *w;
+        c.execute("CREATE INDEX IX_CTKT_D_TK_NO_1 ON CTKT_D (NAM, TK_NO, MA_NO1)");
+        c.execute("CREATE INDEX IX_CTKT_D_TK_CO_1 ON CTKT_D (NAM, TK_CO, MA_CO1)");
+    }
+    ASSERT_TRUE(start(structureUpgradeSteps())) << messages().join("\n").toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+    auto w = open();
+    fb::Connection& c = *w;
+    EXPECT_FALSE(indexExists(c, "IX_CTKT_D_TK_NO_1"));
+    EXPECT_FALSE(indexExists(c, "IX_CTKT_D_TK_CO_1"));
+    EXPECT_EQ(pageBuffers(c), kYearPageBuffers);
+    EXPECT_EQ(c.selectOne("SELECT COUNT(*) FROM STRUCTURE_STEPS WHERE STEP IN (1, 2)")->value(0).toInt64(),
+              2);
+}

@@ -121,6 +121,16 @@ void Services::setForcedWrites(const QString& database, bool on)
                QStringLiteral("Đặt chế độ ghi %1").arg(database));
 }
 
+void Services::setPageBuffers(const QString& database, int pages)
+{
+    Xpb spb(Firebird::IXpbBuilder::SPB_START);
+    spb.tag(isc_action_svc_properties);
+    spb.str(isc_spb_dbname, database);
+    spb.integer(isc_spb_prp_page_buffers, pages);
+    runService(QByteArray(reinterpret_cast<const char*>(spb.data()), spb.length()), {},
+               QStringLiteral("Đặt bộ đệm trang %1").arg(database));
+}
+
 void Services::dropDatabase(const QString& database)
 {
     try {

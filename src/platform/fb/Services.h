@@ -47,6 +47,9 @@ public:
 
     // Turns synchronous page writes of database on or off (no other attachment may be open).
     void setForcedWrites(const QString& database, bool on);
+    // Writes the page cache every later attachment of database gets (in pages) into its header;
+    // it takes effect when the database is next opened by a first attachment.
+    void setPageBuffers(const QString& database, int pages);
 
 private:
     // What runService does with the service's data channel besides its output lines.
