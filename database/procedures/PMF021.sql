@@ -159,8 +159,9 @@ BEGIN
     END
   END
 
-  -- The accounts the evaluated lines measure, in both spellings; a prefix inside another is
-  -- dropped, so the ranges below do not overlap. A malformed term is refused further down.
+  -- The accounts the evaluated lines measure, in both spellings, on the journal (J) or on the
+  -- estimates (E, the DT measures); a prefix inside another of its kind is dropped, so the ranges
+  -- below do not overlap. A malformed term is refused further down.
   FOR SELECT TRIM(COALESCE(M.TK, '')) FROM MF021 M JOIN TMPMF021L L ON L.MA_COT = M.MA_COT
       WHERE M.MA_BC = :PMA_BC AND L.NEED = 1 AND COALESCE(TRIM(M.TK), '') <> ''
       INTO :REST
@@ -173,6 +174,7 @@ BEGIN
       IF (TERM STARTING WITH '-' OR TERM STARTING WITH '+') THEN TERM = TRIM(SUBSTRING(TERM FROM 2));
       IF (POSITION(':' IN TERM) = 4) THEN
       BEGIN
+        KIND = IIF(UPPER(TERM) STARTING WITH 'DT', 'E', 'J');
         LST = TRIM(SUBSTRING(TERM FROM 5));
         WHILE (LST <> '') DO
         BEGIN
@@ -181,24 +183,26 @@ BEGIN
           ELSE BEGIN PX = TRIM(LEFT(LST, POS - 1)); LST = TRIM(SUBSTRING(LST FROM POS + 1)); END
           IF (PX <> '' AND CHAR_LENGTH(PX) <= 8 AND POSITION(' ' IN PX) = 0) THEN
           BEGIN
-            IF (NOT EXISTS (SELECT 1 FROM TMPMF021K WHERE P = :PX)) THEN INSERT INTO TMPMF021K (P) VALUES (:PX);
+            IF (NOT EXISTS (SELECT 1 FROM TMPMF021K WHERE K = :KIND AND P = :PX)) THEN
+              INSERT INTO TMPMF021K (K, P) VALUES (:KIND, :PX);
             TOK = CASE WHEN PX STARTING WITH 'N' THEN SUBSTRING(PX FROM 2)
                        WHEN PX STARTING WITH '0' THEN 'N' || PX END;
-            IF (TOK <> '' AND NOT EXISTS (SELECT 1 FROM TMPMF021K WHERE P = :TOK)) THEN
-              INSERT INTO TMPMF021K (P) VALUES (:TOK);
+            IF (TOK <> '' AND NOT EXISTS (SELECT 1 FROM TMPMF021K WHERE K = :KIND AND P = :TOK)) THEN
+              INSERT INTO TMPMF021K (K, P) VALUES (:KIND, :TOK);
           END
         END
       END
     END
-  DELETE FROM TMPMF021K K WHERE EXISTS (SELECT 1 FROM TMPMF021K O WHERE O.P <> K.P AND K.P STARTING WITH O.P);
+  DELETE FROM TMPMF021K K
+    WHERE EXISTS (SELECT 1 FROM TMPMF021K O WHERE O.K = K.K AND O.P <> K.P AND K.P STARTING WITH O.P);
 
   -- The journal to the period's end, grouped, one index range of either side per prefix; a line
   -- found through an earlier prefix is not taken again. B: 0 before 01/01, 1 before the period, 2 in it.
   KN = 0;
-  FOR SELECT P FROM TMPMF021K ORDER BY P INTO :PX DO
+  FOR SELECT P FROM TMPMF021K WHERE K = 'J' ORDER BY P INTO :PX DO
   BEGIN
     KN = KN + 1;
-    UPDATE TMPMF021K SET N = :KN WHERE P = :PX;
+    UPDATE TMPMF021K SET N = :KN WHERE K = 'J' AND P = :PX;
     INSERT INTO TMPMF021J (TKN, TKC, KC, B, R, DV, CLK, CTMT, NV, SN1, SN2, SN3, DTN, SC1, SC2, SC3, DTC, TIEN)
     SELECT D.TK_NO, D.TK_CO, IIF(COALESCE(H.MA_CT, '') IN ('KCP', 'KCQ'), 1, 0),
            IIF(H.NGAY_HT < :Y1, 0, IIF(H.NGAY_HT < :D1, 1, 2)),
@@ -220,13 +224,13 @@ BEGIN
     JOIN CTKT_H H ON H.STT_REC = D.STT_REC
     WHERE ((D.NAM = :PNAM AND D.TK_NO STARTING WITH :PX) OR (D.NAM = :PNAM AND D.TK_CO STARTING WITH :PX))
       AND H.NGAY_HT <= :D2
-      AND NOT EXISTS (SELECT 1 FROM TMPMF021K K
-                      WHERE K.N < :KN AND (D.TK_NO STARTING WITH K.P OR D.TK_CO STARTING WITH K.P))
+      AND (:KN = 1 OR NOT EXISTS (SELECT 1 FROM TMPMF021K K
+                                  WHERE K.K = 'J' AND K.N < :KN
+                                    AND (D.TK_NO STARTING WITH K.P OR D.TK_CO STARTING WITH K.P)))
       AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
       AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV)
       AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
-    GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17
-    PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO, FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H));
+    GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17;
   END
 
   -- Balances per account and group: the 01/01 figures and each side of the journal.
@@ -252,7 +256,7 @@ BEGIN
                COALESCE(O.DU_NO1, 0) - COALESCE(O.DU_CO1, 0), COALESCE(O.DU_NO1, 0) - COALESCE(O.DU_CO1, 0)
         FROM CDTK O
         WHERE O.NAM = :PNAM AND (O.THANG = 1 OR O.THANG IS NULL)
-          AND EXISTS (SELECT 1 FROM TMPMF021K K WHERE O.TK STARTING WITH K.P)
+          AND EXISTS (SELECT 1 FROM TMPMF021K K WHERE K.K = 'J' AND O.TK STARTING WITH K.P)
           AND (:PMA_DV2 IS NULL OR O.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR O.MA_CLK = :PMA_CLK)
           AND (:PMA_CTMT IS NULL OR O.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR O.MA_DV = :PMA_DV)
           AND (:PMA_NV IS NULL OR O.MA_NV = :PMA_NV)) X
@@ -286,7 +290,7 @@ BEGIN
                COALESCE(H.QUI1, 0) + COALESCE(H.QUI2, 0) + COALESCE(H.QUI3, 0) + COALESCE(H.QUI4, 0)
         FROM DTKP3 H) X
   WHERE X.NAM = :PNAM AND (X.LOAI_DT = '0' OR X.NGAY_HT IS NULL OR X.NGAY_HT <= :D2)
-    AND EXISTS (SELECT 1 FROM TMPMF021K K WHERE X.TK STARTING WITH K.P)
+    AND EXISTS (SELECT 1 FROM TMPMF021K K WHERE K.K = 'E' AND X.TK STARTING WITH K.P)
     AND (:PMA_DV2 IS NULL OR X.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR X.MA_CLK = :PMA_CLK)
     AND (:PMA_CTMT IS NULL OR X.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR X.MA_DV = :PMA_DV)
     AND (:PMA_NV IS NULL OR X.MA_NV = :PMA_NV)

@@ -54,9 +54,10 @@ CREATE GLOBAL TEMPORARY TABLE TMPMF021L (
   MA_COT VARCHAR(20), CONGTHUC VARCHAR(360), DONE SMALLINT, NEED SMALLINT, W SMALLINT, X SMALLINT
 ) ON COMMIT DELETE ROWS;
 
--- PMF021: the account prefixes the evaluated lines measure, N their order.
+-- PMF021: the account prefixes the evaluated lines measure, K 'J' on the journal and balances, 'E'
+-- on the estimates; N their order.
 CREATE GLOBAL TEMPORARY TABLE TMPMF021K (
-  P VARCHAR(20), N INTEGER
+  K CHAR(1), P VARCHAR(20), N INTEGER
 ) ON COMMIT DELETE ROWS;
 
 -- PMF021: the references of a formula line (S the sign).
