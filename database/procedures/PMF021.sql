@@ -78,6 +78,8 @@ DECLARE VARIABLE LEFT_N INTEGER;
 DECLARE VARIABLE NEED SMALLINT;
 DECLARE VARIABLE KN INTEGER;
 DECLARE VARIABLE YL SMALLINT;
+DECLARE VARIABLE SQ VARCHAR(4000);
+DECLARE VARIABLE GB VARCHAR(100);
 BEGIN
   DELETE FROM TMPMF021J;
   DELETE FROM TMPMF021B;
@@ -198,39 +200,63 @@ BEGIN
 
   -- The journal to the period's end, grouped, one index range of either side per prefix; a line
   -- found through an earlier prefix is not taken again. B: 0 before 01/01, 1 before the period, 2 in it.
+  -- Only the group columns the call needs are sort keys (the others are NULL, not grouped): each
+  -- key widens the sort of every line read. The text is built from this fixed list alone.
+  SQ = 'IIF(COALESCE(H.MA_CT, '''') IN (''KCP'', ''KCQ''), 1, 0), '
+       || 'IIF(H.NGAY_HT < :Y1, 0, IIF(H.NGAY_HT < :D1, 1, 2)), IIF(D.TIEN < 0 AND D.DIEU_CHINH = ''K'', 1, 0)';
+  GB = '1, 2, 3, 4, 5';
+  I = 5;
+  FOR SELECT X.E, X.G FROM (
+        SELECT 1 AS O, 'D.MA_DV' AS E, :G_DV AS G FROM RDB$DATABASE
+        UNION ALL SELECT 2, 'D.MA_CLK', :G_CLK FROM RDB$DATABASE
+        UNION ALL SELECT 3, 'D.MA_CTMT', :G_CTMT FROM RDB$DATABASE
+        UNION ALL SELECT 4, 'D.MA_NV', :G_NV FROM RDB$DATABASE
+        UNION ALL SELECT 5, 'D.MA_NO1', :K_S1 FROM RDB$DATABASE
+        UNION ALL SELECT 6, 'D.MA_NO2', :K_S2 FROM RDB$DATABASE
+        UNION ALL SELECT 7, 'D.MA_NO3', :G_S3 FROM RDB$DATABASE
+        UNION ALL SELECT 8, 'CASE :DG WHEN D.NHOM_NO1 THEN D.MA_NO1 WHEN D.NHOM_NO2 THEN D.MA_NO2 '
+                            || 'WHEN D.NHOM_NO3 THEN D.MA_NO3 WHEN D.NHOM_DV THEN D.MA_DV '
+                            || 'WHEN D.NHOM_CLK THEN D.MA_CLK WHEN D.NHOM_CTMT THEN D.MA_CTMT '
+                            || 'WHEN D.NHOM_NV THEN D.MA_NV END', :K_DT FROM RDB$DATABASE
+        UNION ALL SELECT 9, 'D.MA_CO1', :K_S1 FROM RDB$DATABASE
+        UNION ALL SELECT 10, 'D.MA_CO2', :K_S2 FROM RDB$DATABASE
+        UNION ALL SELECT 11, 'D.MA_CO3', :G_S3 FROM RDB$DATABASE
+        UNION ALL SELECT 12, 'CASE :DG WHEN D.NHOM_CO1 THEN D.MA_CO1 WHEN D.NHOM_CO2 THEN D.MA_CO2 '
+                             || 'WHEN D.NHOM_CO3 THEN D.MA_CO3 WHEN D.NHOM_DV THEN D.MA_DV '
+                             || 'WHEN D.NHOM_CLK THEN D.MA_CLK WHEN D.NHOM_CTMT THEN D.MA_CTMT '
+                             || 'WHEN D.NHOM_NV THEN D.MA_NV END', :K_DT FROM RDB$DATABASE) X
+      ORDER BY X.O
+      INTO :TOK, :SG
+  DO
+  BEGIN
+    I = I + 1;
+    IF (SG = 1) THEN
+    BEGIN
+      SQ = SQ || ', ' || TOK;
+      GB = GB || ', ' || I;
+    END
+    -- DG is NULL when no code of a group is asked: the parameter stays in use.
+    ELSE SQ = SQ || IIF(I IN (13, 17), ', CAST(:DG AS VARCHAR(20))', ', CAST(NULL AS VARCHAR(20))');
+  END
+  SQ = 'INSERT INTO TMPMF021J (TKN, TKC, KC, B, R, DV, CLK, CTMT, NV, SN1, SN2, SN3, DTN, SC1, SC2, SC3, DTC, TIEN) '
+       || 'SELECT D.TK_NO, D.TK_CO, ' || SQ || ', SUM(D.TIEN) '
+       || 'FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC '
+       || 'WHERE ((D.NAM = :PNAM AND D.TK_NO STARTING WITH :PX) OR (D.NAM = :PNAM AND D.TK_CO STARTING WITH :PX)) '
+       || 'AND H.NGAY_HT <= :D2 '
+       || 'AND (:KN = 1 OR NOT EXISTS (SELECT 1 FROM TMPMF021K K WHERE K.K = ''J'' AND K.N < :KN '
+       || 'AND (D.TK_NO STARTING WITH K.P OR D.TK_CO STARTING WITH K.P))) '
+       || 'AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) '
+       || 'AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) '
+       || 'AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV) '
+       || 'GROUP BY ' || GB;
   KN = 0;
   FOR SELECT P FROM TMPMF021K WHERE K = 'J' ORDER BY P INTO :PX DO
   BEGIN
     KN = KN + 1;
     UPDATE TMPMF021K SET N = :KN WHERE K = 'J' AND P = :PX;
-    INSERT INTO TMPMF021J (TKN, TKC, KC, B, R, DV, CLK, CTMT, NV, SN1, SN2, SN3, DTN, SC1, SC2, SC3, DTC, TIEN)
-    SELECT D.TK_NO, D.TK_CO, IIF(COALESCE(H.MA_CT, '') IN ('KCP', 'KCQ'), 1, 0),
-           IIF(H.NGAY_HT < :Y1, 0, IIF(H.NGAY_HT < :D1, 1, 2)),
-           IIF(D.TIEN < 0 AND D.DIEU_CHINH = 'K', 1, 0),
-           IIF(:G_DV = 1, D.MA_DV, NULL), IIF(:G_CLK = 1, D.MA_CLK, NULL), IIF(:G_CTMT = 1, D.MA_CTMT, NULL),
-           IIF(:G_NV = 1, D.MA_NV, NULL),
-           IIF(:K_S1 = 1, D.MA_NO1, NULL), IIF(:K_S2 = 1, D.MA_NO2, NULL), IIF(:G_S3 = 1, D.MA_NO3, NULL),
-           IIF(:K_DT = 1, CASE :DG WHEN D.NHOM_NO1 THEN D.MA_NO1 WHEN D.NHOM_NO2 THEN D.MA_NO2
-                                   WHEN D.NHOM_NO3 THEN D.MA_NO3 WHEN D.NHOM_DV THEN D.MA_DV
-                                   WHEN D.NHOM_CLK THEN D.MA_CLK WHEN D.NHOM_CTMT THEN D.MA_CTMT
-                                   WHEN D.NHOM_NV THEN D.MA_NV END, NULL),
-           IIF(:K_S1 = 1, D.MA_CO1, NULL), IIF(:K_S2 = 1, D.MA_CO2, NULL), IIF(:G_S3 = 1, D.MA_CO3, NULL),
-           IIF(:K_DT = 1, CASE :DG WHEN D.NHOM_CO1 THEN D.MA_CO1 WHEN D.NHOM_CO2 THEN D.MA_CO2
-                                   WHEN D.NHOM_CO3 THEN D.MA_CO3 WHEN D.NHOM_DV THEN D.MA_DV
-                                   WHEN D.NHOM_CLK THEN D.MA_CLK WHEN D.NHOM_CTMT THEN D.MA_CTMT
-                                   WHEN D.NHOM_NV THEN D.MA_NV END, NULL),
-           SUM(D.TIEN)
-    FROM CTKT_D D
-    JOIN CTKT_H H ON H.STT_REC = D.STT_REC
-    WHERE ((D.NAM = :PNAM AND D.TK_NO STARTING WITH :PX) OR (D.NAM = :PNAM AND D.TK_CO STARTING WITH :PX))
-      AND H.NGAY_HT <= :D2
-      AND (:KN = 1 OR NOT EXISTS (SELECT 1 FROM TMPMF021K K
-                                  WHERE K.K = 'J' AND K.N < :KN
-                                    AND (D.TK_NO STARTING WITH K.P OR D.TK_CO STARTING WITH K.P)))
-      AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
-      AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV)
-      AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
-    GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17;
+    EXECUTE STATEMENT (SQ)
+      (PNAM := PNAM, PX := PX, KN := KN, Y1 := Y1, D1 := D1, D2 := D2, DG := DG, PMA_DV2 := PMA_DV2,
+       PMA_CLK := PMA_CLK, PMA_CTMT := PMA_CTMT, PMA_DV := PMA_DV, PMA_NV := PMA_NV);
   END
 
   -- Balances per account and group: the 01/01 figures and each side of the journal.
