@@ -54,9 +54,9 @@ DECLARE VARIABLE LDU VARCHAR(360);
 DECLARE VARIABLE LDT VARCHAR(360);
 DECLARE VARIABLE LCT VARCHAR(360);
 DECLARE VARIABLE REST VARCHAR(500);
-DECLARE VARIABLE TERM VARCHAR(500);
-DECLARE VARIABLE TOK VARCHAR(500);
-DECLARE VARIABLE LST VARCHAR(500);
+DECLARE VARIABLE TERM VARCHAR(1000);
+DECLARE VARIABLE TOK VARCHAR(1000);
+DECLARE VARIABLE LST VARCHAR(4000);
 DECLARE VARIABLE PX VARCHAR(20);
 DECLARE VARIABLE MS VARCHAR(3);
 DECLARE VARIABLE SG SMALLINT;
@@ -76,7 +76,6 @@ DECLARE VARIABLE KIND VARCHAR(1);
 DECLARE VARIABLE MSG VARCHAR(1000);
 DECLARE VARIABLE LEFT_N INTEGER;
 DECLARE VARIABLE NEED SMALLINT;
-DECLARE VARIABLE KN INTEGER;
 DECLARE VARIABLE YL SMALLINT;
 DECLARE VARIABLE SQ VARCHAR(4000);
 DECLARE VARIABLE GB VARCHAR(100);
@@ -198,64 +197,70 @@ BEGIN
   DELETE FROM TMPMF021K K
     WHERE EXISTS (SELECT 1 FROM TMPMF021K O WHERE O.K = K.K AND O.P <> K.P AND K.P STARTING WITH O.P);
 
-  -- The journal to the period's end, grouped, one index range of either side per prefix; a line
-  -- found through an earlier prefix is not taken again. B: 0 before 01/01, 1 before the period, 2 in it.
-  -- Only the group columns the call needs are sort keys (the others are NULL, not grouped): each
-  -- key widens the sort of every line read. The text is built from this fixed list alone.
-  SQ = 'IIF(COALESCE(H.MA_CT, '''') IN (''KCP'', ''KCQ''), 1, 0), '
-       || 'IIF(H.NGAY_HT < :Y1, 0, IIF(H.NGAY_HT < :D1, 1, 2)), IIF(D.TIEN < 0 AND D.DIEU_CHINH = ''K'', 1, 0)';
+  -- The journal to the period's end, grouped, read per prefix through the account index of each
+  -- side: S 'N' the lines whose debit account has the prefix, with the debit side's codes, S 'C' those
+  -- whose credit account has it, with the credit side's (a line with both accounts measured comes
+  -- once on each). The prefixes do not overlap, so no line comes twice on one side.
+  -- B: 0 before 01/01, 1 before the period, 2 in it. Only the group columns the call needs are sort
+  -- keys (the others are NULL, not grouped): each key widens the sort of every line read. The texts
+  -- are built from this fixed list alone, the values bound as parameters.
+  SQ = '';
+  LST = '';
   GB = '1, 2, 3, 4, 5';
+  REST = GB;
   I = 5;
-  FOR SELECT X.E, X.G FROM (
-        SELECT 1 AS O, 'D.MA_DV' AS E, :G_DV AS G FROM RDB$DATABASE
-        UNION ALL SELECT 2, 'D.MA_CLK', :G_CLK FROM RDB$DATABASE
-        UNION ALL SELECT 3, 'D.MA_CTMT', :G_CTMT FROM RDB$DATABASE
-        UNION ALL SELECT 4, 'D.MA_NV', :G_NV FROM RDB$DATABASE
-        UNION ALL SELECT 5, 'D.MA_NO1', :K_S1 FROM RDB$DATABASE
-        UNION ALL SELECT 6, 'D.MA_NO2', :K_S2 FROM RDB$DATABASE
-        UNION ALL SELECT 7, 'D.MA_NO3', :G_S3 FROM RDB$DATABASE
+  FOR SELECT X.E, X.G, X.S FROM (
+        SELECT 1 AS O, 'D.MA_DV' AS E, :G_DV AS G, 'B' AS S FROM RDB$DATABASE
+        UNION ALL SELECT 2, 'D.MA_CLK', :G_CLK, 'B' FROM RDB$DATABASE
+        UNION ALL SELECT 3, 'D.MA_CTMT', :G_CTMT, 'B' FROM RDB$DATABASE
+        UNION ALL SELECT 4, 'D.MA_NV', :G_NV, 'B' FROM RDB$DATABASE
+        UNION ALL SELECT 5, 'D.MA_NO1', :K_S1, 'N' FROM RDB$DATABASE
+        UNION ALL SELECT 6, 'D.MA_NO2', :K_S2, 'N' FROM RDB$DATABASE
+        UNION ALL SELECT 7, 'D.MA_NO3', :G_S3, 'N' FROM RDB$DATABASE
         UNION ALL SELECT 8, 'CASE :DG WHEN D.NHOM_NO1 THEN D.MA_NO1 WHEN D.NHOM_NO2 THEN D.MA_NO2 '
                             || 'WHEN D.NHOM_NO3 THEN D.MA_NO3 WHEN D.NHOM_DV THEN D.MA_DV '
                             || 'WHEN D.NHOM_CLK THEN D.MA_CLK WHEN D.NHOM_CTMT THEN D.MA_CTMT '
-                            || 'WHEN D.NHOM_NV THEN D.MA_NV END', :K_DT FROM RDB$DATABASE
-        UNION ALL SELECT 9, 'D.MA_CO1', :K_S1 FROM RDB$DATABASE
-        UNION ALL SELECT 10, 'D.MA_CO2', :K_S2 FROM RDB$DATABASE
-        UNION ALL SELECT 11, 'D.MA_CO3', :G_S3 FROM RDB$DATABASE
+                            || 'WHEN D.NHOM_NV THEN D.MA_NV END', :K_DT, 'N' FROM RDB$DATABASE
+        UNION ALL SELECT 9, 'D.MA_CO1', :K_S1, 'C' FROM RDB$DATABASE
+        UNION ALL SELECT 10, 'D.MA_CO2', :K_S2, 'C' FROM RDB$DATABASE
+        UNION ALL SELECT 11, 'D.MA_CO3', :G_S3, 'C' FROM RDB$DATABASE
         UNION ALL SELECT 12, 'CASE :DG WHEN D.NHOM_CO1 THEN D.MA_CO1 WHEN D.NHOM_CO2 THEN D.MA_CO2 '
                              || 'WHEN D.NHOM_CO3 THEN D.MA_CO3 WHEN D.NHOM_DV THEN D.MA_DV '
                              || 'WHEN D.NHOM_CLK THEN D.MA_CLK WHEN D.NHOM_CTMT THEN D.MA_CTMT '
-                             || 'WHEN D.NHOM_NV THEN D.MA_NV END', :K_DT FROM RDB$DATABASE) X
+                             || 'WHEN D.NHOM_NV THEN D.MA_NV END', :K_DT, 'C' FROM RDB$DATABASE) X
       ORDER BY X.O
-      INTO :TOK, :SG
+      INTO :TOK, :SG, :CH
   DO
   BEGIN
     I = I + 1;
-    IF (SG = 1) THEN
-    BEGIN
-      SQ = SQ || ', ' || TOK;
-      GB = GB || ', ' || I;
-    END
-    -- DG is NULL when no code of a group is asked: the parameter stays in use.
+    -- SQ the debit side's text, LST the credit side's; GB and REST their keys. DG stays in use in
+    -- both (it is NULL when no code of a group is asked).
+    IF (SG = 1 AND CH IN ('B', 'N')) THEN BEGIN SQ = SQ || ', ' || TOK; GB = GB || ', ' || I; END
     ELSE SQ = SQ || IIF(I IN (13, 17), ', CAST(:DG AS VARCHAR(20))', ', CAST(NULL AS VARCHAR(20))');
+    IF (SG = 1 AND CH IN ('B', 'C')) THEN BEGIN LST = LST || ', ' || TOK; REST = REST || ', ' || I; END
+    ELSE LST = LST || IIF(I IN (13, 17), ', CAST(:DG AS VARCHAR(20))', ', CAST(NULL AS VARCHAR(20))');
   END
-  SQ = 'INSERT INTO TMPMF021J (TKN, TKC, KC, B, R, DV, CLK, CTMT, NV, SN1, SN2, SN3, DTN, SC1, SC2, SC3, DTC, TIEN) '
-       || 'SELECT D.TK_NO, D.TK_CO, ' || SQ || ', SUM(D.TIEN) '
-       || 'FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC '
-       || 'WHERE ((D.NAM = :PNAM AND D.TK_NO STARTING WITH :PX) OR (D.NAM = :PNAM AND D.TK_CO STARTING WITH :PX)) '
-       || 'AND H.NGAY_HT <= :D2 '
-       || 'AND (:KN = 1 OR NOT EXISTS (SELECT 1 FROM TMPMF021K K WHERE K.K = ''J'' AND K.N < :KN '
-       || 'AND (D.TK_NO STARTING WITH K.P OR D.TK_CO STARTING WITH K.P))) '
-       || 'AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) '
-       || 'AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) '
-       || 'AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV) '
+  TERM = 'IIF(COALESCE(H.MA_CT, '''') IN (''KCP'', ''KCQ''), 1, 0), '
+         || 'IIF(H.NGAY_HT < :Y1, 0, IIF(H.NGAY_HT < :D1, 1, 2)), IIF(D.TIEN < 0 AND D.DIEU_CHINH = ''K'', 1, 0)';
+  TOK = ' FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :PNAM AND H.NGAY_HT <= :D2 '
+        || 'AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) '
+        || 'AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) '
+        || 'AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV) ';
+  SQ = 'INSERT INTO TMPMF021J (TKN, TKC, KC, B, R, DV, CLK, CTMT, NV, SN1, SN2, SN3, DTN, SC1, SC2, SC3, DTC, TIEN, S) '
+       || 'SELECT D.TK_NO, D.TK_CO, ' || TERM || SQ || ', SUM(D.TIEN), ''N''' || TOK
+       || 'AND D.TK_NO STARTING WITH :PX '
        || 'GROUP BY ' || GB;
-  KN = 0;
-  FOR SELECT P FROM TMPMF021K WHERE K = 'J' ORDER BY P INTO :PX DO
+  LST = 'INSERT INTO TMPMF021J (TKN, TKC, KC, B, R, DV, CLK, CTMT, NV, SN1, SN2, SN3, DTN, SC1, SC2, SC3, DTC, TIEN, S) '
+        || 'SELECT D.TK_NO, D.TK_CO, ' || TERM || LST || ', SUM(D.TIEN), ''C''' || TOK
+        || 'AND D.TK_CO STARTING WITH :PX '
+        || 'GROUP BY ' || REST;
+  FOR SELECT P FROM TMPMF021K WHERE K = 'J' INTO :PX DO
   BEGIN
-    KN = KN + 1;
-    UPDATE TMPMF021K SET N = :KN WHERE K = 'J' AND P = :PX;
     EXECUTE STATEMENT (SQ)
-      (PNAM := PNAM, PX := PX, KN := KN, Y1 := Y1, D1 := D1, D2 := D2, DG := DG, PMA_DV2 := PMA_DV2,
+      (PNAM := PNAM, PX := PX, Y1 := Y1, D1 := D1, D2 := D2, DG := DG, PMA_DV2 := PMA_DV2,
+       PMA_CLK := PMA_CLK, PMA_CTMT := PMA_CTMT, PMA_DV := PMA_DV, PMA_NV := PMA_NV);
+    EXECUTE STATEMENT (LST)
+      (PNAM := PNAM, PX := PX, Y1 := Y1, D1 := D1, D2 := D2, DG := DG, PMA_DV2 := PMA_DV2,
        PMA_CLK := PMA_CLK, PMA_CTMT := PMA_CTMT, PMA_DV := PMA_DV, PMA_NV := PMA_NV);
   END
 
@@ -265,11 +270,11 @@ BEGIN
   FROM (SELECT J.TKN AS TK, J.DV, J.CLK, J.CTMT, J.NV, J.SN1 AS S1, J.SN2 AS S2, J.SN3 AS S3, J.DTN AS DT,
                CAST(0 AS NUMERIC(18,4)) AS D0, IIF(J.B < 2, J.TIEN, 0) AS D1, IIF(J.B = 0, J.TIEN, 0) AS DY,
                J.TIEN AS D2
-        FROM TMPMF021J J WHERE J.TKN IS NOT NULL
+        FROM TMPMF021J J WHERE J.S = 'N'
         UNION ALL
         SELECT J.TKC, J.DV, J.CLK, J.CTMT, J.NV, J.SC1, J.SC2, J.SC3, J.DTC, 0, IIF(J.B < 2, -J.TIEN, 0),
                IIF(J.B = 0, -J.TIEN, 0), -J.TIEN
-        FROM TMPMF021J J WHERE J.TKC IS NOT NULL
+        FROM TMPMF021J J WHERE J.S = 'C'
         UNION ALL
         SELECT O.TK, IIF(:G_DV = 1, O.MA_DV, NULL), IIF(:G_CLK = 1, O.MA_CLK, NULL),
                IIF(:G_CTMT = 1, O.MA_CTMT, NULL), IIF(:G_NV = 1, O.MA_NV, NULL),
@@ -410,7 +415,7 @@ BEGIN
                  IIF(:G_DT = 1, J.DTC, NULL), SUM(IIF(:LK = 1 OR J.B = 2, IIF(:RR = 1, -J.TIEN, J.TIEN), 0)) * :SG,
                  IIF(:YL = 1, SUM(IIF(:RR = 1, -J.TIEN, J.TIEN)) * :SG, NULL)
           FROM TMPMF021J J
-          WHERE J.KC = 0 AND (:LK = 1 OR J.B = 2 OR (:YL = 1 AND J.B = 1)) AND (:RR = 0 OR J.R = 1)
+          WHERE J.S = 'C' AND J.KC = 0 AND (:LK = 1 OR J.B = 2 OR (:YL = 1 AND J.B = 1)) AND (:RR = 0 OR J.R = 1)
             AND EXISTS (SELECT 1 FROM TMPMF021P P WHERE P.K = 'T' AND J.TKC STARTING WITH P.P)
             AND (:HASU = 0 OR EXISTS (SELECT 1 FROM TMPMF021P P WHERE P.K = 'U' AND J.TKN STARTING WITH P.P))
             AND NOT EXISTS (SELECT 1 FROM TMPMF021P P WHERE P.K = 'X' AND J.TKN STARTING WITH P.P)
@@ -427,7 +432,7 @@ BEGIN
                  IIF(:G_DT = 1, J.DTN, NULL), SUM(IIF(:LK = 1 OR J.B = 2, J.TIEN, 0)) * :SG,
                  IIF(:YL = 1, SUM(J.TIEN) * :SG, NULL)
           FROM TMPMF021J J
-          WHERE J.KC = 0 AND (:LK = 1 OR J.B = 2 OR (:YL = 1 AND J.B = 1))
+          WHERE J.S = 'N' AND J.KC = 0 AND (:LK = 1 OR J.B = 2 OR (:YL = 1 AND J.B = 1))
             AND EXISTS (SELECT 1 FROM TMPMF021P P WHERE P.K = 'T' AND J.TKN STARTING WITH P.P)
             AND (:HASU = 0 OR EXISTS (SELECT 1 FROM TMPMF021P P WHERE P.K = 'U' AND J.TKC STARTING WITH P.P))
             AND NOT EXISTS (SELECT 1 FROM TMPMF021P P WHERE P.K = 'X' AND J.TKC STARTING WITH P.P)

@@ -7,13 +7,14 @@ CREATE EXCEPTION E_MF021 'Công thức báo cáo không hợp lệ';
 -- PMF021: the journal up to the period's end in one grouped pass: per pair of accounts, closing
 -- voucher or not (KC), before or in the period (B), restored estimate or not (R), and the group
 -- columns the call needs (detail codes per side: ..N debit, ..C credit; DT the code of the chosen
--- group on each side). B: 0 dated before 01/01, 1 before the period, 2 in it.
+-- group on each side). B: 0 dated before 01/01, 1 before the period, 2 in it. S 'N': lines read by
+-- their debit account, the debit side's codes filled; 'C' by their credit account.
 CREATE GLOBAL TEMPORARY TABLE TMPMF021J (
   TKN VARCHAR(8), TKC VARCHAR(8), KC SMALLINT, B SMALLINT, R SMALLINT,
   DV VARCHAR(20), CLK VARCHAR(20), CTMT VARCHAR(20), NV VARCHAR(20),
   SN1 VARCHAR(20), SN2 VARCHAR(20), SN3 VARCHAR(20), DTN VARCHAR(20),
   SC1 VARCHAR(20), SC2 VARCHAR(20), SC3 VARCHAR(20), DTC VARCHAR(20),
-  TIEN NUMERIC(18,4)
+  TIEN NUMERIC(18,4), S CHAR(1)
 ) ON COMMIT DELETE ROWS;
 
 -- PMF021: balances per account and group: at 01/01 (D0), at the period's start (D1), at its end
@@ -55,9 +56,9 @@ CREATE GLOBAL TEMPORARY TABLE TMPMF021L (
 ) ON COMMIT DELETE ROWS;
 
 -- PMF021: the account prefixes the evaluated lines measure, K 'J' on the journal and balances, 'E'
--- on the estimates; N their order.
+-- on the estimates.
 CREATE GLOBAL TEMPORARY TABLE TMPMF021K (
-  K CHAR(1), P VARCHAR(20), N INTEGER
+  K CHAR(1), P VARCHAR(20)
 ) ON COMMIT DELETE ROWS;
 
 -- PMF021: the references of a formula line (S the sign).
