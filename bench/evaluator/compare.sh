@@ -3,9 +3,9 @@
 # usage: bench/evaluator/compare.sh YEAR.FDB [REV]
 #   YEAR.FDB  a generated year (settlement_bench with VUK_BENCH_KEEP=1 keeps one), not changed;
 #   REV       the revision whose procedures are the reference (default main).
-# Two copies get the lines of data.sql; one gets REV's procedures of the family, the other keeps the
-# working tree's (the year's database is assumed built from it); compare.sql runs on both; the
-# outputs are diffed (exit 1 on a difference).
+# Two copies get the lines of data.sql; one gets REV's procedures of the family, the other the working
+# tree's (the year's schema is that of the working tree, as the bench built it); compare.sql runs on
+# both; the outputs are diffed (exit 1 on a difference).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
@@ -35,6 +35,7 @@ SQL
 for p in PMF021 PF021A1 PF021A4 PF022 PF0271 PKCDUKP2 PB07H2 PCHITIEUDT; do
   git -C "$repo" show "$rev:database/procedures/$p.sql" > "$work/$p.sql"
   "$isql" -user SYSDBA -q -i "$work/$p.sql" "$work/old.fdb"
+  "$isql" -user SYSDBA -q -i "$repo/database/procedures/$p.sql" "$work/new.fdb"
 done
 "$isql" -user SYSDBA -q -i "$here/compare.sql" "$work/old.fdb" > "$work/old.txt" 2>&1
 "$isql" -user SYSDBA -q -i "$here/compare.sql" "$work/new.fdb" > "$work/new.txt" 2>&1
