@@ -1,7 +1,6 @@
 -- PB07H2: report B07H2, each line of report PMA_BC through the report-line evaluator PMF021, with its
--- amount for the period PNGAY1..PNGAY2 (SO_PS) and from 01/01 to PNGAY2 (SO_LK), in line order. The
--- cumulative run is kept in TMPB07H2 before the period's is read (the evaluator's runs do not
--- interleave); a period from 01/01 is its own cumulative run, read once.
+-- amount for the period PNGAY1..PNGAY2 (SO_PS) and from 01/01 to PNGAY2 (SO_LK), in line order, both
+-- from one pass of the evaluator.
 SET TERM ^;
 CREATE OR ALTER PROCEDURE PB07H2 (
   PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PMA_BC VARCHAR(20), PMA_DV2 VARCHAR(20), PMA_CLK VARCHAR(20),
@@ -11,26 +10,13 @@ RETURNS (
   MA_BC VARCHAR(20), MA_COT VARCHAR(20), MA_HIEU VARCHAR(20), KIEUIN VARCHAR(3), TEN_CT VARCHAR(360),
   STT VARCHAR(20), CHITIET CHAR(1), SO_PS NUMERIC(18,4), SO_LK NUMERIC(18,4))
 AS
-DECLARE VARIABLE Y1 DATE;
 BEGIN
-  DELETE FROM TMPB07H2;
-  Y1 = CAST(PNAM || '-01-01' AS DATE);
-  IF (PNGAY1 IS DISTINCT FROM Y1) THEN
-    INSERT INTO TMPB07H2 (MA_COT, TIEN)
-      SELECT MA_COT, TIEN FROM PMF021(:PNAM, :Y1, :PNGAY2, :PMA_BC, NULL, NULL, :PMA_DV2,
-                                      :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PMA_SO1, :PMA_SO2);
   MA_BC = PMA_BC;
-  FOR SELECT MA_COT, MA_HIEU, TRIM(KIEUIN), TEN_HIEU, STT, CHITIET, TIEN
+  FOR SELECT MA_COT, MA_HIEU, TRIM(KIEUIN), TEN_HIEU, STT, CHITIET, TIEN, TIEN_LK
       FROM PMF021(:PNAM, :PNGAY1, :PNGAY2, :PMA_BC, NULL, NULL, :PMA_DV2, :PMA_CLK, :PMA_CTMT, :PMA_DV,
-                  :PMA_NV, :PMA_SO1, :PMA_SO2)
-      INTO :MA_COT, :MA_HIEU, :KIEUIN, :TEN_CT, :STT, :CHITIET, :SO_PS
+                  :PMA_NV, :PMA_SO1, :PMA_SO2, 1)
+      INTO :MA_COT, :MA_HIEU, :KIEUIN, :TEN_CT, :STT, :CHITIET, :SO_PS, :SO_LK
   DO
-  BEGIN
-    IF (PNGAY1 IS DISTINCT FROM Y1) THEN
-      SO_LK = (SELECT FIRST 1 TIEN FROM TMPB07H2 WHERE MA_COT = :MA_COT);
-    ELSE
-      SO_LK = SO_PS;
     SUSPEND;
-  END
 END^
 SET TERM ;^

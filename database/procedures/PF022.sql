@@ -48,17 +48,12 @@ BEGIN
   DELETE FROM TMPSOTDNGUONKPT;
   SELECT TK, Y1, D1, D2, G FROM PSOKP_DAU(:PNAM, :PNGAY1, :PNGAY2, :PMA_BC) INTO :TK, :Y1, :D1, :D2, :G;
 
-  -- The period and the year to date, each one grouped pass of the line evaluator.
+  -- The period and the year to date from one pass of the line evaluator.
   INSERT INTO TMPF022 (MA_COT, LOAI, KHOAN, SO_PS, SO_LK, SO_LK0)
   SELECT X.MA_COT, NULLIF(SUBSTRING(X.MA_CLK FROM 4 FOR 3), ''), NULLIF(SUBSTRING(X.MA_CLK FROM 7 FOR 3), ''),
-         X.TIEN, 0, 0
+         X.TIEN, X.TIEN_LK, X.TIEN_LK
   FROM PMF021(:PNAM, :D1, :D2, :PMA_BC, 'MA_CLK', NULL, :PMA_DV2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV,
-              :PMA_SO1, :PMA_SO2) X;
-  INSERT INTO TMPF022 (MA_COT, LOAI, KHOAN, SO_PS, SO_LK, SO_LK0)
-  SELECT X.MA_COT, NULLIF(SUBSTRING(X.MA_CLK FROM 4 FOR 3), ''), NULLIF(SUBSTRING(X.MA_CLK FROM 7 FOR 3), ''),
-         0, X.TIEN, X.TIEN
-  FROM PMF021(:PNAM, :Y1, :D2, :PMA_BC, 'MA_CLK', NULL, :PMA_DV2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV,
-              :PMA_SO1, :PMA_SO2) X;
+              :PMA_SO1, :PMA_SO2, 1) X;
 
   -- Since the start, on the accounts kept since their start: a turnover term adds their cumulative
   -- 01/01 figures, and a term of the balance at 01/01 or at the period's start gives nothing (there

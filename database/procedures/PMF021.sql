@@ -15,15 +15,22 @@
 --   CONGTHUC: "[01]+[04]-[06]", other lines of the report added or subtracted.
 -- A line with neither TK nor CONGTHUC is 0. An unknown measure, a bad term, a missing line or a
 -- cycle raises E_MF021 naming the report, the line and the term.
+-- PLK 1: TIEN_LK beside TIEN, each line's figure for 01/01..PNGAY2 from the same pass (a group
+-- comes back when it has figures in either); else TIEN_LK is NULL.
+-- PMA_COT: a comma list of the lines wanted (NULL: all); only they and the lines their formulas
+-- use are evaluated, and only they come back.
+-- The journal is read only for the accounts the evaluated lines measure, one index range per
+-- prefix, so a report on a few accounts does not pay for the whole year.
 SET TERM ^;
 CREATE OR ALTER PROCEDURE PMF021 (
   PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PMA_BC VARCHAR(20), PNHOM VARCHAR(200), PSTT_NH VARCHAR(2),
   PMA_DV2 VARCHAR(20), PMA_CLK VARCHAR(20), PMA_CTMT VARCHAR(20), PMA_DV VARCHAR(20), PMA_NV VARCHAR(20),
-  PMA_SO1 VARCHAR(20), PMA_SO2 VARCHAR(20))
+  PMA_SO1 VARCHAR(20), PMA_SO2 VARCHAR(20), PLK SMALLINT DEFAULT 0, PMA_COT VARCHAR(200) DEFAULT NULL)
 RETURNS (
   MA_COT VARCHAR(20), TEN_HIEU VARCHAR(360), STT VARCHAR(10), MA_HIEU VARCHAR(20), KIEUIN CHAR(3),
   CHITIET CHAR(1), MA_SO1 VARCHAR(20), MA_SO2 VARCHAR(20), MA_SO3 VARCHAR(20), MA_DV VARCHAR(20),
-  MA_CLK VARCHAR(20), MA_CTMT VARCHAR(20), MA_NV VARCHAR(20), MA_DT VARCHAR(20), TIEN NUMERIC(18,4))
+  MA_CLK VARCHAR(20), MA_CTMT VARCHAR(20), MA_NV VARCHAR(20), MA_DT VARCHAR(20), TIEN NUMERIC(18,4),
+  TIEN_LK NUMERIC(18,4))
 AS
 DECLARE VARIABLE Y1 DATE;
 DECLARE VARIABLE D1 DATE;
@@ -47,9 +54,9 @@ DECLARE VARIABLE LDU VARCHAR(360);
 DECLARE VARIABLE LDT VARCHAR(360);
 DECLARE VARIABLE LCT VARCHAR(360);
 DECLARE VARIABLE REST VARCHAR(500);
-DECLARE VARIABLE TERM VARCHAR(500);
-DECLARE VARIABLE TOK VARCHAR(500);
-DECLARE VARIABLE LST VARCHAR(500);
+DECLARE VARIABLE TERM VARCHAR(1000);
+DECLARE VARIABLE TOK VARCHAR(1000);
+DECLARE VARIABLE LST VARCHAR(4000);
 DECLARE VARIABLE PX VARCHAR(20);
 DECLARE VARIABLE MS VARCHAR(3);
 DECLARE VARIABLE SG SMALLINT;
@@ -68,6 +75,10 @@ DECLARE VARIABLE BC SMALLINT;
 DECLARE VARIABLE KIND VARCHAR(1);
 DECLARE VARIABLE MSG VARCHAR(1000);
 DECLARE VARIABLE LEFT_N INTEGER;
+DECLARE VARIABLE NEED SMALLINT;
+DECLARE VARIABLE YL SMALLINT;
+DECLARE VARIABLE SQ VARCHAR(4000);
+DECLARE VARIABLE GB VARCHAR(100);
 BEGIN
   DELETE FROM TMPMF021J;
   DELETE FROM TMPMF021B;
@@ -76,6 +87,8 @@ BEGIN
   DELETE FROM TMPMF021V;
   DELETE FROM TMPMF021L;
   DELETE FROM TMPMF021F;
+  DELETE FROM TMPMF021K;
+  YL = IIF(PLK = 1, 1, 0);
   Y1 = CAST(PNAM || '-01-01' AS DATE);
   D1 = COALESCE(PNGAY1, Y1);
   IF (D1 < Y1) THEN D1 = Y1;
@@ -106,43 +119,162 @@ BEGIN
   K_DT = IIF(DG IS NULL, 0, 1);
 
   -- The lines, their codes checked by the formulas.
-  INSERT INTO TMPMF021L (MA_COT, CONGTHUC, DONE)
-  SELECT MA_COT, TRIM(CONGTHUC), IIF(COALESCE(TRIM(CONGTHUC), '') = '', 1, 0) FROM MF021 WHERE MA_BC = :PMA_BC;
+  INSERT INTO TMPMF021L (MA_COT, CONGTHUC, DONE, NEED, W, X)
+  SELECT MA_COT, TRIM(CONGTHUC), IIF(COALESCE(TRIM(CONGTHUC), '') = '', 1, 0), IIF(:PMA_COT IS NULL, 1, 0),
+         IIF(:PMA_COT IS NULL, 1, 0), 0
+  FROM MF021 WHERE MA_BC = :PMA_BC;
+  IF (PMA_COT IS NOT NULL) THEN
+  BEGIN
+    -- The lines asked for, then those their formulas use, until nothing is added.
+    REST = PMA_COT;
+    WHILE (REST <> '') DO
+    BEGIN
+      POS = POSITION(',' IN REST);
+      IF (POS = 0) THEN BEGIN TOK = TRIM(REST); REST = ''; END
+      ELSE BEGIN TOK = TRIM(LEFT(REST, POS - 1)); REST = TRIM(SUBSTRING(REST FROM POS + 1)); END
+      UPDATE TMPMF021L SET NEED = 1, W = 1 WHERE MA_COT = :TOK;
+    END
+    N = 1;
+    WHILE (N > 0) DO
+    BEGIN
+      N = 0;
+      FOR SELECT MA_COT, CONGTHUC FROM TMPMF021L WHERE NEED = 1 AND X = 0 AND COALESCE(CONGTHUC, '') <> ''
+          INTO :C, :LCT
+      DO
+      BEGIN
+        UPDATE TMPMF021L SET X = 1 WHERE MA_COT = :C;
+        POS = POSITION('[' IN LCT);
+        WHILE (POS > 0) DO
+        BEGIN
+          I = POSITION(']', LCT, POS);
+          IF (I = 0) THEN POS = 0;
+          ELSE
+          BEGIN
+            REF = TRIM(SUBSTRING(LCT FROM POS + 1 FOR I - POS - 1));
+            UPDATE TMPMF021L SET NEED = 1 WHERE MA_COT = :REF AND NEED = 0;
+            N = N + ROW_COUNT;
+            POS = POSITION('[', LCT, I);
+          END
+        END
+      END
+    END
+  END
 
-  -- The journal to the period's end in one grouped pass.
-  INSERT INTO TMPMF021J (TKN, TKC, KC, B, R, DV, CLK, CTMT, NV, SN1, SN2, SN3, DTN, SC1, SC2, SC3, DTC, TIEN)
-  SELECT D.TK_NO, D.TK_CO, IIF(COALESCE(H.MA_CT, '') IN ('KCP', 'KCQ'), 1, 0), IIF(H.NGAY_HT < :D1, 0, 1),
-         IIF(D.TIEN < 0 AND D.DIEU_CHINH = 'K', 1, 0),
-         IIF(:G_DV = 1, D.MA_DV, NULL), IIF(:G_CLK = 1, D.MA_CLK, NULL), IIF(:G_CTMT = 1, D.MA_CTMT, NULL),
-         IIF(:G_NV = 1, D.MA_NV, NULL),
-         IIF(:K_S1 = 1, D.MA_NO1, NULL), IIF(:K_S2 = 1, D.MA_NO2, NULL), IIF(:G_S3 = 1, D.MA_NO3, NULL),
-         IIF(:K_DT = 1, CASE :DG WHEN D.NHOM_NO1 THEN D.MA_NO1 WHEN D.NHOM_NO2 THEN D.MA_NO2
-                                 WHEN D.NHOM_NO3 THEN D.MA_NO3 WHEN D.NHOM_DV THEN D.MA_DV
-                                 WHEN D.NHOM_CLK THEN D.MA_CLK WHEN D.NHOM_CTMT THEN D.MA_CTMT
-                                 WHEN D.NHOM_NV THEN D.MA_NV END, NULL),
-         IIF(:K_S1 = 1, D.MA_CO1, NULL), IIF(:K_S2 = 1, D.MA_CO2, NULL), IIF(:G_S3 = 1, D.MA_CO3, NULL),
-         IIF(:K_DT = 1, CASE :DG WHEN D.NHOM_CO1 THEN D.MA_CO1 WHEN D.NHOM_CO2 THEN D.MA_CO2
-                                 WHEN D.NHOM_CO3 THEN D.MA_CO3 WHEN D.NHOM_DV THEN D.MA_DV
-                                 WHEN D.NHOM_CLK THEN D.MA_CLK WHEN D.NHOM_CTMT THEN D.MA_CTMT
-                                 WHEN D.NHOM_NV THEN D.MA_NV END, NULL),
-         SUM(D.TIEN)
-  FROM CTKT_D D
-  JOIN CTKT_H H ON H.STT_REC = D.STT_REC
-  WHERE D.NAM = :PNAM AND H.NGAY_HT <= :D2
-    AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
-    AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV)
-    AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
-  GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17;
+  -- The accounts the evaluated lines measure, in both spellings, on the journal (J) or on the
+  -- estimates (E, the DT measures); a prefix inside another of its kind is dropped, so the ranges
+  -- below do not overlap. A malformed term is refused further down.
+  FOR SELECT TRIM(COALESCE(M.TK, '')) FROM MF021 M JOIN TMPMF021L L ON L.MA_COT = M.MA_COT
+      WHERE M.MA_BC = :PMA_BC AND L.NEED = 1 AND COALESCE(TRIM(M.TK), '') <> ''
+      INTO :REST
+  DO
+    WHILE (REST <> '') DO
+    BEGIN
+      POS = POSITION(';' IN REST);
+      IF (POS = 0) THEN BEGIN TERM = TRIM(REST); REST = ''; END
+      ELSE BEGIN TERM = TRIM(LEFT(REST, POS - 1)); REST = TRIM(SUBSTRING(REST FROM POS + 1)); END
+      IF (TERM STARTING WITH '-' OR TERM STARTING WITH '+') THEN TERM = TRIM(SUBSTRING(TERM FROM 2));
+      IF (POSITION(':' IN TERM) = 4) THEN
+      BEGIN
+        KIND = IIF(UPPER(TERM) STARTING WITH 'DT', 'E', 'J');
+        LST = TRIM(SUBSTRING(TERM FROM 5));
+        WHILE (LST <> '') DO
+        BEGIN
+          POS = POSITION(',' IN LST);
+          IF (POS = 0) THEN BEGIN PX = TRIM(LST); LST = ''; END
+          ELSE BEGIN PX = TRIM(LEFT(LST, POS - 1)); LST = TRIM(SUBSTRING(LST FROM POS + 1)); END
+          IF (PX <> '' AND CHAR_LENGTH(PX) <= 8 AND POSITION(' ' IN PX) = 0) THEN
+          BEGIN
+            IF (NOT EXISTS (SELECT 1 FROM TMPMF021K WHERE K = :KIND AND P = :PX)) THEN
+              INSERT INTO TMPMF021K (K, P) VALUES (:KIND, :PX);
+            TOK = CASE WHEN PX STARTING WITH 'N' THEN SUBSTRING(PX FROM 2)
+                       WHEN PX STARTING WITH '0' THEN 'N' || PX END;
+            IF (TOK <> '' AND NOT EXISTS (SELECT 1 FROM TMPMF021K WHERE K = :KIND AND P = :TOK)) THEN
+              INSERT INTO TMPMF021K (K, P) VALUES (:KIND, :TOK);
+          END
+        END
+      END
+    END
+  DELETE FROM TMPMF021K K
+    WHERE EXISTS (SELECT 1 FROM TMPMF021K O WHERE O.K = K.K AND O.P <> K.P AND K.P STARTING WITH O.P);
+
+  -- The journal to the period's end, grouped, read per prefix through the account index of each
+  -- side: S 'N' the lines whose debit account has the prefix, with the debit side's codes, S 'C' those
+  -- whose credit account has it, with the credit side's (a line with both accounts measured comes
+  -- once on each). The prefixes do not overlap, so no line comes twice on one side.
+  -- B: 0 before 01/01, 1 before the period, 2 in it. Only the group columns the call needs are sort
+  -- keys (the others are NULL, not grouped): each key widens the sort of every line read. The texts
+  -- are built from this fixed list alone, the values bound as parameters.
+  SQ = '';
+  LST = '';
+  GB = '1, 2, 3, 4, 5';
+  REST = GB;
+  I = 5;
+  FOR SELECT X.E, X.G, X.S FROM (
+        SELECT 1 AS O, 'D.MA_DV' AS E, :G_DV AS G, 'B' AS S FROM RDB$DATABASE
+        UNION ALL SELECT 2, 'D.MA_CLK', :G_CLK, 'B' FROM RDB$DATABASE
+        UNION ALL SELECT 3, 'D.MA_CTMT', :G_CTMT, 'B' FROM RDB$DATABASE
+        UNION ALL SELECT 4, 'D.MA_NV', :G_NV, 'B' FROM RDB$DATABASE
+        UNION ALL SELECT 5, 'D.MA_NO1', :K_S1, 'N' FROM RDB$DATABASE
+        UNION ALL SELECT 6, 'D.MA_NO2', :K_S2, 'N' FROM RDB$DATABASE
+        UNION ALL SELECT 7, 'D.MA_NO3', :G_S3, 'N' FROM RDB$DATABASE
+        UNION ALL SELECT 8, 'CASE :DG WHEN D.NHOM_NO1 THEN D.MA_NO1 WHEN D.NHOM_NO2 THEN D.MA_NO2 '
+                            || 'WHEN D.NHOM_NO3 THEN D.MA_NO3 WHEN D.NHOM_DV THEN D.MA_DV '
+                            || 'WHEN D.NHOM_CLK THEN D.MA_CLK WHEN D.NHOM_CTMT THEN D.MA_CTMT '
+                            || 'WHEN D.NHOM_NV THEN D.MA_NV END', :K_DT, 'N' FROM RDB$DATABASE
+        UNION ALL SELECT 9, 'D.MA_CO1', :K_S1, 'C' FROM RDB$DATABASE
+        UNION ALL SELECT 10, 'D.MA_CO2', :K_S2, 'C' FROM RDB$DATABASE
+        UNION ALL SELECT 11, 'D.MA_CO3', :G_S3, 'C' FROM RDB$DATABASE
+        UNION ALL SELECT 12, 'CASE :DG WHEN D.NHOM_CO1 THEN D.MA_CO1 WHEN D.NHOM_CO2 THEN D.MA_CO2 '
+                             || 'WHEN D.NHOM_CO3 THEN D.MA_CO3 WHEN D.NHOM_DV THEN D.MA_DV '
+                             || 'WHEN D.NHOM_CLK THEN D.MA_CLK WHEN D.NHOM_CTMT THEN D.MA_CTMT '
+                             || 'WHEN D.NHOM_NV THEN D.MA_NV END', :K_DT, 'C' FROM RDB$DATABASE) X
+      ORDER BY X.O
+      INTO :TOK, :SG, :CH
+  DO
+  BEGIN
+    I = I + 1;
+    -- SQ the debit side's text, LST the credit side's; GB and REST their keys. DG stays in use in
+    -- both (it is NULL when no code of a group is asked).
+    IF (SG = 1 AND CH IN ('B', 'N')) THEN BEGIN SQ = SQ || ', ' || TOK; GB = GB || ', ' || I; END
+    ELSE SQ = SQ || IIF(I IN (13, 17), ', CAST(:DG AS VARCHAR(20))', ', CAST(NULL AS VARCHAR(20))');
+    IF (SG = 1 AND CH IN ('B', 'C')) THEN BEGIN LST = LST || ', ' || TOK; REST = REST || ', ' || I; END
+    ELSE LST = LST || IIF(I IN (13, 17), ', CAST(:DG AS VARCHAR(20))', ', CAST(NULL AS VARCHAR(20))');
+  END
+  TERM = 'IIF(COALESCE(H.MA_CT, '''') IN (''KCP'', ''KCQ''), 1, 0), '
+         || 'IIF(H.NGAY_HT < :Y1, 0, IIF(H.NGAY_HT < :D1, 1, 2)), IIF(D.TIEN < 0 AND D.DIEU_CHINH = ''K'', 1, 0)';
+  TOK = ' FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :PNAM AND H.NGAY_HT <= :D2 '
+        || 'AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) '
+        || 'AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) '
+        || 'AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV) ';
+  SQ = 'INSERT INTO TMPMF021J (TKN, TKC, KC, B, R, DV, CLK, CTMT, NV, SN1, SN2, SN3, DTN, SC1, SC2, SC3, DTC, TIEN, S) '
+       || 'SELECT D.TK_NO, D.TK_CO, ' || TERM || SQ || ', SUM(D.TIEN), ''N''' || TOK
+       || 'AND D.TK_NO STARTING WITH :PX '
+       || 'GROUP BY ' || GB;
+  LST = 'INSERT INTO TMPMF021J (TKN, TKC, KC, B, R, DV, CLK, CTMT, NV, SN1, SN2, SN3, DTN, SC1, SC2, SC3, DTC, TIEN, S) '
+        || 'SELECT D.TK_NO, D.TK_CO, ' || TERM || LST || ', SUM(D.TIEN), ''C''' || TOK
+        || 'AND D.TK_CO STARTING WITH :PX '
+        || 'GROUP BY ' || REST;
+  FOR SELECT P FROM TMPMF021K WHERE K = 'J' INTO :PX DO
+  BEGIN
+    EXECUTE STATEMENT (SQ)
+      (PNAM := PNAM, PX := PX, Y1 := Y1, D1 := D1, D2 := D2, DG := DG, PMA_DV2 := PMA_DV2,
+       PMA_CLK := PMA_CLK, PMA_CTMT := PMA_CTMT, PMA_DV := PMA_DV, PMA_NV := PMA_NV);
+    EXECUTE STATEMENT (LST)
+      (PNAM := PNAM, PX := PX, Y1 := Y1, D1 := D1, D2 := D2, DG := DG, PMA_DV2 := PMA_DV2,
+       PMA_CLK := PMA_CLK, PMA_CTMT := PMA_CTMT, PMA_DV := PMA_DV, PMA_NV := PMA_NV);
+  END
 
   -- Balances per account and group: the 01/01 figures and each side of the journal.
-  INSERT INTO TMPMF021B (TK, DV, CLK, CTMT, NV, S1, S2, S3, DT, D0, D1, D2)
-  SELECT X.TK, X.DV, X.CLK, X.CTMT, X.NV, X.S1, X.S2, X.S3, X.DT, SUM(X.D0), SUM(X.D1), SUM(X.D2)
+  INSERT INTO TMPMF021B (TK, DV, CLK, CTMT, NV, S1, S2, S3, DT, D0, D1, DY, D2)
+  SELECT X.TK, X.DV, X.CLK, X.CTMT, X.NV, X.S1, X.S2, X.S3, X.DT, SUM(X.D0), SUM(X.D1), SUM(X.DY), SUM(X.D2)
   FROM (SELECT J.TKN AS TK, J.DV, J.CLK, J.CTMT, J.NV, J.SN1 AS S1, J.SN2 AS S2, J.SN3 AS S3, J.DTN AS DT,
-               CAST(0 AS NUMERIC(18,4)) AS D0, IIF(J.B = 0, J.TIEN, 0) AS D1, J.TIEN AS D2
-        FROM TMPMF021J J WHERE J.TKN IS NOT NULL
+               CAST(0 AS NUMERIC(18,4)) AS D0, IIF(J.B < 2, J.TIEN, 0) AS D1, IIF(J.B = 0, J.TIEN, 0) AS DY,
+               J.TIEN AS D2
+        FROM TMPMF021J J WHERE J.S = 'N'
         UNION ALL
-        SELECT J.TKC, J.DV, J.CLK, J.CTMT, J.NV, J.SC1, J.SC2, J.SC3, J.DTC, 0, IIF(J.B = 0, -J.TIEN, 0), -J.TIEN
-        FROM TMPMF021J J WHERE J.TKC IS NOT NULL
+        SELECT J.TKC, J.DV, J.CLK, J.CTMT, J.NV, J.SC1, J.SC2, J.SC3, J.DTC, 0, IIF(J.B < 2, -J.TIEN, 0),
+               IIF(J.B = 0, -J.TIEN, 0), -J.TIEN
+        FROM TMPMF021J J WHERE J.S = 'C'
         UNION ALL
         SELECT O.TK, IIF(:G_DV = 1, O.MA_DV, NULL), IIF(:G_CLK = 1, O.MA_CLK, NULL),
                IIF(:G_CTMT = 1, O.MA_CTMT, NULL), IIF(:G_NV = 1, O.MA_NV, NULL),
@@ -152,9 +284,10 @@ BEGIN
                                        WHEN O.NHOM_CLK THEN O.MA_CLK WHEN O.NHOM_CTMT THEN O.MA_CTMT
                                        WHEN O.NHOM_NV THEN O.MA_NV END, NULL),
                COALESCE(O.DU_NO1, 0) - COALESCE(O.DU_CO1, 0), COALESCE(O.DU_NO1, 0) - COALESCE(O.DU_CO1, 0),
-               COALESCE(O.DU_NO1, 0) - COALESCE(O.DU_CO1, 0)
+               COALESCE(O.DU_NO1, 0) - COALESCE(O.DU_CO1, 0), COALESCE(O.DU_NO1, 0) - COALESCE(O.DU_CO1, 0)
         FROM CDTK O
         WHERE O.NAM = :PNAM AND (O.THANG = 1 OR O.THANG IS NULL)
+          AND EXISTS (SELECT 1 FROM TMPMF021K K WHERE K.K = 'J' AND O.TK STARTING WITH K.P)
           AND (:PMA_DV2 IS NULL OR O.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR O.MA_CLK = :PMA_CLK)
           AND (:PMA_CTMT IS NULL OR O.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR O.MA_DV = :PMA_DV)
           AND (:PMA_NV IS NULL OR O.MA_NV = :PMA_NV)) X
@@ -188,16 +321,17 @@ BEGIN
                COALESCE(H.QUI1, 0) + COALESCE(H.QUI2, 0) + COALESCE(H.QUI3, 0) + COALESCE(H.QUI4, 0)
         FROM DTKP3 H) X
   WHERE X.NAM = :PNAM AND (X.LOAI_DT = '0' OR X.NGAY_HT IS NULL OR X.NGAY_HT <= :D2)
+    AND EXISTS (SELECT 1 FROM TMPMF021K K WHERE K.K = 'E' AND X.TK STARTING WITH K.P)
     AND (:PMA_DV2 IS NULL OR X.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR X.MA_CLK = :PMA_CLK)
     AND (:PMA_CTMT IS NULL OR X.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR X.MA_DV = :PMA_DV)
     AND (:PMA_NV IS NULL OR X.MA_NV = :PMA_NV)
   GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9;
 
   -- Each line's terms, evaluated over the three summaries.
-  FOR SELECT MA_COT, TRIM(COALESCE(TK, '')), TRIM(COALESCE(TK_DU, '')), TRIM(COALESCE(DT, '')),
-             TRIM(COALESCE(CONGTHUC, ''))
-      FROM MF021 WHERE MA_BC = :PMA_BC ORDER BY MA_COT
-      INTO :C, :LTK, :LDU, :LDT, :LCT
+  FOR SELECT M.MA_COT, TRIM(COALESCE(M.TK, '')), TRIM(COALESCE(M.TK_DU, '')), TRIM(COALESCE(M.DT, '')),
+             TRIM(COALESCE(M.CONGTHUC, '')), (SELECT FIRST 1 L.NEED FROM TMPMF021L L WHERE L.MA_COT = M.MA_COT)
+      FROM MF021 M WHERE M.MA_BC = :PMA_BC ORDER BY M.MA_COT
+      INTO :C, :LTK, :LDU, :LDT, :LCT, :NEED
   DO
   BEGIN
     DELETE FROM TMPMF021P;
@@ -271,15 +405,17 @@ BEGIN
           ELSE IF (PX STARTING WITH '0') THEN INSERT INTO TMPMF021P (K, P) VALUES ('T', 'N' || :PX);
         END
 
-        IF (MS IN ('PSC', 'LKC', 'PSR', 'LKR')) THEN
+        -- A line no figure is asked of is checked only.
+        IF (NEED = 1 AND MS IN ('PSC', 'LKC', 'PSR', 'LKR')) THEN
         BEGIN
           LK = IIF(MS STARTING WITH 'LK', 1, 0);
           RR = IIF(MS IN ('PSR', 'LKR'), 1, 0);
-          INSERT INTO TMPMF021V (MA_COT, DV, CLK, CTMT, NV, S1, S2, S3, DT, TIEN)
+          INSERT INTO TMPMF021V (MA_COT, DV, CLK, CTMT, NV, S1, S2, S3, DT, TIEN, TL)
           SELECT :C, J.DV, J.CLK, J.CTMT, J.NV, IIF(:G_S1 = 1, J.SC1, NULL), IIF(:G_S2 = 1, J.SC2, NULL), J.SC3,
-                 IIF(:G_DT = 1, J.DTC, NULL), SUM(IIF(:RR = 1, -J.TIEN, J.TIEN)) * :SG
+                 IIF(:G_DT = 1, J.DTC, NULL), SUM(IIF(:LK = 1 OR J.B = 2, IIF(:RR = 1, -J.TIEN, J.TIEN), 0)) * :SG,
+                 IIF(:YL = 1, SUM(IIF(:RR = 1, -J.TIEN, J.TIEN)) * :SG, NULL)
           FROM TMPMF021J J
-          WHERE J.KC = 0 AND (:LK = 1 OR J.B = 1) AND (:RR = 0 OR J.R = 1)
+          WHERE J.S = 'C' AND J.KC = 0 AND (:LK = 1 OR J.B = 2 OR (:YL = 1 AND J.B = 1)) AND (:RR = 0 OR J.R = 1)
             AND EXISTS (SELECT 1 FROM TMPMF021P P WHERE P.K = 'T' AND J.TKC STARTING WITH P.P)
             AND (:HASU = 0 OR EXISTS (SELECT 1 FROM TMPMF021P P WHERE P.K = 'U' AND J.TKN STARTING WITH P.P))
             AND NOT EXISTS (SELECT 1 FROM TMPMF021P P WHERE P.K = 'X' AND J.TKN STARTING WITH P.P)
@@ -288,14 +424,15 @@ BEGIN
           GROUP BY J.DV, J.CLK, J.CTMT, J.NV, IIF(:G_S1 = 1, J.SC1, NULL), IIF(:G_S2 = 1, J.SC2, NULL), J.SC3,
                    IIF(:G_DT = 1, J.DTC, NULL);
         END
-        ELSE IF (MS IN ('PSN', 'LKN')) THEN
+        ELSE IF (NEED = 1 AND MS IN ('PSN', 'LKN')) THEN
         BEGIN
           LK = IIF(MS STARTING WITH 'LK', 1, 0);
-          INSERT INTO TMPMF021V (MA_COT, DV, CLK, CTMT, NV, S1, S2, S3, DT, TIEN)
+          INSERT INTO TMPMF021V (MA_COT, DV, CLK, CTMT, NV, S1, S2, S3, DT, TIEN, TL)
           SELECT :C, J.DV, J.CLK, J.CTMT, J.NV, IIF(:G_S1 = 1, J.SN1, NULL), IIF(:G_S2 = 1, J.SN2, NULL), J.SN3,
-                 IIF(:G_DT = 1, J.DTN, NULL), SUM(J.TIEN) * :SG
+                 IIF(:G_DT = 1, J.DTN, NULL), SUM(IIF(:LK = 1 OR J.B = 2, J.TIEN, 0)) * :SG,
+                 IIF(:YL = 1, SUM(J.TIEN) * :SG, NULL)
           FROM TMPMF021J J
-          WHERE J.KC = 0 AND (:LK = 1 OR J.B = 1)
+          WHERE J.S = 'N' AND J.KC = 0 AND (:LK = 1 OR J.B = 2 OR (:YL = 1 AND J.B = 1))
             AND EXISTS (SELECT 1 FROM TMPMF021P P WHERE P.K = 'T' AND J.TKN STARTING WITH P.P)
             AND (:HASU = 0 OR EXISTS (SELECT 1 FROM TMPMF021P P WHERE P.K = 'U' AND J.TKC STARTING WITH P.P))
             AND NOT EXISTS (SELECT 1 FROM TMPMF021P P WHERE P.K = 'X' AND J.TKC STARTING WITH P.P)
@@ -304,12 +441,12 @@ BEGIN
           GROUP BY J.DV, J.CLK, J.CTMT, J.NV, IIF(:G_S1 = 1, J.SN1, NULL), IIF(:G_S2 = 1, J.SN2, NULL), J.SN3,
                    IIF(:G_DT = 1, J.DTN, NULL);
         END
-        ELSE IF (MS STARTING WITH 'DT') THEN
+        ELSE IF (NEED = 1 AND MS STARTING WITH 'DT') THEN
         BEGIN
           KIND = RIGHT(MS, 1);
-          INSERT INTO TMPMF021V (MA_COT, DV, CLK, CTMT, NV, S1, S2, S3, DT, TIEN)
+          INSERT INTO TMPMF021V (MA_COT, DV, CLK, CTMT, NV, S1, S2, S3, DT, TIEN, TL)
           SELECT :C, E.DV, E.CLK, E.CTMT, E.NV, IIF(:G_S1 = 1, E.S1, NULL), IIF(:G_S2 = 1, E.S2, NULL), NULL,
-                 IIF(:G_DT = 1, E.DT, NULL), SUM(E.TIEN) * :SG
+                 IIF(:G_DT = 1, E.DT, NULL), SUM(E.TIEN) * :SG, IIF(:YL = 1, SUM(E.TIEN) * :SG, NULL)
           FROM TMPMF021E E
           WHERE E.LOAI_DT = :KIND
             AND EXISTS (SELECT 1 FROM TMPMF021P P WHERE P.K = 'T' AND E.TK STARTING WITH P.P)
@@ -318,18 +455,23 @@ BEGIN
           GROUP BY E.DV, E.CLK, E.CTMT, E.NV, IIF(:G_S1 = 1, E.S1, NULL), IIF(:G_S2 = 1, E.S2, NULL),
                    IIF(:G_DT = 1, E.DT, NULL);
         END
-        ELSE
+        ELSE IF (NEED = 1) THEN
         BEGIN
-          -- A balance: 0 at 01/01, 1 at the period's start, 2 at its end; the account's own side.
+          -- A balance: 0 at 01/01, 1 at the period's start, 2 at its end; the account's own side. From
+          -- 01/01 the period's start is 01/01 with the lines of the year dated before it (DY).
           BC = CASE LEFT(MS, 2) WHEN 'DN' THEN 0 WHEN 'DK' THEN 1 ELSE 2 END;
           KIND = RIGHT(MS, 1);
-          INSERT INTO TMPMF021V (MA_COT, DV, CLK, CTMT, NV, S1, S2, S3, DT, TIEN)
+          INSERT INTO TMPMF021V (MA_COT, DV, CLK, CTMT, NV, S1, S2, S3, DT, TIEN, TL)
           SELECT :C, X.DV, X.CLK, X.CTMT, X.NV, X.S1, X.S2, X.S3, X.DT,
-                 SUM(IIF(:KIND = 'N', X.DN, X.DN - X.X)) * :SG
+                 SUM(IIF(:KIND = 'N', X.DN, X.DN - X.X)) * :SG,
+                 IIF(:YL = 1, SUM(IIF(:KIND = 'N', X.DNL, X.DNL - X.XL)) * :SG, NULL)
           FROM (SELECT B.DV, B.CLK, B.CTMT, B.NV, IIF(:G_S1 = 1, B.S1, NULL) AS S1, IIF(:G_S2 = 1, B.S2, NULL) AS S2,
                        B.S3, IIF(:G_DT = 1, B.DT, NULL) AS DT, DECODE(:BC, 0, B.D0, 1, B.D1, B.D2) AS X,
                        IIF(B.SIDE = 'N' OR (B.SIDE IS DISTINCT FROM 'C' AND DECODE(:BC, 0, B.D0, 1, B.D1, B.D2) >= 0),
-                           DECODE(:BC, 0, B.D0, 1, B.D1, B.D2), 0) AS DN
+                           DECODE(:BC, 0, B.D0, 1, B.D1, B.D2), 0) AS DN,
+                       DECODE(:BC, 0, B.D0, 1, B.DY, B.D2) AS XL,
+                       IIF(B.SIDE = 'N' OR (B.SIDE IS DISTINCT FROM 'C' AND DECODE(:BC, 0, B.D0, 1, B.DY, B.D2) >= 0),
+                           DECODE(:BC, 0, B.D0, 1, B.DY, B.D2), 0) AS DNL
                 FROM TMPMF021B B
                 WHERE EXISTS (SELECT 1 FROM TMPMF021P P WHERE P.K = 'T' AND B.TK STARTING WITH P.P)
                   AND (:PMA_SO1 IS NULL OR B.S1 = :PMA_SO1) AND (:PMA_SO2 IS NULL OR B.S2 = :PMA_SO2)
@@ -374,10 +516,10 @@ BEGIN
   WHILE (LEFT_N > 0) DO
   BEGIN
     C = NULL;
-    SELECT FIRST 1 L.MA_COT FROM TMPMF021L L
+    SELECT FIRST 1 L.MA_COT, L.NEED FROM TMPMF021L L
       WHERE L.DONE = 0 AND NOT EXISTS (SELECT 1 FROM TMPMF021F F JOIN TMPMF021L R ON R.MA_COT = F.REF
                                        WHERE F.MA_COT = L.MA_COT AND R.DONE = 0)
-      INTO :C;
+      INTO :C, :NEED;
     IF (C IS NULL) THEN
     BEGIN
       SELECT COUNT(*) FROM TMPMF021L WHERE DONE = 0 INTO :LEFT_N;
@@ -389,11 +531,12 @@ BEGIN
     END
     ELSE
     BEGIN
-      INSERT INTO TMPMF021V (MA_COT, DV, CLK, CTMT, NV, S1, S2, S3, DT, TIEN)
-      SELECT :C, V.DV, V.CLK, V.CTMT, V.NV, V.S1, V.S2, V.S3, V.DT, SUM(F.S * V.TIEN)
-      FROM TMPMF021F F JOIN TMPMF021V V ON V.MA_COT = F.REF
-      WHERE F.MA_COT = :C
-      GROUP BY V.DV, V.CLK, V.CTMT, V.NV, V.S1, V.S2, V.S3, V.DT;
+      IF (NEED = 1) THEN
+        INSERT INTO TMPMF021V (MA_COT, DV, CLK, CTMT, NV, S1, S2, S3, DT, TIEN, TL)
+        SELECT :C, V.DV, V.CLK, V.CTMT, V.NV, V.S1, V.S2, V.S3, V.DT, SUM(F.S * V.TIEN), SUM(F.S * V.TL)
+        FROM TMPMF021F F JOIN TMPMF021V V ON V.MA_COT = F.REF
+        WHERE F.MA_COT = :C
+        GROUP BY V.DV, V.CLK, V.CTMT, V.NV, V.S1, V.S2, V.S3, V.DT;
       UPDATE TMPMF021L SET DONE = 1 WHERE MA_COT = :C;
     END
   END
@@ -409,18 +552,23 @@ BEGIN
       ORDER BY 1, 2, 3, 4, 5, 6, 7, 8
       INTO :MA_SO1, :MA_SO2, :MA_SO3, :MA_DV, :MA_CLK, :MA_CTMT, :MA_NV, :MA_DT
   DO
-    FOR SELECT MA_COT, TEN_HIEU, STT, MA_HIEU, KIEUIN, CHITIET FROM MF021 WHERE MA_BC = :PMA_BC ORDER BY MA_COT
+    FOR SELECT M.MA_COT, M.TEN_HIEU, M.STT, M.MA_HIEU, M.KIEUIN, M.CHITIET FROM MF021 M
+        WHERE M.MA_BC = :PMA_BC AND (:PMA_COT IS NULL OR EXISTS (SELECT 1 FROM TMPMF021L L
+                                                                WHERE L.MA_COT = M.MA_COT AND L.W = 1))
+        ORDER BY M.MA_COT
         INTO :MA_COT, :TEN_HIEU, :STT, :MA_HIEU, :KIEUIN, :CHITIET
     DO
     BEGIN
       TIEN = NULL;
-      SELECT SUM(TIEN) FROM TMPMF021V
+      TIEN_LK = NULL;
+      SELECT SUM(TIEN), SUM(TL) FROM TMPMF021V
         WHERE MA_COT = :MA_COT AND S1 IS NOT DISTINCT FROM :MA_SO1 AND S2 IS NOT DISTINCT FROM :MA_SO2
           AND S3 IS NOT DISTINCT FROM :MA_SO3 AND DV IS NOT DISTINCT FROM :MA_DV
           AND CLK IS NOT DISTINCT FROM :MA_CLK AND CTMT IS NOT DISTINCT FROM :MA_CTMT
           AND NV IS NOT DISTINCT FROM :MA_NV AND DT IS NOT DISTINCT FROM :MA_DT
-        INTO :TIEN;
+        INTO :TIEN, :TIEN_LK;
       TIEN = COALESCE(TIEN, 0);
+      TIEN_LK = IIF(:YL = 1, COALESCE(TIEN_LK, 0), NULL);
       SUSPEND;
     END
 END^

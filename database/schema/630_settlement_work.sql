@@ -7,22 +7,24 @@ CREATE EXCEPTION E_MF021 'Công thức báo cáo không hợp lệ';
 -- PMF021: the journal up to the period's end in one grouped pass: per pair of accounts, closing
 -- voucher or not (KC), before or in the period (B), restored estimate or not (R), and the group
 -- columns the call needs (detail codes per side: ..N debit, ..C credit; DT the code of the chosen
--- group on each side).
+-- group on each side). B: 0 dated before 01/01, 1 before the period, 2 in it. S 'N': lines read by
+-- their debit account, the debit side's codes filled; 'C' by their credit account.
 CREATE GLOBAL TEMPORARY TABLE TMPMF021J (
   TKN VARCHAR(8), TKC VARCHAR(8), KC SMALLINT, B SMALLINT, R SMALLINT,
   DV VARCHAR(20), CLK VARCHAR(20), CTMT VARCHAR(20), NV VARCHAR(20),
   SN1 VARCHAR(20), SN2 VARCHAR(20), SN3 VARCHAR(20), DTN VARCHAR(20),
   SC1 VARCHAR(20), SC2 VARCHAR(20), SC3 VARCHAR(20), DTC VARCHAR(20),
-  TIEN NUMERIC(18,4)
+  TIEN NUMERIC(18,4), S CHAR(1)
 ) ON COMMIT DELETE ROWS;
 
 -- PMF021: balances per account and group: at 01/01 (D0), at the period's start (D1), at its end
--- (D2), debit positive; SIDE the account's side in the chart.
+-- (D2), debit positive; DY at 01/01 with the year's lines dated before it (the start of a run from
+-- 01/01); SIDE the account's side in the chart.
 CREATE GLOBAL TEMPORARY TABLE TMPMF021B (
   TK VARCHAR(8), SIDE CHAR(1),
   DV VARCHAR(20), CLK VARCHAR(20), CTMT VARCHAR(20), NV VARCHAR(20),
   S1 VARCHAR(20), S2 VARCHAR(20), S3 VARCHAR(20), DT VARCHAR(20),
-  D0 NUMERIC(18,4), D1 NUMERIC(18,4), D2 NUMERIC(18,4)
+  D0 NUMERIC(18,4), D1 NUMERIC(18,4), D2 NUMERIC(18,4), DY NUMERIC(18,4)
 ) ON COMMIT DELETE ROWS;
 
 -- PMF021: estimates per account, kind and group (kind 3 positive).
@@ -39,17 +41,24 @@ CREATE GLOBAL TEMPORARY TABLE TMPMF021P (
   K CHAR(1), P VARCHAR(20)
 ) ON COMMIT DELETE ROWS;
 
--- PMF021: each line's value per group, and the lines with their state (DONE 1 once evaluated).
+-- PMF021: each line's value per group (TL from 01/01 when asked), and the lines with their state
+-- (DONE 1 once evaluated; NEED 1 evaluated, W 1 returned, X 1 its formula's lines marked).
 CREATE GLOBAL TEMPORARY TABLE TMPMF021V (
   MA_COT VARCHAR(20),
   DV VARCHAR(20), CLK VARCHAR(20), CTMT VARCHAR(20), NV VARCHAR(20),
   S1 VARCHAR(20), S2 VARCHAR(20), S3 VARCHAR(20), DT VARCHAR(20),
-  TIEN NUMERIC(18,4)
+  TIEN NUMERIC(18,4), TL NUMERIC(18,4)
 ) ON COMMIT DELETE ROWS;
 CREATE INDEX IX_TMPMF021V ON TMPMF021V (MA_COT);
 
 CREATE GLOBAL TEMPORARY TABLE TMPMF021L (
-  MA_COT VARCHAR(20), CONGTHUC VARCHAR(360), DONE SMALLINT
+  MA_COT VARCHAR(20), CONGTHUC VARCHAR(360), DONE SMALLINT, NEED SMALLINT, W SMALLINT, X SMALLINT
+) ON COMMIT DELETE ROWS;
+
+-- PMF021: the account prefixes the evaluated lines measure, K 'J' on the journal and balances, 'E'
+-- on the estimates.
+CREATE GLOBAL TEMPORARY TABLE TMPMF021K (
+  K CHAR(1), P VARCHAR(20)
 ) ON COMMIT DELETE ROWS;
 
 -- PMF021: the references of a formula line (S the sign).

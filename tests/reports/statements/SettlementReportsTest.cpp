@@ -210,6 +210,32 @@ TEST_F(Settlement, F021AFormPrintsTheLinesWithItsHeading)
     EXPECT_EQ(shown.size(), 1u);
 }
 
+TEST_F(Settlement, F021ASpreadsheetReopensWithNumericAmounts)
+{
+    const QString office = QStandardPaths::findExecutable("soffice");
+    if (office.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+    auto f = form<TF021AFORM>(150110, "F021A1.FR3", "461211", 2);
+    f->lMA_Bc = "F021A";
+    f->lMau_bc = "Mẫu số F02-1aH";
+    f->TFMS21->txtMa_Clk->setText(kKhoanA);
+    ASSERT_TRUE(f->cmdChap_NhanClick()) << messages().join("\n").toStdString();
+    ASSERT_EQ(shown.size(), 1u);
+    QTemporaryDir out;
+    const QString xlsx = out.filePath("f021a.xlsx");
+    QString err;
+    ASSERT_TRUE(rpt::exportXlsx(shown[0], xlsx, &err)) << err.toStdString();
+    QProcess p;
+    p.start(office, {"-env:UserInstallation=file://" + out.filePath("profile"), "--headless", "--convert-to",
+                     "fods", "--outdir", out.path(), xlsx});
+    ASSERT_TRUE(p.waitForFinished(300000));
+    QFile fods(out.filePath("f021a.fods"));
+    ASSERT_TRUE(fods.open(QIODevice::ReadOnly));
+    const QByteArray doc = fods.readAll();
+    // The amount the preview shows as 116.000.000 comes back as a number, not as text.
+    EXPECT_TRUE(doc.contains("office:value-type=\"float\" office:value=\"116000000\""));
+    EXPECT_FALSE(doc.contains("<text:p>116.000.000</text:p>"));
+}
+
 TEST_F(Settlement, F021A4FormSpellsTheTotalAndSetsItsPartsByReport)
 {
     auto f = form<TF021A4FORM>(150120, "F021A4.FR3", "661211", 2);
