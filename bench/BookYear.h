@@ -1,9 +1,22 @@
 #pragma once
 // The generated year the book benchmarks run on: N voucher lines in year `year` of an open copy of the
-// standard database (the year itself made with PNAMMOI first), and the statistics of the indices the
-// books read through brought up to date. A second year in the same database takes its keys above
+// standard database (the year itself made with PNAMMOI first), and the statistics of every journal index
+// brought up to date. A second year in the same database takes its keys above
 // keyBase, clear of the first one's.
 #include "platform/fb/Connection.h"
+
+// Brings the statistics of every index of the journal up to date, as PTHONGKE does: on a year whose
+// statistics were never refreshed the optimizer may pick a plan that takes minutes for a month.
+inline void refreshJournalStatistics(fb::Connection& c)
+{
+    c.execute(R"(EXECUTE BLOCK AS
+        DECLARE N VARCHAR(63);
+        BEGIN
+          FOR SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES
+              WHERE RDB$RELATION_NAME IN ('CTKT_H', 'CTKT_D') INTO :N DO
+            EXECUTE STATEMENT 'SET STATISTICS INDEX "' || N || '"';
+        END)");
+}
 
 inline void generateBookYear(fb::Connection& c, int year, long long lines, long long keyBase = 0)
 {
@@ -34,8 +47,7 @@ inline void generateBookYear(fb::Connection& c, int year, long long lines, long 
           END
         END)",
               {{"N", fb::Value(lines)}, {"NAM", year}, {"B", fb::Value(keyBase)}});
-    for (const char* ix : {"FK_CTKT_D_TK_NO", "FK_CTKT_D_TK_CO", "FK_CTKT_D_H", "IX_CTKT_H_NAM_NGAY_HT"})
-        c.execute(QStringLiteral("SET STATISTICS INDEX ") + QLatin1String(ix));
+    refreshJournalStatistics(c);
 }
 
 // The generated year of the statements (posting-voucher prints, registers, journal-ledger, listings):
@@ -159,7 +171,5 @@ inline void generateStatementYear(fb::Connection& c, int year, long long lines, 
           END
         END)",
               {{"NAM", year}, {"B", fb::Value(keyBase)}});
-    for (const char* ix :
-         {"FK_CTKT_D_TK_NO", "FK_CTKT_D_TK_CO", "FK_CTKT_D_H", "IX_CTKT_H_NAM_NGAY_HT", "FK_CTKT_H_DMCTGS"})
-        c.execute(QStringLiteral("SET STATISTICS INDEX ") + QLatin1String(ix));
+    refreshJournalStatistics(c);
 }
