@@ -1,22 +1,10 @@
 #pragma once
 // The generated year the book benchmarks run on: N voucher lines in year `year` of an open copy of the
-// standard database (the year itself made with PNAMMOI first), and the statistics of the indices the
-// books read through brought up to date. A second year in the same database takes its keys above
+// standard database (the year itself made with PNAMMOI first), and the statistics of every journal index
+// brought up to date. A second year in the same database takes its keys above
 // keyBase, clear of the first one's.
+#include "JournalStats.h"
 #include "platform/fb/Connection.h"
-
-// The statistics of every index of the journal (CTKT_H, CTKT_D) brought up to date, as PTHONGKE does
-// after a real year is loaded; without it the optimizer plans the books on an empty year's figures.
-inline void refreshJournalStatistics(fb::Connection& c)
-{
-    c.execute(R"(EXECUTE BLOCK AS
-        DECLARE IX VARCHAR(63);
-        BEGIN
-          FOR SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES
-              WHERE RDB$RELATION_NAME IN ('CTKT_H', 'CTKT_D') AND COALESCE(RDB$INDEX_INACTIVE, 0) = 0 INTO :IX
-          DO EXECUTE STATEMENT 'SET STATISTICS INDEX "' || REPLACE(IX, '"', '""') || '"';
-        END)");
-}
 
 inline void generateBookYear(fb::Connection& c, int year, long long lines, long long keyBase = 0)
 {
@@ -171,7 +159,5 @@ inline void generateStatementYear(fb::Connection& c, int year, long long lines, 
           END
         END)",
               {{"NAM", year}, {"B", fb::Value(keyBase)}});
-    for (const char* ix :
-         {"FK_CTKT_D_TK_NO", "FK_CTKT_D_TK_CO", "FK_CTKT_D_H", "IX_CTKT_H_NAM_NGAY_HT", "FK_CTKT_H_DMCTGS"})
-        c.execute(QStringLiteral("SET STATISTICS INDEX ") + QLatin1String(ix));
+    refreshJournalStatistics(c);
 }

@@ -1,10 +1,11 @@
 // The balance engine and the books over a large year. A generator writes N voucher lines
 // (VUK_BENCH_LINES, default 1,000,000) over a realistic chart into a copy of the standard database,
-// then times each case of the table below beside its floor:
+// then times each case of the table below beside its floor (BookFloors.h; each floor is first checked
+// to return the book's rows: their count and amounts):
 //   Floor/AllAccounts  one plain scan grouped by debit and credit account, folded into accounts here;
-//   AllAccounts        the balances of every account for the year (PSODUTK grouped by account), <= 1.5x;
-//   Floor/Book         the same scan over the lines of the busiest account (1111);
-//   Book               the book of that account for the year (SOCAI2, every entry fetched), <= 2x;
+//   AllAccounts        the balances of every account for the year (PSODUTK grouped by account), <= 1.2x;
+//   Floor/Book         the entries of the busiest account (1111) in book order with their texts;
+//   Book               the book of that account for the year (SOCAI2, every entry fetched), <= 1.5x;
 //   Lines/Book         the account's lines alone fetched in book order, beside the same floor;
 //   Floor/Debit        the debit lines of 1111 grouped by counter-account: what the one-sided books read;
 //   CostBook, LevelOneBook, TwoDimension, SpendingBook  the cross-tab books' procedures on 1111 (the
@@ -19,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -26,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "BookFloors.h"
 #include "BookYear.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Statement.h"
@@ -95,15 +98,25 @@ long long drain(fb::Connection& db, const char* sql)
 }
 
 // The floor of the balances: the pairs of accounts folded into each account's debit and credit.
-long long foldPairs(fb::Connection& db, const char* sql)
+// With `out`, the accounts that have a turnover and the sums of the debits and credits.
+long long foldPairs(fb::Connection& db, const char* sql, floors::Tally* out = nullptr)
 {
     fb::Statement st(db, sql);
-    st.setParam("NAM", kYear);
+    if (QByteArray(sql).contains(":NAM")) st.setParam("NAM", kYear);
     st.execute();
     QHash<QString, fb::Decimal> no, co;
     while (st.fetch()) {
         no[st.value(0).toString()] += st.value(2).toDecimal();
         co[st.value(1).toString()] += st.value(2).toDecimal();
+    }
+    if (out) {
+        QSet<QString> accounts;
+        fb::Decimal n, c;
+        for (auto i = no.cbegin(); i != no.cend(); ++i)
+            if (!i.key().isEmpty()) accounts.insert(i.key()), n += i.value();
+        for (auto i = co.cbegin(); i != co.cend(); ++i)
+            if (!i.key().isEmpty()) accounts.insert(i.key()), c += i.value();
+        *out = {static_cast<long long>(accounts.size()), {n, c}};
     }
     return no.size() + co.size();
 }
@@ -128,23 +141,55 @@ std::function<long long(fb::Connection&)> book(const char* proc, std::vector<con
     };
 }
 
-const char* kPairs = "SELECT TK_NO, TK_CO, SUM(TIEN) AS T FROM CTKT_D WHERE NAM = :NAM GROUP BY TK_NO, TK_CO";
+// Plain statements run in order, every row fetched, in one transaction.
+std::function<long long(fb::Connection&)> plain(const std::vector<const char*>& sqls)
+{
+    return [sqls](fb::Connection& db) {
+        db.startTransaction();
+        long long rows = 0;
+        for (const char* q : sqls) rows += drain(db, q);
+        db.rollback();
+        return rows;
+    };
+}
+
+const char* kAll =
+    "SELECT * FROM PSODUTK(:NAM, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+    "'TK')";
+const char* kBook =
+    "SELECT * FROM SOCAI2(NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, "
+    "NULL, "
+    "1, 1, NULL)";
+
+// Whether the floors return the books' rows; false when one does not.
+bool checkFloors(fb::Connection& db)
+{
+    db.startTransaction();
+    floors::Tally pairs;
+    foldPairs(db, floors::kAllAccounts[0], &pairs);
+    bool ok = floors::sameRows(
+        "AllAccounts",
+        floors::tally(
+            db,
+            "SELECT PS_NO, PS_CO FROM PSODUTK(:NAM, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+            "NULL, NULL, NULL, NULL, 'TK') WHERE PS_NO <> 0 OR PS_CO <> 0",
+            {"PS_NO", "PS_CO"}),
+        pairs);
+    ok = floors::sameRows("Book", floors::tally(db, kBook, {"PS_NO", "PS_CO"}),
+                          floors::tally(db, floors::kBookOfOneAccount[1], {"PS_NO", "PS_CO"})) &&
+         ok;
+    db.rollback();
+    return ok;
+}
 
 const std::vector<Case>& cases()
 {
     static const std::vector<Case> c = {
-        {"Floor/AllAccounts", nullptr, 0, [](fb::Connection& db) { return foldPairs(db, kPairs); }},
-        {"AllAccounts", "Floor/AllAccounts", 1.5,
-         book("SELECT * FROM PSODUTK(:NAM, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-              "NULL, 'TK')")},
-        // The account's own lines: both sides, each through its index.
-        {"Floor/Book", nullptr, 0,
-         book("SELECT TK_NO, TK_CO, SUM(TIEN) AS T FROM CTKT_D WHERE (NAM = :NAM AND TK_NO = '1111') "
-              "OR (NAM = :NAM AND TK_CO = '1111') GROUP BY TK_NO, TK_CO")},
-        {"Book", "Floor/Book", 2,
-         book(
-             "SELECT * FROM SOCAI2(NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, "
-             "NULL, NULL, 1, 1, NULL)")},
+        {"Floor/AllAccounts", nullptr, 0,
+         [](fb::Connection& db) { return foldPairs(db, floors::kAllAccounts[0]); }},
+        {"AllAccounts", "Floor/AllAccounts", 1.2, book(kAll)},
+        {"Floor/Book", nullptr, 0, plain(floors::kBookOfOneAccount)},
+        {"Book", "Floor/Book", 1.5, book(kBook)},
         // Not a floor: the same lines fetched in book order with their voucher's date and number,
         // what any book of the account costs before it adds anything.
         {"Lines/Book", "Floor/Book", 0,
@@ -212,10 +257,10 @@ int main(int argc, char** argv)
     Year y;
     std::printf("%lld lines generated in %.1f s; peak %ld kB; load %s\n", y.lines, gen.elapsed() / 1e3,
                 peakKb(), qPrintable(loadAverage()));
+    bool over = !checkFloors(y.db);
     std::printf("%-18s %10s %10s %9s %10s %7s %6s %10s  %s\n", "case", "wall ms", "cpu ms", "rows",
                 "floor ms", "ratio", "limit", "peak kB", "load");
     std::map<std::string, double> best;
-    bool over = false;
     for (const Case& c : cases()) {
         if (!only.isEmpty() && !wanted(c.name, only)) continue;
         double wall = 1e300, cpu = 0;

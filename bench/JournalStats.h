@@ -11,9 +11,10 @@ inline void refreshJournalStatistics(fb::Connection& c)
 {
     QStringList names;
     {
-        fb::Statement st(c,
-                         "SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES "
-                         "WHERE RDB$RELATION_NAME IN ('CTKT_H', 'CTKT_D')");
+        fb::Statement st(
+            c,
+            "SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES "
+            "WHERE RDB$RELATION_NAME IN ('CTKT_H', 'CTKT_D') AND COALESCE(RDB$INDEX_INACTIVE, 0) = 0");
         st.execute();
         while (st.fetch()) names << st.value(0).toString();
     }

@@ -112,20 +112,20 @@ TEST_F(OpeningBalances, TypedBalancesOpenTheBooksAndTheTrialBalance)
             << messages().join("|").toStdString();
     }
     const QDate jan1(2026, 1, 1), feb1(2026, 2, 1);
-    EXPECT_EQ(bookOpening("1111", jan1), "10000000.00/0.00/0.0000");
-    EXPECT_EQ(bookOpening("152", jan1), "4000000.00/0.00/200.0000");
-    EXPECT_EQ(bookOpening("461211", jan1, "12"), "0.00/14000000.00/0.0000");
-    EXPECT_EQ(trialBalance(jan1), "14000000.00/14000000.00");
+    EXPECT_EQ(bookOpening("1111", jan1), "10000000.0000/0.0000/0.0000");
+    EXPECT_EQ(bookOpening("152", jan1), "4000000.0000/0.0000/200.0000");
+    EXPECT_EQ(bookOpening("461211", jan1, "12"), "0.0000/14000000.0000/0.0000");
+    EXPECT_EQ(trialBalance(jan1), "14000000.0000/14000000.0000");
 
     // January: the estimate drawn into cash, materials bought from it; a February voucher does not count
     addVoucher(1, QDate(2026, 1, 15), "1111", "461211", 5000000, true);
     addVoucher(2, QDate(2026, 1, 20), "152", "1111", 400000, false, "VT1", 10);
     addVoucher(3, QDate(2026, 2, 3), "1111", "461211", 999, true);
-    EXPECT_EQ(bookOpening("1111", jan1), "10000000.00/0.00/0.0000");
-    EXPECT_TRUE(bookOpening("1111", feb1).startsWith("14600000.00/0.00/"));
-    EXPECT_EQ(bookOpening("152", feb1), "4400000.00/0.00/210.0000");
-    EXPECT_EQ(bookOpening("461211", feb1, "12"), "0.00/19000000.00/0.0000");
-    EXPECT_EQ(trialBalance(feb1), "19000000.00/19000000.00");
+    EXPECT_EQ(bookOpening("1111", jan1), "10000000.0000/0.0000/0.0000");
+    EXPECT_TRUE(bookOpening("1111", feb1).startsWith("14600000.0000/0.0000/"));
+    EXPECT_EQ(bookOpening("152", feb1), "4400000.0000/0.0000/210.0000");
+    EXPECT_EQ(bookOpening("461211", feb1, "12"), "0.0000/19000000.0000/0.0000");
+    EXPECT_EQ(trialBalance(feb1), "19000000.0000/19000000.0000");
 }
 
 // At the keyboard: the account's name shows once the account is left, the focus goes on to the

@@ -75,7 +75,7 @@ TEST_F(F024H, PartTwoRowsTieToTheDebitTurnoverOfEachItem)
             .toDecimal();
     };
     const fb::Decimal spent = engine("661") + engine("662");
-    EXPECT_EQ(spent.toString(), "4550000.00");
+    EXPECT_EQ(spent.toString(), "4550000.0000");
     // An overlapping prefix list counts each line once; 662 alone leaves 661 out.
     auto sum = [&](const char* list) {
         return dm->Cnn

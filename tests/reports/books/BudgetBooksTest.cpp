@@ -271,16 +271,17 @@ TEST_F(BudgetBooks, EstimatesOfTheYearByKindItemAndQuarter)
             "SELECT LOAI_DT, CHUONG, LOAI, KHOAN, MUC, TIEU_MUC, NOI_DUNG, QUI1, QUI2, QUI3, QUI4, TONG "
             "FROM TMPS41P1 ORDER BY LOAI_DT, KHOAN, MUC NULLS FIRST, TIEU_MUC"),
         lines(
-            {"0|422|070|071|6000|6001|Lương theo ngạch, bậc|10000000.00|0.00|0.00|0.00|10000000.00",
-             "1|422|070|071|6000|6001|Lương theo ngạch, bậc|30000000.00|30000000.00|20000000.00|20000000.00|"
-             "100000000.00",
-             "1|422|070|071|6100|6101|Phụ cấp chức vụ|5000000.00|5000000.00|0.00|0.00|10000000.00",
-             "1|422|070|071|NM01||Chi thanh toán cá nhân|2000000.00|0.00|0.00|0.00|2000000.00",
-             "1|422|070|072||||0.00|1500000.00|0.00|0.00|1500000.00",
-             "1|422|070|072|6000|6001|Lương theo ngạch, bậc|0.00|0.00|0.00|0.00|0.00",
-             "1|422|070|072|6200|6201|Thưởng thường xuyên|0.00|8000000.00|0.00|0.00|8000000.00",
-             "2|422|070|071|6000|6003|Lương hợp đồng dài hạn|0.00|4000000.00|0.00|0.00|4000000.00",
-             "3|422|070|071|6100|6101|Phụ cấp chức vụ|0.00|-1000000.00|0.00|0.00|-1000000.00"}));
+            {"0|422|070|071|6000|6001|Lương theo ngạch, bậc|10000000.0000|0.0000|0.0000|0.0000|10000000.0000",
+             "1|422|070|071|6000|6001|Lương theo ngạch, "
+             "bậc|30000000.0000|30000000.0000|20000000.0000|20000000.0000|"
+             "100000000.0000",
+             "1|422|070|071|6100|6101|Phụ cấp chức vụ|5000000.0000|5000000.0000|0.0000|0.0000|10000000.0000",
+             "1|422|070|071|NM01||Chi thanh toán cá nhân|2000000.0000|0.0000|0.0000|0.0000|2000000.0000",
+             "1|422|070|072||||0.0000|1500000.0000|0.0000|0.0000|1500000.0000",
+             "1|422|070|072|6000|6001|Lương theo ngạch, bậc|0.0000|0.0000|0.0000|0.0000|0.0000",
+             "1|422|070|072|6200|6201|Thưởng thường xuyên|0.0000|8000000.0000|0.0000|0.0000|8000000.0000",
+             "2|422|070|071|6000|6003|Lương hợp đồng dài hạn|0.0000|4000000.0000|0.0000|0.0000|4000000.0000",
+             "3|422|070|071|6100|6101|Phụ cấp chức vụ|0.0000|-1000000.0000|0.0000|0.0000|-1000000.0000"}));
 }
 
 TEST_F(BudgetBooks, DrawingsFromTheYearStartWithThePeriodBesideThem)
@@ -391,14 +392,16 @@ TEST_F(BudgetBooks, EstimateBookDatasetsOfQuarterTwo)
     EXPECT_EQ(f->txtTitle1->text(), "Sổ theo dõi dự toán chi thường xuyên");
     ASSERT_TRUE(f->cmdChap_NhanClick()) << messages().join("\n").toStdString();
     EXPECT_FALSE(dm->Cnn.inTransaction());
-    EXPECT_EQ(rowsOf(f->qTongLDTP1, {"LOAI_DT", "NOI_DUNG", "TONG", "QUI1", "QUI2", "QUI3", "QUI4"}),
-              lines({"0|1. Dự toán năm trước còn lại chuyển sang|10000000.00|10000000.00|0.00|0.00|0.00",
-                     "1|2. Dự toán giao đầu năm|121500000.00|37000000.00|44500000.00|20000000.00|20000000.00",
-                     "2|3. Dự toán bổ sung, điều chỉnh|4000000.00|0.00|4000000.00|0.00|0.00",
-                     "3|4. Dự toán bị hủy|-1000000.00|0.00|-1000000.00|0.00|0.00"}));
+    EXPECT_EQ(
+        rowsOf(f->qTongLDTP1, {"LOAI_DT", "NOI_DUNG", "TONG", "QUI1", "QUI2", "QUI3", "QUI4"}),
+        lines({"0|1. Dự toán năm trước còn lại chuyển sang|10000000.0000|10000000.0000|0.0000|0.0000|0.0000",
+               "1|2. Dự toán giao đầu "
+               "năm|121500000.0000|37000000.0000|44500000.0000|20000000.0000|20000000.0000",
+               "2|3. Dự toán bổ sung, điều chỉnh|4000000.0000|0.0000|4000000.0000|0.0000|0.0000",
+               "3|4. Dự toán bị hủy|-1000000.0000|0.0000|-1000000.0000|0.0000|0.0000"}));
     EXPECT_EQ(rowsOf(f->qTONGLKP1, {"LOAI_DT", "KHOAN", "TONG"}),
-              lines({"0|071|10000000.00", "1|071|112000000.00", "1|072|9500000.00", "2|071|4000000.00",
-                     "3|071|-1000000.00"}));
+              lines({"0|071|10000000.0000", "1|071|112000000.0000", "1|072|9500000.0000",
+                     "2|071|4000000.0000", "3|071|-1000000.0000"}));
     EXPECT_EQ(f->qS41P1.recordCount(), 8);  // the rows with a mục, the zero one too
     // What is left of the estimate is exact: a fraction of a đồng drawn stays.
     const QStringList cols{"TONG",  "COT01", "COT02", "COT03", "COT04", "COT05", "COT06",
@@ -406,17 +409,17 @@ TEST_F(BudgetBooks, EstimateBookDatasetsOfQuarterTwo)
     EXPECT_EQ(
         rowsOf(f->qTongLkP2, QStringList{"KHOAN"} + cols),
         lines(
-            {"071|125000000.00|2000000.5000|17000000.5000|2000000.5000|14000000.5000|0.0000|3000000.0000|"
+            {"071|125000000.0000|2000000.5000|17000000.5000|2000000.5000|14000000.5000|0.0000|3000000.0000|"
              "12000000.0000|12000000.0000|1500000.0000|1500000.0000|1000000.0000|1000000.0000|109499999.5000",
-             "072|9500000.00|3800000.0000|3800000.0000|0.0000|0.0000|3800000.0000|3800000.0000|0.0000|"
+             "072|9500000.0000|3800000.0000|3800000.0000|0.0000|0.0000|3800000.0000|3800000.0000|0.0000|"
              "0.0000|0.0000|0.0000|0.0000|0.0000|5700000.0000"}));
     // The zero item of 072 is left out; an item group is a mục of its own.
     EXPECT_EQ(
         rowsOf(f->qTONGMUCP2, {"KHOAN", "MUC", "NOI_DUNG", "TONG", "COT02", "COT08", "COT10", "DT_CON"}),
-        lines({"071|6000|Tiền lương|114000000.00|14000000.5000|12000000.0000|1000000.0000|100999999.5000",
-               "071|6100|Phụ cấp lương|9000000.00|3000000.0000|0.0000|500000.0000|6500000.0000",
-               "071|NM01||2000000.00|0.0000|0.0000|0.0000|2000000.0000",
-               "072|6200|Tiền thưởng|8000000.00|3800000.0000|0.0000|0.0000|4200000.0000"}));
+        lines({"071|6000|Tiền lương|114000000.0000|14000000.5000|12000000.0000|1000000.0000|100999999.5000",
+               "071|6100|Phụ cấp lương|9000000.0000|3000000.0000|0.0000|500000.0000|6500000.0000",
+               "071|NM01||2000000.0000|0.0000|0.0000|0.0000|2000000.0000",
+               "072|6200|Tiền thưởng|8000000.0000|3800000.0000|0.0000|0.0000|4200000.0000"}));
     // Only the period's vouchers, by item, date and number.
     EXPECT_EQ(
         rowsOf(f->qS41P2, {"NGAY_THANG", "SO_CT", "TIEU_MUC", "COT01", "COT07", "COT09"}),
@@ -558,9 +561,9 @@ TEST_F(BudgetBooksServer, TwoUsersRunTheEstimateBookForDifferentKindsAndEachSees
     other.selectOne(ps41, quarter(2, "S41N0082"));
     auto mine = dm->Cnn.selectOne(read);
     auto theirs = other.selectOne(read);
-    EXPECT_EQ(mine->value("T").toDecimal().toString(), "134500000.00");
+    EXPECT_EQ(mine->value("T").toDecimal().toString(), "134500000.0000");
     EXPECT_EQ(mine->value("R").toDecimal().toString(), "20800000.5000");
-    EXPECT_EQ(theirs->value("T").toDecimal().toString(), "9999000.00");
+    EXPECT_EQ(theirs->value("T").toDecimal().toString(), "9999000.0000");
     EXPECT_EQ(theirs->value("R").toDecimal().toString(), "999000.0000");
     other.commit();
     dm->Cnn.commit();

@@ -223,7 +223,8 @@ TEST_F(CrossBooks, LevelOneBookTotalsFromTheYearStartEqualTheObjectBalances)
     EXPECT_EQ(book.join(" ").toStdString(),
               "=2200000.0000 6001=2400000.0000 6003=800000.0000 6049=400000.0000");
     EXPECT_EQ(rowsOf(f->mTongLk, {"TIEN"}), "5800000.0000");
-    EXPECT_EQ(engine.join(" ").toStdString(), "=2200000.00 6001=2400000.00 6003=800000.00 6049=400000.00");
+    EXPECT_EQ(engine.join(" ").toStdString(),
+              "=2200000.0000 6001=2400000.0000 6003=800000.0000 6049=400000.0000");
     // In foreign currency the cells print with two decimals.
     f->lLoaiTien = 2;
     ASSERT_TRUE(f->LoadReportTmp("SOTGX.FR3"));
@@ -246,10 +247,10 @@ TEST_F(CrossBooks, TwoDimensionTableOfOneFigure)
     EXPECT_EQ(labels(f->mKetQua, 3),
               (QStringList{" ", "Lương theo ngạch, bậc", "Lương hợp đồng dài hạn", "Lương khác"}));
     EXPECT_EQ(rowsOf(f->mKetQua, {"MA_DONG", "TIEN", "SL1", "SL2", "SL3", "SL4"}),
-              lines({"|700000.00|700000.0000|||", "12|2500000.00||2000000.0000|500000.0000|",
-                     "13|700000.00|||300000.0000|400000.0000"}));
+              lines({"|700000.0000|700000.0000|||", "12|2500000.0000||2000000.0000|500000.0000|",
+                     "13|700000.0000|||300000.0000|400000.0000"}));
     EXPECT_EQ(rowsOf(f->mTongps, {"TIEN", "SL1", "SL2", "SL3", "SL4"}),
-              "3900000.00|700000.0000|2000000.0000|800000.0000|400000.0000");
+              "3900000.0000|700000.0000|2000000.0000|800000.0000|400000.0000");
     ASSERT_EQ(shown.size(), 1u);
     f->opgInRa->setItemIndex(7);  // "Dư có cuối kỳ": none on a spending account
     EXPECT_FALSE(f->cmdChap_NhanClick());

@@ -63,13 +63,14 @@ TEST_F(DetailBooks, ObjectBookListsEachSupplierWithItsEntriesAndBalances)
     EXPECT_EQ(f->qKetQua.param("PORDERBY").toInt64(), 2);  // a payable: credit entries first
     EXPECT_EQ(rowsOf(f->qSoDu,
                      {"MA_DT", "DU_NO1", "DU_CO1", "PS_NO", "PS_CO", "LK_NO", "LK_CO", "DU_NO2", "DU_CO2"}),
-              lines(QStringList{"NCC_A|0.00|500000.00|500000.00|0.00|500000.00|0.00|0.00|0.00",
-                                "NCC_B|200000.00|0.00|0.00|700000.00|0.00|700000.00|0.00|500000.00"}));
+              lines(QStringList{
+                  "NCC_A|0.0000|500000.0000|500000.0000|0.0000|500000.0000|0.0000|0.0000|0.0000",
+                  "NCC_B|200000.0000|0.0000|0.0000|700000.0000|0.0000|700000.0000|0.0000|500000.0000"}));
     EXPECT_EQ(
         rowsOf(f->qKetQua, {"MA_DT0", "SO_CT", "TK_DU", "PS_NO", "PS_CO", "DU_NO2", "DU_CO2", "NOI_DUNG"}),
-        lines(
-            QStringList{"NCC_A|PC02|1111|500000.00|0.00|0.00|0.00|Trả tiền nhà cung cấp A",
-                        "NCC_B|HD01|661211|0.00|700000.00|0.00|500000.00|Mua văn phòng phẩm chưa trả tiền"}));
+        lines(QStringList{
+            "NCC_A|PC02|1111|500000.0000|0.0000|0.0000|0.0000|Trả tiền nhà cung cấp A",
+            "NCC_B|HD01|661211|0.0000|700000.0000|0.0000|500000.0000|Mua văn phòng phẩm chưa trả tiền"}));
     ASSERT_EQ(shown.size(), 1u);
     const QStringList t = allTexts(shown[0]);
     for (const char* s :
@@ -92,9 +93,9 @@ TEST_F(DetailBooks, ObjectBookByFundingSourceKeepsTheCodelessLinesTogether)
     EXPECT_EQ(f->qKetQua.param("PLOAI").toInt64(), 4);
     EXPECT_EQ(f->qSoDu.param("PSTT_NH").toString(), "03");
     EXPECT_EQ(rowsOf(f->qSoDu, {"MA_DT", "DU_NO1", "PS_NO", "DU_NO2"}),
-              lines(QStringList{"|300000.00|2200000.00|2500000.00"}));
+              lines(QStringList{"|300000.0000|2200000.0000|2500000.0000"}));
     EXPECT_EQ(rowsOf(f->qKetQua, {"MA_DT0", "SO_CT", "DU_NO2"}),
-              lines(QStringList{"|PC01|1800000.00", "|HD01|2500000.00"}));
+              lines(QStringList{"|PC01|1800000.0000", "|HD01|2500000.0000"}));
 }
 
 TEST_F(DetailBooks, ObjectFiguresAddUpToTheAccount)
@@ -183,12 +184,14 @@ TEST_F(DetailBooks, FeeBookSplitsWhatWasPaidOn)
     f.TFMS1->refreshObject();
     f.TFTG21->spnQui->setValue(2);
     ASSERT_TRUE(f.cmdChap_NhanClick()) << messages().join("\n").toStdString();
-    EXPECT_EQ(rowsOf(f.qKetQua, {"KIEU", "SO_CT", "THU", "NOP_NS", "NOP_QUY", "CHI_KHAC", "DU_CO2"}),
-              lines(QStringList{
-                  "D||||||300000.00", "L|PT05|900000.00|0.00|0.00|0.00|1200000.00",
-                  "L|PC05|0.00|300000.00|0.00|0.00|900000.00", "L|PC06|0.00|0.00|100000.00|0.00|800000.00",
-                  "L|PC07|0.00|0.00|0.00|50000.00|750000.00", "P||900000.00|300000.00|100000.00|50000.00|",
-                  "K||1300000.00|400000.00|100000.00|50000.00|", "C||||||750000.00"}));
+    EXPECT_EQ(
+        rowsOf(f.qKetQua, {"KIEU", "SO_CT", "THU", "NOP_NS", "NOP_QUY", "CHI_KHAC", "DU_CO2"}),
+        lines(QStringList{"D||||||300000.0000", "L|PT05|900000.0000|0.0000|0.0000|0.0000|1200000.0000",
+                          "L|PC05|0.0000|300000.0000|0.0000|0.0000|900000.0000",
+                          "L|PC06|0.0000|0.0000|100000.0000|0.0000|800000.0000",
+                          "L|PC07|0.0000|0.0000|0.0000|50000.0000|750000.0000",
+                          "P||900000.0000|300000.0000|100000.0000|50000.0000|",
+                          "K||1300000.0000|400000.0000|100000.0000|50000.0000|", "C||||||750000.0000"}));
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].textsOf("txtCONGTRANG_THU"), QStringList{"900.000"});
     EXPECT_EQ(shown[0].textsOf("txtCON").last(), "750.000");

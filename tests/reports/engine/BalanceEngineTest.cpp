@@ -23,7 +23,7 @@ namespace {
 
 QString m(qint64 amount)
 {
-    return QString::number(amount) + QStringLiteral(".00");
+    return QString::number(amount) + QStringLiteral(".0000");
 }
 
 class BalanceEngine : public ::testing::Test {
@@ -94,10 +94,10 @@ TEST_F(BalanceEngine, BookOfCashForTheSecondQuarter)
                             st.value(6).toString(), st.value(7).toString()}
                     .join(' ');
     const QStringList expected{
-        "PC02 1111 3311 0.00 500000.00 15000000.00 0.00 2",
+        "PC02 1111 3311 0.0000 500000.0000 15000000.0000 0.0000 2",
         // the debit entry of a day first (PORDERBY 1)
-        "PC03 1112 1111 1000000.00 0.00 16000000.00 0.00 1",
-        "PC03 1111 1112 0.00 1000000.00 15000000.00 0.00 2",
+        "PC03 1112 1111 1000000.0000 0.0000 16000000.0000 0.0000 1",
+        "PC03 1111 1112 0.0000 1000000.0000 15000000.0000 0.0000 2",
     };
     EXPECT_EQ(rows, expected);
 }
@@ -130,7 +130,8 @@ TEST_F(BalanceEngine, TwoSidedAccountNetsOnOneSideAndSplitsByObject)
         rows << QStringList{st.value(0).toString(), st.value(1).toString(), st.value(2).toString(),
                             st.value(3).toString(), st.value(4).toString()}
                     .join(' ');
-    EXPECT_EQ(rows, (QStringList{"NCC_A 0.00 500000.00 0.00 0.00", "NCC_B 200000.00 0.00 0.00 500000.00"}));
+    EXPECT_EQ(rows, (QStringList{"NCC_A 0.0000 500000.0000 0.0000 0.0000",
+                                 "NCC_B 200000.0000 0.0000 0.0000 500000.0000"}));
 }
 
 TEST_F(BalanceEngine, AllAccountsAndOffBalanceAndTheLinesOfEveryAccount)
@@ -184,9 +185,9 @@ TEST_F(BalanceEngine, GeneralLedgerPageAddsAVouchersLinesByCounterAccount)
         return out;
     };
     // In the order of the voucher's lines.
-    EXPECT_EQ(book(0, {}), (QStringList{"661211 300.00 Chi tiền", "3311 50.00 Chi tiền"}));
+    EXPECT_EQ(book(0, {}), (QStringList{"661211 300.0000 Chi tiền", "3311 50.0000 Chi tiền"}));
     EXPECT_EQ(book(0, fb::Value(2)),
-              (QStringList{"661211 100.00 Giấy", "661211 200.00 Mực in", "3311 50.00 Chi tiền"}));
+              (QStringList{"661211 100.0000 Giấy", "661211 200.0000 Mực in", "3311 50.0000 Chi tiền"}));
     EXPECT_EQ(book(1, {}).size(), 3);
 }
 
@@ -301,7 +302,62 @@ TEST_F(BalanceEngine, QuantityCountsOnlyOnTheAccountThatKeepsIt)
         "SELECT PS_CO, PS_CO_L, DU_CO2_L FROM SOCAI2(NULL, 1, 1, :NAM, NULL, NULL, NULL, "
         "NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, 1, 1, NULL)",
         {{"NAM", kBookYear}});
-    EXPECT_EQ(book->value(0).toString(), "1000000.00");
+    EXPECT_EQ(book->value(0).toString(), "1000000.0000");
     EXPECT_EQ(book->value(1).toString(), "0.0000");
     EXPECT_EQ(book->value(2).toString(), "0.0000");
+}
+
+// Amounts keep the four decimals a line is stored with: the book's entries, its running balance and
+// the engine's figures add the stored amounts, not ones rounded to two places (1.23 + 2.00 would
+// give 3.23, the exact sum rounds to 3.24).
+TEST_F(BalanceEngine, FourDecimalAmountsStayExact)
+{
+    createBookYear(db);
+    addVoucher(db, 30, QDate(kBookYear, 3, 1), "PT10", "Thu lẻ", {{"1111", "461211", 0}});
+    addVoucher(db, 31, QDate(kBookYear, 3, 2), "PT11", "Thu lẻ", {{"1111", "5111", 0}});
+    db.execute("UPDATE CTKT_D SET TIEN = IIF(STT_REC = 30, 1.2345, 2.0005) WHERE STT_REC IN (30, 31)");
+    const QDate y1(kBookYear, 1, 1), y2(kBookYear, 12, 31);
+
+    fb::Statement st(
+        db,
+        "SELECT SO_CT, PS_NO, DU_NO2 FROM SOCAI2(NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, '1111', NULL, NULL, NULL, NULL, 1, 1, NULL)");
+    st.setParams({{"NAM", kBookYear}});
+    st.execute();
+    QStringList rows;
+    while (st.fetch())
+        rows << st.value(0).toString() + " " + st.value(1).toString() + " " + st.value(2).toString();
+    EXPECT_EQ(rows, (QStringList{"PT10 1.2345 1.2345", "PT11 2.0005 3.2350"}));
+
+    const fb::Row one = du1tk("1111", QDate(kBookYear, 3, 2), y2);
+    EXPECT_EQ(one["DU_NO1"].toString(), "1.2345");
+    EXPECT_EQ(one["PS_NO"].toString(), "2.0005");
+    EXPECT_EQ(one["LK_NO"].toString(), "3.2350");
+    EXPECT_EQ(one["DU_NO2"].toString(), "3.2350");
+
+    // The trial balance's figures: every account at once.
+    fb::Statement all(
+        db,
+        "SELECT TK, PS_NO, PS_CO, DU_NO2, DU_CO2 FROM PSODUTK(:NAM, :D1, :D2, NULL, NULL, NULL, "
+        "NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'TK') ORDER BY TK");
+    all.setParams({{"NAM", kBookYear}, {"D1", fb::Value(y1)}, {"D2", fb::Value(y2)}});
+    all.execute();
+    QStringList figures;
+    while (all.fetch())
+        figures << QStringList{all.value(0).toString(), all.value(1).toString(), all.value(2).toString(),
+                               all.value(3).toString(), all.value(4).toString()}
+                       .join(' ');
+    EXPECT_EQ(figures, (QStringList{"1111 3.2350 0.0000 3.2350 0.0000", "461211 0.0000 1.2345 0.0000 1.2345",
+                                    "5111 0.0000 2.0005 0.0000 2.0005"}));
+
+    // The detail book's balances through its work table.
+    db.startTransaction();
+    db.selectOne(
+        "SELECT COUNT(*) FROM PDUCT(4, 1, 4, '03', NULL, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', "
+        "NULL, NULL, NULL, NULL)",
+        {{"NAM", kBookYear}});
+    const auto work = db.selectOne("SELECT SUM(PS_NO) AS PS, SUM(DU_NO2) AS DU FROM TMPDUCT");
+    EXPECT_EQ(work->value(0).toString(), "3.2350");
+    EXPECT_EQ(work->value(1).toString(), "3.2350");
+    db.rollback();
 }

@@ -169,7 +169,7 @@ TEST_F(FundReports, FundStatementSumsTheObjectsUnderTheirParents)
     tr.commit();
     EXPECT_EQ(
         one(QStringLiteral("SELECT DU_CO2 FROM PDU1TK(") + kPeriod + ", '431', NULL, NULL, NULL, NULL)"),
-        "4700000.00");
+        "4700000.0000");
 
     // Without an account nothing runs.
     shown.clear();

@@ -81,8 +81,8 @@ TEST_F(ObjectBalances, StockReportsBalanceInQuantityAndAmount)
     ASSERT_TRUE(f->cmdChap_NhanClick()) << messages().join("\n").toStdString();
     EXPECT_EQ(rowsOf(f->qKetQua, {"MA_DT", "DVT", "DU_NO1_L", "DU_NO1", "PS_NO_L", "PS_NO", "PS_CO_L",
                                   "PS_CO", "DU_NO2_L", "DU_NO2"}),
-              lines({"VT1|Ram|10.0000|1000000.00|0.0000|0.00|3.0000|300000.00|7.0000|700000.00",
-                     "VT2|Hộp|0.0000|0.00|4.0000|600000.00|0.0000|0.00|4.0000|600000.00"}));
+              lines({"VT1|Ram|10.0000|1000000.0000|0.0000|0.0000|3.0000|300000.0000|7.0000|700000.0000",
+                     "VT2|Hộp|0.0000|0.0000|4.0000|600000.0000|0.0000|0.0000|4.0000|600000.0000"}));
     const QStringList t = allTexts(shown.at(0));
     for (const char* s : {"Tồn đầu kỳ", "Nhập trong kỳ", "Xuất trong kỳ", "Tồn cuối kỳ", "Ram", "1.300.000",
                           "Quí 2 năm 2024"})
@@ -109,9 +109,9 @@ TEST_F(ObjectBalances, SupplierBalancesPrintTheirFiguresAndTotals)
     ASSERT_TRUE(f->cmdChap_NhanClick()) << messages().join("\n").toStdString();
     EXPECT_EQ(f->qKetQua.param("PSTT_NH").toString(), "13");
     EXPECT_EQ(rowsOf(f->qKetQua, {"MA_DT", "DU_NO1", "DU_CO1", "PS_NO", "PS_CO", "DU_NO2", "DU_CO2"}),
-              lines({"NCC_A|0.00|500000.00|500000.00|0.00|0.00|0.00",
-                     "NCC_B|200000.00|0.00|0.00|700000.00|0.00|500000.00",
-                     "NCC_C|0.00|0.00|0.00|150000.00|0.00|150000.00"}));
+              lines({"NCC_A|0.0000|500000.0000|500000.0000|0.0000|0.0000|0.0000",
+                     "NCC_B|200000.0000|0.0000|0.0000|700000.0000|0.0000|500000.0000",
+                     "NCC_C|0.0000|0.0000|0.0000|150000.0000|0.0000|150000.0000"}));
     const QString pdf = dir.path() + "/DUCT4.pdf";
     ASSERT_TRUE(rpt::exportPdf(shown.at(0), pdf));
     const QString text = pdfText(pdf);
@@ -193,7 +193,7 @@ TEST_F(ObjectBalances, AFailingRunShowsOneErrorAndKeepsTheBoxes)
     QzMessageLog::instance().clear();
     auto g = balances<TDUCTFORM>(20030, 0, "DUCT4.FR3", "1112");
     ASSERT_TRUE(g->cmdChap_NhanClick()) << messages().join("\n").toStdString();
-    EXPECT_EQ(rowsOf(g->qKetQua, {"MA_DT", "PS_NO", "PS_NO_NT"}), lines({"|3500000.00|100.00"}));
+    EXPECT_EQ(rowsOf(g->qKetQua, {"MA_DT", "PS_NO", "PS_NO_NT"}), lines({"|3500000.0000|100.0000"}));
     const QStringList t = allTexts(shown.at(0));
     EXPECT_TRUE(t.contains("Ngoại tệ"));
     EXPECT_TRUE(t.contains("100"));

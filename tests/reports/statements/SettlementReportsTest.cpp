@@ -70,14 +70,14 @@ TEST_F(Settlement, ReportsTieToTheBalanceEngineAndToEachOther)
             quarter(2).set("TK", QString::fromLatin1(tk)));
     };
     // Used = the spending's debit turnover; received = the fund's credits of the period.
-    EXPECT_EQ(engine("661211", "PS_NO, LK_NO"), "3700000.00|6700000.00");
-    EXPECT_EQ(engine("461211", "PS_CO"), "7200000.00");
+    EXPECT_EQ(engine("661211", "PS_NO, LK_NO"), "3700000.0000|6700000.0000");
+    EXPECT_EQ(engine("461211", "PS_CO"), "7200000.0000");
     // Carried forward = the fund's closing less the spending's, with the transfer in both.
-    EXPECT_EQ(engine("461211", "DU_CO2"), "19400000.00");
-    EXPECT_EQ(engine("661211", "DU_NO2"), "3700000.00");
+    EXPECT_EQ(engine("461211", "DU_CO2"), "19400000.0000");
+    EXPECT_EQ(engine("661211", "DU_NO2"), "3700000.0000");
     // Drawn less restored = the estimate account's credit turnover, in both spellings.
-    EXPECT_EQ(engine("N0081", "LK_CO"), "17300000.00");
-    EXPECT_EQ(engine("0081", "LK_CO"), "2000000.50");
+    EXPECT_EQ(engine("N0081", "LK_CO"), "17300000.0000");
+    EXPECT_EQ(engine("0081", "LK_CO"), "2000000.5000");
 
     fb::Connection& db = dm->Cnn;
     db.startTransaction();
