@@ -1,9 +1,11 @@
 #include "forms/base/FormKeys.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeView>
@@ -11,6 +13,7 @@
 
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
+#include "forms/base/FirstBox.h"
 #include "platform/ui/ButtonKeys.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/FieldChecks.h"
@@ -82,6 +85,17 @@ void moveOnAfterPick(QWidget* box)
             QCoreApplication::sendEvent(target, &enter);
         },
         Qt::QueuedConnection);
+}
+
+void focusFirstBox(QWidget* box)
+{
+    if (!box) return;
+    box->setFocus(Qt::OtherFocusReason);
+    // the window is not active yet: the box will not select on its own when the focus arrives
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        line->selectAll();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(box))
+        spin->selectAll();
 }
 
 bool inItemView(const QWidget* w)
