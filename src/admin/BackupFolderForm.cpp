@@ -10,7 +10,7 @@
 
 #include "admin/BackupPath.h"
 #include "controls/Qzutility.h"
-#include "forms/base/FirstBox.h"
+#include "forms/base/FocusBox.h"
 #include "platform/ui/FileFolders.h"
 
 TBackupFolderForm::TBackupFolderForm(TVukDMDFORM& dm, const QString& folderKind, QWidget* parent)
@@ -39,7 +39,7 @@ TBackupFolderForm::TBackupFolderForm(TVukDMDFORM& dm, const QString& folderKind,
 void TBackupFolderForm::FormShow()
 {
     TBaseForm::FormShow();
-    vuk::forms::focusFirstBox(firstBox_);
+    vuk::forms::focusBox(firstBox_);
 }
 
 void TBackupFolderForm::browse()

@@ -5,7 +5,7 @@
 
 #include "catalogs/CatalogCommon.h"
 #include "data/VukDMDFORM.h"
-#include "forms/base/FirstBox.h"
+#include "forms/base/FocusBox.h"
 #include "forms/base/FormKeys.h"
 #include "platform/fb/Error.h"
 #include "platform/ui/DateBox.h"
@@ -33,7 +33,7 @@ TKHOACTFORM::TKHOACTFORM(QWidget* parent) : TBaseForm(parent)
 
 void TKHOACTFORM::FormShow()
 {
-    vuk::forms::focusFirstBox(txtNgay1);
+    vuk::forms::focusBox(txtNgay1);
 }
 
 bool TKHOACTFORM::dateOk(ui::DateBox* box, const QString& missing)

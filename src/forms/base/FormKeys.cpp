@@ -13,7 +13,7 @@
 
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
-#include "forms/base/FirstBox.h"
+#include "forms/base/FocusBox.h"
 #include "platform/ui/ButtonKeys.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/FieldChecks.h"
@@ -87,11 +87,12 @@ void moveOnAfterPick(QWidget* box)
         Qt::QueuedConnection);
 }
 
-void focusFirstBox(QWidget* box)
+void focusBox(QWidget* box)
 {
     if (!box) return;
-    box->setFocus(Qt::OtherFocusReason);
-    // the window is not active yet: the box will not select on its own when the focus arrives
+    box->setFocus(Qt::TabFocusReason);
+    // selected here too: a box that has the focus already, or sits in a window not yet active, gets
+    // no focus event that would select it
     if (auto* line = qobject_cast<QLineEdit*>(box))
         line->selectAll();
     else if (auto* spin = qobject_cast<QAbstractSpinBox*>(box))
