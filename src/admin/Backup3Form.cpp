@@ -14,7 +14,8 @@
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
 
-TBackup3Form::TBackup3Form(TVukDMDFORM& dm, QWidget* parent) : TBackupFolderForm(dm, parent)
+TBackup3Form::TBackup3Form(TVukDMDFORM& dm, QWidget* parent)
+    : TBackupFolderForm(dm, QStringLiteral("year-backup"), parent)
 {
     BRType = 1;
     setWindowTitle(QStringLiteral("Sao lưu dữ liệu 1 năm"));
@@ -26,6 +27,10 @@ TBackup3Form::TBackup3Form(TVukDMDFORM& dm, QWidget* parent) : TBackupFolderForm
     auto* year = new QFormLayout;
     year->addRow(QStringLiteral("Năm"), spnNam);
     rows_->insertLayout(0, year);
+    // the year box stands first: the dialog opens there and Tab goes on to the folder
+    firstBox_ = spnNam;
+    setTabOrder(spnNam, txtPath);
+    setTabOrder(txtPath, btBrowse);
     mLog = new QPlainTextEdit(clientArea());
     mLog->setObjectName(QStringLiteral("mLog"));
     mLog->setReadOnly(true);

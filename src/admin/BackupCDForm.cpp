@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -15,6 +14,7 @@
 
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
+#include "platform/ui/FileFolders.h"
 
 namespace {
 
@@ -51,9 +51,8 @@ TBackupCDForm::TBackupCDForm(TVukDMDFORM& dm, QWidget* parent) : TBaseForm(paren
     layout->addWidget(pbProgress);
 
     askImagePath = [this] {
-        return QFileDialog::getSaveFileName(this, kImageEntry,
-                                            QDir::homePath() + QStringLiteral("/VUKBK.iso"),
-                                            QStringLiteral("ISO (*.iso)"));
+        return ui::askSaveFile(this, QStringLiteral("disc-image"), kImageEntry, QStringLiteral("VUKBK.iso"),
+                               QStringLiteral("ISO (*.iso)"));
     };
     Burner.pump = [] { QCoreApplication::processEvents(); };
     connect(btChapNhan, &QPushButton::clicked, this, &TBackupCDForm::btChapNhanClick);

@@ -6,7 +6,10 @@
 class TBackupChuanForm : public TBackupFolderForm {
     Q_OBJECT
 public:
-    explicit TBackupChuanForm(TVukDMDFORM& dm, QWidget* parent = nullptr) : TBackupFolderForm(dm, parent) {}
+    explicit TBackupChuanForm(TVukDMDFORM& dm, QWidget* parent = nullptr)
+        : TBackupFolderForm(dm, QStringLiteral("standard"), parent)
+    {
+    }
 
     void DoSaoLuu() override;
     void DoPhucHoi() override;

@@ -1,7 +1,6 @@
 #include "admin/BackupFolderForm.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,8 +10,11 @@
 
 #include "admin/BackupPath.h"
 #include "controls/Qzutility.h"
+#include "forms/base/FocusBox.h"
+#include "platform/ui/FileFolders.h"
 
-TBackupFolderForm::TBackupFolderForm(TVukDMDFORM& dm, QWidget* parent) : TBaseForm(parent), dm_(dm)
+TBackupFolderForm::TBackupFolderForm(TVukDMDFORM& dm, const QString& folderKind, QWidget* parent)
+    : TBaseForm(parent), dm_(dm), folderKind_(folderKind)
 {
     setWindowTitle(QStringLiteral("Sao lưu và phục hồi dữ liệu"));
     lbPath = new QLabel(QStringLiteral("Đường dẫn"), clientArea());
@@ -28,12 +30,24 @@ TBackupFolderForm::TBackupFolderForm(TVukDMDFORM& dm, QWidget* parent) : TBaseFo
     row->addWidget(lbPath);
     row->addWidget(txtPath, 1);
     row->addWidget(btBrowse);
-    connect(btBrowse, &QToolButton::clicked, this, [this] {
-        const QString dir =
-            QFileDialog::getExistingDirectory(this, QStringLiteral("Chọn thư mục"), txtPath->text());
-        if (!dir.isEmpty()) txtPath->setText(AddBackslash(dir));
-    });
+    proposal_ = txtPath->text();
+    firstBox_ = txtPath;
+    connect(btBrowse, &QToolButton::clicked, this, &TBackupFolderForm::browse);
     connect(btChapNhan, &QPushButton::clicked, this, &TBackupFolderForm::btChapNhanClick);
+}
+
+void TBackupFolderForm::FormShow()
+{
+    TBaseForm::FormShow();
+    vuk::forms::focusBox(firstBox_);
+}
+
+void TBackupFolderForm::browse()
+{
+    const QString typed = txtPath->text().trimmed();
+    const QString dir = ui::askFolder(this, folderKind_, QStringLiteral("Chọn thư mục"),
+                                      typed == proposal_.trimmed() ? QString() : typed);
+    if (!dir.isEmpty()) txtPath->setText(AddBackslash(dir));
 }
 
 void TBackupFolderForm::btChapNhanClick()
@@ -52,7 +66,10 @@ void TBackupFolderForm::say(const QString& text, bool error)
 QString TBackupFolderForm::checkedWritePath()
 {
     const QString path = txtPath->text().trimmed();
-    if (prepareWritableFolder(path)) return path;
+    if (prepareWritableFolder(path)) {
+        ui::rememberFolder(folderKind_, path);
+        return path;
+    }
     say(QStringLiteral("Đường dẫn không hợp lệ"), true);
     txtPath->setFocus();
     return QString();
@@ -61,7 +78,10 @@ QString TBackupFolderForm::checkedWritePath()
 QString TBackupFolderForm::checkedArchivePath(const QString& archive, const QString& shownName)
 {
     const QString path = AddBackslash(txtPath->text().trimmed());
-    if (!path.isEmpty() && !FindFileCaseInsensitive(path, archive).isEmpty()) return path;
+    if (!path.isEmpty() && !FindFileCaseInsensitive(path, archive).isEmpty()) {
+        ui::rememberFolder(folderKind_, path);
+        return path;
+    }
     say(QStringLiteral("File ") + path + shownName + QStringLiteral(" không có"), true);
     txtPath->setFocus();
     return QString();

@@ -1,7 +1,10 @@
 #pragma once
 // The layout the backup and restore dialogs share: "Đường dẫn" with a folder box and its browse
 // button over the base form's buttons. BRType 1 writes into the folder, 2 reads from it; the
-// accept button runs DoSaoLuu or DoPhucHoi and the dialog stays open for another run.
+// accept button runs DoSaoLuu or DoPhucHoi and the dialog stays open for another run. The browse
+// dialog starts in the folder last used for the dialog's kind of file (`folderKind`), unless the box
+// holds a folder the user typed; a folder that passes the path check is remembered for that kind.
+// The dialog opens in its first box.
 #include <QString>
 
 #include "forms/base/BaseForm.h"
@@ -15,7 +18,7 @@ class TVukDMDFORM;
 class TBackupFolderForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TBackupFolderForm(TVukDMDFORM& dm, QWidget* parent = nullptr);
+    TBackupFolderForm(TVukDMDFORM& dm, const QString& folderKind, QWidget* parent = nullptr);
 
     qint16 BRType = 1;
     QLabel* lbPath;
@@ -23,6 +26,7 @@ public:
     QToolButton* btBrowse;
 
     void btChapNhanClick();
+    void FormShow() override;
     virtual void DoSaoLuu() = 0;
     virtual void DoPhucHoi() = 0;
 
@@ -35,6 +39,14 @@ protected:
     QString checkedArchivePath(const QString& archive, const QString& shownName);
     void say(const QString& text, bool error);
 
+    // The box the dialog opens in (the path box unless a descendant puts one before it).
+    QWidget* firstBox_;
     TVukDMDFORM& dm_;
     QVBoxLayout* rows_;  // the path row; descendants add theirs
+
+private:
+    void browse();
+
+    QString folderKind_;
+    QString proposal_;  // the box's first text: not typed by the user
 };

@@ -6,7 +6,10 @@
 class TBackupForm : public TBackupFolderForm {
     Q_OBJECT
 public:
-    explicit TBackupForm(TVukDMDFORM& dm, QWidget* parent = nullptr) : TBackupFolderForm(dm, parent) {}
+    explicit TBackupForm(TVukDMDFORM& dm, QWidget* parent = nullptr)
+        : TBackupFolderForm(dm, QStringLiteral("backup"), parent)
+    {
+    }
 
     void DoSaoLuu() override;
     void DoPhucHoi() override;

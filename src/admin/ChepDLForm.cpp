@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -28,6 +27,7 @@
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
 #include "platform/archive/Zip.h"
+#include "platform/ui/FileFolders.h"
 
 namespace {
 
@@ -116,11 +116,9 @@ TChepDLForm::TChepDLForm(TVukDMDFORM& dm, QWidget* parent) : TBaseForm(parent), 
     layout->addWidget(pbProgress);
 
     askImagePath = [this] {
-        return QFileDialog::getSaveFileName(this, kImageEntry,
-                                            QDir::homePath() + u'/' +
-                                                QFileInfo(datapkg::copyName(period())).baseName() +
-                                                QStringLiteral(".iso"),
-                                            QStringLiteral("ISO (*.iso)"));
+        return ui::askSaveFile(this, QStringLiteral("disc-image"), kImageEntry,
+                               QFileInfo(datapkg::copyName(period())).baseName() + QStringLiteral(".iso"),
+                               QStringLiteral("ISO (*.iso)"));
     };
     Burner.pump = [] { QCoreApplication::processEvents(); };
     connect(btChapNhan, &QPushButton::clicked, this, &TChepDLForm::btChapNhanClick);

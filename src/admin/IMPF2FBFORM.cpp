@@ -13,7 +13,8 @@
 #include "controls/Qzutility.h"
 #include "data/WorkingYear.h"
 
-TIMPF2FBFORM::TIMPF2FBFORM(TVukDMDFORM& dm, QWidget* parent) : TBackupFolderForm(dm, parent)
+TIMPF2FBFORM::TIMPF2FBFORM(TVukDMDFORM& dm, QWidget* parent)
+    : TBackupFolderForm(dm, QStringLiteral("old-data"), parent)
 {
     BRType = 2;
     setWindowTitle(QStringLiteral("Nhận dữ liệu"));
@@ -24,6 +25,10 @@ TIMPF2FBFORM::TIMPF2FBFORM(TVukDMDFORM& dm, QWidget* parent) : TBackupFolderForm
     auto* year = new QFormLayout;
     year->addRow(QStringLiteral("Năm"), spnNam);
     rows_->insertLayout(0, year);
+    // the year box stands first: the dialog opens there and Tab goes on to the folder
+    firstBox_ = spnNam;
+    setTabOrder(spnNam, txtPath);
+    setTabOrder(txtPath, btBrowse);
     mLog = new QPlainTextEdit(clientArea());
     mLog->setObjectName(QStringLiteral("mLog"));
     mLog->setReadOnly(true);

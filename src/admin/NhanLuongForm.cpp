@@ -5,7 +5,7 @@
 #include "controls/Qzutility.h"
 
 TNhanLuongForm::TNhanLuongForm(TVukDMDFORM& dm, int loai, QWidget* parent)
-    : TBackupFolderForm(dm, parent), lLoai(loai)
+    : TBackupFolderForm(dm, QStringLiteral("payroll-reports"), parent), lLoai(loai)
 {
     setWindowTitle(lLoai == 1 ? QStringLiteral("Nhận báo cáo từ phần mềm kế toán lương sang")
                               : QStringLiteral("Nhận báo cáo từ phần mềm TSCĐ sang"));

@@ -3,6 +3,7 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include "app/BookWarmUp.h"
 #include "app/MainForm.h"
 #include "data/VukDMDFORM.h"
 #include "platform/data/Query.h"
@@ -26,9 +27,14 @@ void TMainForm::showEvent(QShowEvent* e)
 
 void TMainForm::onLoginMessage()
 {
-    ApplyMenuRights(true);
+    const bool in = ApplyMenuRights(true);
     // The login may have reconnected the database.
     if (VukDMDFORM) VukDMDFORM->SetPNAM();
+    if (!in) return;
+    // once the user is in and the window waits for the first command
+    QTimer::singleShot(0, this, [] {
+        if (VukDMDFORM) warmUpBooks(*VukDMDFORM);
+    });
 }
 
 bool TMainForm::ApplyMenuRights(bool endOnCancel)

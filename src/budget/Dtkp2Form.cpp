@@ -36,6 +36,18 @@ TDtkp2Form::TDtkp2Form(const vuk::budget::EstimateLayout& layout, const QStringL
     LineNavigator->setObjectName(QStringLiteral("LineNavigator"));
     LineNavigator->setDataSource(&qLines);
     LineNavigator->setVisibleButtons({nbInsert, nbEdit, nbDelete});
+    // named for the lines, so the bar is not read as a second copy of the estimate's own buttons
+    // (F4 and F3 belong to those)
+    QStringList captions, hints;
+    for (int i = 0; i < kQZNavButtonCount; ++i) {
+        captions << QString();
+        hints << QString();
+    }
+    captions[nbInsert] = hints[nbInsert] = QStringLiteral("Thêm dòng");
+    captions[nbEdit] = hints[nbEdit] = QStringLiteral("Sửa dòng");
+    captions[nbDelete] = hints[nbDelete] = QStringLiteral("Xóa dòng");
+    LineNavigator->setCaptions(captions);
+    LineNavigator->setHints(hints);
     LineNavigator->OnBtnInsert = [this](TDBQZNavigator&) {
         if (GrdBaseDm->isEnabled()) DBQZNavigator1BtnNewItem();
     };
@@ -46,8 +58,9 @@ TDtkp2Form::TDtkp2Form(const vuk::budget::EstimateLayout& layout, const QStringL
         if (!GrdBaseDm->isEnabled() || qLines.isEmpty()) return;
         if (QzConfirmDelete()) qLines.remove();
     };
+    // under the grid at its own width, on the left
     auto* lay = static_cast<QBoxLayout*>(QWidget::layout());
-    lay->insertWidget(lay->indexOf(GrdBaseDm) + 1, LineNavigator);
+    lay->insertWidget(lay->indexOf(GrdBaseDm) + 1, LineNavigator, 0, Qt::AlignLeft);
 }
 
 void TDtkp2Form::appendStartLines()

@@ -19,6 +19,7 @@
 #include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/BaseDmForm.h"
+#include "forms/base/FocusBox.h"
 #include "forms/base/FormKeys.h"
 #include "forms/base/FormTools.h"
 #include "forms/base/ViewTimForm.h"
@@ -805,7 +806,7 @@ void TCtktForm2::DBQZNavigator1BtnInsert()
     if (!soCtgs.isEmpty()) applyPostingVoucher();
     qCtkt_d.enableControls();
     RefreshLinePanel();
-    txtMa_Ct->setFocus();
+    vuk::forms::focusBox(txtMa_Ct);
 }
 
 void TCtktForm2::DBQZNavigator1BtnNewItem()
@@ -835,7 +836,7 @@ void TCtktForm2::DBQZNavigator1BtnNewItem()
     for (const Carry& c : carry)
         if (!c.value.isEmpty()) D(c.field).setString(c.value);
     RefreshLinePanel();
-    txtNoi_Dung->setFocus();
+    vuk::forms::focusBox(txtNoi_Dung);
 }
 
 void TCtktForm2::DBQZNavigator1BtnCopyRecord()
@@ -876,7 +877,7 @@ void TCtktForm2::DBQZNavigator1BtnCopyRecord()
     qCtkt_d.enableControls();
     qCtkt_d.first();
     RefreshLinePanel();
-    txtSo_Ct->setFocus();
+    vuk::forms::focusBox(txtSo_Ct);
 }
 
 QDate TCtktForm2::latestLockedDate()

@@ -5,6 +5,7 @@
 
 #include "catalogs/CatalogCommon.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FocusBox.h"
 #include "forms/base/FormKeys.h"
 #include "platform/fb/Error.h"
 #include "platform/ui/DateBox.h"
@@ -32,7 +33,7 @@ TKHOACTFORM::TKHOACTFORM(QWidget* parent) : TBaseForm(parent)
 
 void TKHOACTFORM::FormShow()
 {
-    btChapNhan->setFocus();
+    vuk::forms::focusBox(txtNgay1);
 }
 
 bool TKHOACTFORM::dateOk(ui::DateBox* box, const QString& missing)

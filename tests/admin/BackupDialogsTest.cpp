@@ -5,12 +5,19 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "AdminFixture.h"
+#include "admin/Backup3Form.h"
 #include "admin/BackupChuanForm.h"
 #include "admin/BackupForm.h"
 #include "admin/BackupPath.h"
@@ -114,6 +121,66 @@ TEST(BackupDialogs, FullBackupDialogChecksThePathFirstAndStaysOpen)
     form.btChapNhanClick();
     EXPECT_EQ(messages(), QStringList{"Đã sao lưu dữ liệu xong"});
     EXPECT_EQ(archive::Zip::verify(target + "/VUKBK.ZIP"), QStringList{"VUK.FBK"});
+}
+
+namespace {
+
+// The folder the browse dialog of `form` opens in (the dialog is then cancelled).
+QString browseStart(TBackupFolderForm& form)
+{
+    QString start;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            start = dlg->directory().absolutePath();
+            dlg->reject();
+        }
+    });
+    poll.start(20);
+    form.btBrowse->click();
+    return start;
+}
+
+}  // namespace
+
+TEST(BackupDialogs, OpenInTheirFirstBoxAndBrowseFromTheFolderLastUsedForTheirKind)
+{
+    QStandardPaths::setTestModeEnabled(true);  // the remembered folders go to settings of the test's own
+    QSettings().remove("folders");
+    Program p;
+    ASSERT_TRUE(p.started.isEmpty()) << p.started.toStdString();
+    auto opensIn = [](QWidget& form) {
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        return QApplication::focusWidget();
+    };
+    {
+        TBackupForm form(*p.dm);
+        EXPECT_EQ(opensIn(form), form.txtPath);
+        EXPECT_EQ(form.txtPath->selectedText(), form.txtPath->text());  // typing replaces the proposal
+        EXPECT_EQ(browseStart(form), QDir::homePath());
+        form.BRType = 1;
+        form.txtPath->setText(p.dir.file("sao luu"));
+        QzMessageLog::instance().clear();
+        form.btChapNhanClick();
+        EXPECT_EQ(messages(), QStringList{"Đã sao lưu dữ liệu xong"});
+    }
+    TBackupForm restore(*p.dm);
+    restore.BRType = 2;
+    EXPECT_EQ(opensIn(restore), restore.txtPath);
+    EXPECT_EQ(browseStart(restore), p.dir.file("sao luu"));
+    // a folder the user typed wins over the remembered one
+    restore.txtPath->setText(p.dir.path());
+    EXPECT_EQ(browseStart(restore), p.dir.path());
+    restore.close();
+
+    // another kind of file keeps its own folder; the one-year dialog opens in its year box
+    TBackupChuanForm standard(*p.dm);
+    EXPECT_EQ(browseStart(standard), QDir::homePath());
+    TBackup3Form year(*p.dm);
+    EXPECT_EQ(opensIn(year), year.spnNam);
+    QTest::keyClick(year.spnNam, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), year.txtPath);
 }
 
 TEST(BackupDialogs, StandardDatabaseGoesOutAndComesBackOnlyWhenItIsOne)

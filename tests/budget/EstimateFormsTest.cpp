@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -27,6 +28,7 @@
 #include "platform/ui/DataGrid.h"
 #include "support/PostingVoucherPicker.h"
 #include "support/TestEnv.h"
+#include "support/WholeText.h"
 
 using vuk::budget::EstimateWindow;
 using vuk::budget::TEstimateForm;
@@ -199,6 +201,25 @@ TEST_F(Estimates, AnEmptyItemGroupCatalogSavesTheHeaderAlone)
     ASSERT_TRUE(f.DBQZNavigator1BtnPost());
     EXPECT_EQ(count("SELECT COUNT(*) FROM DTKP1_H"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM DTKP1_D"), 0);
+}
+
+// The line grid's bar is named for the lines: no caption (nor its Alt key) shown twice in the
+// window, and every button shows its whole caption.
+TEST_F(Estimates, TheLineBarIsNoSecondCopyOfTheEstimatesButtons)
+{
+    TDtkp2Form f;
+    f.openKind("1", "Nhập dự toán giao theo mục");
+    show(&f);
+    QStringList seen, twice;
+    for (QPushButton* b : f.findChildren<QPushButton*>()) {
+        if (!b->isVisibleTo(&f) || b->text().isEmpty()) continue;
+        QString caption = b->text();
+        caption.remove(u'&');
+        if (seen.contains(caption)) twice << caption;
+        seen << caption;
+    }
+    EXPECT_TRUE(twice.isEmpty()) << twice.join(", ").toStdString();
+    EXPECT_EQ(vuk::test::cutTexts(&f), QStringList());
 }
 
 TEST_F(Estimates, TypedLinesDropBlankOnesAndNeedAnItem)

@@ -121,6 +121,7 @@ TEST_F(Closing, TheLockCoversOnlyItsRangeAndBoundsLaterPostings)
     TKHOACTFORM f;
     f.KhoaCt = 1;
     show(&f);
+    EXPECT_EQ(QApplication::focusWidget(), f.txtNgay1);  // opens in its first box
     // OK at once: the boxes were never left
     QzMessageLog::instance().clear();
     f.btChapNhan->click();

@@ -187,6 +187,7 @@ TEST_F(VoucherForm, ANewLineCarriesWhatItsAccountsCallFor)
         f->DBQZNavigator1BtnNewItem();
         ASSERT_EQ(d.recordCount(), 2);
         EXPECT_EQ(QApplication::focusWidget(), f->txtNoi_Dung);
+        EXPECT_EQ(f->txtNoi_Dung->selectedText(), "Chi");  // typing replaces the carried text
         EXPECT_EQ(text(d.field("MA_CLK")) + text(d.field("NOI_DUNG")) + text(d.field("MA_DV")),
                   "422070071ChiDV01");
         EXPECT_EQ(text(d.field("TK_NO")) + "/" + text(d.field("TK_CO")), QString(c.tkNo) + "/" + c.tkCo);
@@ -288,6 +289,7 @@ TEST_F(VoucherForm, ACopyHasTheNextNumberNewKeysAndNoneOfTheOriginalsProcessing)
     }
     EXPECT_EQ(got, (QStringList{"250.0000|", "-30.0000|"}));
     EXPECT_EQ(QApplication::focusWidget(), f->txtSo_Ct);
+    EXPECT_EQ(f->txtSo_Ct->selectedText(), "42");
 }
 
 TEST_F(VoucherForm, DeletingLinesAndVouchers)

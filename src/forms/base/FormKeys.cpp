@@ -1,9 +1,11 @@
 #include "forms/base/FormKeys.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeView>
@@ -11,6 +13,7 @@
 
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
+#include "forms/base/FocusBox.h"
 #include "platform/ui/ButtonKeys.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/FieldChecks.h"
@@ -82,6 +85,18 @@ void moveOnAfterPick(QWidget* box)
             QCoreApplication::sendEvent(target, &enter);
         },
         Qt::QueuedConnection);
+}
+
+void focusBox(QWidget* box)
+{
+    if (!box) return;
+    box->setFocus(Qt::TabFocusReason);
+    // selected here too: a box that has the focus already, or sits in a window not yet active, gets
+    // no focus event that would select it
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        line->selectAll();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(box))
+        spin->selectAll();
 }
 
 bool inItemView(const QWidget* w)

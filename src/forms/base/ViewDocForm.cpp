@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "controls/Qzutility.h"
+#include "platform/ui/FileFolders.h"
 
 #ifdef VUK_HAVE_PDF
 #include <QPainter>
@@ -127,8 +128,8 @@ void TViewDocForm::cxButton1Click()
 {
     // the shown document goes away with the viewer: saving keeps a copy where the user says
     const QString target =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Lưu file"), QFileInfo(FileOffice).fileName(),
-                                     QString(), nullptr, QFileDialog::DontConfirmOverwrite);
+        ui::askSaveFile(this, QStringLiteral("document"), QStringLiteral("Lưu file"),
+                        QFileInfo(FileOffice).fileName(), QString(), QFileDialog::DontConfirmOverwrite);
     if (target.isEmpty() || !ConfirmReplaceFile(target)) return;
     QString error;
     if (!CopyFileSafely(FileOffice, target, &error))
