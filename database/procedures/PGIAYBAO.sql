@@ -17,13 +17,51 @@ RETURNS (
   NO_TIEN NUMERIC(18,4))
 AS
 DECLARE VARIABLE G VARCHAR(2);
-DECLARE VARIABLE CHUONG VARCHAR(3);
-DECLARE VARIABLE LOAI VARCHAR(3);
 DECLARE VARIABLE ALLP VARCHAR(420);
+DECLARE VARIABLE P VARCHAR(200);
+DECLARE VARIABLE N INTEGER = 0;
+DECLARE VARIABLE W INTEGER;
+DECLARE VARIABLE S1 VARCHAR(200);
+DECLARE VARIABLE S2 VARCHAR(200);
+DECLARE VARIABLE S3 VARCHAR(200);
+DECLARE VARIABLE S4 VARCHAR(200);
+DECLARE VARIABLE S5 VARCHAR(200);
 BEGIN
   G = NULL;
   SELECT TRIM(VARVALUE) FROM SYSVAR WHERE NAM = :PNAM AND NAME = 'NHOM_MUCC' INTO :G;
   G = COALESCE(NULLIF(G, ''), '11');
+  IF (PLOAISL = 3) THEN
+    ALLP = TRIM(PTK1);
+  ELSE
+    ALLP = COALESCE(PTK1, '') || '|' || COALESCE(PTK2, '');
+  ALLP = ALLP || '|';
+  -- The lines are read in one pass over the journal: an index range per pattern (its characters
+  -- before the first wildcard; kind 3 the whole account), the ranges merged, the matched accounts
+  -- joined by hash. Read account by account, a journal larger than the page cache is read from disk
+  -- once per account. Past five patterns the range is the whole year.
+  WHILE (POSITION('|', ALLP) > 0) DO
+  BEGIN
+    P = TRIM(SUBSTRING(ALLP FROM 1 FOR POSITION('|', ALLP) - 1));
+    ALLP = SUBSTRING(ALLP FROM POSITION('|', ALLP) + 1);
+    IF (P > '') THEN
+    BEGIN
+      IF (PLOAISL IS DISTINCT FROM 3) THEN
+      BEGIN
+        W = POSITION('%', P);
+        IF (POSITION('_', P) > 0 AND (W = 0 OR POSITION('_', P) < W)) THEN W = POSITION('_', P);
+        IF (W > 0) THEN P = SUBSTRING(P FROM 1 FOR W - 1);
+      END
+      N = N + 1;
+      IF (N = 1) THEN S1 = P;
+      ELSE IF (N = 2) THEN S2 = P;
+      ELSE IF (N = 3) THEN S3 = P;
+      ELSE IF (N = 4) THEN S4 = P;
+      ELSE IF (N = 5) THEN S5 = P;
+      ELSE S1 = '';
+    END
+  END
+  IF (N = 0) THEN EXIT;
+  S2 = COALESCE(S2, S1); S3 = COALESCE(S3, S1); S4 = COALESCE(S4, S1); S5 = COALESCE(S5, S1);
   IF (PLOAISL = 3) THEN
     ALLP = TRIM(PTK1);
   ELSE
@@ -43,10 +81,13 @@ BEGIN
             AND ((:PLOAISL = 3 AND T.MA_HIEU STARTING WITH PAT.P)
               OR (:PLOAISL IS DISTINCT FROM 3 AND T.MA_HIEU LIKE PAT.P)))
     SELECT D.MA_CLK, DECODE(A.K, 1, D.MA_NO1, 2, D.MA_NO2, 3, D.MA_NO3), SUM(D.TIEN)
-      FROM A
-      JOIN CTKT_D D ON D.NAM = :PNAM AND D.TK_NO = A.TK
+      FROM CTKT_D D
+      JOIN A ON A.TK = D.TK_NO || ''
       JOIN CTKT_H H ON H.STT_REC = D.STT_REC
-      WHERE H.NGAY_HT BETWEEN :PNGAY1 AND :PNGAY2
+      WHERE D.NAM = :PNAM
+        AND (D.TK_NO STARTING WITH :S1 OR D.TK_NO STARTING WITH :S2 OR D.TK_NO STARTING WITH :S3
+          OR D.TK_NO STARTING WITH :S4 OR D.TK_NO STARTING WITH :S5)
+        AND H.NGAY_HT BETWEEN :PNGAY1 AND :PNGAY2
         AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
         AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV)
         AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV) AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1)
