@@ -61,6 +61,34 @@ QString loadAverage()
 
 // Every statement and its rows fetched, in one transaction rolled back (the work tables are per
 // transaction).
+// Lines of the five fund families the kind-4 notice reads (the generated year debits none of
+// them): a fund handed back or settled, debited with chapter-type-item and item, credit 1121.
+// About one line in fifty of the year, spread over it; keys clear of the year's.
+void addFundDebits(fb::Connection& db, long long lines)
+{
+    db.execute(R"(EXECUTE BLOCK (N BIGINT = :N, NAM INTEGER = :NAM) AS
+        DECLARE I BIGINT = 0; DECLARE D DATE; DECLARE B BIGINT = 900000000;
+        BEGIN
+          WHILE (I < N) DO BEGIN
+            D = DATEADD(DAY, MOD(I * 11, 365), CAST(NAM || '-01-01' AS DATE));
+            INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI)
+              VALUES (:B + :I, :NAM, 'BC', 'NP' || :I, :D, :D, 'Nộp trả kinh phí ' || :I);
+            INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, TK_NO, NHOM_NO2, MA_NO2, NHOM_NO3,
+                                MA_NO3, TK_CO, TIEN, SL)
+              VALUES (:NAM, :B + :I, :B + :I, '01', 'CLK' || (MOD(:I, 4) + 1),
+                      DECODE(MOD(:I, 6), 0, '461211', 1, '4411', 2, '46211', 3, '462121', 4, '4622', '461221'),
+                      '22', DECODE(MOD(:I, 3), 0, '12', 1, '13', '14'), '11',
+                      DECODE(MOD(:I, 11), 0, '6000', 1, '6001', 2, '6049', 3, '6050', 4, '6100', 5, '6101',
+                             6, '6105', 7, '6106', 8, '6107', 9, '6112', '6113'),
+                      '1121', 1000 + MOD(:I * 7919, 5000000), 0);
+            I = I + 1;
+          END
+        END)",
+               {{"N", fb::Value(lines)}, {"NAM", kYear}});
+    for (const char* ix : {"FK_CTKT_D_TK_NO", "FK_CTKT_D_TK_CO", "FK_CTKT_D_H", "IX_CTKT_H_NAM_NGAY_HT"})
+        db.execute(QStringLiteral("SET STATISTICS INDEX ") + QLatin1String(ix));
+}
+
 std::function<long long(fb::Connection&)> run(std::vector<const char*> sqls)
 {
     return [sqls](fb::Connection& db) {
@@ -232,8 +260,9 @@ int main(int argc, char** argv)
     gen.start();
     db.execute("EXECUTE PROCEDURE PNAMMOI(:NAM)", {{"NAM", kYear}});
     generateStatementYear(db, kYear, lines);
-    std::printf("%lld lines generated in %.1f s; peak %ld kB; load %s\n", lines, gen.elapsed() / 1e3,
-                peakKb(), qPrintable(loadAverage()));
+    addFundDebits(db, lines / 50);
+    std::printf("%lld lines (and %lld fund debits) generated in %.1f s; peak %ld kB; load %s\n", lines,
+                lines / 50, gen.elapsed() / 1e3, peakKb(), qPrintable(loadAverage()));
     const bool trial =
         db.selectOne("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'PCDTK2'").has_value();
     std::printf("%-18s %10s %10s %9s %10s %7s %6s %10s  %s\n", "case", "wall ms", "cpu ms", "rows",

@@ -40,6 +40,16 @@ QString FullBackup::othersAttachedText(int others)
         .arg(others);
 }
 
+// The window is painted at most every tenth of a second: a repaint for each line of the service's
+// verbose output cost more than the backup itself.
+void FullBackup::pumpSometimes()
+{
+    if (!t_.pump) return;
+    if (pumpClock_.isValid() && pumpClock_.elapsed() < 100) return;
+    t_.pump();
+    pumpClock_.start();
+}
+
 bool FullBackup::fail(const QString& why)
 {
     if (error_.isEmpty()) error_ = why;
@@ -75,13 +85,11 @@ bool FullBackup::backup(const QString& archiveFolder)
                 svc.backupToLocal(t_.folder + kMainDb, fbk,
                                   [this](const QString& line) {
                                       log_.progress(line);
-                                      if (t_.pump) t_.pump();
+                                      pumpSometimes();
                                   },
                                   {.noGarbageCollect = true, .ignoreLimbo = true});
                 log_.progress(QStringLiteral("Đang thực hiện nén dữ liệu..."));
-                archive::Zip::write(folder + kArchive, {{kFbk, fbk}}, [this](double) {
-                    if (t_.pump) t_.pump();
-                });
+                archive::Zip::write(folder + kArchive, {{kFbk, fbk}}, [this](double) { pumpSometimes(); });
                 ok = true;
             } catch (const fb::Error& e) {
                 fail(e.message());
@@ -141,7 +149,7 @@ void FullBackup::checkRestored(const QString& database)
         QString quoted = table;
         quoted.replace(u'"', QStringLiteral("\"\""));
         c.selectOne(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(quoted));
-        if (t_.pump) t_.pump();
+        pumpSometimes();
     }
     c.close();
 }
@@ -197,7 +205,7 @@ bool FullBackup::replaceOnServer(const QString& fbk, const QString& checkedDb, c
     fb::Services svc(t_.host, t_.user, t_.password);
     const auto progress = [this](const QString& line) {
         log_.progress(line);
-        if (t_.pump) t_.pump();
+        pumpSometimes();
     };
     try {
         log_.progress(QStringLiteral("Đang sao lưu dữ liệu hiện thời..."));
@@ -241,10 +249,8 @@ bool FullBackup::restore(const QString& archiveFolder)
     QString fbk;
     try {
         log_.progress(QStringLiteral("Đang giải nén file dữ liệu.."));
-        const QStringList files =
-            archive::Zip::extract(archivePath, QStringLiteral("VUK.*"), tmp.path(), [this](double) {
-                if (t_.pump) t_.pump();
-            });
+        const QStringList files = archive::Zip::extract(archivePath, QStringLiteral("VUK.*"), tmp.path(),
+                                                        [this](double) { pumpSometimes(); });
         for (const QString& f : files)
             if (QFileInfo(f).fileName().compare(kFbk, Qt::CaseInsensitive) == 0) fbk = f;
     } catch (const archive::Error& e) {
@@ -273,7 +279,7 @@ bool FullBackup::restore(const QString& archiveFolder)
         fb::Services svc(t_.host, t_.user, t_.password);
         svc.restoreFromLocal(fbk, restored, false, [this](const QString& line) {
             log_.progress(line);
-            if (t_.pump) t_.pump();
+            pumpSometimes();
         });
         checkRestored(restored);
     } catch (const fb::Error& e) {

@@ -14,6 +14,7 @@
 //
 // The backup file lives in a private temporary folder and is gone when the job ends. The job reports
 // through AdminLog; no widget is involved.
+#include <QElapsedTimer>
 #include <QString>
 #include <functional>
 
@@ -53,6 +54,7 @@ public:
 
 private:
     bool fail(const QString& why);
+    void pumpSometimes();
     bool reopen();
     int otherAttachments();
     void checkRestored(const QString& database);
@@ -63,4 +65,5 @@ private:
     FullBackupTarget t_;
     AdminLog& log_;
     QString error_;
+    QElapsedTimer pumpClock_;
 };
