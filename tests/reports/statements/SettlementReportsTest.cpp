@@ -431,7 +431,7 @@ TEST_F(Fees, FeeReportPerItemPathAndItsGroups)
         one("SELECT SUM(DU_CO2) FROM PSODUTK(:NAM, :D1, :D2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
             "NULL, NULL, 'TK') WHERE TK IN ('5111', '3332')",
             quarter(2)),
-        "1200000.00");
+        "1200000.0000");
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].textsOf("txtMAU_SO"), QStringList{"Mẫu số F02-7H"});
 
