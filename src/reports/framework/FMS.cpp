@@ -230,6 +230,8 @@ fb::Value TFMS::code(const QLineEdit* box)
 
 QString TFMS::account(const QString& column) const
 {
+    // With the account box empty there is no current account, whatever row the list stands on.
+    if (txtTk->text().trimmed().isEmpty()) return QString();
     ds::Field* f = qLuTk.isActive() && !qLuTk.isEmpty() ? qLuTk.findField(column) : nullptr;
     return f ? f->asString().trimmed() : QString();
 }

@@ -54,7 +54,7 @@ public:
 
     // The text of a box as typed, NULL when blank: what the procedures receive.
     static fb::Value code(const QLineEdit* box);
-    // The current account's column of qLuTk ("NH_DT", "TEN_RG1" ...), trimmed.
+    // The current account's column of qLuTk ("NH_DT", "TEN_RG1" ...), trimmed; empty without an account.
     QString account(const QString& column) const;
 
 protected:

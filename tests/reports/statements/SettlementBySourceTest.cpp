@@ -305,7 +305,7 @@ TEST_F(Projects, ReportsOpenFromTheirCatalogueRows)
         auto* s = dynamic_cast<TSettlementForm*>(&f);
         ASSERT_TRUE(s);
         ran.push_back(QString::fromLatin1(f.metaObject()->className()) + "|" + s->TFMS21->txtTk->text() +
-                      "|" + f.ReportTmp);
+                      "|" + f.ReportTmp + "|" + s->TFMS21->txtTen_Tk->text());
         s->TFTG21->spnQui->setValue(2);
         EXPECT_TRUE(f.cmdChap_NhanClick()) << messages().join("\n").toStdString();
     });
@@ -323,8 +323,13 @@ TEST_F(Projects, ReportsOpenFromTheirCatalogueRows)
         c.cxButton1Click();
     }
     TBAOCAOFORM::setFormRunner({});
-    EXPECT_EQ(ran, (std::vector<QString>{"TF022FORM||F022.FR3", "TF0231FORM|N0081|F0231.FR3",
-                                         "TF0232FORM|46121|F0232.FR3"}));
+    // A form opened without an account names none (not the first account of the list).
+    ASSERT_EQ(ran.size(), 3u);
+    EXPECT_EQ(ran[0], "TF022FORM||F022.FR3|");
+    EXPECT_TRUE(ran[1].startsWith("TF0231FORM|N0081|F0231.FR3|") && !ran[1].endsWith('|'))
+        << ran[1].toStdString();
+    EXPECT_TRUE(ran[2].startsWith("TF0232FORM|46121|F0232.FR3|") && !ran[2].endsWith('|'))
+        << ran[2].toStdString();
     EXPECT_EQ(shown.size(), 3u);
 }
 
