@@ -191,6 +191,28 @@ TEST_F(BalanceEngine, GeneralLedgerPageAddsAVouchersLinesByCounterAccount)
     EXPECT_EQ(book(1, {}).size(), 3);
 }
 
+TEST_F(BalanceEngine, BookNamesTheUnitAgainAfterALineWithoutOne)
+{
+    createBookYear(db);
+    addVoucher(db, 30, QDate(kBookYear, 3, 2), "PT30", "Thu tiền",
+               {{"1111", "461211", 10}, {"1111", "461211", 20}, {"1111", "461211", 30}});
+    db.execute("UPDATE CTKT_D SET NHOM_DV = '13', MA_DV = 'NCC_A' WHERE STT_REC0 IN (3001, 3003)");
+    const QString name =
+        db.selectOne("SELECT TEN_HIEU FROM DM WHERE NAM = :NAM AND STT_NH = '13' AND MA_HIEU = 'NCC_A'",
+                     {{"NAM", kBookYear}})
+            ->value(0)
+            .toString();
+    ASSERT_FALSE(name.isEmpty());
+    fb::Statement st(db,
+                     "SELECT MA_DV, TEN_DV FROM SOCAI2(NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, "
+                     "'1111', NULL, NULL, NULL, NULL, 1, 1, NULL) WHERE STT_REC = 30");
+    st.setParam("NAM", kBookYear);
+    st.execute();
+    QStringList out;
+    while (st.fetch()) out << st.value(0).toString() + "|" + st.value(1).toString();
+    EXPECT_EQ(out, (QStringList{"NCC_A|" + name, "|", "NCC_A|" + name}));
+}
+
 TEST_F(BalanceEngine, UnknownGroupingIsRefused)
 {
     createBookYear(db);
