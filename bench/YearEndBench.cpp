@@ -226,10 +226,11 @@ int main(int argc, char** argv)
                                        ->value(0)
                                        .toInt64()));
         report("008 run, months 1..12", all, 30000);
-        report("008 run, month 6", run008(6, 6), 4000);
+        const double month = run008(6, 6);
+        report("008 run, month 6", month, 4000);
         // what writing that many vouchers and lines costs by itself: the range's entries copied by two
         // plain inserts under other keys, undone afterwards (the floor of the posting alone)
-        auto copied = [&](const char* what, int m1, int m2) {
+        auto copied = [&](const char* what, int m1, int m2) -> double {
             const QDate d1(kYear, m1, 1);
             const QDate d2 = QDate(kYear, m2, 1).addMonths(1).addDays(-1);
             const fb::Params range{{"Y", kYear}, {"D1", d1}, {"D2", d2}};
@@ -265,9 +266,17 @@ int main(int argc, char** argv)
             t.rollback();
             std::printf("%s: %lld D08 vouchers and their lines copied by plain inserts: %.1f s (cpu %.1f)\n",
                         what, vouchers, copy / 1000.0, lastCpuMs / 1000.0);
+            return copy;
         };
-        copied("the year", 1, 12);
-        copied("month 6", 6, 6);
+        // the whole run (candidates, delete, posting, commit) beside those plain inserts: at most 1.3x
+        auto beside = [&](const char* what, double ms, double floorMs) {
+            std::printf("%-40s %9.0f ms   floor %9.0f ms   x%5.2f   %s   load %.1f\n", what, ms, floorMs,
+                        ms / floorMs, ms <= 1.3 * floorMs ? "ok" : "OVER", loadAverage());
+        };
+        const double yearFloor = copied("the year", 1, 12);
+        const double monthFloor = copied("month 6", 6, 6);
+        beside("008 run, months 1..12", all, yearFloor);
+        beside("008 run, month 6", month, monthFloor);
     }
     return 0;
 }
