@@ -138,7 +138,8 @@ int ownLength(const QPushButton* b, bool horizontal, int minWidth, int minHeight
     const int own =
         text.isEmpty() ? hint.width()
                        : std::min(hint.width(), b->fontMetrics().horizontalAdvance(text) + icon + 2 * margin);
-    return std::max(minWidth, own);
+    // a style sheet's least width is the button's own
+    return std::max({minWidth, b->minimumWidth(), own});
 }
 
 template <class Buttons, class Set>
@@ -327,10 +328,10 @@ void TDBQZNavigator::layoutButtons()
     setMinimumSize(minimumSizeHint());
     const int length = horizontal ? width() : height();
     const QSize b = buttonSize();
-    const bool equal = length >= n * (horizontal ? b.width() : b.height());
-    const int spare =
-        equal ? length
-              : std::max(0, length - ownTotal(buttons_, visible_, horizontal, minWidth_, minHeight_));
+    const int own = ownTotal(buttons_, visible_, horizontal, minWidth_, minHeight_);
+    // a bar held narrower than its least length shares it out evenly, never past its edge
+    const bool equal = length >= n * (horizontal ? b.width() : b.height()) || length < own;
+    const int spare = equal ? length : length - own;
     const int w = spare / n;
     int remainder = spare - n * w;
     int counter = n / 2;
