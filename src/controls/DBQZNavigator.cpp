@@ -123,6 +123,34 @@ QIcon glyphOf(TQZNavigateBtn b)
     return sp == QStyle::SP_CustomBase ? QIcon() : QApplication::style()->standardIcon(sp);
 }
 
+// What a button needs along its bar to show its caption whole. Across a row that is its text, its
+// picture and its margins: the style's least width for any button would make a long bar of short
+// captions wider than the screen.
+int ownLength(const QPushButton* b, bool horizontal, int minWidth, int minHeight)
+{
+    const QSize hint = b->sizeHint();
+    if (!horizontal) return std::max(minHeight, hint.height());
+    QString text = b->text();
+    text.remove(u'&');
+    const int margin = b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) +
+                       b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+    const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+    const int own =
+        text.isEmpty() ? hint.width()
+                       : std::min(hint.width(), b->fontMetrics().horizontalAdvance(text) + icon + 2 * margin);
+    // a style sheet's least width is the button's own
+    return std::max({minWidth, b->minimumWidth(), own});
+}
+
+template <class Buttons, class Set>
+int ownTotal(const Buttons& buttons, const Set& visible, bool horizontal, int minWidth, int minHeight)
+{
+    int total = 0;
+    for (int i = 0; i < kQZNavButtonCount; ++i)
+        if (visible.has(TQZNavigateBtn(i))) total += ownLength(buttons[i], horizontal, minWidth, minHeight);
+    return total;
+}
+
 }  // namespace
 
 TQZNavButton::TQZNavButton(TDBQZNavigator* owner, TQZNavigateBtn index) : QPushButton(owner), Index(index)
@@ -278,11 +306,18 @@ QSize TDBQZNavigator::sizeHint() const
     return orientation_ == noHorizontal ? QSize(n * b.width(), b.height()) : QSize(b.width(), n * b.height());
 }
 
+// Narrower than equal buttons, as long as each still shows its own caption.
 QSize TDBQZNavigator::minimumSizeHint() const
 {
-    return sizeHint();
+    const QSize b = buttonSize();
+    const int own =
+        std::max(ownTotal(buttons_, visible_, orientation_ == noHorizontal, minWidth_, minHeight_),
+                 orientation_ == noHorizontal ? minWidth_ : minHeight_);
+    return orientation_ == noHorizontal ? QSize(own, b.height()) : QSize(b.width(), own);
 }
 
+// Equal buttons where the bar holds them; where it does not, each button gets what its own caption
+// needs and the spare length is shared out evenly.
 void TDBQZNavigator::layoutButtons()
 {
     int n = 0;
@@ -290,11 +325,15 @@ void TDBQZNavigator::layoutButtons()
         if (visible_.has(TQZNavigateBtn(i))) ++n;
     n = std::max(n, 1);
     const bool horizontal = orientation_ == noHorizontal;
-    const QSize b = buttonSize();
-    setMinimumSize(horizontal ? n * b.width() : b.width(), horizontal ? b.height() : n * b.height());
+    setMinimumSize(minimumSizeHint());
     const int length = horizontal ? width() : height();
-    const int w = length / n;
-    int remainder = length - n * w;
+    const QSize b = buttonSize();
+    const int own = ownTotal(buttons_, visible_, horizontal, minWidth_, minHeight_);
+    // a bar held narrower than its least length shares it out evenly, never past its edge
+    const bool equal = length >= n * (horizontal ? b.width() : b.height()) || length < own;
+    const int spare = equal ? length : length - own;
+    const int w = spare / n;
+    int remainder = spare - n * w;
     int counter = n / 2;
     int pos = 0;
     for (int i = 0; i < kQZNavButtonCount; ++i) {
@@ -303,7 +342,7 @@ void TDBQZNavigator::layoutButtons()
             b->setGeometry(horizontal ? width() + 1 : 0, horizontal ? 0 : height() + 1, w, minHeight_);
             continue;
         }
-        int size = w;
+        int size = equal ? w : ownLength(b, horizontal, minWidth_, minHeight_) + w;
         if (remainder > 0) {
             counter -= remainder;
             if (counter < 0) {

@@ -222,6 +222,26 @@ TEST_F(Estimates, TheLineBarIsNoSecondCopyOfTheEstimatesButtons)
     EXPECT_EQ(vuk::test::cutTexts(&f), QStringList());
 }
 
+// The twelve buttons of the estimate bar show whole on a screen of 960 pixels and at the window's
+// least width, inside the window.
+TEST_F(Estimates, EveryButtonShowsWholeAtTheScreenWidthAndTheLeastWidth)
+{
+    TDtkp2Form f;
+    f.openKind("1", "Nhập dự toán giao theo mục");
+    show(&f);
+    ASSERT_LE(f.minimumSizeHint().width(), 960);
+    for (int width : {960, f.minimumSizeHint().width()}) {
+        f.resize(width, f.height());
+        QApplication::processEvents();
+        EXPECT_EQ(f.width(), width);
+        EXPECT_EQ(vuk::test::cutTexts(&f), QStringList()) << width;
+        for (QPushButton* b : f.findChildren<QPushButton*>()) {
+            if (!b->isVisibleTo(&f) || b->text().isEmpty()) continue;
+            EXPECT_LT(b->mapTo(&f, QPoint(b->width() - 1, 0)).x(), f.width()) << b->text().toStdString();
+        }
+    }
+}
+
 TEST_F(Estimates, TypedLinesDropBlankOnesAndNeedAnItem)
 {
     TDtkp2Form f;

@@ -23,6 +23,7 @@
 #include "platform/fb/Connection.h"
 #include "platform/ui/DataGrid.h"
 #include "support/TestEnv.h"
+#include "support/WholeText.h"
 
 namespace {
 
@@ -404,6 +405,35 @@ TEST(DBQZNavigator, ButtonsShareTheBarWidth)
     EXPECT_EQ(total, 203);
     EXPECT_EQ(wider, 3);
     EXPECT_GE(nav.GetButtons(nbPost)->x(), 203);  // hidden buttons wait beyond the edge
+}
+
+// With captions the buttons are equal, as wide as the widest, where the bar holds that; a narrower
+// bar, down to its least width, gives each button what its own caption needs and ends at its edge.
+TEST(DBQZNavigator, CaptionsShowWholeOnABarNarrowerThanEqualButtons)
+{
+    const std::vector<TQZNavigateBtn> shown = {nbFirst, nbPrior,  nbNext, nbLast, nbInsert, nbNewItem,
+                                               nbEdit,  nbDelete, nbPost, nbList, nbPrint,  nbClose};
+    TDBQZNavigator nav;
+    const QWidget& bar = nav;  // its size hints, as a layout asks them
+    nav.setWindowTitle("Nút");
+    nav.setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbNewItem, nbEdit, nbDelete, nbPost,
+                           nbList, nbPrint, nbClose});
+    nav.resize(bar.sizeHint());
+    nav.show();
+    for (TQZNavigateBtn b : shown)
+        EXPECT_EQ(nav.GetButtons(b)->width(), nav.GetButtons(nbFirst)->width()) << b;
+    EXPECT_EQ(vuk::test::cutTexts(&nav), QStringList());
+
+    const int least = bar.minimumSizeHint().width();
+    ASSERT_LT(least, bar.sizeHint().width());
+    for (int width : {least, (least + bar.sizeHint().width()) / 2}) {
+        nav.resize(width, 25);
+        EXPECT_EQ(nav.width(), width);
+        EXPECT_EQ(vuk::test::cutTexts(&nav), QStringList()) << width;
+        const TQZNavButton* last = nav.GetButtons(shown.back());
+        EXPECT_EQ(last->geometry().right(), width - 1) << width;
+        EXPECT_LT(nav.GetButtons(nbPrint)->width(), nav.GetButtons(nbList)->width()) << width;
+    }
 }
 
 // Runs f on the modal window that opens next.
