@@ -16,6 +16,7 @@ DECLARE VARIABLE SO BIGINT;
 DECLARE VARIABLE KHOA DATE;
 DECLARE VARIABLE H BIGINT;
 DECLARE VARIABLE REC BIGINT;
+DECLARE VARIABLE REC0 BIGINT;
 DECLARE VARIABLE LREC BIGINT;
 DECLARE VARIABLE SNGAY_CT DATE;
 DECLARE VARIABLE SNGAY_HT DATE;
@@ -58,30 +59,31 @@ DECLARE VARIABLE MS3 VARCHAR(20);
 DECLARE VARIABLE C3 VARCHAR(20);
 BEGIN
   -- the ticked lines still in the journal: a year's together, and within it a source voucher's lines
-  -- together in the order of the list (they carry their voucher's date and number). Only the keys are
-  -- sorted, their rows then read in that order by key: the texts carried through a sort at full
-  -- width cost more than reading each row again (the sorted keys are the outer stream, each row read
-  -- through its primary key)
-  FOR SELECT L.NAM, T.STT_RECOLD, S.NGAY_CT, S.NGAY_HT, S.DIEN_GIAI, T.TK_HM,
-             L.NHOM_DV, L.MA_DV, L.NHOM_CLK, L.MA_CLK, L.NHOM_CTMT, L.MA_CTMT, L.NHOM_NV, L.MA_NV, L.TIEN,
-             L.NOI_DUNG, IIF(EXISTS (SELECT 1 FROM DK008 K WHERE K.NAM = L.NAM AND K.TK_NGUON = L.TK_CO), 0, 1),
-             L.NHOM_NO1, L.MA_NO1, L.NHOM_CO1, L.MA_CO1, L.NHOM_NO2, L.MA_NO2, L.NHOM_CO2, L.MA_CO2,
-             L.NHOM_NO3, L.MA_NO3, L.NHOM_CO3, L.MA_CO3, M.NH_DT, M.NH_KM, M.NH_CTK
-        FROM (SELECT Q.STT_REC0OLD, Q.STT_RECOLD, Q.TK_HM
-                FROM TMPDK0082 Q
-                JOIN CTKT_D Z ON Z.STT_REC0 = Q.STT_REC0OLD AND Z.STT_REC = Q.STT_RECOLD
-                JOIN CTKT_H R ON R.STT_REC = Q.STT_RECOLD
-                WHERE Q.IDRANDOM = :PIDRD AND Q.CHECKDK = 1 AND Q.TK_HM IS NOT NULL
-                PLAN SORT (JOIN (Q INDEX (PK_TMPDK0082), Z INDEX (PK_CTKT_D), R INDEX (PK_CTKT_H)))
-                ORDER BY Z.NAM, Q.NGAY_CT, Q.SO_CT, Q.STT_RECOLD, Q.STT_REC0OLD) T
-        JOIN CTKT_D L ON L.STT_REC0 = T.STT_REC0OLD
-        JOIN CTKT_H S ON S.STT_REC = T.STT_RECOLD
-        LEFT JOIN DMTK M ON M.NAM = L.NAM AND M.MA_HIEU = T.TK_HM
-        INTO :LNAM, :REC, :SNGAY_CT, :SNGAY_HT, :SDG, :TKHM, :NDV, :DV, :NCLK, :CLK, :NCTMT, :CTMT, :NNV, :NV,
-             :TIEN, :ND, :TRA, :NN1, :MN1, :NC1, :MC1, :NN2, :MN2, :NC2, :MC2, :NN3, :MN3, :NC3, :MC3,
-             :HG1, :HG2, :HG3
+  -- together in the order of the list (they carry their voucher's date and number). Only the keys go
+  -- through the sort; each row is then read by its key: the texts carried through a sort at full width
+  -- cost more than reading each row again
+  FOR SELECT Q.STT_REC0OLD, Q.STT_RECOLD, Q.TK_HM
+        FROM TMPDK0082 Q
+        JOIN CTKT_D Z ON Z.STT_REC0 = Q.STT_REC0OLD AND Z.STT_REC = Q.STT_RECOLD
+        JOIN CTKT_H R ON R.STT_REC = Q.STT_RECOLD
+        WHERE Q.IDRANDOM = :PIDRD AND Q.CHECKDK = 1 AND Q.TK_HM IS NOT NULL
+        PLAN SORT (JOIN (Q INDEX (PK_TMPDK0082), Z INDEX (PK_CTKT_D), R INDEX (PK_CTKT_H)))
+        ORDER BY Z.NAM, Q.NGAY_CT, Q.SO_CT, Q.STT_RECOLD, Q.STT_REC0OLD
+        INTO :REC0, :REC, :TKHM
   DO
   BEGIN
+    SELECT L.NAM, S.NGAY_CT, S.NGAY_HT, S.DIEN_GIAI,
+           L.NHOM_DV, L.MA_DV, L.NHOM_CLK, L.MA_CLK, L.NHOM_CTMT, L.MA_CTMT, L.NHOM_NV, L.MA_NV, L.TIEN,
+           L.NOI_DUNG, IIF(EXISTS (SELECT 1 FROM DK008 K WHERE K.NAM = L.NAM AND K.TK_NGUON = L.TK_CO), 0, 1),
+           L.NHOM_NO1, L.MA_NO1, L.NHOM_CO1, L.MA_CO1, L.NHOM_NO2, L.MA_NO2, L.NHOM_CO2, L.MA_CO2,
+           L.NHOM_NO3, L.MA_NO3, L.NHOM_CO3, L.MA_CO3, M.NH_DT, M.NH_KM, M.NH_CTK
+      FROM CTKT_D L
+      JOIN CTKT_H S ON S.STT_REC = L.STT_REC
+      LEFT JOIN DMTK M ON M.NAM = L.NAM AND M.MA_HIEU = :TKHM
+      WHERE L.STT_REC0 = :REC0
+      INTO :LNAM, :SNGAY_CT, :SNGAY_HT, :SDG, :NDV, :DV, :NCLK, :CLK, :NCTMT, :CTMT, :NNV, :NV,
+           :TIEN, :ND, :TRA, :NN1, :MN1, :NC1, :MC1, :NN2, :MN2, :NC2, :MC2, :NN3, :MN3, :NC3, :MC3,
+           :HG1, :HG2, :HG3;
     IF (LNAM IS DISTINCT FROM NAM) THEN
     BEGIN
       -- a year's first line: the guard keeps other runs out; its lock date and numbering read once
