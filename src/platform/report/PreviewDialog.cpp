@@ -30,6 +30,7 @@
 #include "platform/report/PagePainter.h"
 #include "platform/report/Printing.h"
 #include "platform/report/Report.h"
+#include "platform/ui/FileFolders.h"
 
 namespace rpt {
 
@@ -599,12 +600,14 @@ bool PreviewDialog::exportSpreadsheetTo(const QString& path)
 
 QString PreviewDialog::askSavePath(const QString& caption, const QString& filter, const QString& suffix)
 {
-    QFileDialog dlg(this, caption, QString(), filter);
+    QFileDialog dlg(this, caption, ui::lastFolder(QStringLiteral("document")), filter);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setOption(QFileDialog::DontConfirmOverwrite);  // asked below, for every kind
     dlg.setDefaultSuffix(suffix);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
-    return confirmedPath(dlg.selectedFiles().front());
+    const QString path = confirmedPath(dlg.selectedFiles().front());
+    ui::rememberFolder(QStringLiteral("document"), path);
+    return path;
 }
 
 void PreviewDialog::exportPdf()
