@@ -1,12 +1,13 @@
 // The detail, posting-voucher, fee, cross-tab and treasury advance books on the busiest account of a
 // generated year (VUK_BENCH_LINES lines, default 1,000,000; BookYear.h): each book's procedures and
 // work-table reads as its form runs them for the whole year, in one transaction, every row fetched
-// and every column read, printed beside its floor: for SOCT, S52 and SOCP the fair floor of BookFloors.h
-// (the same rows in the book's order with its texts; checked first to return the book's rows), 1.5x for
-// a book that returns lines and 2x for SOCT with its two engine calls; the other books still beside the
-// plain SQL aggregate of the lines they read, 2x. Each figure is the best of three runs, wall and CPU
-// time, with the load average and the peak resident memory.
-// VUK_BENCH_ONLY (a part of a book's name) runs that book alone.
+// and every column read, printed beside its fair floor of BookFloors.h (the same rows in the book's
+// order with its texts; checked first to return the book's rows): 1.5x for a book that returns lines,
+// 2x for the books that combine passes (SOCT with its two engine calls, S72 the aggregate and the
+// period's advance lines). SONGANG shows one figure per pair of codes: its floor is grouped. Each
+// figure is the best of three runs, wall and CPU time, with the load average and the peak resident
+// memory.
+// VUK_BENCH_ONLY (a part of a book's name) runs that book alone, and checks its floor alone.
 //   cmake -DVUK_BUILD_BENCH=ON ... && QT_QPA_PLATFORM=offscreen build-bench/bin/detail_books_bench
 #include <sys/resource.h>
 
@@ -72,6 +73,7 @@ long long fetchAll(fb::Connection& c, const char* sql)
     }
     st.execute();
     const int cols = static_cast<int>(st.columns().size());
+    if (cols == 0) return 0;  // a floor's write of its work table
     long long n = 0;
     while (st.fetch()) {
         for (int i = 0; i < cols; ++i) (void)st.value(i);
@@ -88,11 +90,6 @@ void inOne(fb::Connection& c, const std::vector<const char*>& sql)
     c.rollback();
 }
 
-const char* kFloor1111 =
-    "SELECT TK_NO, TK_CO, SUM(TIEN) FROM CTKT_D WHERE (NAM = :NAM AND TK_NO = '1111') OR (NAM = :NAM AND "
-    "TK_CO = "
-    "'1111') GROUP BY TK_NO, TK_CO";
-
 struct Book {
     const char* name;
     std::vector<const char*> floor;
@@ -108,53 +105,158 @@ long peakKb()
 }
 
 // Whether the fair floors return the books' rows; false when one does not.
-bool checkFloors(fb::Connection& c)
+bool checkFloors(fb::Connection& c, const QString& only)
 {
     using floors::sameRows;
     using floors::tally;
+    const auto wanted = [&](const char* book) {
+        return only.isEmpty() || QString::fromUtf8(book).contains(only);
+    };
     bool ok = true;
     c.startTransaction();
-    ok = sameRows(
-             "SOCT balances",
-             tally(c,
-                   "SELECT DU_NO2 - DU_CO2 AS CUOI FROM PDUCT(4, 4, 4, '03', NULL, :NAM, NULL, NULL, NULL, "
-                   "NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL)",
-                   {"CUOI"}),
-             tally(c, floors::kSoct[0], {"CUOI"})) &&
-         ok;
-    ok = sameRows("SOCT entries",
-                  tally(c,
-                        "SELECT PS_NO, PS_CO FROM SOCT(NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, "
-                        "'1111', NULL, NULL, NULL, NULL, 1, 1, 4, NULL)",
-                        {"PS_NO", "PS_CO"}),
-                  tally(c, floors::kSoct[1], {"PS_NO", "PS_CO"})) &&
-         ok;
-    ok = sameRows("S52 entries",
-                  tally(c,
-                        "SELECT THU, NOP_NS, NOP_QUY, CHI_KHAC FROM PS52(NULL, :NAM, NULL, NULL, NULL, NULL, "
-                        "NULL, NULL, '1111', NULL, NULL, NULL, NULL, NULL, NULL) WHERE KIEU = 'L'",
-                        {"THU", "NOP_NS", "NOP_QUY", "CHI_KHAC"}),
-                  tally(c, floors::kS52[1], {"THU", "NOP_NS", "NOP_QUY", "CHI_KHAC"})) &&
-         ok;
-    tally(c,
-          "SELECT * FROM PSOCHIPHI(NULL, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, "
-          "NULL, 1)",
-          {});
-    ok = sameRows("SOCP lines",
-                  tally(c,
-                        "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, MA_DT, SUM(TIEN) AS TIEN FROM "
-                        "TMPSOCHIPHI GROUP BY 1, 2, 3, 4, 5, 6",
-                        {"TIEN"}),
-                  tally(c, floors::kSocp[0], {"SUM"})) &&
-         ok;
-    ok = sameRows(
-             "SOCP balances",
-             tally(c,
-                   "SELECT DU_NO2 - DU_CO2 AS CUOI FROM PDUCT(1, 1, 3, '01', NULL, :NAM, NULL, NULL, NULL, "
-                   "NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL)",
-                   {"CUOI"}),
-             tally(c, floors::kSocp[1], {"CUOI"})) &&
-         ok;
+    if (wanted("SOCT (PDUCT, SOCT)")) {
+        ok = sameRows(
+                 "SOCT balances",
+                 tally(
+                     c,
+                     "SELECT DU_NO2 - DU_CO2 AS CUOI FROM PDUCT(4, 4, 4, '03', NULL, :NAM, NULL, NULL, NULL, "
+                     "NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL)",
+                     {"CUOI"}),
+                 tally(c, floors::kSoct[0], {"CUOI"})) &&
+             ok;
+        ok = sameRows(
+                 "SOCT entries",
+                 tally(c,
+                       "SELECT PS_NO, PS_CO FROM SOCT(NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, "
+                       "'1111', NULL, NULL, NULL, NULL, 1, 1, 4, NULL)",
+                       {"PS_NO", "PS_CO"}),
+                 tally(c, floors::kSoct[1], {"PS_NO", "PS_CO"})) &&
+             ok;
+    }
+    if (wanted("S52 (PS52)"))
+        ok = sameRows(
+                 "S52 entries",
+                 tally(c,
+                       "SELECT THU, NOP_NS, NOP_QUY, CHI_KHAC FROM PS52(NULL, :NAM, NULL, NULL, NULL, NULL, "
+                       "NULL, NULL, '1111', NULL, NULL, NULL, NULL, NULL, NULL) WHERE KIEU = 'L'",
+                       {"THU", "NOP_NS", "NOP_QUY", "CHI_KHAC"}),
+                 tally(c, floors::kS52[1], {"THU", "NOP_NS", "NOP_QUY", "CHI_KHAC"})) &&
+             ok;
+    if (wanted("SOCP (PSOCHIPHI, PDUCT)")) {
+        tally(c,
+              "SELECT * FROM PSOCHIPHI(NULL, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, "
+              "NULL, "
+              "NULL, 1)",
+              {});
+        ok =
+            sameRows("SOCP lines",
+                     tally(c,
+                           "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, MA_DT, SUM(TIEN) AS TIEN FROM "
+                           "TMPSOCHIPHI GROUP BY 1, 2, 3, 4, 5, 6",
+                           {"TIEN"}),
+                     tally(c, floors::kSocp[0], {"SUM"})) &&
+            ok;
+        ok = sameRows(
+                 "SOCP balances",
+                 tally(
+                     c,
+                     "SELECT DU_NO2 - DU_CO2 AS CUOI FROM PDUCT(1, 1, 3, '01', NULL, :NAM, NULL, NULL, NULL, "
+                     "NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL)",
+                     {"CUOI"}),
+                 tally(c, floors::kSocp[1], {"CUOI"})) &&
+             ok;
+    }
+    if (wanted("SOCAICTGS (PDU1TK, PSOCAICTGS)")) {
+        tally(c, "SELECT RTEST FROM PSOCAICTGS(NULL, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111')", {});
+        ok = sameRows(
+                 "SOCAICTGS posting vouchers",
+                 tally(c,
+                       "SELECT SUM(PS_NO) OVER (PARTITION BY SO_CTGS) AS CTGS_NO, SUM(PS_CO) OVER (PARTITION "
+                       "BY SO_CTGS) AS CTGS_CO FROM TMPNKSC",
+                       {"CTGS_NO", "CTGS_CO"}),
+                 tally(c, floors::kSocaictgs[1], {"CTGS_NO", "CTGS_CO"})) &&
+             ok;
+        ok = sameRows("SOCAICTGS lines",
+                      tally(c, "SELECT PS_NO, PS_CO, TIEN FROM TMPNKSC", {"PS_NO", "PS_CO", "TIEN"}),
+                      tally(c, floors::kSocaictgs[1], {"PS_NO", "PS_CO", "TIEN"})) &&
+             ok;
+    }
+    if (wanted("SOTGX (PSOTGX)")) {
+        ok =
+            sameRows(
+                "SOTGX columns",
+                tally(
+                    c,
+                    "SELECT SAP_XEP, MA_DT, TEN_RG, SUM(TIEN) AS TIEN FROM PSOTGX(NULL, 1, 1, 1, :NAM, NULL, "
+                    "NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, '01') GROUP BY 1, 2, 3",
+                    {"TIEN"}),
+                tally(c, floors::kSotgx[0], {"TIEN"})) &&
+            ok;
+        ok = sameRows(
+                 "SOTGX cells",
+                 tally(c,
+                       "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, TK_DU, MA_DT, SUM(TIEN) AS TIEN "
+                       "FROM TMPSOTGX GROUP BY 1, 2, 3, 4, 5, 6, 7",
+                       {"TIEN"}),
+                 tally(c, floors::kSotgx[1], {"TIEN"})) &&
+             ok;
+    }
+    if (wanted("SONGANG (PDUCTNGANG)")) {
+        tally(c,
+              "SELECT MA_DONG FROM PDUCTNGANG(1, 4, NULL, 7, '01', '03', NULL, :NAM, NULL, NULL, NULL, NULL, "
+              "NULL, NULL, '1111', NULL, NULL, NULL, NULL)",
+              {});
+        ok = sameRows("SONGANG pairs", tally(c, "SELECT TIEN FROM TMPSONGANG", {"TIEN"}),
+                      tally(c, floors::kSongang[0], {"TIEN"})) &&
+             ok;
+    }
+    if (wanted("SOCHINGANG (PSOCHIHDNGANG)")) {
+        tally(c,
+              "SELECT * FROM PSOCHIHDNGANG(:NAM, NULL, NULL, 2, 'SCHI66121', NULL, NULL, NULL, NULL, NULL, "
+              "NULL, "
+              "NULL, NULL, NULL, NULL, NULL, NULL)",
+              {});
+        ok =
+            sameRows(
+                "SOCHINGANG cells",
+                tally(
+                    c,
+                    "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, MA_DT, SUM(PS_NO) AS PS_NO, "
+                    "SUM(PS_CO) AS PS_CO FROM TMPSOCHIHD WHERE STT_REC IS NOT NULL GROUP BY 1, 2, 3, 4, 5, 6",
+                    {"PS_NO", "PS_CO"}),
+                tally(c, floors::kSochingang[0], {"PS_NO", "PS_CO"})) &&
+            ok;
+        ok = sameRows(
+                 "SOCHINGANG cumulative",
+                 tally(c, "SELECT LK_NO, LK_CO FROM TMPSOCHIHD WHERE STT_REC IS NULL", {"LK_NO", "LK_CO"}),
+                 tally(c, floors::kSochingang[1], {"LK_NO", "LK_CO"})) &&
+             ok;
+    }
+    if (wanted("S72 (PTONGTUKB, PTUKB)")) {
+        c.execute(floors::kS72[0]);
+        c.execute(floors::kS72[1]);
+        ok =
+            sameRows(
+                "S72 advances",
+                tally(
+                    c,
+                    "SELECT KHOAN, MUC, TIEU_MUC, SUM(DU_TU0) AS DU_TU0, SUM(DU_TU2) AS DU_TU2, "
+                    "SUM(LK_RUTTU) AS LK_RUTTU, SUM(LK_RUTTC) AS LK_RUTTC, SUM(LK_TTTU) AS LK_TTTU, "
+                    "SUM(LK_TUNT) AS LK_TUNT FROM PTONGTUKB(2, :NAM, NULL, NULL, 3, 3, NULL, NULL, NULL, "
+                    "NULL, '4612', NULL, NULL, NULL, NULL, NULL) WHERE TIEU_MUC IS NOT NULL GROUP BY 1, 2, 3",
+                    {"DU_TU0", "DU_TU2", "LK_RUTTU", "LK_RUTTC", "LK_TTTU", "LK_TUNT"}),
+                tally(c, floors::kS72[2],
+                      {"DU_TU0", "DU_TU2", "LK_RUTTU", "LK_RUTTC", "LK_TTTU", "LK_TUNT"})) &&
+            ok;
+        ok = sameRows(
+                 "S72 advance lines",
+                 tally(c,
+                       "SELECT PS_RUTTU, PS_TTTU, PS_TUNT FROM PTUKB(2, :NAM, NULL, NULL, 3, 3, NULL, NULL, "
+                       "NULL, NULL, '4612', NULL, NULL, NULL, NULL, NULL)",
+                       {"PS_RUTTU", "PS_TTTU", "PS_TUNT"}),
+                 tally(c, floors::kS72[3], {"PS_RUTTU", "PS_TTTU", "PS_TUNT"})) &&
+             ok;
+    }
     c.rollback();
     return ok;
 }
@@ -206,13 +308,14 @@ int main(int argc, char** argv)
           "4, NULL)"},
          2},
         {"SOCAICTGS (PDU1TK, PSOCAICTGS) 1111",
-         {kFloor1111},
+         floors::kSocaictgs,
          {"SELECT * FROM PDU1TK(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, "
           "NULL)",
           "SELECT RTEST FROM PSOCAICTGS(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, '1111')",
           "SELECT SO_CTGS, NGAY_CTGS, TEN_CTGS, SUM(PS_NO), SUM(PS_CO) FROM TMPNKSC GROUP BY 1, 2, 3 "
           "ORDER BY 2, MAX(SO_CTGSN), 1",
-          "SELECT * FROM TMPNKSC ORDER BY NGAY_CTGS, SO_CTGSN, SO_CTGS, TK_DU"}},
+          "SELECT * FROM TMPNKSC ORDER BY NGAY_CTGS, SO_CTGSN, SO_CTGS, TK_DU"},
+         1.5},
         {"S52 (PS52) 1111",
          floors::kS52,
          {"SELECT * FROM PS52(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, "
@@ -231,53 +334,79 @@ int main(int argc, char** argv)
           "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, SUM(TIEN) FROM TMPSOCHIPHI GROUP BY 1, 2, 3, "
           "4, 5"},
          1.5},
+        // The form's five reads: the procedure's columns, the work table's columns, cells and rows.
         {"SOTGX (PSOTGX) 1111",
-         {"SELECT TK_CO, SUM(TIEN) FROM CTKT_D WHERE NAM = :NAM AND TK_NO = '1111' GROUP BY TK_CO"},
-         {"SELECT SAP_XEP, MA_DT, TEN_RG, SUM(TIEN) FROM PSOTGX(NULL, 1, 1, 1, :NAM, :D1, :D2, NULL, NULL, "
-          "NULL, NULL, "
-          "'1111', NULL, NULL, NULL, NULL, '01') GROUP BY 1, 2, 3",
-          "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, TK_DU, SUM(TIEN) FROM TMPSOTGX GROUP BY 1, 2, "
-          "3, 4, 5, 6",
-          "SELECT * FROM TMPSOTGX ORDER BY STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, TK_DU"}},
+         floors::kSotgx,
+         {"SELECT SAP_XEP, MA_DT, TEN_RG, SUM(TIEN) AS TIEN FROM PSOTGX(NULL, 1, 1, 1, :NAM, :D1, :D2, NULL, "
+          "NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, '01') GROUP BY 1, 2, 3",
+          "SELECT SAP_XEP, MA_DT, TEN_RG, SUM(TIEN) AS TIEN FROM TMPSOTGX GROUP BY 1, 2, 3 ORDER BY 1, 2",
+          "SELECT * FROM TMPSOTGX WHERE NGAY_HT >= :D1 ORDER BY STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, "
+          "TK_DU",
+          "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, TK_DU, SUM(TIEN) AS TIEN FROM TMPSOTGX "
+          "WHERE NGAY_HT >= :D1 GROUP BY 1, 2, 3, 4, 5, 6 ORDER BY 2, 3, 1, 6",
+          "SELECT MA_DT, SUM(TIEN) AS TIEN FROM TMPSOTGX WHERE NGAY_HT >= :D1 GROUP BY MA_DT"},
+         1.5},
         {"SONGANG (PDUCTNGANG) 1111",
-         {kFloor1111},
+         floors::kSongang,
          {"SELECT MA_DONG FROM PDUCTNGANG(1, 4, NULL, 7, '01', '03', NULL, :NAM, :D1, :D2, NULL, NULL, NULL, "
-          "NULL, "
-          "'1111', NULL, NULL, NULL, NULL)",
-          "SELECT MA_DONG, TEN_DONG, MA_COT, TIEN FROM TMPSONGANG ORDER BY MA_DONG"}},
+          "NULL, '1111', NULL, NULL, NULL, NULL)",
+          "SELECT MA_DONG, TEN_DONG, MA_COT, TIEN FROM TMPSONGANG ORDER BY MA_DONG",
+          "SELECT MA_DONG, TEN_DONG, SUM(TIEN) AS TIEN FROM TMPSONGANG GROUP BY 1, 2 ORDER BY 1",
+          "SELECT MA_COT, TEN_COT, COUNT(*) AS SOLAN FROM TMPSONGANG GROUP BY 1, 2 ORDER BY 1",
+          "SELECT MA_COT, SUM(TIEN) AS TIEN FROM TMPSONGANG GROUP BY MA_COT"},
+         1.5},
+        // The form's seven reads.
         {"SOCHINGANG (PSOCHIHDNGANG) 66121",
-         {"SELECT TK_NO, TK_CO, SUM(TIEN) FROM CTKT_D WHERE (NAM = :NAM AND TK_NO STARTING WITH '66121') OR "
-          "(NAM = :NAM AND TK_CO STARTING WITH '66121') GROUP BY TK_NO, TK_CO"},
+         floors::kSochingang,
          {"SELECT * FROM PSOCHIHDNGANG(:NAM, :D1, :D2, 2, 'SCHI66121', NULL, NULL, NULL, NULL, NULL, NULL, "
-          "NULL, NULL, "
-          "NULL, NULL, NULL, NULL)",
-          "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, SUM(PS_NO) FROM TMPSOCHIHD WHERE STT_REC IS "
-          "NOT NULL "
-          "GROUP BY 1, 2, 3, 4, 5",
-          "SELECT * FROM TMPSOCHIHD WHERE STT_REC IS NOT NULL ORDER BY STT_REC"}},
+          "NULL, NULL, NULL, NULL, NULL, NULL)",
+          "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, MA_DT, PS_NO AS TIEN, PS_CO, LK_NO, LK_CO FROM "
+          "TMPSOCHIHD WHERE STT_REC IS NOT NULL ORDER BY STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, MA_DT",
+          "SELECT MA_DT, SUM(LK_NO) AS TIEN FROM TMPSOCHIHD WHERE STT_REC IS NULL AND LK_NO <> 0 GROUP BY "
+          "MA_DT",
+          "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, CAST(0 AS NUMERIC(18,4)) AS PS_CO, SUM(PS_NO) "
+          "AS "
+          "TIEN FROM TMPSOCHIHD WHERE STT_REC IS NOT NULL AND PS_NO <> 0 GROUP BY 1, 2, 3, 4, 5 "
+          "UNION ALL SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, SUM(PS_CO), CAST(0 AS NUMERIC(18,4)) "
+          "FROM TMPSOCHIHD WHERE STT_REC IS NOT NULL AND PS_CO <> 0 GROUP BY 1, 2, 3, 4, 5 ORDER BY 2, 3, 1, "
+          "6",
+          "SELECT MA_DT, COUNT(*) AS SOLAN FROM TMPSOCHIHD WHERE MA_DT IS NOT NULL GROUP BY MA_DT ORDER BY "
+          "MA_DT",
+          "SELECT MA_DT, SUM(PS_NO) AS TIEN FROM TMPSOCHIHD WHERE STT_REC IS NOT NULL AND PS_NO <> 0 GROUP "
+          "BY "
+          "MA_DT",
+          "SELECT SUM(LK_CO) AS LK_CO FROM TMPSOCHIHD WHERE STT_REC IS NULL AND LK_CO <> 0"},
+         1.5},
+        // The form's four reads: the aggregate, the period's lines, the totals per khoản and per mục.
         {"S72 (PTONGTUKB, PTUKB) 4612",
-         {"SELECT H.TAM_UNG, D.MA_NV, D.MA_CLK, D.MA_CO3, SUM(D.TIEN) FROM CTKT_D D JOIN CTKT_H H ON "
-          "H.STT_REC = "
-          "D.STT_REC WHERE D.NAM = :NAM AND D.TK_CO STARTING WITH '4612' GROUP BY 1, 2, 3, 4 UNION ALL "
-          "SELECT H.TAM_UNG, D.MA_NV, D.MA_CLK, D.MA_NO3, SUM(D.TIEN) FROM CTKT_D D JOIN CTKT_H H ON "
-          "H.STT_REC = "
-          "D.STT_REC WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH '4612' GROUP BY 1, 2, 3, 4"},
-         {"SELECT KHOAN, MUC, TIEU_MUC, SUM(DU_TU1), SUM(PS_RUTTU), SUM(PS_TTTU), SUM(DU_TU2) FROM "
-          "PTONGTUKB(2, :NAM, "
-          ":D1, :D2, 3, 3, NULL, NULL, NULL, NULL, '4612', NULL, NULL, NULL, NULL, NULL) WHERE TIEU_MUC IS "
-          "NOT NULL "
-          "GROUP BY KHOAN, MUC, TIEU_MUC",
-          "SELECT * FROM PTUKB(2, :NAM, :D1, :D2, 3, 3, NULL, NULL, NULL, NULL, '4612', NULL, NULL, NULL, "
-          "NULL, NULL) "
-          "ORDER BY KHOAN, MUC, TIEU_MUC, NGAY_CT, SO_CT",
-          "SELECT KHOAN, SUM(DU_TU2) FROM TMPTONGTUKB GROUP BY KHOAN",
-          "SELECT KHOAN, MUC, SUM(DU_TU2) FROM TMPTONGTUKB GROUP BY KHOAN, MUC"}},
+         floors::kS72,
+         {"SELECT KHOAN, MUC, TIEU_MUC, SUM(DU_TU0) AS DU_TU0, SUM(DU_TU1) AS DU_TU1, SUM(PS_RUTTU) AS "
+          "PS_RUTTU, "
+          "SUM(LK_RUTTU) AS LK_RUTTU, SUM(PS_RUTTC) AS PS_RUTTC, SUM(LK_RUTTC) AS LK_RUTTC, SUM(PS_TTTU) AS "
+          "PS_TTTU, SUM(LK_TTTU) AS LK_TTTU, SUM(PS_TUNT) AS PS_TUNT, SUM(LK_TUNT) AS LK_TUNT, SUM(DU_TU2) "
+          "AS "
+          "DU_TU2, SUM(PS_TTTU + PS_RUTTC) AS TONG_PSTC FROM PTONGTUKB(2, :NAM, :D1, :D2, 3, 3, NULL, NULL, "
+          "NULL, "
+          "NULL, '4612', NULL, NULL, NULL, NULL, NULL) WHERE TIEU_MUC IS NOT NULL GROUP BY KHOAN, MUC, "
+          "TIEU_MUC "
+          "ORDER BY KHOAN, MUC, TIEU_MUC",
+          "SELECT STT_REC, SO_CT, NGAY_CT, NGAY_HT, SO_CTGS, LOAI_SL, MA_NV, CHUONG, LOAI, KHOAN, MUC, "
+          "TIEU_MUC, "
+          "TIET, NOI_DUNG, PS_RUTTU, PS_TTTU, PS_TUNT, NGAY_THANG FROM PTUKB(2, :NAM, :D1, :D2, 3, 3, NULL, "
+          "NULL, "
+          "NULL, NULL, '4612', NULL, NULL, NULL, NULL, NULL) ORDER BY KHOAN, MUC, TIEU_MUC, NGAY_CT, SO_CT",
+          "SELECT KHOAN, SUM(DU_TU0), SUM(DU_TU1), SUM(PS_RUTTU), SUM(LK_RUTTU), SUM(PS_TTTU), SUM(LK_TTTU), "
+          "SUM(PS_TUNT), SUM(LK_TUNT), SUM(DU_TU2) FROM TMPTONGTUKB GROUP BY KHOAN ORDER BY KHOAN",
+          "SELECT KHOAN, MUC, SUM(DU_TU0), SUM(DU_TU1), SUM(PS_RUTTU), SUM(LK_RUTTU), SUM(PS_TTTU), "
+          "SUM(LK_TTTU), SUM(PS_TUNT), SUM(LK_TUNT), SUM(DU_TU2) FROM TMPTONGTUKB GROUP BY KHOAN, MUC "
+          "ORDER BY KHOAN, MUC"},
+         2},
     };
 
-    const bool same = checkFloors(c);
+    const QString only = qEnvironmentVariable("VUK_BENCH_ONLY");  // a part of a book's name: that book alone
+    const bool same = checkFloors(c, only);
     std::printf("%-36s %10s %10s %10s %10s %7s %8s %10s  %s\n", "book, the year", "wall ms", "cpu ms",
                 "floor ms", "floor cpu", "ratio", "target", "peak kB", "load");
-    const QString only = qEnvironmentVariable("VUK_BENCH_ONLY");  // a part of a book's name: that book alone
     for (const Book& b : books) {
         if (!only.isEmpty() && !QString::fromUtf8(b.name).contains(only)) continue;
         const Time floor = best([&] { inOne(c, b.floor); });
