@@ -67,7 +67,18 @@ BEGIN
     AND (COALESCE(:PLAYTC, 0) <> 1 OR COALESCE(H.TAM_UNG, 0) = 0 OR D.TT_TU = 'C');
   RCOUNT = RCOUNT + ROW_COUNT;
 
-  -- The cumulative per item, from the balance engine.
+  -- The cumulative per item. A period from 01/01 that keeps every line, under the filters the engine
+  -- is given below, holds exactly the lines the cumulative adds up: they are added up here, not read
+  -- from the journal a second time.
+  IF (D1 = CAST(PNAM || '-01-01' AS DATE) AND COALESCE(PLAYTC, 0) <> 1 AND
+      (PMUC IS NULL OR (K = 3) OR (K = 1 AND PMA_SO1 IS NULL) OR (K = 2 AND PMA_SO2 IS NULL))) THEN
+  BEGIN
+    INSERT INTO TMPSOCHIHD (MA_DT, LK_NO, LK_CO)
+    SELECT MA_DT, SUM(PS_NO), SUM(PS_CO) FROM TMPSOCHIHD GROUP BY MA_DT HAVING SUM(PS_NO) <> 0 OR SUM(PS_CO) <> 0;
+    SUSPEND;
+    EXIT;
+  END
+  -- Otherwise from the balance engine.
   S1 = PMA_SO1; S2 = PMA_SO2; S3 = NULL;
   IF (K = 1 AND PMUC IS NOT NULL) THEN S1 = PMUC;
   IF (K = 2 AND PMUC IS NOT NULL) THEN S2 = PMUC;

@@ -160,6 +160,47 @@ TEST_F(CrossBooks, SpendingBookSplitsEachDebitByItemAndKeepsVouchersApart)
     EXPECT_TRUE(messages().isEmpty());
 }
 
+// A period from 01/01 adds the cumulative up from its own lines, the others from the balance
+// engine: both give the engine's figures per item, under an item filter too, and the refund
+// (a credit of 6001) stays on the credit side.
+TEST_F(CrossBooks, SpendingBookCumulativeIsTheEnginesFromEitherStart)
+{
+    // Code|debit|credit per row.
+    const auto text = [&](const QString& sql, const fb::Params& p) {
+        fb::Statement st(dm->Cnn, sql);
+        st.setParams(p);
+        st.execute();
+        QStringList out;
+        while (st.fetch())
+            out << st.value(0).toString() + "|" + st.value(1).toDecimal().toString() + "|" +
+                       st.value(2).toDecimal().toString();
+        return out.join("\n").toStdString();
+    };
+    const auto cumulative = [&](const QDate& d1, const QDate& d2, const fb::Value& muc) {
+        fb::Connection& db = dm->Cnn;
+        db.startTransaction();
+        db.selectOne(
+            "SELECT RCOUNT FROM PSOCHIHDNGANG(:NAM, :D1, :D2, 2, 'SCHI66121', NULL, NULL, NULL, NULL, NULL, "
+            "NULL, NULL, NULL, NULL, NULL, :MUC, NULL)",
+            {{"NAM", kBookYear}, {"D1", fb::Value(d1)}, {"D2", fb::Value(d2)}, {"MUC", muc}});
+        const std::string book =
+            text("SELECT MA_DT, LK_NO, LK_CO FROM TMPSOCHIHD WHERE STT_REC IS NULL ORDER BY MA_DT", {});
+        db.rollback();
+        return book;
+    };
+    const QDate jan1(kBookYear, 1, 1), apr1(kBookYear, 4, 1), jun30(kBookYear, 6, 30);
+    for (const fb::Value& muc : {fb::Value(), fb::Value(QStringLiteral("6001"))}) {
+        SCOPED_TRACE(muc.isNull() ? "every item" : "6001");
+        const std::string engine = text(
+            "SELECT MA_SO3, LK_NO, LK_CO FROM PSODUTK(:NAM, NULL, :D2, '66121', NULL, NULL, NULL, NULL, "
+            "NULL, NULL, NULL, :MUC, NULL, 'MA_SO3') WHERE LK_NO <> 0 OR LK_CO <> 0 ORDER BY MA_SO3",
+            {{"NAM", kBookYear}, {"D2", fb::Value(jun30)}, {"MUC", muc}});
+        EXPECT_EQ(cumulative(jan1, jun30, muc), engine);
+        EXPECT_EQ(cumulative(apr1, jun30, muc), engine);
+    }
+    EXPECT_EQ(cumulative(jan1, jun30, fb::Value(QStringLiteral("6001"))), "6001|2400000.0000|100000.0000");
+}
+
 TEST_F(CrossBooks, CostBookColumnsAreTheObjectsWithBalancesOrTurnover)
 {
     auto f = accountBook<TSOCPFORM>(10450, "SOCP.FR3", 2, 6);  // the sources
