@@ -1,8 +1,10 @@
 // The fair floors of the books: plain SQL, no procedure, returning the rows a book shows, in its order,
-// with the texts it prints, from the same tables (year 2024, account 1111, the whole year). The running
-// balance is left out: it is the book's own work. The journal reads are pinned to the account index and
-// the voucher by key, the route the procedures take. Each floor is a list of statements run in order,
-// every row fetched; the benches check that a floor returns the book's rows before timing it.
+// with the texts it prints, from the same tables (year 2024, account 1111 and the whole year unless a
+// floor says otherwise). The running balance is left out: it is the book's own work. The journal reads
+// are pinned to the account index and the voucher by key, the route the procedures take. Each floor is
+// a list of statements run in order in one transaction, every row fetched (a floor that names budget
+// headings first writes them into TMPMUC with plain SQL, as the books do, so the lines find theirs by
+// key); the benches check that a floor returns the book's rows before timing it.
 #pragma once
 
 #include <QStringList>
