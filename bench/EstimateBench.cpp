@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "BenchClock.h"
@@ -138,20 +139,35 @@ void run(Unit& u, int estimates)
         "%d estimates, %lld lines\n", estimates,
         static_cast<long long>(u.dm->Cnn.selectOne("SELECT COUNT(*) FROM DTKP2_D")->value(0).toInt64()));
 
-    // open: the window made, its kind opened and shown (best of three)
+    // open: the window made, its kind opened and shown (best of three; closing it is not timed)
     double open = 1e12, openCpu = 0;
     for (int i = 0; i < 3; ++i) {
+        std::unique_ptr<TDtkp2Form> w;
         const double ms = timed([&] {
-            TDtkp2Form f;
-            f.openKind("1", kCaption);
-            f.show();
+            w = std::make_unique<TDtkp2Form>();
+            w->openKind("1", kCaption);
+            w->show();
             QCoreApplication::processEvents();
-            if (f.qHeader.recordCount() < estimates) throw std::runtime_error("not every estimate read");
         });
+        if (w->qHeader.recordCount() < estimates) throw std::runtime_error("not every estimate read");
         if (ms < open) open = ms, openCpu = lastCpuMs;
     }
     lastCpuMs = openCpu;
     report("open the window", estimates, open, 500);
+    // its floor: the same rows in the same order fetched whole by plain SQL (the window reads every
+    // estimate of the kind, so this part grows with their number)
+    const double floorMs = timed([&] {
+        fb::Statement st(u.dm->Cnn,
+                         "SELECT * FROM DTKP2_H WHERE NAM = :Y AND LOAI_DT = '1' ORDER BY NGAY_QD");
+        st.setParam("Y", kYear);
+        st.execute();
+        const int columns = int(st.columns().size());
+        int nulls = 0;
+        while (st.fetch())
+            for (int c = 0; c < columns; ++c) nulls += st.value(c).isNull();
+    });
+    std::printf("%-34s %6d estimates  %9.2f ms (cpu %8.2f)   open x%.2f   load %.1f\n",
+                "  the same rows by plain SQL", estimates, floorMs, lastCpuMs, open / floorMs, loadAverage());
 
     TDtkp2Form f;
     f.openKind("1", kCaption);
