@@ -230,7 +230,9 @@ int main(int argc, char** argv)
         report("008 run, month 6", month, 4000);
         // what writing that many vouchers and lines costs by itself: the range's entries copied by two
         // plain inserts under other keys, undone afterwards (the floor of the posting alone)
-        auto copied = [&](const char* what, int m1, int m2) -> double {
+        // With committed, the inserts' commit is timed too (the run's own time holds its commit), and the
+        // copies are deleted afterwards.
+        auto copied = [&](const char* what, int m1, int m2, bool committed = false) -> double {
             const QDate d1(kYear, m1, 1);
             const QDate d2 = QDate(kYear, m2, 1).addMonths(1).addDays(-1);
             const fb::Params range{{"Y", kYear}, {"D1", d1}, {"D2", d2}};
@@ -263,10 +265,23 @@ int main(int argc, char** argv)
                             {{"Y", kYear}}, &t)
                            ->value(0)
                            .toInt64();
-            t.rollback();
-            std::printf("%s: %lld D08 vouchers and their lines copied by plain inserts: %.1f s (cpu %.1f)\n",
-                        what, vouchers, copy / 1000.0, lastCpuMs / 1000.0);
-            return copy;
+            const double copyCpu = lastCpuMs;
+            if (!committed) {
+                t.rollback();
+                std::printf(
+                    "%s: %lld D08 vouchers and their lines copied by plain inserts: %.1f s (cpu %.1f)\n",
+                    what, vouchers, copy / 1000.0, copyCpu / 1000.0);
+                return copy;
+            }
+            const double commit = timed([&] { t.commit(); });
+            std::printf(
+                "%s: %lld D08 vouchers and their lines copied by plain inserts and committed: %.1f s (cpu "
+                "%.1f) "
+                "+ commit %.1f s\n",
+                what, vouchers, copy / 1000.0, copyCpu / 1000.0, commit / 1000.0);
+            c.execute("DELETE FROM CTKT_H WHERE NAM = :Y AND MA_CT = 'D08' AND STT_REC >= 500000000",
+                      {{"Y", kYear}});
+            return copy + commit;
         };
         // the whole run (candidates, delete, posting, commit) beside those plain inserts: at most 1.3x
         auto beside = [&](const char* what, double ms, double floorMs) {
@@ -277,6 +292,9 @@ int main(int argc, char** argv)
         const double monthFloor = copied("month 6", 6, 6);
         beside("008 run, months 1..12", all, yearFloor);
         beside("008 run, month 6", month, monthFloor);
+        // the run's time holds its commit, which flushes what it wrote; the floor's rollback does not:
+        // the year again beside the same inserts committed
+        beside("008 run, months 1..12 (floor committed)", all, copied("the year", 1, 12, true));
     }
     return 0;
 }

@@ -22,6 +22,7 @@ DECLARE VARIABLE SNGAY_CT DATE;
 DECLARE VARIABLE SNGAY_HT DATE;
 DECLARE VARIABLE SDG VARCHAR(360);
 DECLARE VARIABLE TKHM VARCHAR(8);
+DECLARE VARIABLE LTKHM VARCHAR(8);
 DECLARE VARIABLE NDV VARCHAR(2);
 DECLARE VARIABLE DV VARCHAR(20);
 DECLARE VARIABLE NCLK VARCHAR(2);
@@ -58,32 +59,28 @@ DECLARE VARIABLE GS3 VARCHAR(2);
 DECLARE VARIABLE MS3 VARCHAR(20);
 DECLARE VARIABLE C3 VARCHAR(20);
 BEGIN
-  -- the ticked lines still in the journal: a year's together, and within it a source voucher's lines
-  -- together in the order of the list (they carry their voucher's date and number). Only the keys go
-  -- through the sort; each row is then read by its key: the texts carried through a sort at full width
-  -- cost more than reading each row again
+  -- the ticked lines in the order of the list: a source voucher's lines together (they carry their
+  -- voucher's date and number). Only the keys go through the sort, and only the list's: a run lists
+  -- one year, so the year needs no place in it. Each line is then read by its key (one gone from the
+  -- journal is skipped) and its voucher once, at its first line (the voucher exists while the line
+  -- does); the estimate account's detail groups are read once per account
   FOR SELECT Q.STT_REC0OLD, Q.STT_RECOLD, Q.TK_HM
         FROM TMPDK0082 Q
-        JOIN CTKT_D Z ON Z.STT_REC0 = Q.STT_REC0OLD AND Z.STT_REC = Q.STT_RECOLD
-        JOIN CTKT_H R ON R.STT_REC = Q.STT_RECOLD
         WHERE Q.IDRANDOM = :PIDRD AND Q.CHECKDK = 1 AND Q.TK_HM IS NOT NULL
-        PLAN SORT (JOIN (Q INDEX (PK_TMPDK0082), Z INDEX (PK_CTKT_D), R INDEX (PK_CTKT_H)))
-        ORDER BY Z.NAM, Q.NGAY_CT, Q.SO_CT, Q.STT_RECOLD, Q.STT_REC0OLD
+        PLAN SORT (Q INDEX (PK_TMPDK0082))
+        ORDER BY Q.NGAY_CT, Q.SO_CT, Q.STT_RECOLD, Q.STT_REC0OLD
         INTO :REC0, :REC, :TKHM
   DO
   BEGIN
-    SELECT L.NAM, S.NGAY_CT, S.NGAY_HT, S.DIEN_GIAI,
-           L.NHOM_DV, L.MA_DV, L.NHOM_CLK, L.MA_CLK, L.NHOM_CTMT, L.MA_CTMT, L.NHOM_NV, L.MA_NV, L.TIEN,
+    SELECT L.NAM, L.NHOM_DV, L.MA_DV, L.NHOM_CLK, L.MA_CLK, L.NHOM_CTMT, L.MA_CTMT, L.NHOM_NV, L.MA_NV, L.TIEN,
            L.NOI_DUNG, IIF(EXISTS (SELECT 1 FROM DK008 K WHERE K.NAM = L.NAM AND K.TK_NGUON = L.TK_CO), 0, 1),
            L.NHOM_NO1, L.MA_NO1, L.NHOM_CO1, L.MA_CO1, L.NHOM_NO2, L.MA_NO2, L.NHOM_CO2, L.MA_CO2,
-           L.NHOM_NO3, L.MA_NO3, L.NHOM_CO3, L.MA_CO3, M.NH_DT, M.NH_KM, M.NH_CTK
+           L.NHOM_NO3, L.MA_NO3, L.NHOM_CO3, L.MA_CO3
       FROM CTKT_D L
-      JOIN CTKT_H S ON S.STT_REC = L.STT_REC
-      LEFT JOIN DMTK M ON M.NAM = L.NAM AND M.MA_HIEU = :TKHM
-      WHERE L.STT_REC0 = :REC0
-      INTO :LNAM, :SNGAY_CT, :SNGAY_HT, :SDG, :NDV, :DV, :NCLK, :CLK, :NCTMT, :CTMT, :NNV, :NV,
-           :TIEN, :ND, :TRA, :NN1, :MN1, :NC1, :MC1, :NN2, :MN2, :NC2, :MC2, :NN3, :MN3, :NC3, :MC3,
-           :HG1, :HG2, :HG3;
+      WHERE L.STT_REC0 = :REC0 AND L.STT_REC = :REC
+      INTO :LNAM, :NDV, :DV, :NCLK, :CLK, :NCTMT, :CTMT, :NNV, :NV,
+           :TIEN, :ND, :TRA, :NN1, :MN1, :NC1, :MC1, :NN2, :MN2, :NC2, :MC2, :NN3, :MN3, :NC3, :MC3;
+    IF (ROW_COUNT = 0) THEN CONTINUE;
     IF (LNAM IS DISTINCT FROM NAM) THEN
     BEGIN
       -- a year's first line: the guard keeps other runs out; its lock date and numbering read once
@@ -95,7 +92,18 @@ BEGIN
       SELECT MAXSO_CT FROM GETMAXCT(:NAM, 'CTKT_H', 'D08') INTO :SO;
       SO = COALESCE(SO, 0);
       LREC = NULL;
+      LTKHM = NULL;
     END
+    IF (TKHM IS DISTINCT FROM LTKHM) THEN
+    BEGIN
+      LTKHM = TKHM;
+      HG1 = NULL; HG2 = NULL; HG3 = NULL;
+      SELECT M.NH_DT, M.NH_KM, M.NH_CTK FROM DMTK M WHERE M.NAM = :NAM AND M.MA_HIEU = :TKHM
+        INTO :HG1, :HG2, :HG3;
+    END
+    IF (REC IS DISTINCT FROM LREC) THEN
+      SELECT S.NGAY_CT, S.NGAY_HT, S.DIEN_GIAI FROM CTKT_H S WHERE S.STT_REC = :REC
+        INTO :SNGAY_CT, :SNGAY_HT, :SDG;
     -- a source voucher in the locked period refuses the run, undoing what it wrote
     IF (KHOA IS NOT NULL AND SNGAY_HT <= KHOA) THEN
       EXECUTE PROCEDURE PCHECKKHOA(:NAM, :SNGAY_HT);

@@ -287,6 +287,10 @@ void TEstimateForm::setupQueries()
     qHeader.addCalculatedField(QStringLiteral("LOAI_NH2"), fb::FieldType::Integer);
     if (!hasLines()) qHeader.addCalculatedField(QStringLiteral("TONG"), fb::FieldType::Decimal, 0, 2);
     qHeader.onCalcFields = [this](ds::Dataset& ds) { calcHeader(ds); };
+    // a year's estimates mostly share their account and codes: while they are read, each set of
+    // codes is looked up in the catalogs once (the catalogs do not change meanwhile)
+    qHeader.beforeOpen = [this](ds::Dataset&) { openingNames_.emplace(); };
+    qHeader.afterOpen = [this](ds::Dataset&) { openingNames_.reset(); };
     qHeader.onNewRecord = [this](ds::Dataset& ds) {
         ds.field(QStringLiteral("CT_ID")).setInt64(dm().GetAutoInc(QStringLiteral("G_ID")));
         ds.field(QStringLiteral("LOAI_DT")).setString(fLoai_dt);
@@ -419,36 +423,54 @@ void TEstimateForm::bindCodeBox(QLineEdit* box, const QString&, std::function<bo
 
 void TEstimateForm::calcHeader(ds::Dataset& d)
 {
-    TVukDMDFORM& m = dm();
-    auto set = [&](const char* f, const fb::Value& v) {
-        d.field(QString::fromLatin1(f)).setValue(blankToNull(v));
+    // what the names depend on, and what they fill (in this order)
+    static const QStringList inputs{
+        QStringLiteral("TK"),      QStringLiteral("NHOM_SO1"), QStringLiteral("NHOM_SO2"),
+        QStringLiteral("NHOM_DV"), QStringLiteral("MA_DV"),    QStringLiteral("NHOM_CTMT"),
+        QStringLiteral("MA_CTMT"), QStringLiteral("MA_SO1"),   QStringLiteral("MA_SO2")};
+    static const QStringList outputs{
+        QStringLiteral("TEN_TK"),  QStringLiteral("NHOM_SO11"), QStringLiteral("NHOM_SO21"),
+        QStringLiteral("TEN_RG1"), QStringLiteral("TEN_RG2"),   QStringLiteral("STT_ME1"),
+        QStringLiteral("STT_ME2"), QStringLiteral("LOAI_NH1"),  QStringLiteral("LOAI_NH2"),
+        QStringLiteral("TEN_DV"),  QStringLiteral("TEN_CTMT"),  QStringLiteral("TEN_SO1"),
+        QStringLiteral("TEN_SO2")};
+    if (!hasLines()) d.field(QStringLiteral("TONG")).setValue(sumOrNull(d, layout_.amountFields));
+    auto store = [&](const std::vector<fb::Value>& v) {
+        for (int i = 0; i < outputs.size(); ++i) d.field(outputs[i]).setValue(v[i]);
     };
+    QString key;
+    if (openingNames_) {
+        for (const QString& f : inputs) key += text(d, f) + QChar(u'\x1f');
+        if (auto it = openingNames_->constFind(key); it != openingNames_->cend()) return store(*it);
+    }
+    TVukDMDFORM& m = dm();
     const fb::Value tk(text(d, QStringLiteral("TK")));
-    const QStringList key{QStringLiteral("MA_HIEU")};
-    set("TEN_TK", m.qDmtk.lookup(key, {tk}, QStringLiteral("TEN_HIEU")));
-    const fb::Value g1 = blankToNull(m.qDmtk.lookup(key, {tk}, QStringLiteral("NH_DT")));
-    const fb::Value g2 = blankToNull(m.qDmtk.lookup(key, {tk}, QStringLiteral("NH_KM")));
-    set("NHOM_SO11", g1);
-    set("NHOM_SO21", g2);
+    const QStringList keyField{QStringLiteral("MA_HIEU")};
+    const fb::Value g1 = blankToNull(m.qDmtk.lookup(keyField, {tk}, QStringLiteral("NH_DT")));
+    const fb::Value g2 = blankToNull(m.qDmtk.lookup(keyField, {tk}, QStringLiteral("NH_KM")));
     const QStringList grp{QStringLiteral("STT_NH")};
-    set("TEN_RG1", m.qDmnh.lookup(grp, {g1}, QStringLiteral("TEN_RG")));
-    set("TEN_RG2", m.qDmnh.lookup(grp, {g2}, QStringLiteral("TEN_RG")));
     const fb::Value s1(text(d, QStringLiteral("NHOM_SO1"))), s2(text(d, QStringLiteral("NHOM_SO2")));
-    set("STT_ME1", m.qDmnh.lookup(grp, {s1}, QStringLiteral("STT_ME")));
-    set("STT_ME2", m.qDmnh.lookup(grp, {s2}, QStringLiteral("STT_ME")));
-    d.field(QStringLiteral("LOAI_NH1")).setValue(m.qDmnh.lookup(grp, {s1}, QStringLiteral("LOAI_NH")));
-    d.field(QStringLiteral("LOAI_NH2")).setValue(m.qDmnh.lookup(grp, {s2}, QStringLiteral("LOAI_NH")));
     const QStringList code{QStringLiteral("STT_NH"), QStringLiteral("MA_HIEU")};
     auto name = [&](const fb::Value& group, const char* codeField) {
-        return m.qDmFull.lookup(
+        return blankToNull(m.qDmFull.lookup(
             code, {fb::Value(group.toString()), fb::Value(text(d, QString::fromLatin1(codeField)))},
-            QStringLiteral("TEN_HIEU"));
+            QStringLiteral("TEN_HIEU")));
     };
-    set("TEN_DV", name(fb::Value(text(d, QStringLiteral("NHOM_DV"))), "MA_DV"));
-    set("TEN_CTMT", name(fb::Value(text(d, QStringLiteral("NHOM_CTMT"))), "MA_CTMT"));
-    set("TEN_SO1", name(g1, "MA_SO1"));
-    set("TEN_SO2", name(g2, "MA_SO2"));
-    if (!hasLines()) d.field(QStringLiteral("TONG")).setValue(sumOrNull(d, layout_.amountFields));
+    std::vector<fb::Value> v{blankToNull(m.qDmtk.lookup(keyField, {tk}, QStringLiteral("TEN_HIEU"))),
+                             g1,
+                             g2,
+                             blankToNull(m.qDmnh.lookup(grp, {g1}, QStringLiteral("TEN_RG"))),
+                             blankToNull(m.qDmnh.lookup(grp, {g2}, QStringLiteral("TEN_RG"))),
+                             blankToNull(m.qDmnh.lookup(grp, {s1}, QStringLiteral("STT_ME"))),
+                             blankToNull(m.qDmnh.lookup(grp, {s2}, QStringLiteral("STT_ME"))),
+                             m.qDmnh.lookup(grp, {s1}, QStringLiteral("LOAI_NH")),
+                             m.qDmnh.lookup(grp, {s2}, QStringLiteral("LOAI_NH")),
+                             name(fb::Value(text(d, QStringLiteral("NHOM_DV"))), "MA_DV"),
+                             name(fb::Value(text(d, QStringLiteral("NHOM_CTMT"))), "MA_CTMT"),
+                             name(g1, "MA_SO1"),
+                             name(g2, "MA_SO2")};
+    store(v);
+    if (openingNames_) openingNames_->insert(key, std::move(v));
 }
 
 void TEstimateForm::openKind(const QString& kind, const QString& caption)

@@ -12,9 +12,12 @@
 // Nothing holds a transaction while the user types: the save and the delete open and end their own.
 // A header row is written only when its values still are what this window read (see the update
 // statement), so two users on one estimate cannot overwrite each other silently.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "budget/BudgetCommon.h"
 #include "forms/base/BaseDmForm.h"
@@ -141,6 +144,8 @@ private:
     FocusMover focus_;
     bool asking_ = false;
     bool questionFailed_ = false;
+    // the names of each set of header codes, while the header rows are read
+    std::optional<QHash<QString, std::vector<fb::Value>>> openingNames_;
 };
 
 // Exact sum of the amounts, NULL when any is NULL (the TONG column).

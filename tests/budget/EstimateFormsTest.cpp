@@ -533,4 +533,51 @@ TEST_F(Estimates, TwoUsersNeitherWaitsAndAConflictIsShownOnceWithTheTypingKept)
     EXPECT_EQ(value("SELECT SO_CT FROM DTKP1_H WHERE CT_ID = " + id), "B2");
 }
 
+TEST_F(Estimates, EachEstimateShowsTheNamesOfItsOwnCodesAsTheCatalogsHoldThem)
+{
+    dm->Cnn.execute(
+        "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '02', 'DV2', 'Đơn vị 2', "
+        "'C')");
+    // the first and the last share their codes, the middle one has its own
+    const char* rows[][3] = {{"E1", "461211", "DV1"}, {"E2", "461212", "DV2"}, {"E3", "461211", "DV1"}};
+    int id = 0;
+    for (const auto& r : rows)
+        dm->Cnn.execute(
+            QStringLiteral("INSERT INTO DTKP2_H (NAM, CT_ID, SO_CT, NGAY_QD, LOAI_DT, TK, NHOM_DV, "
+                           "MA_DV) VALUES (2026, %1, '%2', '2026-02-0%1', '1', '%3', '02', '%4')")
+                .arg(++id)
+                .arg(QLatin1String(r[0]), QLatin1String(r[1]), QLatin1String(r[2])));
+    auto shown = [](TEstimateForm& f) {
+        QStringList out;
+        for (f.qHeader.first(); !f.qHeader.eof(); f.qHeader.next())
+            out << f.qHeader.field("SO_CT").asString() + ":" + f.qHeader.field("TEN_TK").asString() + ":" +
+                       f.qHeader.field("TEN_DV").asString();
+        return out;
+    };
+    auto expected = [&] {
+        QStringList out;
+        for (const auto& r : rows)
+            out << QString::fromLatin1(r[0]) + ":" +
+                       value(QStringLiteral("SELECT TEN_HIEU FROM DMTK WHERE NAM = 2026 AND MA_HIEU = '%1'")
+                                 .arg(QLatin1String(r[1]))) +
+                       ":" +
+                       value(QStringLiteral("SELECT TEN_HIEU FROM DM WHERE NAM = 2026 AND STT_NH = '02' AND "
+                                            "MA_HIEU = '%1'")
+                                 .arg(QLatin1String(r[2])));
+        return out;
+    };
+    {
+        TDtkp2Form f;
+        f.openKind("1", "Nhập dự toán giao theo mục");
+        EXPECT_EQ(shown(f), expected());
+    }
+    // renamed meanwhile: the next window shows the new name
+    dm->Cnn.execute(
+        "UPDATE DM SET TEN_HIEU = 'Đơn vị mới' WHERE NAM = 2026 AND STT_NH = '02' AND MA_HIEU = 'DV2'");
+    TDtkp2Form g;
+    g.openKind("1", "Nhập dự toán giao theo mục");
+    EXPECT_EQ(shown(g), expected());
+    EXPECT_TRUE(shown(g)[1].endsWith(":Đơn vị mới"));
+}
+
 }  // namespace

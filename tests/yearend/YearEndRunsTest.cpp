@@ -336,6 +336,17 @@ TEST_F(Entries008, DrawingsAdvancesAndRefundsPostSingleSidedEntries)
     EXPECT_EQ(entries(), QStringList{});
 }
 
+TEST_F(Entries008, AVoucherDeletedWhileItsLinesAreListedIsSkippedWhole)
+{
+    create([this](int i) {
+        if (i == 0) dm->Cnn.execute("DELETE FROM CTKT_H WHERE NAM = 2026 AND SO_CT = 'V2'");
+        return 1;
+    });
+    // numbered on without it, and no entry voucher is left without its lines
+    EXPECT_EQ(entries(), (QStringList{may[0], "2|2026-05-12|V3||N00812|22|12|11|6001|-|-300000|K"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_H WHERE MA_CT = 'D08'"), 2);
+}
+
 TEST_F(Entries008, ALongRangeListsTheLinesItsMonthsListOneByOne)
 {
     // a range of a month or two reads the vouchers by date, a longer one the source accounts' lines
