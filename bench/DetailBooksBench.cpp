@@ -8,6 +8,8 @@
 // figure is the best of three runs, wall and CPU time, with the load average and the peak resident
 // memory.
 // VUK_BENCH_ONLY (a part of a book's name) runs that book alone, and checks its floor alone.
+// VUK_BENCH_KEEP=1 keeps the folder of the generated year; VUK_BENCH_DB=<its DATA/VUK.FDB> runs on a
+// copy of it, to time two versions of a procedure on the same year.
 //   cmake -DVUK_BUILD_BENCH=ON ... && QT_QPA_PLATFORM=offscreen build-bench/bin/detail_books_bench
 #include <sys/resource.h>
 
@@ -267,33 +269,37 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    BenchUnit unit;
+    const QString kept = qEnvironmentVariable("VUK_BENCH_DB");
+    BenchUnit unit(kept);
     fb::Connection& c = unit.dm->Cnn;
     long long lines = qEnvironmentVariableIntValue("VUK_BENCH_LINES");
     if (lines <= 0) lines = 1'000'000;
-    c.execute("EXECUTE PROCEDURE PNAMMOI(:NAM)", {{"NAM", kYear}});
     QElapsedTimer gen;
     gen.start();
-    generateBookYear(c, kYear, lines);
-    // Treasury advances on the funding lines: a quarter of the vouchers are advances, half of the
-    // advances drawn are settled ten days on; the lines carry a chapter-type-item code and an item.
-    c.execute(
-        "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:NAM, '01', '422070072', 'CLK', "
-        "'C')",
-        {{"NAM", kYear}});
-    c.execute("UPDATE CTKT_H SET TAM_UNG = IIF(MOD(STT_REC, 4) = 0, 1, 0) WHERE NAM = :NAM",
-              {{"NAM", kYear}});
-    c.execute(
-        "UPDATE CTKT_D D SET NHOM_CLK = '01', MA_CLK = '422070072', NHOM_CO3 = '11', "
-        "MA_CO3 = DECODE(MOD(STT_REC0, 3), 0, '6001', 1, '6101', '6501'), "
-        "TT_TU = IIF(MOD(STT_REC0, 2) = 0, 'C', NULL), "
-        "NGAY_TT = IIF(MOD(STT_REC0, 2) = 0, (SELECT DATEADD(10 DAY TO H.NGAY_HT) FROM CTKT_H H "
-        "WHERE H.STT_REC = D.STT_REC), NULL) WHERE NAM = :NAM AND TK_CO STARTING WITH '4612'",
-        {{"NAM", kYear}});
-    c.execute(
-        "UPDATE CTKT_D SET NHOM_CLK = '01', MA_CLK = '422070072', NHOM_NO3 = '11', MA_NO3 = '6001' "
-        "WHERE NAM = :NAM AND TK_NO STARTING WITH '4612'",
-        {{"NAM", kYear}});
+    if (kept.isEmpty()) {
+        c.execute("EXECUTE PROCEDURE PNAMMOI(:NAM)", {{"NAM", kYear}});
+        generateBookYear(c, kYear, lines);
+        // Treasury advances on the funding lines: a quarter of the vouchers are advances, half of the
+        // advances drawn are settled ten days on; the lines carry a chapter-type-item code and an item.
+        c.execute(
+            "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:NAM, '01', '422070072', "
+            "'CLK', "
+            "'C')",
+            {{"NAM", kYear}});
+        c.execute("UPDATE CTKT_H SET TAM_UNG = IIF(MOD(STT_REC, 4) = 0, 1, 0) WHERE NAM = :NAM",
+                  {{"NAM", kYear}});
+        c.execute(
+            "UPDATE CTKT_D D SET NHOM_CLK = '01', MA_CLK = '422070072', NHOM_CO3 = '11', "
+            "MA_CO3 = DECODE(MOD(STT_REC0, 3), 0, '6001', 1, '6101', '6501'), "
+            "TT_TU = IIF(MOD(STT_REC0, 2) = 0, 'C', NULL), "
+            "NGAY_TT = IIF(MOD(STT_REC0, 2) = 0, (SELECT DATEADD(10 DAY TO H.NGAY_HT) FROM CTKT_H H "
+            "WHERE H.STT_REC = D.STT_REC), NULL) WHERE NAM = :NAM AND TK_CO STARTING WITH '4612'",
+            {{"NAM", kYear}});
+        c.execute(
+            "UPDATE CTKT_D SET NHOM_CLK = '01', MA_CLK = '422070072', NHOM_NO3 = '11', MA_NO3 = '6001' "
+            "WHERE NAM = :NAM AND TK_NO STARTING WITH '4612'",
+            {{"NAM", kYear}});
+    }
     std::printf("generated %lld lines in %.0f s (load %s)\n", lines, gen.elapsed() / 1000.0,
                 qPrintable(load()));
 

@@ -61,6 +61,7 @@ BEGIN
   DU_NO2 = DU_NO1; DU_CO2 = DU_CO1;
   SUSPEND;
 
+  -- kept inline here and in the entries below: 1.34x through PJOURNAL (200k lines)
   -- The debits of the year before the period, split the same way, for the cumulative row.
   IF (D1 > Y1) THEN
     SELECT SUM(IIF(D.TK_CO STARTING WITH '333', COALESCE(D.TIEN, 0), 0)),

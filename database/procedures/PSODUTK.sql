@@ -108,6 +108,7 @@ BEGIN
   K_S2 = IIF(G_S2 = 1 OR PMA_SO2 IS NOT NULL, 1, 0);
   K_S3 = IIF(G_S3 = 1 OR PMA_SO3 IS NOT NULL, 1, 0);
 
+  -- kept inline: 7.7x through PJOURNAL for every account, 1.2x for one (200k lines)
   -- Journal lines of the year up to PNGAY2; B tells the lines before the period (0) from those in it.
   -- A period covering the whole year needs neither the header nor B.
   SRC = 'CTKT_D D';

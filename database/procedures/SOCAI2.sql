@@ -42,6 +42,7 @@ DECLARE VARIABLE LONGT SMALLINT;
 -- first line). The lines of the account, each side through its own account index, in the period
 -- with their voucher. A sort holds its rows at their declared widths, so the texts are carried as
 -- bytes no wider than most texts are; a longer one (LONGT 1) is read again by key after the sort.
+-- kept inline: 1.57x through PJOURNAL (200k lines), here and in C_GOP
 DECLARE C_DONG CURSOR FOR (
   SELECT * FROM (
     SELECT H.STT_REC, H.SO_CT,

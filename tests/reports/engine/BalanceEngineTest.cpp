@@ -223,6 +223,74 @@ TEST_F(BalanceEngine, UnknownGroupingIsRefused)
         fb::Error);
 }
 
+// The shared line selection: one row per line and side asked for, the detail codes and their filter
+// on the row's own side, the posting date bounds, and every account when none is named.
+TEST_F(BalanceEngine, JournalSelectionGivesEachSideOfALine)
+{
+    createBookFixture(db);
+    const QDate y1(kBookYear, 1, 1), y2(kBookYear, 12, 31);
+    struct Case {
+        const char* name;
+        fb::Value tk;
+        int side;
+        QDate d1, d2;
+        fb::Value so1;
+        QStringList rows;  // STT_REC0 LOAI_PS TK TK_DU MA_SO1 NGAY_HT, by line and side
+    } cases[] = {
+        {"both sides of 111, the transfer twice",
+         "111",
+         3,
+         y1,
+         y2,
+         {},
+         {"1001 1 1111 461211 - 2024-01-15", "1101 2 1111 661211 - 2024-02-10",
+          "1201 2 1111 3311 - 2024-04-05", "1301 1 1112 1111 - 2024-04-20", "1301 2 1111 1112 - 2024-04-20",
+          "1601 1 1111 461211 - 2024-07-01"}},
+        {"debits of 111 in the second quarter",
+         "111",
+         1,
+         QDate(kBookYear, 4, 1),
+         QDate(kBookYear, 6, 30),
+         {},
+         {"1301 1 1112 1111 - 2024-04-20"}},
+        {"3311 of supplier B: the code of the credit side only",
+         "3311",
+         3,
+         y1,
+         y2,
+         "NCC_B",
+         {"1401 2 3311 661211 NCC_B 2024-05-03"}},
+        {"every credit from May: a single-sided line has none",
+         {},
+         2,
+         QDate(kBookYear, 5, 1),
+         {},
+         {},
+         {"1401 2 3311 661211 NCC_B 2024-05-03", "1601 2 461211 1111 - 2024-07-01"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fb::Statement st(
+            db,
+            "SELECT STT_REC0, LOAI_PS, TK, TK_DU, COALESCE(MA_SO1, '-'), NGAY_HT FROM "
+            "PJOURNAL(:NAM, :D1, :D2, :TK, :SIDE, NULL, NULL, NULL, NULL, NULL, NULL, :SO1, NULL, "
+            "NULL) ORDER BY 1, 2");
+        st.setParams({{"NAM", kBookYear},
+                      {"D1", c.d1.isValid() ? fb::Value(c.d1) : fb::Value()},
+                      {"D2", c.d2.isValid() ? fb::Value(c.d2) : fb::Value()},
+                      {"TK", c.tk},
+                      {"SIDE", c.side},
+                      {"SO1", c.so1}});
+        st.execute();
+        QStringList rows;
+        while (st.fetch())
+            rows << QStringList{st.value(0).toString(), st.value(1).toString(),
+                                st.value(2).toString(), st.value(3).toString(),
+                                st.value(4).toString(), st.value(5).toDate().toString(Qt::ISODate)}
+                        .join(' ');
+        EXPECT_EQ(rows, c.rows);
+    }
+}
 // A generated year over a handful of accounts: every account's figures equal plain sums of the
 // same rows, debits equal credits, and closing = opening + debit - credit on the account's side.
 TEST_F(BalanceEngine, GeneratedYearAgreesWithPlainSums)
