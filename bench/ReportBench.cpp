@@ -12,6 +12,7 @@
 // memory, beside the plain SQL floor of the rows (book-of-one-account.sql) and the load.
 // VUK_BENCH_OUT=<folder> keeps the files written.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -208,9 +209,10 @@ double peakMb()
 {
     return statusMb("VmHWM:");
 }
-double rssMb()
+// The heap in use, in MB.
+double heapMb()
 {
-    return statusMb("VmRSS:");
+    return mallinfo2().uordblks / 1048576.0;
 }
 
 struct Step {
@@ -317,34 +319,32 @@ void wholePath(long long lines)
             if (!f.cmdChap_NhanClick()) std::printf("the form refused\n");
             TBASERPForm::setPreviewHandler({});
             (void)f.rp.takePrepared();  // the pages go: the reads below start from the form's rows alone
-            {
-                // The form's reads alone, again, with the parameters the click set: the columns the
-                // templates print, read through a cursor into the report's source.
-                const double before = rssMb();
+            // The form's reads alone, again, with the parameters the click set, beside the same rows
+            // read as before (every column into a dataset), in turn; "held" is the heap the rows keep.
+            ds::Query all(c);
+            const QString sql = f.qKetQua.sql();
+            all.setSql(QStringLiteral("SELECT * FROM ") + sql.mid(sql.indexOf(QStringLiteral(" FROM ")) + 6));
+            for (const auto& [name, value] : f.qKetQua.params()) all.setParam(name, value);
+            for (int round = 0; round < 2; ++round) {
+                f.rKetQua->clear();
+                double held = heapMb();
                 Step s;
                 TBASERPForm::openReportData({&f.qSoDu}, {{&f.qKetQua, f.rKetQua.get()}});
-                s.print("the form's reads (again, alone)",
-                        QStringLiteral("%1 rows x %2 columns, %3 MB held before")
+                s.print("the form's reads (columns, cursor)",
+                        QStringLiteral("%1 rows x %2 columns, %3 MB held")
                             .arg(f.rKetQua->rowCount())
                             .arg(f.rKetQua->fieldCount())
-                            .arg(before, 0, 'f', 0));
-            }
-            f.rKetQua->clear();
-            {
-                // The same rows as the form read them before: every column into a dataset.
-                ds::Query all(c);
-                const QString sql = f.qKetQua.sql();
-                all.setSql(QStringLiteral("SELECT * FROM ") +
-                           sql.mid(sql.indexOf(QStringLiteral(" FROM ")) + 6));
-                for (const auto& [name, value] : f.qKetQua.params()) all.setParam(name, value);
-                const double before = rssMb();
-                Step s;
+                            .arg(heapMb() - held, 0, 'f', 0));
+                f.rKetQua->clear();
+                held = heapMb();
+                Step t;
                 TBASERPForm::openReportData({&all, &f.qSoDu});
-                s.print("every column into a dataset (as before)",
-                        QStringLiteral("%1 rows x %2 columns, %3 MB held before")
+                t.print("every column into a dataset (as before)",
+                        QStringLiteral("%1 rows x %2 columns, %3 MB held")
                             .arg(all.recordCount())
                             .arg(all.fieldCount())
-                            .arg(before, 0, 'f', 0));
+                            .arg(heapMb() - held, 0, 'f', 0));
+                all.close();
             }
         });
         cat.cxButton1Click();
