@@ -12,6 +12,7 @@
 // memory, beside the plain SQL floor of the rows (book-of-one-account.sql) and the load.
 // VUK_BENCH_OUT=<folder> keeps the files written.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -26,10 +27,12 @@
 
 #include "BenchUnit.h"
 #include "BookYear.h"
+#include "platform/data/Query.h"
 #include "platform/fb/Statement.h"
 #include "platform/report/Export.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/Report.h"
+#include "platform/report/StatementSource.h"
 #include "reports/books/Registry.h"
 #include "reports/books/SOCAIFORM.h"
 #include "reports/framework/BAOCAO.h"
@@ -193,13 +196,23 @@ void resetPeak()
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
-double peakMb()
+// A memory figure of /proc/self/status ("VmHWM:" the peak, "VmRSS:" now), in MB.
+double statusMb(const char* key)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(key)) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     return -1;
+}
+double peakMb()
+{
+    return statusMb("VmHWM:");
+}
+// The heap in use, in MB.
+double heapMb()
+{
+    return mallinfo2().uordblks / 1048576.0;
 }
 
 struct Step {
@@ -305,13 +318,33 @@ void wholePath(long long lines)
             });
             if (!f.cmdChap_NhanClick()) std::printf("the form refused\n");
             TBASERPForm::setPreviewHandler({});
-            {
-                // The form's reads alone, again, with the parameters the click set.
+            (void)f.rp.takePrepared();  // the pages go: the reads below start from the form's rows alone
+            // The form's reads alone, again, with the parameters the click set, beside the same rows
+            // read as before (every column into a dataset), in turn; "held" is the heap the rows keep.
+            ds::Query all(c);
+            const QString sql = f.qKetQua.sql();
+            all.setSql(QStringLiteral("SELECT * FROM ") + sql.mid(sql.indexOf(QStringLiteral(" FROM ")) + 6));
+            for (const auto& [name, value] : f.qKetQua.params()) all.setParam(name, value);
+            for (int round = 0; round < 2; ++round) {
+                f.rKetQua->clear();
+                double held = heapMb();
                 Step s;
-                TBASERPForm::openReportData({&f.qKetQua, &f.qSoDu});
-                s.print("the form's reads (again, alone)", QStringLiteral("%1 rows x %2 columns")
-                                                               .arg(f.qKetQua.recordCount())
-                                                               .arg(f.qKetQua.fieldCount()));
+                TBASERPForm::openReportData({&f.qSoDu}, {{&f.qKetQua, f.rKetQua.get()}});
+                s.print("the form's reads (columns, cursor)",
+                        QStringLiteral("%1 rows x %2 columns, %3 MB held")
+                            .arg(f.rKetQua->rowCount())
+                            .arg(f.rKetQua->fieldCount())
+                            .arg(heapMb() - held, 0, 'f', 0));
+                f.rKetQua->clear();
+                held = heapMb();
+                Step t;
+                TBASERPForm::openReportData({&all, &f.qSoDu});
+                t.print("every column into a dataset (as before)",
+                        QStringLiteral("%1 rows x %2 columns, %3 MB held")
+                            .arg(all.recordCount())
+                            .arg(all.fieldCount())
+                            .arg(heapMb() - held, 0, 'f', 0));
+                all.close();
             }
         });
         cat.cxButton1Click();

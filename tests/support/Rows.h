@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/data/Dataset.h"
+#include "platform/report/StatementSource.h"
 
 namespace vuk::test {
 
@@ -16,6 +17,18 @@ inline std::string rowsOf(const ds::Dataset& d, const QStringList& fields)
     for (int r = 0; r < d.recordCount(); ++r) {
         QStringList cells;
         for (const QString& f : fields) cells << d.valueAt(r, d.field(f).index()).toString();
+        out << cells.join('|');
+    }
+    return out.join('\n').toStdString();
+}
+
+// The same of rows a form read straight into a report source.
+inline std::string rowsOf(const rpt::StatementSource& s, const QStringList& fields)
+{
+    QStringList out;
+    for (int r = 0; r < s.rowCount(); ++r) {
+        QStringList cells;
+        for (const QString& f : fields) cells << s.dbValue(r, s.fieldIndex(f)).toString();
         out << cells.join('|');
     }
     return out.join('\n').toStdString();

@@ -30,7 +30,12 @@ QString DatasetSource::fieldLabel(int field) const
 
 FieldKind DatasetSource::fieldKind(int field) const
 {
-    switch (ds_.field(field).type()) {
+    return fieldKindOf(ds_.field(field).type());
+}
+
+FieldKind fieldKindOf(fb::FieldType type)
+{
+    switch (type) {
         case fb::FieldType::String:
         case fb::FieldType::TextBlob:
             return FieldKind::Text;
@@ -51,7 +56,11 @@ FieldKind DatasetSource::fieldKind(int field) const
 
 Value DatasetSource::cell(int row, int field) const
 {
-    const fb::Value& v = ds_.valueAt(row, field);
+    return reportValue(ds_.valueAt(row, field));
+}
+
+Value reportValue(const fb::Value& v)
+{
     switch (v.kind()) {
         case fb::Value::Kind::Null:
             return Value();
@@ -79,7 +88,11 @@ Value DatasetSource::cell(int row, int field) const
 
 QVariant DatasetSource::value(int row, int field) const
 {
-    const Value v = cell(row, field);
+    return variantOf(cell(row, field));
+}
+
+QVariant variantOf(const Value& v)
+{
     switch (v.type()) {
         case Value::Null:
             return QVariant();

@@ -10,10 +10,14 @@
 // row it prints, so the detail holds that row's rows when its band runs.
 #include <memory>
 
+#include "platform/fb/Types.h"
 #include "platform/report/DataSource.h"
 
 namespace ds {
 class Dataset;
+}
+namespace fb {
+class Value;
 }
 
 namespace rpt {
@@ -38,6 +42,12 @@ private:
     ds::Dataset& ds_;
     int options_;
 };
+
+// How a database column reaches the report: its kind, its value (money exact), and the value as
+// value() gives it (numbers as decimal text). Shared with the sources read straight from a cursor.
+FieldKind fieldKindOf(fb::FieldType type);
+Value reportValue(const fb::Value& v);
+QVariant variantOf(const Value& v);
 
 inline std::shared_ptr<DatasetSource> datasetSource(ds::Dataset& dataset, int options = DatasetSource::Plain)
 {

@@ -13,6 +13,7 @@
 #include "data/VukDMDFORM.h"
 #include "lookup/QzLookup.h"
 #include "platform/report/DatasetSource.h"
+#include "platform/report/StatementSource.h"
 #include "reports/framework/BookRun.h"
 #include "reports/framework/FMS.h"
 #include "reports/framework/FTG.h"
@@ -23,8 +24,20 @@ const char* kSoCai2 =
     "SOCAI2(:PMA_DV2, :CHECKNO, :CHECKCO, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, "
     ":PTK, :PMA_SO1, :PMA_SO2, :PMA_SO3, :PMA_TTE, :PORDERBY, :PLOAISL, :PLOAI_DG)";
 
+// The entry columns the book templates of these forms print (SOCAI, SOCHITIET, SOQUY, SOCAINT,
+// SOCAISL), the content last: the unit book gives its own. The long texts the templates do not print
+// (description, payer, unit name) stay in the database.
+const char* kSoCai2Columns =
+    "SO_CT, NGAY_CT, NGAY_HT, TK_DU, LOAI_PS, PS_NO, PS_CO, PS_NO_L, PS_CO_L, PS_NO_NT, PS_CO_NT, GIA, "
+    "TY_GIA, DU_NO2, DU_CO2, DU_NO2_L, DU_CO2_L, DU_NO2_NT, DU_CO2_NT, ";
+
+// The balances the templates print: opening, period, year to date and closing, in money, quantity
+// and foreign currency.
 const char* kPdu1tk =
-    "SELECT * FROM PDU1TK(:PMA_DV2, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PTK, "
+    "SELECT DU_NO1, DU_CO1, PS_NO, PS_CO, LK_NO, LK_CO, DU_NO2, DU_CO2, DU_NO1_L, DU_CO1_L, PS_NO_L, "
+    "PS_CO_L, LK_NO_L, LK_CO_L, DU_NO2_L, DU_CO2_L, DU_NO1_NT, DU_CO1_NT, PS_NO_NT, PS_CO_NT, LK_NO_NT, "
+    "LK_CO_NT, DU_NO2_NT, DU_CO2_NT "
+    "FROM PDU1TK(:PMA_DV2, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PTK, "
     ":PMA_SO1, :PMA_SO2, :PMA_SO3, :PMA_TTE)";
 
 // The balances of every account of the period, one row per account and balance side.
@@ -37,8 +50,10 @@ const char* kSoDuX =
     "LEFT JOIN DMTK T ON T.NAM = :PNAM AND T.MA_HIEU = P.TK "
     "GROUP BY P.TK, P.DANG_DU, T.TEN_HIEU ORDER BY 1";
 
+// TK ties each entry to its account's section.
 const char* kSoCaiX =
-    "SELECT * FROM SOCAIX(:PMA_DV2, :PNAM, :PNGAY1, :PNGAY2, :MA_DT, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV) "
+    "SELECT TK, SO_CT, NGAY_CT, NGAY_HT, TK_DU, NOI_DUNG, PS_NO, PS_CO FROM SOCAIX(:PMA_DV2, :PNAM, :PNGAY1, "
+    ":PNGAY2, :MA_DT, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV) "
     "ORDER BY TK, NGAY_CT, SO_CTN";
 
 QGridLayout* titleRow(QWidget* area, QLabel*& label, const QString& caption, QLineEdit*& box)
@@ -57,7 +72,10 @@ QGridLayout* titleRow(QWidget* area, QLabel*& label, const QString& caption, QLi
 // ---- TSOCAIFORM ----------------------------------------------------------------------------
 
 TSOCAIFORM::TSOCAIFORM(QWidget* parent)
-    : TBASERPForm(parent), qKetQua(VukDMDFORM->Cnn), qSoDu(VukDMDFORM->Cnn)
+    : TBASERPForm(parent),
+      qKetQua(VukDMDFORM->Cnn),
+      qSoDu(VukDMDFORM->Cnn),
+      rKetQua(std::make_shared<rpt::StatementSource>())
 {
     qKetQua.setObjectName(QStringLiteral("qKetQua"));
     qSoDu.setObjectName(QStringLiteral("qSoDu"));
@@ -97,20 +115,16 @@ int TSOCAIFORM::orderOf(const QString& account, const QString& side)
 
 QString TSOCAIFORM::entrySql() const
 {
-    return QStringLiteral("SELECT * FROM ") + QString::fromLatin1(kSoCai2);
+    return QStringLiteral("SELECT ") + QString::fromLatin1(kSoCai2Columns) +
+           QStringLiteral("NOI_DUNG FROM ") + QString::fromLatin1(kSoCai2);
 }
 
 QString TSOCAIDVFORM::entrySql() const
 {
-    return QStringLiteral(
-               "SELECT SO_CT, NGAY_CT, NGAY_HT, SO_CTGS, DIEN_GIAI, ONG_BA, TK_DU, SL, GIA, TIEN, GIA_NT, "
-               "MA_TTE, "
-               "TY_GIA, TIEN_NT, PS_NO, PS_CO, PS_NO_L, PS_CO_L, PS_NO_NT, PS_CO_NT, "
+    return QStringLiteral("SELECT ") + QString::fromLatin1(kSoCai2Columns) +
+           QStringLiteral(
                "CAST(CASE WHEN NOI_DUNG IS NULL THEN TEN_DV WHEN TEN_DV IS NULL THEN NOI_DUNG "
-               "ELSE NOI_DUNG || ' - ' || TEN_DV END AS VARCHAR(600)) AS NOI_DUNG, "
-               "DU_NO2, DU_CO2, DU_NO2_L, DU_CO2_L, DU_NO2_NT, DU_CO2_NT, LOAI_PS, SO_CTN, STT_REC, MA_DV, "
-               "TEN_DV, "
-               "NHOM_DV FROM ") +
+               "ELSE NOI_DUNG || ' - ' || TEN_DV END AS VARCHAR(600)) AS NOI_DUNG FROM ") +
            QString::fromLatin1(kSoCai2);
 }
 
@@ -147,8 +161,8 @@ bool TSOCAIFORM::cmdChap_NhanClick()
     books::setPeriod(qSoDu, *TFTG21);
     books::setFilters(qSoDu, *TFMS1, true);
     qSoDu.setParam(QStringLiteral("PTK"), fb::Value(tk));
-    if (!openReportData({&qKetQua, &qSoDu})) return false;
-    rp.setDataSource(QStringLiteral("rDS"), rpt::datasetSource(qKetQua));
+    if (!openReportData({&qSoDu}, {{&qKetQua, rKetQua.get()}})) return false;
+    rp.setDataSource(QStringLiteral("rDS"), rKetQua);
     rp.setDataSource(QStringLiteral("SODU"), rpt::datasetSource(qSoDu));
 
     rp.setMemoText(QStringLiteral("txtTITLE"), UpperCaseVN(txtTitle->text()));
@@ -167,7 +181,10 @@ bool TSOCAIFORM::cmdChap_NhanClick()
 // ---- TSOCAIXFORM ---------------------------------------------------------------------------
 
 TSOCAIXFORM::TSOCAIXFORM(QWidget* parent)
-    : TBASERPForm(parent), qSoDu(VukDMDFORM->Cnn), qKetQua(VukDMDFORM->Cnn)
+    : TBASERPForm(parent),
+      qSoDu(VukDMDFORM->Cnn),
+      qKetQua(VukDMDFORM->Cnn),
+      rKetQua(std::make_shared<rpt::StatementSource>())
 {
     qSoDu.setObjectName(QStringLiteral("qSoDu"));
     qKetQua.setObjectName(QStringLiteral("qKetQua"));
@@ -219,9 +236,9 @@ bool TSOCAIXFORM::cmdChap_NhanClick()
     books::setPeriod(qKetQua, *TFTG21);
     books::setFilters(qKetQua, *TFMS21, false);
     qKetQua.setParam(QStringLiteral("MA_DT"), fb::Value());
-    if (!openReportData({&qSoDu, &qKetQua})) return false;
+    if (!openReportData({&qSoDu}, {{&qKetQua, rKetQua.get()}})) return false;
     rp.setDataSource(QStringLiteral("SODU"), rpt::datasetSource(qSoDu));
-    rp.setDataSource(QStringLiteral("rDS"), rpt::datasetSource(qKetQua));
+    rp.setDataSource(QStringLiteral("rDS"), rKetQua);
 
     rp.setMemoText(QStringLiteral("txtTITLE"), UpperCaseVN(txtTitle->text()));
     rp.setMemoText(QStringLiteral("txtTHOIGIAN"), TFTG21->lTieuDe2);

@@ -6,6 +6,7 @@
 // summed by account, "SODU") and its entries (SOCAIX, "rDS", tied to the section by TK). The
 // figures come from the database; the forms collect the period and the filters.
 #include <QString>
+#include <memory>
 
 #include "platform/data/Query.h"
 #include "reports/framework/BASERPForm.h"
@@ -32,7 +33,10 @@ public:
     QCheckBox* chkLoai_Dg;
     qint16 lLoai_Bc = 0;
     qint16 lLoaiSl = 0;
+    // qKetQua holds the entry query's text and parameters; its rows are read straight into
+    // rKetQua, what the template prints.
     ds::Query qKetQua, qSoDu;
+    std::shared_ptr<rpt::StatementSource> rKetQua;
 
     bool cmdChap_NhanClick() override;
     void FormShow();
@@ -43,7 +47,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    // The entry query's text; the unit book adds the unit to the content.
+    // The entry query's text: the columns the book templates print; the unit book adds the unit to
+    // the content.
     virtual QString entrySql() const;
 };
 
@@ -72,6 +77,7 @@ public:
     qint16 lLoaiSl = 0;
     QString lDoiTuong;
     ds::Query qSoDu, qKetQua;
+    std::shared_ptr<rpt::StatementSource> rKetQua;
 
     bool cmdChap_NhanClick() override;
     void FormShow();

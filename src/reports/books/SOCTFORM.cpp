@@ -10,17 +10,24 @@
 #include "data/VukDMDFORM.h"
 #include "lookup/QzLookup.h"
 #include "platform/report/DatasetSource.h"
+#include "platform/report/StatementSource.h"
 #include "reports/framework/BookRun.h"
 #include "reports/framework/FMS.h"
 #include "reports/framework/FTG.h"
 
 namespace {
 
+// Each object's balances as the templates print them (SOCT, SOCTSL).
 const char* kPduct =
-    "SELECT * FROM PDUCT(:PLOAI, :PSLVTNT, :PDANGSL, :PSTT_NH, :PMA_DV2, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, "
+    "SELECT MA_DT, TEN_DT, DVT, DU_NO1, DU_CO1, DU_NO1_L, DU_CO1_L, PS_NO, PS_CO, PS_NO_L, PS_CO_L, LK_NO, "
+    "LK_CO, DU_NO2, DU_CO2, DU_NO2_L, DU_CO2_L "
+    "FROM PDUCT(:PLOAI, :PSLVTNT, :PDANGSL, :PSTT_NH, :PMA_DV2, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, "
     ":PMA_CTMT, :PMA_DV, :PMA_NV, :PTK, :PMA_SO1, :PMA_SO2, :PMA_SO3, :PMA_TTE)";
+// The entry columns the templates print; MA_DT0 ties each entry to its object.
 const char* kSoct =
-    "SELECT * FROM SOCT(:PMA_DV2, :CHECKNO, :CHECKCO, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, "
+    "SELECT MA_DT0, SO_CT, NGAY_CT, NGAY_HT, TK_DU, NOI_DUNG, GIA, PS_NO, PS_CO, PS_NO_L, PS_CO_L, DU_NO2, "
+    "DU_CO2, DU_NO2_L, DU_CO2_L "
+    "FROM SOCT(:PMA_DV2, :CHECKNO, :CHECKCO, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, "
     ":PMA_NV, :PTK, :PMA_SO1, :PMA_SO2, :PMA_SO3, :PMA_TTE, :PORDERBY, :PLOAISL, :PLOAI, :MA_DT)";
 const char* kPdu1tk =
     "SELECT * FROM PDU1TK(:PMA_DV2, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PTK, "
@@ -68,7 +75,11 @@ void pickOnly(TFMS& f)
 
 // ---- TSOCTFORM -----------------------------------------------------------------------------
 
-TSOCTFORM::TSOCTFORM(QWidget* parent) : TBASERPForm(parent), qSoDu(VukDMDFORM->Cnn), qKetQua(VukDMDFORM->Cnn)
+TSOCTFORM::TSOCTFORM(QWidget* parent)
+    : TBASERPForm(parent),
+      qSoDu(VukDMDFORM->Cnn),
+      qKetQua(VukDMDFORM->Cnn),
+      rKetQua(std::make_shared<rpt::StatementSource>())
 {
     qSoDu.setObjectName(QStringLiteral("qSoDu"));
     qKetQua.setObjectName(QStringLiteral("qKetQua"));
@@ -123,9 +134,9 @@ bool TSOCTFORM::cmdChap_NhanClick()
     books::setPeriod(qKetQua, *TFTG21);
     books::setFilters(qKetQua, *TFMS21, true);
     qKetQua.setParam(QStringLiteral("PTK"), tk);
-    if (!openReportData({&qSoDu, &qKetQua})) return false;
+    if (!openReportData({&qSoDu}, {{&qKetQua, rKetQua.get()}})) return false;
     rp.setDataSource(QStringLiteral("SODU"), rpt::datasetSource(qSoDu));
-    rp.setDataSource(QStringLiteral("rDS"), rpt::datasetSource(qKetQua));
+    rp.setDataSource(QStringLiteral("rDS"), rKetQua);
     books::fillTitles(rp, txtTitle->text(), TFTG21->lTieuDe2,
                       books::describeFilters(*TFMS21, books::Description::A));
     return showReport();

@@ -7,6 +7,7 @@
 // per counter-account ("rDS"), from the work table PSOCAICTGS fills. TS52FORM: the book of a
 // revenue account with its receipts and what was paid on (PS52, "rDS").
 #include <QString>
+#include <memory>
 
 #include "platform/data/Query.h"
 #include "reports/framework/BASERPForm.h"
@@ -30,7 +31,10 @@ public:
     QLineEdit* txtTitle;
     qint16 lLoaiSl = 0;
     qint16 lLoai_Bc = 0;
+    // qKetQua holds the entry query's text and parameters; its rows are read straight into
+    // rKetQua, what the template prints.
     ds::Query qSoDu, qKetQua;
+    std::shared_ptr<rpt::StatementSource> rKetQua;
 
     bool cmdChap_NhanClick() override;
     void FormShow();

@@ -13,9 +13,11 @@
 #include "forms/base/FormKeys.h"
 #include "platform/data/Query.h"
 #include "platform/fb/Error.h"
+#include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
 #include "platform/fb/TransactionScope.h"
 #include "platform/report/PreviewDialog.h"
+#include "platform/report/StatementSource.h"
 
 using namespace vuk::forms;
 
@@ -154,6 +156,12 @@ bool TBASERPForm::showReport()
 
 bool TBASERPForm::openReportData(std::initializer_list<ds::Query*> queries)
 {
+    return openReportData(queries, {});
+}
+
+bool TBASERPForm::openReportData(std::initializer_list<ds::Query*> queries,
+                                 std::initializer_list<RowRead> reads)
+{
     fb::Connection& cnn = VukDMDFORM->Cnn;
     fb::TransactionOptions o = cnn.transactionOptions();
     o.readOnly = true;
@@ -164,6 +172,19 @@ bool TBASERPForm::openReportData(std::initializer_list<ds::Query*> queries)
                 q->close();
                 q->setTransaction(&tr);
                 q->open();
+            }
+            for (const RowRead& r : reads) {
+                fb::Statement st(cnn, r.query->effectiveSql(), &tr);
+                const fb::Params& given = r.query->params();
+                for (const QString& p : st.paramNames()) {
+                    if (!given.contains(p))
+                        throw ds::DatasetError(QStringLiteral("Chưa đặt giá trị cho tham số %1").arg(p));
+                    st.setParam(p, given.value(p));
+                }
+                for (const auto& [name, value] : given)
+                    if (!st.hasParam(name))
+                        throw ds::DatasetError(QStringLiteral("Câu truy vấn không có tham số %1").arg(name));
+                r.rows->read(st);
             }
         });
     });

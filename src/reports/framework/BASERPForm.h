@@ -21,7 +21,8 @@ class QKeyEvent;
 
 namespace rpt {
 class DataSource;
-}
+class StatementSource;
+}  // namespace rpt
 namespace ds {
 class Dataset;
 class Query;
@@ -75,6 +76,14 @@ public:
     // Opens the queries in one read-only transaction of their own, which ends before anything is
     // shown. A database error has been shown by the connection's error handler; false then.
     static bool openReportData(std::initializer_list<ds::Query*> queries);
+    // The same with SELECTs read straight into report sources through a forward-only cursor, no
+    // dataset between: each runs the text and parameters set on its query, which stays closed.
+    struct RowRead {
+        const ds::Query* query;
+        rpt::StatementSource* rows;
+    };
+    static bool openReportData(std::initializer_list<ds::Query*> queries,
+                               std::initializer_list<RowRead> reads);
 
     // Where prepared reports go instead of the modal preview (tests); empty: the preview.
     using PreviewHandler = std::function<void(TBASERPForm&, const rpt::PreparedReport&)>;

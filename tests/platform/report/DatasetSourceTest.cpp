@@ -8,8 +8,10 @@
 #include "platform/data/MemTable.h"
 #include "platform/data/Query.h"
 #include "platform/fb/Connection.h"
+#include "platform/fb/Statement.h"
 #include "platform/report/DatasetSource.h"
 #include "platform/report/Report.h"
+#include "platform/report/StatementSource.h"
 
 using namespace rpt;
 
@@ -145,6 +147,57 @@ TEST(ReportDatasetSource, DetailQueryFollowsItsMaster)
     EXPECT_EQ(r.prepared().textsOf("dong"), (QStringList{"PT01/1 10,1", "PT02/1 10,1", "PT02/2 20,1",
                                                          "PT04/1 10,1", "PT05/1 10,1", "PT05/2 20,1"}));
     EXPECT_EQ(r.prepared().textsOf("tongct"), QStringList{"80,6"});
+}
+
+TEST(ReportDatasetSource, RowsReadThroughACursorMatchTheQuery)
+{
+    BookDb db;
+    db.cnn.execute("UPDATE CT SET DIEN_GIAI = NULL, SL = NULL WHERE SO_CT = 'PT03'");
+    const QString sql = QStringLiteral(
+        "SELECT SO_CT, NGAY_CT, DIEN_GIAI, TIEN, SL, CAST(CHAR_LENGTH(SO_CT) AS SMALLINT) AS N, "
+        "CAST(NGAY_CT AS TIMESTAMP) + 0.5 AS LUC, CAST(TIEN AS DOUBLE PRECISION) / 4 AS D FROM CT "
+        "WHERE SO_CT <= :DEN ORDER BY SO_CT");
+    ds::Query q(db.cnn);
+    q.setSql(sql);
+    q.setParam("DEN", fb::Value(QStringLiteral("PT59")));
+    q.open();
+    auto rows = std::make_shared<StatementSource>();
+    fb::Statement st(db.cnn, sql);
+    st.setParam("DEN", fb::Value(QStringLiteral("PT59")));
+    rows->read(st);
+
+    const DatasetSource fromQuery(q);
+    ASSERT_EQ(rows->rowCount(), 59);
+    ASSERT_EQ(rows->rowCount(), fromQuery.rowCount());
+    ASSERT_EQ(rows->fieldCount(), fromQuery.fieldCount());
+    for (int f = 0; f < rows->fieldCount(); ++f) {
+        EXPECT_EQ(rows->fieldName(f), fromQuery.fieldName(f));
+        EXPECT_EQ(rows->fieldKind(f), fromQuery.fieldKind(f)) << f;
+        for (int r = 0; r < rows->rowCount(); ++r) {
+            EXPECT_EQ(rows->cell(r, f).compare(fromQuery.cell(r, f)), 0) << r << " " << f;
+            EXPECT_EQ(rows->cell(r, f).type(), fromQuery.cell(r, f).type()) << r << " " << f;
+            EXPECT_EQ(rows->value(r, f), fromQuery.value(r, f)) << r << " " << f;
+        }
+    }
+    EXPECT_EQ(rows->cell(0, 3).number().toString(), "98765432109876.53");
+    EXPECT_TRUE(rows->cell(2, 2).isNull());
+    EXPECT_EQ(rows->cell(2, 4).type(), Value::Null);
+
+    Report book;
+    ASSERT_TRUE(book.loadFromData(kBook));
+    book.setDataSource("rDS", rows);
+    ASSERT_TRUE(book.prepare());
+    Report same;
+    ASSERT_TRUE(same.loadFromData(kBook));
+    same.setDataSource("rDS", datasetSource(q));
+    ASSERT_TRUE(same.prepare());
+    EXPECT_EQ(pagesOf(book.prepared()), pagesOf(same.prepared()));
+    EXPECT_GE(book.prepared().pageCount(), 3);
+
+    // A second read replaces the rows.
+    st.setParam("DEN", fb::Value(QStringLiteral("PT02")));
+    rows->read(st);
+    EXPECT_EQ(rows->rowCount(), 2);
 }
 
 }  // namespace

@@ -8,15 +8,20 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <tuple>
 
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
 #include "lookup/QzLookup.h"
+#include "platform/fb/Statement.h"
 #include "platform/report/Export.h"
 #include "reports/books/BookForms.h"
 #include "reports/books/SOCAIFORM.h"
+#include "reports/books/SOCTFORM.h"
+#include "reports/framework/BAOCAO.h"
 #include "reports/framework/FMS.h"
 #include "reports/framework/FTG.h"
 #include "support/TestEnv.h"
@@ -233,6 +238,57 @@ TEST_F(Books, BookRefusesWithoutAccountAndWithoutTemplate)
     h->TFMS1->txtMa_So1->setText("NCC_B");
     h->TFMS1->txtTen_So1->setText("Cửa hàng B");
     EXPECT_EQ(h->doiTuong(), "Tài khoản: 3311 - Phải trả người cung cấp\rĐối tượng: NCC_B - Cửa hàng B");
+}
+
+TEST_F(Books, EveryTemplateTheCatalogueGivesTheAccountBooksFindsItsFields)
+{
+    // The book forms read only the columns their templates print: a field a template names that the
+    // form does not read prints empty, which the engine reports as a warning.
+    std::vector<std::tuple<QString, qint64, QString>> runs;  // form, report, template
+    fb::Statement st(dm->Cnn, "SELECT RID, REPORTTMP FROM BAOCAO WHERE REPORTTMP > '' ORDER BY RID");
+    st.execute();
+    while (st.fetch()) {
+        const qint64 rid = st.value(0).toInt64();
+        const QString cls = reports::dispatchOf(rid, 2).className;
+        if (cls == "TSOCAIFORM" || cls == "TSOCAIDVFORM" || cls == "TSOCAIXFORM" || cls == "TSOCTFORM")
+            runs.emplace_back(cls, rid, st.value(1).toString().trimmed());
+    }
+    QSet<QString> templates;
+    for (const auto& r : runs) templates << std::get<2>(r);
+    EXPECT_TRUE(templates.contains("SOQUY.FR3") && templates.contains("SOCAISL.FR3") &&
+                templates.contains("SOCAINT.FR3") && templates.contains("SOCAIX.FR3") &&
+                templates.contains("SOCTSL.FR3"))
+        << QStringList(templates.values()).join(' ').toStdString();
+    for (const auto& [cls, rid, tmp] : runs) {
+        SCOPED_TRACE((cls + " " + QString::number(rid) + " " + tmp).toStdString());
+        std::unique_ptr<TBASERPForm> form;
+        if (cls == "TSOCAIXFORM") {
+            auto x = std::make_unique<TSOCAIXFORM>();
+            x->TFTG21->spnQui->setValue(2);
+            form = std::move(x);
+        } else if (cls == "TSOCTFORM") {
+            auto d = std::make_unique<TSOCTFORM>();
+            d->TFMS21->txtTk->setText("3311");
+            d->TFMS21->refreshObject();
+            d->TFMS21->opgBCTHEO->setItemIndex(4);  // by supplier
+            d->TFTG21->spnQui->setValue(2);
+            form = std::move(d);
+        } else {
+            std::unique_ptr<TSOCAIFORM> b =
+                cls == "TSOCAIDVFORM" ? std::make_unique<TSOCAIDVFORM>() : std::make_unique<TSOCAIFORM>();
+            b->TFMS1->txtTk->setText("1111");
+            b->TFMS1->refreshObject();
+            b->TFTG21->spnQui->setValue(2);
+            form = std::move(b);
+        }
+        for (const auto& [name, value] : reports::dispatchOf(rid, 2).members)
+            form->setProperty(name.toLatin1().constData(), value.toShort());
+        form->rId = static_cast<int>(rid);
+        form->ReportTmp = tmp;
+        ASSERT_TRUE(form->cmdChap_NhanClick()) << messages().join("\n").toStdString();
+        const QStringList missing = form->rp.warnings().filter(QStringLiteral("không có"));
+        EXPECT_TRUE(missing.isEmpty()) << missing.join("\n").toStdString();
+    }
 }
 
 TEST_F(Books, AllAccountBookHasOneSectionPerAccount)

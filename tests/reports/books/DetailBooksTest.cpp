@@ -67,7 +67,7 @@ TEST_F(DetailBooks, ObjectBookListsEachSupplierWithItsEntriesAndBalances)
                   "NCC_A|0.0000|500000.0000|500000.0000|0.0000|500000.0000|0.0000|0.0000|0.0000",
                   "NCC_B|200000.0000|0.0000|0.0000|700000.0000|0.0000|700000.0000|0.0000|500000.0000"}));
     EXPECT_EQ(
-        rowsOf(f->qKetQua, {"MA_DT0", "SO_CT", "TK_DU", "PS_NO", "PS_CO", "DU_NO2", "DU_CO2", "NOI_DUNG"}),
+        rowsOf(*f->rKetQua, {"MA_DT0", "SO_CT", "TK_DU", "PS_NO", "PS_CO", "DU_NO2", "DU_CO2", "NOI_DUNG"}),
         lines(QStringList{
             "NCC_A|PC02|1111|500000.0000|0.0000|0.0000|0.0000|Trả tiền nhà cung cấp A",
             "NCC_B|HD01|661211|0.0000|700000.0000|0.0000|500000.0000|Mua văn phòng phẩm chưa trả tiền"}));
@@ -94,7 +94,7 @@ TEST_F(DetailBooks, ObjectBookByFundingSourceKeepsTheCodelessLinesTogether)
     EXPECT_EQ(f->qSoDu.param("PSTT_NH").toString(), "03");
     EXPECT_EQ(rowsOf(f->qSoDu, {"MA_DT", "DU_NO1", "PS_NO", "DU_NO2"}),
               lines(QStringList{"|300000.0000|2200000.0000|2500000.0000"}));
-    EXPECT_EQ(rowsOf(f->qKetQua, {"MA_DT0", "SO_CT", "DU_NO2"}),
+    EXPECT_EQ(rowsOf(*f->rKetQua, {"MA_DT0", "SO_CT", "DU_NO2"}),
               lines(QStringList{"|PC01|1800000.0000", "|HD01|2500000.0000"}));
 }
 
