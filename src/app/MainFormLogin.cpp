@@ -3,10 +3,10 @@
 #include <QShowEvent>
 #include <QTimer>
 
-#include "app/BookWarmUp.h"
 #include "app/MainForm.h"
 #include "data/VukDMDFORM.h"
 #include "platform/data/Query.h"
+#include "reports/books/BookWarmUp.h"
 #include "security/LogonForm.h"
 #include "security/MenuRights.h"
 
@@ -33,7 +33,7 @@ void TMainForm::onLoginMessage()
     if (!in) return;
     // once the user is in and the window waits for the first command
     QTimer::singleShot(0, this, [] {
-        if (VukDMDFORM) warmUpBooks(*VukDMDFORM);
+        if (VukDMDFORM) books::warmUp(*VukDMDFORM);
     });
 }
 

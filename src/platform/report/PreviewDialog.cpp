@@ -1,5 +1,7 @@
 #include "platform/report/PreviewDialog.h"
 
+#include <malloc.h>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -638,36 +640,59 @@ void PreviewDialog::exportSpreadsheet()
 
 void warmUp()
 {
-    // The faces the templates and the report forms use, in the styles they use them.
+    // The allocator starts where it settles by itself once the first large pictures are freed:
+    // window and page images come from the heap and what they free stays for the next ones. The
+    // heap is then grown and touched once, so the first preview's images find memory the system
+    // has already given, as every later preview does.
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    (void)QByteArray(16 << 20, '\0');
+    // The faces the templates, their shared blocks and the report forms use, in the styles and
+    // sizes they use them: each face and size is matched, loaded and given its glyph cache once.
     static const char* const xml = R"(<?xml version="1.0" encoding="UTF-8"?>
 <report name="WARMUP">
-  <style name="n" font="Times New Roman" size="9"/>
-  <style name="b" font="Times New Roman" size="12" bold="true"/>
-  <style name="i" font="Times New Roman" size="11" italic="true"/>
-  <style name="t" font="Times New Roman" size="15" bold="true" align="center"/>
   <style name="s" font="Tahoma" size="9"/>
   <page name="Page1" size="A4" left="15" top="10" right="10" bottom="10">
-    <reportTitle name="ReportTitle1" height="40">
-      <memo left="0" top="0" width="180" height="8" style="t">SỔ CÁI Quí 1 năm 2024</memo>
-      <memo left="0" top="8" width="180" height="6" style="b">ĐƠN VỊ CẤP TRÊN: SỞ GIÁO DỤC VÀ ĐÀO TẠO</memo>
-      <memo left="0" top="14" width="180" height="6" style="i">Ngày ..... tháng ..... năm ..........</memo>
-      <memo left="0" top="20" width="180" height="6" style="n">Số dư đầu kỳ 0123456789 Cộng phát sinh Nguyễn Thị Lập</memo>
-      <memo left="0" top="26" width="180" height="6" style="s">Tài khoản: 111 - Tiền mặt (Ký, họ tên, đóng dấu)</memo>
-    </reportTitle>
+    <reportTitle name="ReportTitle1" height="270">
+%1    </reportTitle>
   </page>
 </report>)";
-    Report rp;
-    if (!rp.loadFromData(QByteArray(xml), QStringLiteral("WARMUP.FR3")) || !rp.prepare()) return;
-    const PreparedReport& prepared = rp.prepared();
-    QImage page(800, 1130, QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter p(&page);
-        paintPage(&p, prepared, 0, {}, 96, 96);
+    struct Face {
+        int size;
+        const char* style;
+    };
+    static const Face faces[] = {{8, "italic"}, {9, ""},        {9, "bold"},  {9, "italic"},
+                                 {10, "bold"},  {10, "italic"}, {11, "bold"}, {11, "italic"},
+                                 {12, "bold"},  {13, "bold"},   {15, "bold"}};
+    const QString text = QStringLiteral(
+        "SỔ CÁI Quí 1 năm 2024 ĐƠN VỊ CẤP TRÊN: SỞ GIÁO DỤC VÀ ĐÀO TẠO Ngày ..... tháng ..... năm "
+        "Số dư đầu kỳ 0123456789 1.234.567,89 Cộng phát sinh Nguyễn Thị Lập Tài khoản: 111 - Tiền mặt "
+        "(Ký, họ tên, đóng dấu) Mẫu số S02c-H");
+    QString memos;
+    double top = 0;
+    for (const Face& f : faces) {
+        const QString style =
+            *f.style ? QStringLiteral(" %1=\"true\"").arg(QLatin1String(f.style)) : QString();
+        memos += QStringLiteral(
+                     "      <memo left=\"0\" top=\"%1\" width=\"180\" height=\"12\" "
+                     "font=\"Times New Roman\" size=\"%2\"%3>%4</memo>\n")
+                     .arg(top)
+                     .arg(f.size)
+                     .arg(style, text);
+        top += 13;
     }
-    // shown, off the screen, as the first preview would be
+    memos += QStringLiteral(
+                 "      <memo left=\"0\" top=\"%1\" width=\"180\" height=\"12\" style=\"s\">%2</memo>\n")
+                 .arg(top)
+                 .arg(text);
+    Report rp;
+    if (!rp.loadFromData(QString::fromLatin1(xml).arg(memos).toUtf8(), QStringLiteral("WARMUP.FR3")) ||
+        !rp.prepare())
+        return;
+    const PreparedReport& prepared = rp.prepared();
+    // shown, off the screen, at its own size, as the first preview would be
     PreviewDialog dlg(prepared);
     dlg.setAttribute(Qt::WA_DontShowOnScreen);
-    dlg.resize(800, 600);
     dlg.show();
     (void)dlg.grab();
     dlg.hide();

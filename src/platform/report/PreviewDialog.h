@@ -110,8 +110,9 @@ private:
     bool stopAsked_ = false;
 };
 
-// Pays once, hidden, what the first preview of a session would: the report fonts resolved, laid
-// out and drawn, and the preview window built and polished. The program runs it at start.
+// Pays once, hidden, what the first preview of a session would: the report faces resolved, laid
+// out and drawn in every size the templates use, the preview window built and polished at its own
+// size, and the memory its images take taken once. The program runs it at start.
 void warmUp();
 
 // Shows the preview modally; returns when the user closes it.

@@ -8,6 +8,7 @@
 
 #include "platform/report/PreviewDialog.h"
 #include "reports/books/BookForms.h"
+#include "reports/books/BookWarmUp.h"
 
 using namespace vuk::test;
 
@@ -20,7 +21,9 @@ TEST_F(Books, TheFirstPreviewIsAsQuickAsTheNext)
         (void)dlg.grab();
         QApplication::processEvents();
     });
-    rpt::warmUp();  // as the program does while the user logs in
+    // as the program does: the preview's warm-up while the user logs in, the books' after it
+    rpt::warmUp();
+    books::warmUp(*dm);
     auto run = [&] {
         QElapsedTimer t;
         t.start();
@@ -33,7 +36,7 @@ TEST_F(Books, TheFirstPreviewIsAsQuickAsTheNext)
     RecordProperty("first_ms", int(first));
     RecordProperty("second_ms", int(second));
     std::cout << "first preview " << first << " ms, second " << second << " ms\n";
-    // the figures go to the test's record; the check leaves room for a loaded machine beside the
-    // factor of two, and still fails a first preview that pays seconds once
-    EXPECT_LE(first, 2 * second + 500) << first << " ms, then " << second << " ms";
+    // the figures go to the test's record; beside the factor of two the check leaves a little room
+    // for a loaded machine, far less than any form, template, face or procedure paid once costs
+    EXPECT_LE(first, 2 * second + 50) << first << " ms, then " << second << " ms";
 }

@@ -5,8 +5,8 @@
 // rpt::warmUp.
 class TVukDMDFORM;
 
-namespace vuk::app {
+namespace books {
 
-void warmUpBooks(TVukDMDFORM& dm);
+void warmUp(TVukDMDFORM& dm);
 
-}  // namespace vuk::app
+}  // namespace books

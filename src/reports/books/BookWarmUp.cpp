@@ -1,12 +1,12 @@
-#include "app/BookWarmUp.h"
+#include "reports/books/BookWarmUp.h"
 
 #include "data/VukDMDFORM.h"
 #include "platform/fb/Statement.h"
 #include "reports/books/SOCAIFORM.h"
 
-namespace vuk::app {
+namespace books {
 
-void warmUpBooks(TVukDMDFORM& dm)
+void warmUp(TVukDMDFORM& dm)
 {
     if (!dm.Cnn.isOpen()) return;
     try {
@@ -28,4 +28,4 @@ void warmUpBooks(TVukDMDFORM& dm)
     }
 }
 
-}  // namespace vuk::app
+}  // namespace books
