@@ -22,7 +22,9 @@
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "BenchUnit.h"
 #include "BookYear.h"
@@ -187,33 +189,53 @@ BENCHMARK(BM_ExportXlsx)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 constexpr int kYear = 2024;
 
-// The peak resident memory since the last reset, in MB; the reset starts a step's own peak.
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-double peakMb()
+// Resident memory from /proc/self/status (VmHWM: the peak since the last reset; VmRSS: now), MB.
+double statusMb(const char* key)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(key)) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     return -1;
 }
+double peakMb()
+{
+    return statusMb("VmHWM:");
+}
 
+// The peak reached before each reset, so that a step keeps its own peak across the resets of the
+// steps inside it.
+std::vector<double> gPeaksAtReset;
+
+// The reset starts a step's own peak.
+void resetPeak()
+{
+    gPeaksAtReset.push_back(peakMb());
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+// A step's wall, CPU and peak memory; "+n MB" is how far the peak rose above the memory held when
+// the step began (the heap keeps what earlier steps freed, so the peak alone starts high).
 struct Step {
     QElapsedTimer wall;
     double cpu0 = cpuSeconds();
+    size_t resets = 0;
+    double rss0 = 0;
     Step()
     {
         resetPeak();
+        resets = gPeaksAtReset.size();
+        rss0 = statusMb("VmRSS:");
         wall.start();
     }
     void print(const char* what, const QString& more = {})
     {
-        std::printf("  %-44s %8.2f s wall %8.2f s cpu %7.0f MB peak%s\n", what, wall.nsecsElapsed() / 1e9,
-                    cpuSeconds() - cpu0, peakMb(), more.isEmpty() ? "" : qPrintable("  " + more));
+        double peak = peakMb();
+        for (size_t i = resets; i < gPeaksAtReset.size(); ++i) peak = std::max(peak, gPeaksAtReset[i]);
+        std::printf("  %-44s %8.2f s wall %8.2f s cpu %7.0f MB peak (+%.0f)%s\n", what,
+                    wall.nsecsElapsed() / 1e9, cpuSeconds() - cpu0, peak, peak - rss0,
+                    more.isEmpty() ? "" : qPrintable("  " + more));
     }
 };
 
