@@ -299,10 +299,12 @@ void Engine::run(PreparedReport* out)
     out->clear();
     setup(out);
     bindAll();
+    out_->setCounting(usesTotalPages_);
     pass();
     if (usesTotalPages_) {
         totalPages_ = out_->pageCount();
         out_->clearPages();
+        out_->setCounting(false);
         pageOrigin_.clear();
         for (Agg& a : aggs_) clearAgg(a);
         for (Slot& s : slots_) s.cursor = 0;

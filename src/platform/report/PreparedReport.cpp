@@ -62,7 +62,7 @@ public:
             v |= static_cast<quint64>(b & 0x7f) << shift;
             if (!(b & 0x80)) return v;
         }
-        throw std::runtime_error("prepared page: bad number");
+        throw PageFileError("Tệp tạm của các trang báo cáo bị hỏng");
     }
     qint64 i64()
     {
@@ -90,7 +90,7 @@ public:
 private:
     void need(qsizetype n)
     {
-        if (end_ - p_ < n) throw std::runtime_error("prepared page: truncated");
+        if (end_ - p_ < n) throw PageFileError("Tệp tạm của các trang báo cáo bị hỏng");
     }
     const char* p_;
     const char* end_;
@@ -172,7 +172,7 @@ Value getValue(In& in)
             return Value(dt);
         }
     }
-    throw std::runtime_error("prepared page: bad value");
+    throw PageFileError("Tệp tạm của các trang báo cáo bị hỏng");
 }
 
 QByteArray encode(const PreparedPage& pg)
@@ -282,9 +282,9 @@ PageRef PreparedReport::page(int i) const
             return cache.front().second;
         }
     QFile& f = store_->file;
-    if (!f.seek(e.offset)) throw std::runtime_error("prepared page: cannot read the temporary file");
+    if (!f.seek(e.offset)) throw PageFileError("Không đọc lại được tệp tạm của các trang báo cáo");
     const QByteArray bytes = f.read(e.length);
-    if (bytes.size() != e.length) throw std::runtime_error("prepared page: cannot read the temporary file");
+    if (bytes.size() != e.length) throw PageFileError("Không đọc lại được tệp tạm của các trang báo cáo");
     auto pg = std::make_shared<PreparedPage>();
     pg->size = e.size;
     pg->landscape = e.landscape;
@@ -298,12 +298,12 @@ void PreparedReport::spill(int i)
 {
     if (!store_) {
         store_ = std::make_shared<Store>();
-        if (!store_->file.open()) throw std::runtime_error("prepared pages: cannot open a temporary file");
+        if (!store_->file.open()) throw PageFileError("Không tạo được tệp tạm cho các trang báo cáo");
     }
     const QByteArray bytes = encode(*memory_[i]);
     QFile& f = store_->file;
     if (!f.seek(store_->end) || f.write(bytes) != bytes.size())
-        throw std::runtime_error("prepared pages: cannot write the temporary file (disk full?)");
+        throw PageFileError("Không ghi được các trang báo cáo vào tệp tạm (đĩa đầy?)");
     for (const PreparedItem& it : memory_[i]->items) index_[i].kinds |= static_cast<quint8>(1u << it.kind);
     index_[i].offset = store_->end;
     index_[i].length = bytes.size();
@@ -315,7 +315,9 @@ PreparedPage& PreparedReport::addPage(QSizeF size, bool landscape)
 {
     const int n = pageCount();
     // Past the window every finished page goes to the file; the one being laid out stays here.
-    if (n >= pagesInMemory())
+    if (counting_)
+        for (int i = n - 1; i >= 0 && memory_[i]; --i) memory_[i].reset();
+    else if (n >= pagesInMemory())
         for (int i = n - 1; i >= 0 && memory_[i]; --i) spill(i);
     index_.push_back(Entry{size, landscape});
     auto pg = std::make_shared<PreparedPage>();
@@ -398,6 +400,7 @@ int PreparedReport::findText(const QString& text) const
 void PreparedReport::clear()
 {
     clearPages();
+    counting_ = false;
     looks_.clear();
     sources_.clear();
     images_.clear();

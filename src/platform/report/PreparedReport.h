@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/report/Template.h"
@@ -59,6 +60,11 @@ private:
     const PreparedItem* item_;
 };
 
+// The temporary file of the pages cannot be written or read back (a full disk).
+struct PageFileError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 struct ItemSource {
     QString object;  // template object name
     QString band;    // name of the band that printed it
@@ -104,6 +110,8 @@ public:
     PreparedPage& addPage(QSizeF size, bool landscape);
     PreparedPage& lastPage();
     void clearPages();
+    // While counting (the first of two passes, for the total of pages) finished pages are dropped.
+    void setCounting(bool counting) { counting_ = counting; }
     std::vector<ItemLook>& looksRef() { return looks_; }
     std::vector<ItemSource>& sourcesRef() { return sources_; }
     std::vector<QImage>& imagesRef() { return images_; }
@@ -127,6 +135,7 @@ private:
     std::vector<Entry> index_;
     std::vector<std::shared_ptr<PreparedPage>> memory_;  // null once a page is in the file
     std::shared_ptr<Store> store_;
+    bool counting_ = false;
     std::vector<ItemLook> looks_;
     std::vector<ItemSource> sources_;
     std::vector<QImage> images_;
