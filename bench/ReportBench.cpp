@@ -10,8 +10,10 @@
 // its form up to the preview handler (as the tests collect it), then the first page painted as the
 // preview shows it, the PDF and the .xlsx. Each step prints its wall and CPU time and its own peak
 // memory, beside the plain SQL floor of the rows (book-of-one-account.sql) and the load.
-// VUK_BENCH_OUT=<folder> keeps the files written.
+// VUK_BENCH_OUT=<folder> keeps the files written; VUK_BENCH_PAGES_IN_MEMORY=<n> sets how many pages a
+// report holds before it moves them to its temporary file.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -207,10 +209,12 @@ double peakMb()
 // steps inside it.
 std::vector<double> gPeaksAtReset;
 
-// The reset starts a step's own peak.
+// The reset starts a step's own peak; the heap first gives back what earlier steps freed, so that
+// the peak is what this step holds, not what the allocator kept.
 void resetPeak()
 {
     gPeaksAtReset.push_back(peakMb());
+    malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
@@ -355,6 +359,9 @@ int main(int argc, char** argv)
     bool ok = false;
     long long lines = qEnvironmentVariable("VUK_BENCH_LINES").toLongLong(&ok);
     if (!ok) lines = 1'000'000;
+    // Pages held in memory before they go to the temporary file (a large number holds them all).
+    if (qEnvironmentVariableIsSet("VUK_BENCH_PAGES_IN_MEMORY"))
+        rpt::PreparedReport::setPagesInMemory(qEnvironmentVariableIntValue("VUK_BENCH_PAGES_IN_MEMORY"));
     if (lines > 0) wholePath(lines);
     return 0;
 }

@@ -471,12 +471,17 @@ TEST_F(SampleExport, PagesReadBackFromTheFileAsPrepared)
     QString err;
     ASSERT_TRUE(exportPdf(held, out.filePath("held.pdf"), &err)) << err.toStdString();
     ASSERT_TRUE(exportPdf(filed.prepared(), out.filePath("filed.pdf"), &err)) << err.toStdString();
-    EXPECT_EQ(bytes(out.filePath("filed.pdf")), bytes(out.filePath("held.pdf")));
+    // The painter's PDF (the sample has rich text) carries the time it was written.
+    const auto undated = [&](const QString& path) {
+        return QString::fromLatin1(bytes(path)).replace(QRegularExpression(R"(\(D:[0-9+\-Z']*\))"), "()");
+    };
+    EXPECT_EQ(undated(out.filePath("filed.pdf")), undated(out.filePath("held.pdf")));
     ASSERT_TRUE(exportRtf(held, out.filePath("held.rtf"), &err)) << err.toStdString();
     ASSERT_TRUE(exportRtf(filed.prepared(), out.filePath("filed.rtf"), &err)) << err.toStdString();
     EXPECT_EQ(bytes(out.filePath("filed.rtf")), bytes(out.filePath("held.rtf")));
     ASSERT_TRUE(exportSpreadsheet(held, out.filePath("held.xml"), &err)) << err.toStdString();
     ASSERT_TRUE(exportSpreadsheet(filed.prepared(), out.filePath("filed.xml"), &err)) << err.toStdString();
     EXPECT_EQ(bytes(out.filePath("filed.xml")), bytes(out.filePath("held.xml")));
-    EXPECT_EQ(renderPage(filed.prepared(), 1, 72), renderPage(held, 1, 72));
+    for (int p = 0; p < held.pageCount(); ++p)
+        EXPECT_EQ(renderPage(filed.prepared(), p, 48), renderPage(held, p, 48)) << p;
 }
