@@ -10,7 +10,8 @@
 // its form up to the preview handler (as the tests collect it), then the first page painted as the
 // preview shows it, the PDF and the .xlsx. Each step prints its wall and CPU time and its own peak
 // memory, beside the plain SQL floor of the rows (book-of-one-account.sql) and the load.
-// VUK_BENCH_OUT=<folder> keeps the files written.
+// VUK_BENCH_OUT=<folder> keeps the files written; VUK_BENCH_PAGES_IN_MEMORY=<n> sets how many pages a
+// report holds before it moves them to its temporary file.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -23,7 +24,9 @@
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "BenchUnit.h"
 #include "BookYear.h"
@@ -190,13 +193,7 @@ BENCHMARK(BM_ExportXlsx)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 constexpr int kYear = 2024;
 
-// The peak resident memory since the last reset, in MB; the reset starts a step's own peak.
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly)) f.write("5");
-}
-// A memory figure of /proc/self/status ("VmHWM:" the peak, "VmRSS:" now), in MB.
+// Resident memory from /proc/self/status (VmHWM: the peak since the last reset; VmRSS: now), MB.
 double statusMb(const char* key)
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -215,18 +212,41 @@ double heapMb()
     return mallinfo2().uordblks / 1048576.0;
 }
 
+// The peak reached before each reset, so that a step keeps its own peak across the resets of the
+// steps inside it.
+std::vector<double> gPeaksAtReset;
+
+// The reset starts a step's own peak; the heap first gives back what earlier steps freed, so that
+// the peak is what this step holds, not what the allocator kept.
+void resetPeak()
+{
+    gPeaksAtReset.push_back(peakMb());
+    malloc_trim(0);
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+// A step's wall, CPU and peak memory; "+n MB" is how far the peak rose above the memory held when
+// the step began (the heap keeps what earlier steps freed, so the peak alone starts high).
 struct Step {
     QElapsedTimer wall;
     double cpu0 = cpuSeconds();
+    size_t resets = 0;
+    double rss0 = 0;
     Step()
     {
         resetPeak();
+        resets = gPeaksAtReset.size();
+        rss0 = statusMb("VmRSS:");
         wall.start();
     }
     void print(const char* what, const QString& more = {})
     {
-        std::printf("  %-44s %8.2f s wall %8.2f s cpu %7.0f MB peak%s\n", what, wall.nsecsElapsed() / 1e9,
-                    cpuSeconds() - cpu0, peakMb(), more.isEmpty() ? "" : qPrintable("  " + more));
+        double peak = peakMb();
+        for (size_t i = resets; i < gPeaksAtReset.size(); ++i) peak = std::max(peak, gPeaksAtReset[i]);
+        std::printf("  %-44s %8.2f s wall %8.2f s cpu %7.0f MB peak (+%.0f)%s\n", what,
+                    wall.nsecsElapsed() / 1e9, cpuSeconds() - cpu0, peak, peak - rss0,
+                    more.isEmpty() ? "" : qPrintable("  " + more));
     }
 };
 
@@ -366,6 +386,9 @@ int main(int argc, char** argv)
     bool ok = false;
     long long lines = qEnvironmentVariable("VUK_BENCH_LINES").toLongLong(&ok);
     if (!ok) lines = 1'000'000;
+    // Pages held in memory before they go to the temporary file (a large number holds them all).
+    if (qEnvironmentVariableIsSet("VUK_BENCH_PAGES_IN_MEMORY"))
+        rpt::PreparedReport::setPagesInMemory(qEnvironmentVariableIntValue("VUK_BENCH_PAGES_IN_MEMORY"));
     if (lines > 0) wholePath(lines);
     return 0;
 }

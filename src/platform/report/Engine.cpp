@@ -299,11 +299,12 @@ void Engine::run(PreparedReport* out)
     out->clear();
     setup(out);
     bindAll();
+    out_->setCounting(usesTotalPages_);
     pass();
     if (usesTotalPages_) {
         totalPages_ = out_->pageCount();
-        out_->pagesRef().clear();
-        out_->valuesRef().clear();
+        out_->clearPages();
+        out_->setCounting(false);
         pageOrigin_.clear();
         for (Agg& a : aggs_) clearAgg(a);
         for (Slot& s : slots_) s.cursor = 0;
@@ -317,17 +318,21 @@ void Engine::composeSheets()
     bool any = false;
     for (const auto& p : tpl_.pages) any = any || p->nUp > 1;
     if (!any) return;
-    std::vector<PreparedPage> sheets;
-    auto& pages = out_->pagesRef();
+    // Several template pages on one sheet: read the pages back and lay them out again.
+    const int n = out_->pageCount();
+    std::vector<PreparedPage> pages;
+    pages.reserve(n);
+    for (int i = 0; i < n; ++i) pages.push_back(*out_->page(i));
+    out_->clearPages();
     for (size_t i = 0; i < pages.size();) {
         const Page* tp = pageOrigin_[i];
         if (tp->nUp <= 1) {
-            sheets.push_back(std::move(pages[i++]));
+            PreparedPage& dst = out_->addPage(pages[i].size, pages[i].landscape);
+            dst.items = std::move(pages[i++].items);
             continue;
         }
-        PreparedPage sheet;
-        sheet.size = QSizeF(tp->sheetWidth, tp->sheetHeight);
-        sheet.landscape = tp->sheetWidth > tp->sheetHeight;
+        PreparedPage& sheet =
+            out_->addPage(QSizeF(tp->sheetWidth, tp->sheetHeight), tp->sheetWidth > tp->sheetHeight);
         const int across = std::max(1, static_cast<int>((tp->sheetWidth + 0.01) / tp->width));
         for (int k = 0; k < tp->nUp && i < pages.size() && pageOrigin_[i] == tp; ++k, ++i) {
             const QPointF offset((k % across) * tp->width, (k / across) * tp->height);
@@ -336,9 +341,7 @@ void Engine::composeSheets()
                 sheet.items.push_back(std::move(it));
             }
         }
-        sheets.push_back(std::move(sheet));
     }
-    pages = std::move(sheets);
 }
 
 void Engine::pass()
@@ -378,10 +381,7 @@ double Engine::columnX() const
 
 void Engine::startPage(bool first)
 {
-    PreparedPage pg;
-    pg.size = QSizeF(page_->width, page_->height);
-    pg.landscape = page_->landscape;
-    out_->pagesRef().push_back(std::move(pg));
+    out_->addPage(QSizeF(page_->width, page_->height), page_->landscape);
     pageOrigin_.push_back(page_);
     pageIndex_ = out_->pageCount() - 1;
     firstOfRun_ = first;
@@ -407,7 +407,7 @@ void Engine::endPage()
             std::vector<PreparedItem> items;
             build(*pf, &items);
             const double top = page_->height - page_->marginBottom - pf->height;
-            auto& dst = out_->pagesRef()[pageIndex_].items;
+            auto& dst = out_->lastPage().items;
             const size_t from = dst.size();
             for (PreparedItem& it : items) {
                 it.rect.translate(page_->marginLeft, top);
@@ -442,8 +442,7 @@ void Engine::keep(bool enabled, F&& fn)
         fn();
         return;
     }
-    KeepScope s{nextKeepId_++, pageIndex_,    col_, y_, out_->pagesRef()[pageIndex_].items.size(),
-                aggs_,         repeat_.size()};
+    KeepScope s{nextKeepId_++, pageIndex_, col_, y_, out_->lastPage().items.size(), aggs_, repeat_.size()};
     keeps_.push_back(&s);
     struct Pop {
         std::vector<KeepScope*>& v;
@@ -453,7 +452,7 @@ void Engine::keep(bool enabled, F&& fn)
         fn();
     } catch (const KeepRestart& r) {
         if (r.id != s.id) throw;
-        out_->pagesRef()[pageIndex_].items.resize(s.items);
+        out_->lastPage().items.resize(s.items);
         aggs_ = s.aggs;
         repeat_.resize(s.repeatDepth);
         s.retrying = true;
@@ -626,7 +625,7 @@ void Engine::showBand(const Band& b, bool inColumn)
     if (options_.problems) checkItems(b, items);
     const double x = inColumn ? columnX() : page_->marginLeft;
     auto place = [&](std::vector<PreparedItem>& part) {
-        auto& dst = out_->pagesRef()[pageIndex_].items;
+        auto& dst = out_->lastPage().items;
         const size_t from = dst.size();
         for (PreparedItem& it : part) {
             it.rect.translate(x, y_);
@@ -695,7 +694,7 @@ double Engine::build(const Band& b, std::vector<PreparedItem>* items)
                     if (!ev.visible) continue;
                     if (ev.text != it.text) {
                         it.text = ev.text;
-                        it.value = -1;  // no longer the value it showed
+                        it.value = Value();  // no longer the value it showed
                     }
                 }
                 if (o.stretch == ReportObject::Stretch::Grow && !it.text.isEmpty()) {
@@ -748,9 +747,9 @@ double Engine::build(const Band& b, std::vector<PreparedItem>* items)
     return h;
 }
 
-QString Engine::memoText(const Memo& m, int* value)
+QString Engine::memoText(const Memo& m, Value* value)
 {
-    *value = -1;
+    *value = Value();
     const auto& segs = m.segments();
     if (segs.size() == 1 && !segs[0].expr) return normalizeBreaks(segs[0].literal);
     if (segs.size() == 1) {
@@ -759,8 +758,7 @@ QString Engine::memoText(const Memo& m, int* value)
         if (m.hideZero && v.numericZero()) return QString();
         const QString text = normalizeBreaks(formatValue(m.displayFormat, v));
         if (!text.isEmpty() && (v.isNumber() || v.type() == Value::Date || v.type() == Value::DateTime)) {
-            *value = static_cast<int>(out_->valuesRef().size());
-            out_->valuesRef().push_back(v);
+            *value = v;
         }
         return text;
     }

@@ -95,7 +95,7 @@ private:
 
     void showBand(const Band& b, bool inColumn);
     double build(const Band& b, std::vector<PreparedItem>* items);
-    QString memoText(const Memo& m, int* value);
+    QString memoText(const Memo& m, Value* value);
     QString richText(const RichText& r);
     double measureText(int look, const QString& text, double widthMm);
     double measureRich(int look, const QString& html, double widthMm);

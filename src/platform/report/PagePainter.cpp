@@ -118,7 +118,8 @@ void paintPage(QPainter* p, const PreparedReport& rep, int page, QPointF origin,
     p->save();
     p->setRenderHint(QPainter::Antialiasing, true);
     p->setRenderHint(QPainter::TextAntialiasing, true);
-    for (const PreparedItem& it : rep.page(page).items) {
+    const PageRef pg = rep.page(page);
+    for (const PreparedItem& it : pg->items) {
         static const ItemLook none;
         const ItemLook& L = it.look >= 0 ? rep.look(it.look) : none;
         const QRectF r = m.rect(it.rect);
@@ -182,7 +183,7 @@ void paintPage(QPainter* p, const PreparedReport& rep, int page, QPointF origin,
 QImage renderPage(const PreparedReport& rep, int page, double dpi)
 {
     if (page < 0 || page >= rep.pageCount()) return QImage();
-    const QSizeF mm = rep.page(page).size;
+    const QSizeF mm = rep.pageSize(page);
     QImage img(qMax(1, qRound(mm.width() * dpi / 25.4)), qMax(1, qRound(mm.height() * dpi / 25.4)),
                QImage::Format_ARGB32_Premultiplied);
     const int dpm = qRound(dpi / 0.0254);

@@ -22,9 +22,9 @@ namespace rpt {
 
 namespace {
 
-QPageLayout layoutOf(const PreparedPage& pg)
+QPageLayout layoutOf(const PreparedReport& r, int page)
 {
-    QSizeF s = pg.size;
+    QSizeF s = r.pageSize(page);
     const bool landscape = s.width() > s.height();
     if (landscape) s.transpose();
     return QPageLayout(QPageSize(s, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
@@ -44,7 +44,7 @@ bool paintedPdf(const PreparedReport& report, QSaveFile& file, const QString& pa
     writer.setResolution(1200);
     writer.setCreator(QStringLiteral("vuk"));
     if (!title.isEmpty()) writer.setTitle(title);
-    if (report.pageCount() > 0) writer.setPageLayout(layoutOf(report.page(0)));
+    if (report.pageCount() > 0) writer.setPageLayout(layoutOf(report, 0));
     QPainter p;
     if (!p.begin(&writer)) {
         if (error) *error = QStringLiteral("Không tạo được tệp PDF %1").arg(path);
@@ -57,7 +57,7 @@ bool paintedPdf(const PreparedReport& report, QSaveFile& file, const QString& pa
             return false;
         }
         if (i > 0) {
-            writer.setPageLayout(layoutOf(report.page(i)));
+            writer.setPageLayout(layoutOf(report, i));
             writer.newPage();
         }
         paintPage(&p, report, i, QPointF(), writer.resolution(), writer.resolution());
@@ -680,15 +680,15 @@ bool Writer::write(const PreparedReport& rep, const QString& title, const Export
             if (error) *error = QStringLiteral("Đã dừng");
             return false;
         }
-        const PreparedPage& pg = rep.page(i);
-        pageH_ = pg.size.height() * kPtPerMm;
+        const PageRef pg = rep.page(i);
+        pageH_ = pg->size.height() * kPtPerMm;
         pageFonts_.clear();
         pageImages_.clear();
         pageFontSet_.clear();
         pageImageSet_.clear();
         QByteArray c;
         c.reserve(64 * 1024);
-        for (const PreparedItem& it : pg.items) {
+        for (const PreparedItem& it : pg->items) {
             const ItemLook& L = it.look >= 0 ? rep.look(it.look) : none;
             switch (it.kind) {
                 case PreparedItem::Text:
@@ -716,7 +716,7 @@ bool Writer::write(const PreparedReport& rep, const QString& title, const Export
         stream(objContent, c);
         beginObj(objPage);
         QByteArray page = "<< /Type /Page /Parent " + QByteArray::number(objPages) + " 0 R /MediaBox [0 0 ";
-        num(page, pg.size.width() * kPtPerMm);
+        num(page, pg->size.width() * kPtPerMm);
         page += ' ';
         num(page, pageH_);
         page += "] /Resources << /ProcSet [/PDF /Text /ImageC] /Font << " + pageFonts_ + ">> /XObject << " +
@@ -749,10 +749,7 @@ bool Writer::write(const PreparedReport& rep, const QString& title, const Export
 
 bool hasRichText(const PreparedReport& r)
 {
-    for (int i = 0; i < r.pageCount(); ++i)
-        for (const PreparedItem& it : r.page(i).items)
-            if (it.kind == PreparedItem::RichText) return true;
-    return false;
+    return r.hasItemsOf(PreparedItem::RichText);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ public:
     }
     QSize pageSize(int i) const
     {
-        const QSizeF mm = dlg_->report_.page(i).size;
+        const QSizeF mm = dlg_->report_.pageSize(i);
         return QSize(qRound(mm.width() / 25.4 * dpi()), qRound(mm.height() / 25.4 * dpi()));
     }
     // Top of page i in the view (continuous view), px.
@@ -145,7 +145,7 @@ protected:
             p.setClipRect(pr);
             paintPage(&p, r, i, pr.topLeft(), dpi(), dpi());
             if (i == dlg_->foundPage_ && dlg_->foundItem_ >= 0) {
-                const QRectF mm = r.page(i).items[dlg_->foundItem_].rect;
+                const QRectF mm = r.page(i)->items[dlg_->foundItem_].rect;
                 const double k = dpi() / 25.4;
                 p.fillRect(QRectF(pr.left() + mm.left() * k, pr.top() + mm.top() * k, mm.width() * k,
                                   mm.height() * k),
@@ -407,7 +407,7 @@ void PreviewDialog::relayout()
 {
     if (fitMode_ != 0 && report_.pageCount() > 0) {
         const double screenDpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-        const QSizeF mm = report_.page(page_).size;
+        const QSizeF mm = report_.pageSize(page_);
         const QSize viewSize = scroll_->viewport()->size() - QSize(2 * kGap + 4, 2 * kGap + 4);
         const double zw = viewSize.width() / (mm.width() / 25.4 * screenDpi);
         const double zh = viewSize.height() / (mm.height() / 25.4 * screenDpi);
@@ -439,10 +439,11 @@ bool PreviewDialog::find(const QString& text, bool backwards)
     // Items in print order across pages, starting next to the last hit (or at the current page).
     int p = foundPage_ >= 0 ? foundPage_ : page_;
     int i = foundPage_ >= 0 ? foundItem_ + (backwards ? -1 : 1)
-                            : (backwards ? static_cast<int>(report_.page(p).items.size()) - 1 : 0);
+                            : (backwards ? static_cast<int>(report_.page(p)->items.size()) - 1 : 0);
     const int total = report_.pageCount();
     for (int visited = 0; visited <= total; ++visited) {
-        const auto& items = report_.page(p).items;
+        const PageRef pg = report_.page(p);
+        const auto& items = pg->items;
         for (; i >= 0 && i < static_cast<int>(items.size()); i += backwards ? -1 : 1) {
             const PreparedItem& it = items[i];
             if ((it.kind == PreparedItem::Text || it.kind == PreparedItem::RichText) &&
@@ -455,7 +456,7 @@ bool PreviewDialog::find(const QString& text, bool backwards)
             }
         }
         p = (p + (backwards ? total - 1 : 1)) % total;
-        i = backwards ? static_cast<int>(report_.page(p).items.size()) - 1 : 0;
+        i = backwards ? static_cast<int>(report_.page(p)->items.size()) - 1 : 0;
     }
     return false;
 }

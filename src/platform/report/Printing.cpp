@@ -9,9 +9,9 @@
 namespace rpt {
 
 namespace {
-QPageLayout layoutOf(const PreparedPage& pg)
+QPageLayout layoutOf(const PreparedReport& r, int page)
 {
-    QSizeF s = pg.size;
+    QSizeF s = r.pageSize(page);
     const bool landscape = s.width() > s.height();
     if (landscape) s.transpose();
     return QPageLayout(QPageSize(s, QPageSize::Millimeter),
@@ -28,7 +28,7 @@ bool printReport(const PreparedReport& report, QPrinter* printer, int fromPage, 
     int first = fromPage > 0 ? fromPage - 1 : 0;
     int last = toPage > 0 ? std::min(toPage, report.pageCount()) - 1 : report.pageCount() - 1;
     printer->setFullPage(true);
-    printer->setPageLayout(layoutOf(report.page(first)));
+    printer->setPageLayout(layoutOf(report, first));
     QPainter p;
     if (!p.begin(printer)) {
         if (error) *error = QStringLiteral("Không mở được máy in");
@@ -40,7 +40,7 @@ bool printReport(const PreparedReport& report, QPrinter* printer, int fromPage, 
     const QPointF origin = paper.topLeft() - page.topLeft();
     for (int i = first; i <= last; ++i) {
         if (i > first) {
-            printer->setPageLayout(layoutOf(report.page(i)));
+            printer->setPageLayout(layoutOf(report, i));
             printer->newPage();
         }
         paintPage(&p, report, i, origin, printer->resolution(), printer->resolution());
@@ -52,7 +52,7 @@ bool printReport(const PreparedReport& report, QPrinter* printer, int fromPage, 
 bool printWithDialog(const PreparedReport& report, QWidget* parent)
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (report.pageCount() > 0) printer.setPageLayout(layoutOf(report.page(0)));
+    if (report.pageCount() > 0) printer.setPageLayout(layoutOf(report, 0));
     QPrintDialog dlg(&printer, parent);
     dlg.setWindowTitle(QStringLiteral("In báo cáo"));
     dlg.setMinMax(1, report.pageCount());

@@ -227,6 +227,10 @@ bool Report::run(QStringList* problems)
         prepared_.clear();
         error_ = QStringLiteral("%1: %2").arg(QFileInfo(tpl_.fileName).fileName(), e.message);
         return false;
+    } catch (const PageFileError& e) {
+        prepared_.clear();
+        error_ = QString::fromUtf8(e.what());
+        return false;
     }
     return true;
 }

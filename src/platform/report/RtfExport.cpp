@@ -68,13 +68,13 @@ public:
         collectTables();
         QByteArray body;
         for (int p = 0; p < r_.pageCount(); ++p) {
-            const PreparedPage& pg = r_.page(p);
+            const PageRef pg = r_.page(p);
             if (p > 0) body += "\\sect\\sectd";
-            body += "\\pgwsxn" + QByteArray::number(twips(pg.size.width())) + "\\pghsxn" +
-                    QByteArray::number(twips(pg.size.height()));
-            if (pg.landscape) body += "\\lndscpsxn";
+            body += "\\pgwsxn" + QByteArray::number(twips(pg->size.width())) + "\\pghsxn" +
+                    QByteArray::number(twips(pg->size.height()));
+            if (pg->landscape) body += "\\lndscpsxn";
             body += "\\marglsxn0\\margrsxn0\\margtsxn0\\margbsxn0\n";
-            for (const PreparedItem& it : pg.items) body += item(it);
+            for (const PreparedItem& it : pg->items) body += item(it);
             body += "\\pard\\plain\\par\n";
         }
         QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
@@ -86,10 +86,10 @@ public:
                    "\\blue" + QByteArray::number(c.blue()) + ';';
         out += "}\n";
         if (r_.pageCount() > 0) {
-            const PreparedPage& pg = r_.page(0);
-            out += "\\paperw" + QByteArray::number(twips(pg.size.width())) + "\\paperh" +
-                   QByteArray::number(twips(pg.size.height())) + "\\margl0\\margr0\\margt0\\margb0";
-            if (pg.landscape) out += "\\landscape";
+            const QSizeF size = r_.pageSize(0);
+            out += "\\paperw" + QByteArray::number(twips(size.width())) + "\\paperh" +
+                   QByteArray::number(twips(size.height())) + "\\margl0\\margr0\\margt0\\margb0";
+            if (r_.landscape(0)) out += "\\landscape";
             out += '\n';
         }
         out += "\\sectd" + body + "}\n";
@@ -109,8 +109,9 @@ private:
     }
     void collectTables()
     {
-        for (int p = 0; p < r_.pageCount(); ++p)
-            for (const PreparedItem& it : r_.page(p).items) {
+        for (int p = 0; p < r_.pageCount(); ++p) {
+            const PageRef pg = r_.page(p);
+            for (const PreparedItem& it : pg->items) {
                 if (it.look < 0) continue;
                 const QString fam = r_.look(it.look).look.fontFamily;
                 if (!fontIndex_.contains(fam)) {
@@ -118,6 +119,7 @@ private:
                     fonts_.push_back(fam);
                 }
             }
+        }
         if (fonts_.isEmpty()) fonts_.push_back(QStringLiteral("Times New Roman"));
     }
     // Height the text takes at the box's width, mm (as the engine measures).

@@ -54,7 +54,7 @@ bool exportSpreadsheet(const PreparedReport& report, const QString& path, QStrin
     // Column boundaries: every left and right edge of every text.
     std::vector<long> edges;
     for (int p = 0; p < report.pageCount(); ++p)
-        for (const PreparedItem& it : report.page(p).items)
+        for (const PageRef pg = report.page(p); const PreparedItem& it : pg->items)
             if (it.kind == PreparedItem::Text || it.kind == PreparedItem::RichText) {
                 edges.push_back(snap(it.rect.left()));
                 edges.push_back(snap(it.rect.right()));
@@ -84,7 +84,7 @@ bool exportSpreadsheet(const PreparedReport& report, const QString& path, QStrin
     // One style per look that a text uses.
     std::map<int, QString> styleOf;
     for (int p = 0; p < report.pageCount(); ++p)
-        for (const PreparedItem& it : report.page(p).items)
+        for (const PageRef pg = report.page(p); const PreparedItem& it : pg->items)
             if ((it.kind == PreparedItem::Text || it.kind == PreparedItem::RichText) && it.look >= 0)
                 styleOf.emplace(it.look, QString());
     w.writeStartElement(ss, QStringLiteral("Styles"));
@@ -149,7 +149,8 @@ bool exportSpreadsheet(const PreparedReport& report, const QString& path, QStrin
     }
     for (int p = 0; p < report.pageCount(); ++p) {
         std::map<long, std::vector<const PreparedItem*>> rows;
-        for (const PreparedItem& it : report.page(p).items)
+        const PageRef pg = report.page(p);  // the rows point into it
+        for (const PreparedItem& it : pg->items)
             if ((it.kind == PreparedItem::Text || it.kind == PreparedItem::RichText) && !it.text.isEmpty())
                 rows[snap(it.rect.top())].push_back(&it);
         for (auto& [top, items] : rows) {

@@ -153,9 +153,9 @@ public:
         if (!ws) return LXW_ERROR_MEMORY_MALLOC_FAILED;
         worksheet_gridlines(ws, LXW_HIDE_ALL_GRIDLINES);
         if (r_.pageCount() > 0) {
-            const PreparedPage& pg = r_.page(0);
-            if (pg.size.width() > pg.size.height()) worksheet_set_landscape(ws);
-            const double shortSide = std::min(pg.size.width(), pg.size.height());
+            const QSizeF size = r_.pageSize(0);
+            if (size.width() > size.height()) worksheet_set_landscape(ws);
+            const double shortSide = std::min(size.width(), size.height());
             worksheet_set_paper(ws, shortSide > 250 ? 8 : shortSide < 160 ? 11 : 9);  // A3, A5, A4
             worksheet_set_margins(ws, 0.2, 0.2, 0.2, 0.2);
         }
@@ -191,12 +191,14 @@ private:
     std::vector<long> cellEdges(int from, int to, bool horizontal) const
     {
         std::vector<long> e;
-        for (int p = from; p < to; ++p)
-            for (const PreparedItem& it : r_.page(p).items)
+        for (int p = from; p < to; ++p) {
+            const PageRef pg = r_.page(p);
+            for (const PreparedItem& it : pg->items)
                 if (shows(r_, it)) {
                     e.push_back(snap(horizontal ? it.rect.left() : it.rect.top()));
                     e.push_back(snap(horizontal ? it.rect.right() : it.rect.bottom()));
                 }
+        }
         std::sort(e.begin(), e.end());
         e.erase(std::unique(e.begin(), e.end()), e.end());
         return e;
@@ -219,7 +221,8 @@ private:
         const int nCols = std::max(1, static_cast<int>(edges_.size()) - 1);
         std::vector<int> owner(static_cast<size_t>(nRows) * nCols, -1);
         std::vector<Cell> cells;
-        for (const PreparedItem& it : r_.page(p).items) {
+        const PageRef pg = r_.page(p);  // the cells point into it
+        for (const PreparedItem& it : pg->items) {
             if (!shows(r_, it)) continue;
             Cell c{rowOf(it.rect.top()),
                    colOf(it.rect.left()),

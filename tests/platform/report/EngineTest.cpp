@@ -68,9 +68,9 @@ TEST(ReportEngine, PagesHeadersFootersAndTotals)
     EXPECT_EQ(p.textsOf("psum", 0), QStringList{"15.001,25"});
     EXPECT_EQ(p.textsOf("psum", 3), QStringList{"57.000,75"});
     EXPECT_EQ(p.textsOf("sum"), QStringList{"210.005,00"});
-    EXPECT_EQ(p.page(3).items.back().text, "4/4");
+    EXPECT_EQ(p.page(3)->items.back().text, "4/4");
     // Positions: first row under title and column header; footer at the bottom margin.
-    const PreparedItem* first = p.items("no", 0).front();
+    const ItemRef first = p.items("no", 0).front();
     EXPECT_DOUBLE_EQ(first->rect.top(), 25);
     EXPECT_DOUBLE_EQ(first->rect.left(), 10);
     EXPECT_DOUBLE_EQ(p.items("no", 1).front()->rect.top(), 20);
@@ -190,7 +190,7 @@ TEST(ReportEngine, ABandTallerThanAPageGoesOnOverTheNextPages)
     ASSERT_GE(p.pageCount(), 2);
     QStringList shown;
     for (int page = 0; page < p.pageCount(); ++page) {
-        for (const PreparedItem* it : p.items("txt", page)) {
+        for (const ItemRef& it : p.items("txt", page)) {
             EXPECT_LE(it->rect.bottom(), 80.0 + 1e-6) << "page " << page + 1;  // above the footer
             shown += it->text.split(u'\n');
         }

@@ -63,7 +63,7 @@ protected:
         QStringList missing;
         const PreparedReport& pr = r.prepared();
         for (int p = 0; p < pr.pageCount(); ++p)
-            for (const PreparedItem& it : pr.page(p).items) {
+            for (const PageRef pg = pr.page(p); const PreparedItem& it : pg->items) {
                 if (it.kind != PreparedItem::Text && it.kind != PreparedItem::RichText) continue;
                 const QString text = it.kind == PreparedItem::RichText
                                          ? QTextDocumentFragment::fromHtml(it.text).toPlainText()
@@ -416,3 +416,72 @@ TEST_F(SampleExport, PreviewNavigatesAndPaints)
 }
 
 }  // namespace
+
+// A long report keeps its finished pages in a temporary file: read back, every page is the page
+// that was laid out, and the exports write the same bytes as from pages kept in memory.
+TEST_F(SampleExport, PagesReadBackFromTheFileAsPrepared)
+{
+    struct Window {
+        int was = PreparedReport::pagesInMemory();
+        ~Window() { PreparedReport::setPagesInMemory(was); }
+    } window;
+    const PreparedReport& held = r.prepared();
+    ASSERT_LT(held.pageCount(), PreparedReport::pagesInMemory())
+        << "the sample is expected to stay in memory";
+    PreparedReport::setPagesInMemory(0);
+    Report filed;
+    setUpSample(filed, data);
+    ASSERT_TRUE(filed.prepare());
+    const PreparedReport copy = filed.prepared();  // shares the file
+    for (const PreparedReport* f : {&filed.prepared(), &copy}) {
+        ASSERT_EQ(f->pageCount(), held.pageCount());
+        bool numbers = false, dates = false;
+        for (int p = f->pageCount() - 1; p >= 0; --p) {  // backwards: every page from the file
+            SCOPED_TRACE(p);
+            const PageRef a = held.page(p), b = f->page(p);
+            EXPECT_EQ(b->size, a->size);
+            EXPECT_EQ(f->pageSize(p), a->size);
+            EXPECT_EQ(b->landscape, a->landscape);
+            ASSERT_EQ(b->items.size(), a->items.size());
+            for (size_t i = 0; i < a->items.size(); ++i) {
+                const PreparedItem &x = a->items[i], &y = b->items[i];
+                EXPECT_EQ(y.kind, x.kind);
+                EXPECT_EQ(y.look, x.look);
+                EXPECT_EQ(y.source, x.source);
+                EXPECT_EQ(y.image, x.image);
+                EXPECT_EQ(y.rect, x.rect);
+                EXPECT_EQ(y.text, x.text);
+                EXPECT_EQ(y.value.type(), x.value.type());
+                EXPECT_EQ(y.value.compare(x.value), 0);
+                EXPECT_EQ(y.value.toText(), x.value.toText());  // the scale too
+                numbers = numbers || x.value.isNumber();
+                dates = dates || x.value.type() == Value::Date || x.value.type() == Value::DateTime;
+            }
+        }
+        EXPECT_TRUE(numbers && dates) << "the sample shows numbers and dates alone";
+        EXPECT_EQ(f->texts(1), held.texts(1));
+        EXPECT_EQ(f->textsOf("mTIEN"), held.textsOf("mTIEN"));
+        EXPECT_EQ(f->findText(held.texts(held.pageCount() - 1).last()),
+                  held.findText(held.texts(held.pageCount() - 1).last()));
+    }
+    const auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QString err;
+    ASSERT_TRUE(exportPdf(held, out.filePath("held.pdf"), &err)) << err.toStdString();
+    ASSERT_TRUE(exportPdf(filed.prepared(), out.filePath("filed.pdf"), &err)) << err.toStdString();
+    // The painter's PDF (the sample has rich text) carries the time it was written.
+    const auto undated = [&](const QString& path) {
+        return QString::fromLatin1(bytes(path)).replace(QRegularExpression(R"(\(D:[0-9+\-Z']*\))"), "()");
+    };
+    EXPECT_EQ(undated(out.filePath("filed.pdf")), undated(out.filePath("held.pdf")));
+    ASSERT_TRUE(exportRtf(held, out.filePath("held.rtf"), &err)) << err.toStdString();
+    ASSERT_TRUE(exportRtf(filed.prepared(), out.filePath("filed.rtf"), &err)) << err.toStdString();
+    EXPECT_EQ(bytes(out.filePath("filed.rtf")), bytes(out.filePath("held.rtf")));
+    ASSERT_TRUE(exportSpreadsheet(held, out.filePath("held.xml"), &err)) << err.toStdString();
+    ASSERT_TRUE(exportSpreadsheet(filed.prepared(), out.filePath("filed.xml"), &err)) << err.toStdString();
+    EXPECT_EQ(bytes(out.filePath("filed.xml")), bytes(out.filePath("held.xml")));
+    for (int p = 0; p < held.pageCount(); ++p)
+        EXPECT_EQ(renderPage(filed.prepared(), p, 48), renderPage(held, p, 48)) << p;
+}

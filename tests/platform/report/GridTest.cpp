@@ -137,7 +137,7 @@ TEST(ReportGrid, RowExpressionsSetStyleAndVisibility)
     r.setDataSource("rDS", statementRows());
     ASSERT_TRUE(r.prepare());
     const PreparedReport& p = r.prepared();
-    auto look = [&](const PreparedItem* it) { return p.look(it->look).look; };
+    auto look = [&](const ItemRef& it) { return p.look(it->look).look; };
     const auto ma = p.items("ma");
     ASSERT_EQ(ma.size(), 4u);
     const bool bold[] = {true, false, false, true};

@@ -30,7 +30,7 @@ TEST(ReportLayout, TwoA5ReceiptsOnOneA4Sheet)
     ASSERT_TRUE(r.prepare());
     const PreparedReport& p = r.prepared();
     ASSERT_EQ(p.pageCount(), 1);
-    EXPECT_EQ(p.page(0).size, QSizeF(210, 297));
+    EXPECT_EQ(p.pageSize(0), QSizeF(210, 297));
     const auto titles = p.items("title", 0);
     ASSERT_EQ(titles.size(), 2u);
     EXPECT_EQ(titles[0]->rect.topLeft(), QPointF(10, 10));
@@ -110,7 +110,7 @@ TEST(ReportLayout, AGrownTextPushesWhatIsUnderItDown)
     EXPECT_EQ(r.check(), QStringList());
     ASSERT_TRUE(r.prepare()) << r.errorString().toStdString();
     auto rect = [&](const char* name) {
-        for (const PreparedItem& it : r.prepared().page(0).items)
+        for (const PageRef pg = r.prepared().page(0); const PreparedItem& it : pg->items)
             if (r.prepared().objectName(it) == QLatin1String(name)) return it.rect;
         return QRectF();
     };

@@ -44,7 +44,7 @@ TEST_F(SampleReport, BookLayout)
     EXPECT_EQ(p.textsOf("txtTHOIGIAN"), QStringList{"Năm 2024"});  // a year without separator
     EXPECT_EQ(p.textsOf("txtDOITUONG"), QStringList{"Đơn vị: 001 - Trường Tiểu học\nNguồn vốn: 12"});
     // The child band follows its title band, whose memo grew to two lines.
-    const PreparedItem* child = p.items("txtTEN_CQ1").at(0);
+    const ItemRef child = p.items("txtTEN_CQ1").at(0);
     EXPECT_GE(child->rect.top(), 10 + 30 - 1e-9);
     EXPECT_TRUE(p.textsOf("txtPH", 0).isEmpty());
     EXPECT_EQ(p.textsOf("txtPH", 1), QStringList{"Sổ cái - trang 2"});
@@ -113,8 +113,8 @@ TEST_F(SampleReport, BookLayout)
     // Voucher amounts through "%2.2n"; a wrapped description stretches its band and the
     // amount cell fills the band's height.
     const auto vouchers = p.items("dNOI_DUNG");
-    const auto it =
-        std::find_if(vouchers.begin(), vouchers.end(), [](auto* i) { return i->text.startsWith("Chi"); });
+    const auto it = std::find_if(vouchers.begin(), vouchers.end(),
+                                 [](const auto& i) { return i->text.startsWith("Chi"); });
     ASSERT_NE(it, vouchers.end());
     EXPECT_GT((*it)->rect.height(), 5);
     EXPECT_EQ(p.textsOf("dTIEN").first(), "100,50");
@@ -160,7 +160,7 @@ TEST_F(SampleReport, CrossTabSlots)
     {
         const PreparedReport& p = r.prepared();
         const int last = p.pageCount() - 1;
-        EXPECT_EQ(p.page(last).size, QSizeF(297, 210));
+        EXPECT_EQ(p.pageSize(last), QSizeF(297, 210));
         EXPECT_EQ(p.textsOf("RH1", last), QStringList{"Sự nghiệp"});
         EXPECT_EQ(p.textsOf("RDATA3", last), (QStringList{"3.000", "3"}));
         EXPECT_EQ(p.textsOf("RTPS2", last), QStringList{"2.002"});
