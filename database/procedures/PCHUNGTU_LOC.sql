@@ -9,10 +9,12 @@
 -- other side of the line from PTK; without an account on either side) and the amount condition
 -- PLOAI_TIEN on TIEN (0 equal to PTIEN1, 1 at least, 2 at most PTIEN1, 3 from PTIEN1 to PTIEN2; NULL
 -- none).
--- A row is narrow: the keys of the line's two records (DK_H, DK_D, for PCHUNGTU and PBKCT to read
--- every column by), the columns the summaries and prints group by, SO_CTN (SOCT2N of SO_CT) and
--- SO_CTGSN (the posting voucher's number as a number). Copying a whole row out of a selectable
--- procedure costs more than reading it, so callers that need few columns read this one directly.
+-- A row is narrow: where the line's two records are (DK_H, DK_D, the records' DB_KEYs, beside their
+-- keys STT_REC, STT_REC0: PCHUNGTU and PBKCT read every column there and check the key, so a record
+-- slot reused meanwhile is never taken for the line), the columns the source-voucher summary groups
+-- by, SO_CTN (SOCT2N of SO_CT) and SO_CTGSN (the posting voucher's number as a number). Copying a
+-- whole row out of a selectable procedure costs more than reading it, so callers that need few
+-- columns read this one directly.
 -- One fixed statement per shape of the call, chosen by which arguments are given: a statement built
 -- as text and run dynamically costs several times as much per line.
 SET TERM ^;
@@ -26,6 +28,7 @@ RETURNS (
   DK_H CHAR(8) CHARACTER SET OCTETS,
   DK_D CHAR(8) CHARACTER SET OCTETS,
   STT_REC TYPE OF COLUMN CTKT_H.STT_REC,
+  STT_REC0 TYPE OF COLUMN CTKT_D.STT_REC0,
   SO_CT TYPE OF COLUMN CTKT_H.SO_CT,
   NGAY_CT TYPE OF COLUMN CTKT_H.NGAY_CT,
   SO_CTGS TYPE OF COLUMN CTKT_H.SO_CTGS,
@@ -84,7 +87,7 @@ BEGIN
   IF (PSO_CTGS IS NOT NULL) THEN
     -- One posting voucher: its vouchers through its index; the account and its side are plain
     -- conditions ("|| ''"), so the account's index (its whole year) is never read.
-    FOR SELECT H.RDB$DB_KEY, D.RDB$DB_KEY, H.STT_REC, H.SO_CT, H.NGAY_CT, H.SO_CTGS, H.DIEN_GIAI, D.TK_NO,
+    FOR SELECT H.RDB$DB_KEY, D.RDB$DB_KEY, H.STT_REC, D.STT_REC0, H.SO_CT, H.NGAY_CT, H.SO_CTGS, H.DIEN_GIAI, D.TK_NO,
           D.TK_CO, D.TIEN
         FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC
         WHERE H.NAM = :PNAM AND D.NAM = :PNAM AND H.NGAY_HT BETWEEN :D1 AND :D2
@@ -107,7 +110,8 @@ BEGIN
             OR :CHECKCO = 1 AND D.TK_CO || '' STARTING WITH :PTK AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
               AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3)
               AND (:PTK_DU IS NULL OR D.TK_NO STARTING WITH :PTK_DU))
-        INTO :DK_H, :DK_D, :STT_REC, :SO_CT, :NGAY_CT, :SO_CTGS, :DIEN_GIAI, :TK_NO, :TK_CO, :TIEN
+        INTO :DK_H, :DK_D, :STT_REC, :STT_REC0, :SO_CT, :NGAY_CT, :SO_CTGS, :DIEN_GIAI, :TK_NO, :TK_CO,
+          :TIEN
     DO
     BEGIN
       IF (SO_CT IS DISTINCT FROM LAST_CT) THEN
@@ -124,7 +128,7 @@ BEGIN
     END
   ELSE IF (PTK IS NULL) THEN
     -- No account: the period's lines by their posting date.
-    FOR SELECT H.RDB$DB_KEY, D.RDB$DB_KEY, H.STT_REC, H.SO_CT, H.NGAY_CT, H.SO_CTGS, H.DIEN_GIAI, D.TK_NO,
+    FOR SELECT H.RDB$DB_KEY, D.RDB$DB_KEY, H.STT_REC, D.STT_REC0, H.SO_CT, H.NGAY_CT, H.SO_CTGS, H.DIEN_GIAI, D.TK_NO,
           D.TK_CO, D.TIEN
         FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC
         WHERE H.NAM = :PNAM AND D.NAM = :PNAM AND H.NGAY_HT BETWEEN :D1 AND :D2
@@ -140,7 +144,8 @@ BEGIN
           AND (:PMA_SO2 IS NULL OR :CHECKNO = 1 AND D.MA_NO2 = :PMA_SO2 OR :CHECKCO = 1 AND D.MA_CO2 = :PMA_SO2)
           AND (:PMA_SO3 IS NULL OR :CHECKNO = 1 AND D.MA_NO3 = :PMA_SO3 OR :CHECKCO = 1 AND D.MA_CO3 = :PMA_SO3)
           AND (:PTK_DU IS NULL OR D.TK_NO STARTING WITH :PTK_DU OR D.TK_CO STARTING WITH :PTK_DU)
-        INTO :DK_H, :DK_D, :STT_REC, :SO_CT, :NGAY_CT, :SO_CTGS, :DIEN_GIAI, :TK_NO, :TK_CO, :TIEN
+        INTO :DK_H, :DK_D, :STT_REC, :STT_REC0, :SO_CT, :NGAY_CT, :SO_CTGS, :DIEN_GIAI, :TK_NO, :TK_CO,
+          :TIEN
     DO
     BEGIN
       IF (SO_CT IS DISTINCT FROM LAST_CT) THEN
@@ -158,7 +163,7 @@ BEGIN
   ELSE IF (CHECKNO = 1 AND CHECKCO = 1) THEN
     -- Both sides: the debit lines, then the credit lines that are no debit line too (null-safe), each
     -- through its account's index.
-    FOR SELECT H.RDB$DB_KEY, D.RDB$DB_KEY, H.STT_REC, H.SO_CT, H.NGAY_CT, H.SO_CTGS, H.DIEN_GIAI, D.TK_NO,
+    FOR SELECT H.RDB$DB_KEY, D.RDB$DB_KEY, H.STT_REC, D.STT_REC0, H.SO_CT, H.NGAY_CT, H.SO_CTGS, H.DIEN_GIAI, D.TK_NO,
           D.TK_CO, D.TIEN
         FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC
         WHERE H.NAM = :PNAM AND D.NAM = :PNAM AND H.NGAY_HT BETWEEN :D1 AND :D2
@@ -174,7 +179,7 @@ BEGIN
           AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_NO3 = :PMA_SO3)
           AND (:PTK_DU IS NULL OR D.TK_CO STARTING WITH :PTK_DU)
         UNION ALL
-        SELECT H.RDB$DB_KEY, D.RDB$DB_KEY, H.STT_REC, H.SO_CT, H.NGAY_CT, H.SO_CTGS, H.DIEN_GIAI, D.TK_NO,
+        SELECT H.RDB$DB_KEY, D.RDB$DB_KEY, H.STT_REC, D.STT_REC0, H.SO_CT, H.NGAY_CT, H.SO_CTGS, H.DIEN_GIAI, D.TK_NO,
           D.TK_CO, D.TIEN
         FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC
         WHERE H.NAM = :PNAM AND D.NAM = :PNAM AND H.NGAY_HT BETWEEN :D1 AND :D2
@@ -193,7 +198,8 @@ BEGIN
             AND (:PMA_SO2 IS NULL OR D.MA_NO2 IS NOT DISTINCT FROM :PMA_SO2)
             AND (:PMA_SO3 IS NULL OR D.MA_NO3 IS NOT DISTINCT FROM :PMA_SO3)
             AND (:PTK_DU IS NULL OR COALESCE(D.TK_CO, '') STARTING WITH :PTK_DU))
-        INTO :DK_H, :DK_D, :STT_REC, :SO_CT, :NGAY_CT, :SO_CTGS, :DIEN_GIAI, :TK_NO, :TK_CO, :TIEN
+        INTO :DK_H, :DK_D, :STT_REC, :STT_REC0, :SO_CT, :NGAY_CT, :SO_CTGS, :DIEN_GIAI, :TK_NO, :TK_CO,
+          :TIEN
     DO
     BEGIN
       IF (SO_CT IS DISTINCT FROM LAST_CT) THEN
@@ -209,7 +215,7 @@ BEGIN
       SUSPEND;
     END
   ELSE IF (CHECKCO = 1) THEN
-    FOR SELECT H.RDB$DB_KEY, D.RDB$DB_KEY, H.STT_REC, H.SO_CT, H.NGAY_CT, H.SO_CTGS, H.DIEN_GIAI, D.TK_NO,
+    FOR SELECT H.RDB$DB_KEY, D.RDB$DB_KEY, H.STT_REC, D.STT_REC0, H.SO_CT, H.NGAY_CT, H.SO_CTGS, H.DIEN_GIAI, D.TK_NO,
           D.TK_CO, D.TIEN
         FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC
         WHERE H.NAM = :PNAM AND D.NAM = :PNAM AND H.NGAY_HT BETWEEN :D1 AND :D2
@@ -224,7 +230,8 @@ BEGIN
           AND D.TK_CO STARTING WITH :PTK AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
           AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3)
           AND (:PTK_DU IS NULL OR D.TK_NO STARTING WITH :PTK_DU)
-        INTO :DK_H, :DK_D, :STT_REC, :SO_CT, :NGAY_CT, :SO_CTGS, :DIEN_GIAI, :TK_NO, :TK_CO, :TIEN
+        INTO :DK_H, :DK_D, :STT_REC, :STT_REC0, :SO_CT, :NGAY_CT, :SO_CTGS, :DIEN_GIAI, :TK_NO, :TK_CO,
+          :TIEN
     DO
     BEGIN
       IF (SO_CT IS DISTINCT FROM LAST_CT) THEN
@@ -240,7 +247,7 @@ BEGIN
       SUSPEND;
     END
   ELSE IF (CHECKNO = 1) THEN
-    FOR SELECT H.RDB$DB_KEY, D.RDB$DB_KEY, H.STT_REC, H.SO_CT, H.NGAY_CT, H.SO_CTGS, H.DIEN_GIAI, D.TK_NO,
+    FOR SELECT H.RDB$DB_KEY, D.RDB$DB_KEY, H.STT_REC, D.STT_REC0, H.SO_CT, H.NGAY_CT, H.SO_CTGS, H.DIEN_GIAI, D.TK_NO,
           D.TK_CO, D.TIEN
         FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC
         WHERE H.NAM = :PNAM AND D.NAM = :PNAM AND H.NGAY_HT BETWEEN :D1 AND :D2
@@ -255,7 +262,8 @@ BEGIN
           AND D.TK_NO STARTING WITH :PTK AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1)
           AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_NO3 = :PMA_SO3)
           AND (:PTK_DU IS NULL OR D.TK_CO STARTING WITH :PTK_DU)
-        INTO :DK_H, :DK_D, :STT_REC, :SO_CT, :NGAY_CT, :SO_CTGS, :DIEN_GIAI, :TK_NO, :TK_CO, :TIEN
+        INTO :DK_H, :DK_D, :STT_REC, :STT_REC0, :SO_CT, :NGAY_CT, :SO_CTGS, :DIEN_GIAI, :TK_NO, :TK_CO,
+          :TIEN
     DO
     BEGIN
       IF (SO_CT IS DISTINCT FROM LAST_CT) THEN
