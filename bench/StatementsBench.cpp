@@ -4,7 +4,7 @@
 //   Print        the busiest posting voucher's print (the form's one read of PINCTGS1), <= 1.5x;
 //   Register     the register of the year (PSODKCTGS), <= 1.5x;
 //   Summary      the credits of 1111 by voucher and counter-account for the year (the form's one read
-//                of PCHUNGTU), <= 1.5x;
+//                of PCHUNGTU_LOC, the narrow rows of PCHUNGTU's line filter), <= 1.5x;
 //   Ledger       the journal-ledger of the year (PNKSC and its work tables), <= 2x;
 //   ListMonth    the voucher listing of a month, no filter (PBKCT), <= 1.5x;
 //   List1111     the listing of 1111 for the year, both sides, <= 1.5x;
@@ -215,15 +215,16 @@ int main()
              .arg(QLatin1String(kSoCtn))},
         year);
     // The form's one read, in its order.
-    const Result sum = best(db,
-                            {"SELECT SO_CTN, SO_CT, NGAY_CT, SO_CTGS, STT_REC, DIEN_GIAI, TK_DU, SUM(TIEN) "
-                             "AS TIEN FROM (SELECT SO_CTN, SO_CT, "
-                             "NGAY_CT, SO_CTGS, STT_REC, DIEN_GIAI, TK_NO AS TK_DU, TIEN FROM PCHUNGTU(NULL, "
-                             "0, 1, :NAM, :D1, :D2, NULL, "
-                             "NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, NULL, NULL, NULL)) L GROUP "
-                             "BY 1, 2, 3, 4, 5, 6, 7 "
-                             "ORDER BY NGAY_CT, SO_CTN, SO_CT, STT_REC, TK_DU"},
-                            year);
+    const Result sum =
+        best(db,
+             {"SELECT SO_CTN, SO_CT, NGAY_CT, SO_CTGS, STT_REC, DIEN_GIAI, TK_DU, SUM(TIEN) "
+              "AS TIEN FROM (SELECT SO_CTN, SO_CT, "
+              "NGAY_CT, SO_CTGS, STT_REC, DIEN_GIAI, TK_NO AS TK_DU, TIEN FROM PCHUNGTU_LOC(NULL, "
+              "0, 1, :NAM, :D1, :D2, NULL, "
+              "NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, NULL, NULL, NULL)) L GROUP "
+              "BY 1, 2, 3, 4, 5, 6, 7 "
+              "ORDER BY NGAY_CT, SO_CTN, SO_CT, STT_REC, TK_DU"},
+             year);
     report("Summary", sumFloor, sum, 1.5);
 
     const QString l1 = "IIF(%1 STARTING WITH 'N', LEFT(%1, 4), LEFT(%1, 3))";

@@ -33,8 +33,11 @@ const char* kPchungtuCtgs =
 
 const char* kRecc = "SELECT COUNT(*) AS RECC FROM CTKT_H WHERE NAM = :PNAM AND SO_CTGS = :PSO_CTGS";
 
+// The summary's lines: it needs a few columns of a year of lines, so it reads the line filter's
+// narrow rows, not PCHUNGTU's whole ones.
 const char* kPchungtu =
-    "PCHUNGTU(:PMA_DV2, :CHECKNO, :CHECKCO, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, "
+    "PCHUNGTU_LOC(:PMA_DV2, :CHECKNO, :CHECKCO, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, "
+    ":PMA_NV, "
     ":PTK, "
     ":PMA_SO1, :PMA_SO2, :PMA_SO3, :PMA_TTE, NULL, NULL, NULL)";
 

@@ -4,7 +4,7 @@
 // TInctgs2Form (its lines by debit and credit account) and TTONGCTGSForm (its totals per pair of
 // accounts), the last two from PCHUNGTU. TSoDkCTGSForm: the register of posting vouchers
 // (PSODKCTGS). TBTHCTGOCFORM: the source vouchers of one side of an account by counter-account
-// (PCHUNGTU). TNKSCFORM: the journal-ledger (PNKSC's work tables). Every run reads in a short
+// (PCHUNGTU_LOC). TNKSCFORM: the journal-ledger (PNKSC's work tables). Every run reads in a short
 // transaction of its own (openReportData); nothing to print shows "Không có số liệu cho báo cáo".
 #include <QDate>
 #include <QString>

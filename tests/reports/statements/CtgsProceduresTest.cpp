@@ -274,3 +274,28 @@ TEST_F(CtgsProcedures, JournalLinesByFilter)
 }
 
 }  // namespace
+
+TEST_F(CtgsProcedures, VoucherNumbersReadAsSoct2nReadsThem)
+{
+    // Voucher numbers of many shapes, which the listing must number as SOCT2N does; two
+    // lines each, so the number kept from the previous line is tried too.
+    const char* numbers[] = {"12A3",       "x0009y", "ABC",   "1234567890", "A123456789",
+                             "ABCDEFGHI9", " 7 8",   "Đ05/2", "0"};
+    qint64 id = 900;
+    for (const char* so : numbers)
+        ctgs::addCt(db, ++id, "CTK", QString::fromUtf8(so), QDate(kBookYear, 6, 1), QDate(kBookYear, 6, 1),
+                    {}, "Số lạ", {{"46111", "461211", 1'000}, {"661211", "461211", 2'000}});
+    for (const char* proc : {"PCHUNGTU", "PCHUNGTU_LOC"}) {
+        SCOPED_TRACE(proc);
+        const auto r =
+            rows(QStringLiteral("SELECT P.SO_CT, P.SO_CTN, N.SO_CTN AS WANT FROM %1(NULL, 1, 1, :NAM, "
+                                "'%2-06-01', '%2-06-01', NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                                "NULL, NULL, NULL, NULL, NULL) P CROSS JOIN SOCT2N(P.SO_CT) N")
+                     .arg(QLatin1String(proc))
+                     .arg(kBookYear),
+                 {{"NAM", kBookYear}});
+        ASSERT_EQ(r.size(), 2 * std::size(numbers));
+        for (const fb::Row& l : r)
+            EXPECT_EQ(l["SO_CTN"].toInt64(), l["WANT"].toInt64()) << l["SO_CT"].toString().toStdString();
+    }
+}
