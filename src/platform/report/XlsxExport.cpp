@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <tuple>
 
 #include "platform/report/Export.h"
 
@@ -134,6 +135,8 @@ struct Cell {
     int row, col, lastRow, lastCol;
     const PreparedItem* item;
     QString text;
+    const Value* value = nullptr;
+    lxw_format* format = nullptr;
 };
 
 class XlsxWriter {
@@ -255,29 +258,64 @@ private:
                     owner[rr * nCols + cc] = static_cast<int>(cells.size());
             cells.push_back(std::move(c));
         }
+        for (Cell& c : cells) prepare(c);
+        // The sheet is written in constant memory, so rows go out strictly in order: each row's
+        // height, then every cell covering it (a merge's other cells as formatted blanks, as the
+        // library itself fills them). A merge is registered on its last row, where only that
+        // row's blanks are still written; its earlier rows are already out and left as they are.
         for (int i = 0; i < nRows; ++i) {
+            const lxw_row_t row = base + i;
             const double mm = (rowEdges[i + 1] - rowEdges[i]) * kGrid;
-            if (lxw_error e = worksheet_set_row(ws, base + i, mm * 72 / 25.4, nullptr)) return e;
+            if (lxw_error e = worksheet_set_row(ws, row, mm * 72 / 25.4, nullptr)) return e;
+            for (int cc = 0; cc < nCols; ++cc) {
+                const int o = owner[i * nCols + cc];
+                if (o < 0) continue;
+                const Cell& c = cells[o];
+                if (cc != c.col) continue;
+                if (c.lastRow == i && (c.lastRow > c.row || c.lastCol > c.col)) {
+                    if (lxw_error e =
+                            worksheet_merge_range(ws, base + c.row, static_cast<lxw_col_t>(c.col), row,
+                                                  static_cast<lxw_col_t>(c.lastCol), "", c.format))
+                        return e;
+                }
+                if (i == c.row) {
+                    if (lxw_error e = write(ws, row, c)) return e;
+                } else {
+                    if (lxw_error e = worksheet_write_blank(ws, row, static_cast<lxw_col_t>(c.col), c.format))
+                        return e;
+                }
+                for (int k = c.col + 1; k <= c.lastCol; ++k)
+                    if (lxw_error e = worksheet_write_blank(ws, row, static_cast<lxw_col_t>(k), c.format))
+                        return e;
+            }
         }
-        for (const Cell& c : cells)
-            if (lxw_error e = write(ws, base, c)) return e;
         *rowsUsed = static_cast<lxw_row_t>(nRows);
         return LXW_NO_ERROR;
     }
 
-    lxw_error write(lxw_worksheet* ws, lxw_row_t base, const Cell& c)
+    // The cell's value (when its text is the item's own number or date) and its format.
+    void prepare(Cell& c)
     {
         const PreparedItem& it = *c.item;
-        const Value* v = c.text == it.text ? r_.valueOf(it) : nullptr;
-        const QString numFmt = v ? excelFormat(r_.source(it.source).format, *v) : QString();
-        lxw_format* f = format(it.look, numFmt);
-        const lxw_row_t row = base + c.row;
-        const auto col = static_cast<lxw_col_t>(c.col);
-        if (c.lastRow > c.row || c.lastCol > c.col) {
-            if (lxw_error e = worksheet_merge_range(ws, row, col, base + c.lastRow,
-                                                    static_cast<lxw_col_t>(c.lastCol), "", f))
-                return e;
+        c.value = c.text == it.text ? r_.valueOf(it) : nullptr;
+        // The number format depends on the memo's pattern and the kind of value alone: looked up
+        // once per kind rather than parsed again for every cell.
+        const Value* v = c.value;
+        const auto key = std::make_tuple(it.look, v ? it.source : -1, v ? int(v->type()) : -1,
+                                         v && v->isNumber() && v->number().isInteger());
+        auto found = byKind_.find(key);
+        if (found == byKind_.end()) {
+            const QString numFmt = v ? excelFormat(r_.source(it.source).format, *v) : QString();
+            found = byKind_.emplace(key, format(it.look, numFmt)).first;
         }
+        c.format = found->second;
+    }
+
+    lxw_error write(lxw_worksheet* ws, lxw_row_t row, const Cell& c)
+    {
+        const Value* v = c.value;
+        lxw_format* f = c.format;
+        const auto col = static_cast<lxw_col_t>(c.col);
         if (v && v->isNumber()) return worksheet_write_number(ws, row, col, v->number().toDouble(), f);
         if (v) {
             const QDateTime dt = v->dateTime();
@@ -285,10 +323,28 @@ private:
                            dt.time().hour(), dt.time().minute(), double(dt.time().second())};
             return worksheet_write_datetime(ws, row, col, &d, f);
         }
-        if (c.text.isEmpty())
-            return c.lastRow > c.row || c.lastCol > c.col ? LXW_NO_ERROR
-                                                          : worksheet_write_blank(ws, row, col, f);
-        return worksheet_write_string(ws, row, col, c.text.toUtf8().constData(), f);
+        if (c.text.isEmpty()) return worksheet_write_blank(ws, row, col, f);
+        return writeString(ws, row, col, c.text.toUtf8(), f);
+    }
+
+    // Constant memory writes strings inline in the sheet; the texts go to the shared table as
+    // they would otherwise (a header repeated on every page is stored once), placed in the row's
+    // cell the library keeps. Past a bound of distinct texts the rest go inline, so the table
+    // cannot grow with the report.
+    lxw_error writeString(lxw_worksheet* ws, lxw_row_t row, lxw_col_t col, const QByteArray& s, lxw_format* f)
+    {
+        constexpr uint32_t kSharedTexts = 100000;
+        constexpr qsizetype kMaxBytes = 32767;  // longer: the library measures it in characters
+        if (s.size() > kMaxBytes || ws->sst->unique_count >= kSharedTexts || !ws->optimize)
+            return worksheet_write_string(ws, row, col, s.constData(), f);
+        if (lxw_error e = worksheet_write_number(ws, row, col, 0, f)) return e;
+        lxw_cell* cell = ws->array[col];
+        sst_element* shared = lxw_get_sst_index(ws->sst, s.constData(), LXW_FALSE);
+        if (!cell || !shared) return LXW_ERROR_MEMORY_MALLOC_FAILED;
+        cell->type = STRING_CELL;
+        cell->u.string_id = static_cast<int32_t>(shared->index);
+        cell->sst_string = shared->string;
+        return LXW_NO_ERROR;
     }
 
     lxw_format* format(int look, const QString& numFmt)
@@ -346,6 +402,7 @@ private:
     const ExportProgress& progress_;
     std::vector<long> edges_;
     std::map<QString, lxw_format*> formats_;
+    std::map<std::tuple<int, int, int, bool>, lxw_format*> byKind_;
 };
 
 }  // namespace
@@ -369,7 +426,11 @@ bool exportXlsx(const PreparedReport& report, const QString& path, QString* erro
     if (!tmp.open()) return fail(tmp.errorString());
     const QByteArray tmpName = QFile::encodeName(tmp.fileName());
     tmp.close();
-    lxw_workbook* wb = workbook_new(tmpName.constData());
+    // Constant memory: each row is written out once the next begins, so memory stays the same
+    // however long the report; strings go inline in the sheet instead of a shared table.
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(tmpName.constData(), &options);
     if (!wb) return fail(QStringLiteral("không tạo được bảng tính"));
     XlsxWriter w(report, wb, progress);
     const lxw_error e = w.run(sheetName);

@@ -15,6 +15,7 @@
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QXmlStreamReader>
+#include <map>
 
 #include "PrintQt.h"
 #include "SampleFixture.h"
@@ -283,6 +284,60 @@ TEST(ReportSpreadsheet, DisplayFormatsInTheSpreadsheetsNotation)
         EXPECT_EQ(spreadsheetNumberFormat(QString::fromLatin1(c.pattern), c.value),
                   QString::fromLatin1(c.want))
             << c.pattern;
+}
+
+// A header over two rows beside two one-row headers: the tall one is merged over both rows, and
+// the cells of its first row beside it are kept though that row is written out before the merge.
+TEST(ReportXlsx, MergeOverTwoRowsKeepsTheRowBesideIt)
+{
+    Report r;
+    ASSERT_TRUE(r.loadFromData(QByteArray(R"X(<report>
+  <page size="A4" left="10" top="10" right="10" bottom="10">
+    <reportTitle height="10">
+      <memo width="40" height="10" frame="all" bold="true">Số tiền</memo>
+      <memo left="40" width="30" height="5" frame="all">Nợ</memo>
+      <memo left="40" top="5" width="30" height="5" frame="all">Có</memo>
+      <memo left="70" top="5" width="20" height="5">[1+1]</memo>
+    </reportTitle>
+  </page>
+</report>)X")));
+    ASSERT_TRUE(r.prepare());
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath("gop.xlsx");
+    QString err;
+    ASSERT_TRUE(exportXlsx(r.prepared(), xlsx, &err)) << err.toStdString();
+    QStringList strings;
+    QXmlStreamReader ss(zipEntry(xlsx, "xl/sharedStrings.xml"));
+    while (!ss.atEnd())
+        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == QLatin1String("t"))
+            strings << ss.readElementText();
+    std::map<QString, std::pair<QString, int>> cells;  // ref: text or number, style
+    QStringList merges;
+    QXmlStreamReader sh(zipEntry(xlsx, "xl/worksheets/sheet1.xml"));
+    QString ref;
+    while (!sh.atEnd()) {
+        if (sh.readNext() != QXmlStreamReader::StartElement) continue;
+        if (sh.name() == QLatin1String("mergeCell")) merges << sh.attributes().value("ref").toString();
+        if (sh.name() == QLatin1String("c")) {
+            ref = sh.attributes().value("r").toString();
+            cells[ref] = {sh.attributes().value("t") == QLatin1String("s") ? "s" : "",
+                          sh.attributes().value("s").toInt()};
+        }
+        if (sh.name() == QLatin1String("v")) {
+            const QString v = sh.readElementText();
+            auto& c = cells[ref];
+            c.first = c.first == "s" ? strings.value(v.toInt()) : v;
+        }
+    }
+    ASSERT_FALSE(sh.hasError()) << sh.errorString().toStdString();
+    EXPECT_EQ(merges, (QStringList{"A1:A2"}));
+    EXPECT_EQ(cells["A1"].first, "Số tiền");
+    EXPECT_GT(cells["A1"].second, 0);
+    ASSERT_TRUE(cells.count("A2")) << "the merge's second row keeps its frame";
+    EXPECT_EQ(cells["A2"].second, cells["A1"].second);
+    EXPECT_EQ(cells["B1"].first, "Nợ");
+    EXPECT_EQ(cells["B2"].first, "Có");
+    EXPECT_EQ(cells["C2"].first, "2");
 }
 
 TEST_F(SampleExport, FailedExportLeavesThePreviousFile)
