@@ -4,7 +4,7 @@
 -- per line and side) with its receipts THU (credits) and its debits split into NOP_NS (paid to the
 -- budget, against 333x), NOP_QUY (to funds, against 46x and 44x) and CHI_KHAC (other), and the
 -- balance after it DU_NO2/DU_CO2; then 'P' the period's totals, 'K' the totals from 01/01 and 'C'
--- the balance at PNGAY2. Balances and totals come from PDU1TK; DIEN_GIAI names the total rows.
+-- the balance at PNGAY2. The opening comes from PDU1TK; DIEN_GIAI names the total rows.
 SET TERM ^;
 CREATE OR ALTER PROCEDURE PS52 (
   PMA_DV2 VARCHAR(20), PNAM DOUBLE PRECISION, PNGAY1 DATE, PNGAY2 DATE, PMA_CLK VARCHAR(20),
@@ -44,6 +44,8 @@ DECLARE VARIABLE SORD SMALLINT;
 DECLARE VARIABLE SO_CTN BIGINT;
 DECLARE VARIABLE K0 BIGINT;
 DECLARE VARIABLE TIEN NUMERIC(18,4);
+DECLARE VARIABLE Y2 DATE;
+DECLARE VARIABLE ONCE SMALLINT;
 BEGIN
   IF (PTK IS NULL) THEN EXIT;
   NAM = CAST(PNAM AS INTEGER);
@@ -51,11 +53,33 @@ BEGIN
   Y1 = CAST(NAM || '-01-01' AS DATE);
   D1 = COALESCE(PNGAY1, Y1);
   D2 = COALESCE(PNGAY2, CAST(NAM || '-12-31' AS DATE));
+  Y2 = CAST(NAM || '-12-31' AS DATE);
   ORD = COALESCE(CAST(PORDERBY AS SMALLINT), 2);
-  SELECT DANG_DU, DU_NO1, DU_CO1, PS_NO, PS_CO, LK_NO, LK_CO, DU_NO2, DU_CO2
-  FROM PDU1TK(:PMA_DV2, :NAM, :D1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PTK,
-              :PMA_SO1, :PMA_SO2, :PMA_SO3, :TTE)
-  INTO :SIDE, :DU_NO1, :DU_CO1, :T_NO, :T_CO, :L_NO, :L_CO, :C_NO, :C_CO;
+  -- The period's totals and the closing are summed from the entries below, so the journal is read
+  -- once: the engine gives only the opening, over a period ending the day before D1 (from 01/01 it
+  -- reads no journal). That holds when the entries are exactly the engine's lines of the period: a
+  -- period inside the year, and no voucher of the year posted outside it or undated (the engine
+  -- counts those in a period ending 31/12 or, from 01/01, one dated before). Otherwise the engine
+  -- gives every figure, as it always did.
+  ONCE = IIF(D1 >= Y1 AND D1 <= D2 AND D2 <= Y2, 1, 0);
+  IF (ONCE = 1 AND D1 = Y1) THEN
+    IF (EXISTS(SELECT 1 FROM CTKT_H WHERE NAM = :NAM AND NGAY_HT < :Y1)) THEN ONCE = 0;
+  IF (ONCE = 1 AND D2 = Y2) THEN
+    IF (EXISTS(SELECT 1 FROM CTKT_H WHERE NAM = :NAM AND NGAY_HT > :Y2)
+        OR EXISTS(SELECT 1 FROM CTKT_H WHERE NAM = :NAM AND NGAY_HT IS NULL)) THEN ONCE = 0;
+  IF (ONCE = 1) THEN
+  BEGIN
+    SELECT DANG_DU, DU_NO1, DU_CO1, LK_NO, LK_CO
+    FROM PDU1TK(:PMA_DV2, :NAM, :D1, DATEADD(-1 DAY TO :D1), :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV,
+                :PTK, :PMA_SO1, :PMA_SO2, :PMA_SO3, :TTE)
+    INTO :SIDE, :DU_NO1, :DU_CO1, :L_NO, :L_CO;
+    T_NO = 0; T_CO = 0;
+  END
+  ELSE
+    SELECT DANG_DU, DU_NO1, DU_CO1, PS_NO, PS_CO, LK_NO, LK_CO, DU_NO2, DU_CO2
+    FROM PDU1TK(:PMA_DV2, :NAM, :D1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PTK,
+                :PMA_SO1, :PMA_SO2, :PMA_SO3, :TTE)
+    INTO :SIDE, :DU_NO1, :DU_CO1, :T_NO, :T_CO, :L_NO, :L_CO, :C_NO, :C_CO;
 
   KIEU = 'D'; DIEN_GIAI = 'Số dư đầu kỳ';
   DU_NO2 = DU_NO1; DU_CO2 = DU_CO1;
@@ -119,7 +143,16 @@ BEGIN
     NOP_QUY = IIF(TK_DU STARTING WITH '46' OR TK_DU STARTING WITH '44', PS_NO, 0);
     CHI_KHAC = PS_NO - NOP_NS - NOP_QUY;
     S_NS = S_NS + NOP_NS; S_QUY = S_QUY + NOP_QUY; S_KHAC = S_KHAC + CHI_KHAC;
+    IF (ONCE = 1) THEN
+    BEGIN
+      T_NO = T_NO + PS_NO; T_CO = T_CO + PS_CO;
+    END
     SUSPEND;
+  END
+  IF (ONCE = 1) THEN
+  BEGIN
+    L_NO = L_NO + T_NO; L_CO = L_CO + T_CO;
+    C_NO = IIF(SIDE = 'N' OR (SIDE IS DISTINCT FROM 'C' AND RUN >= 0), RUN, 0); C_CO = C_NO - RUN;
   END
 
   STT_REC = NULL; SO_CT = NULL; NGAY_CT = NULL; NGAY_HT = NULL; SO_CTGS = NULL; TK_DU = NULL;
