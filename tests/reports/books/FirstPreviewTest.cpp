@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
+#include <cstdlib>
 
 #include "platform/report/PreviewDialog.h"
 #include "reports/books/BookForms.h"
@@ -36,7 +38,12 @@ TEST_F(Books, TheFirstPreviewIsAsQuickAsTheNext)
     RecordProperty("first_ms", int(first));
     RecordProperty("second_ms", int(second));
     std::cout << "first preview " << first << " ms, second " << second << " ms\n";
-    // the figures go to the test's record; beside the factor of two the check leaves a little room
-    // for a loaded machine, far less than any form, template, face or procedure paid once costs
-    EXPECT_LE(first, 2 * second + 50) << first << " ms, then " << second << " ms";
+    // the figures go to the test's record; beside the factor of two the check leaves a little room,
+    // far less than any form, template, face or procedure paid once costs. On a machine running
+    // more than it has cores (the whole suite in parallel) one scheduling delay can land on either
+    // run, so the room grows there, still well under what a first preview paid before.
+    double load = 0;
+    const bool busy = getloadavg(&load, 1) == 1 && load > QThread::idealThreadCount();
+    const qint64 room = busy ? 250 : 50;
+    EXPECT_LE(first, 2 * second + room) << first << " ms, then " << second << " ms (load " << load << ")";
 }
