@@ -393,6 +393,18 @@ void Query::doOpen()
     fb::Statement& st = *select_;
     st.setTransaction(&transaction());
     st.clearParams();
+    bindParams(st);
+    st.execute();
+    const auto& cols = st.columns();
+    const int n = static_cast<int>(cols.size());
+    for (int i = 0; i < n; ++i) bindDataField(cols[i], i);
+    endBinding();
+    while (st.fetch()) addFetchedRow(st);
+    link_.remember();
+}
+
+void Query::bindParams(fb::Statement& st) const
+{
     const QStringList masterFields = link_.fields();
     const std::vector<fb::Value> masterValues = link_.currentValues();
     for (const QString& p : st.paramNames()) {
@@ -408,13 +420,6 @@ void Query::doOpen()
     }
     for (const auto& [name, value] : params_)
         if (!st.hasParam(name)) fail(QStringLiteral("Câu truy vấn không có tham số %1").arg(name));
-    st.execute();
-    const auto& cols = st.columns();
-    const int n = static_cast<int>(cols.size());
-    for (int i = 0; i < n; ++i) bindDataField(cols[i], i);
-    endBinding();
-    while (st.fetch()) addFetchedRow(st);
-    link_.remember();
 }
 
 void Query::doClose()

@@ -74,6 +74,9 @@ public:
     // Upper case names of the parameters of effectiveSql(), each once.
     const std::vector<QString>& textParams() const;
     const fb::Params& params() const { return params_; }
+    // Gives a statement of effectiveSql() the values an open gives it: the master's fields, the
+    // values set here, NULL for the optional ones; the same refusals as the open (DatasetError).
+    void bindParams(fb::Statement& st) const;
     void clearParams() { params_ = {}; }
 
     // Makes this query a detail of master (see above); fields ";"-separated; nullptr unlinks.

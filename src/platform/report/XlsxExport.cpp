@@ -427,7 +427,7 @@ bool exportXlsx(const PreparedReport& report, const QString& path, QString* erro
     const QByteArray tmpName = QFile::encodeName(tmp.fileName());
     tmp.close();
     // Constant memory: each row is written out once the next begins, so memory stays the same
-    // however long the report; strings go inline in the sheet instead of a shared table.
+    // however long the report (texts still go to the shared table, see writeString).
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     lxw_workbook* wb = workbook_new_opt(tmpName.constData(), &options);

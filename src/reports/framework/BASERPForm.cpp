@@ -175,15 +175,7 @@ bool TBASERPForm::openReportData(std::initializer_list<ds::Query*> queries,
             }
             for (const RowRead& r : reads) {
                 fb::Statement st(cnn, r.query->effectiveSql(), &tr);
-                const fb::Params& given = r.query->params();
-                for (const QString& p : st.paramNames()) {
-                    if (!given.contains(p))
-                        throw ds::DatasetError(QStringLiteral("Chưa đặt giá trị cho tham số %1").arg(p));
-                    st.setParam(p, given.value(p));
-                }
-                for (const auto& [name, value] : given)
-                    if (!st.hasParam(name))
-                        throw ds::DatasetError(QStringLiteral("Câu truy vấn không có tham số %1").arg(name));
+                r.query->bindParams(st);
                 r.rows->read(st);
             }
         });
