@@ -5,13 +5,15 @@
 // transaction) for months 1..12 (under 30 s) and for one month (under 4 s).
 // VUK_BENCH_KEEP=1 keeps the bench's folder (printed) for isql or later runs; VUK_BENCH_DB=<file> runs on
 // a copy of such a kept database instead of writing the year again; VUK_BENCH_STEPS (a list of tttu,
-// kcsd, nnnt, 008; empty: none) runs those steps alone.
+// kcsd, nnnt, 008; empty: none) runs those steps alone; VUK_BENCH_RUNS (default 3) repeats the 008 runs
+// and their floors in turn and prints the medians.
 //   cmake -DVUK_BUILD_BENCH=ON ... && QT_QPA_PLATFORM=offscreen build/bench/yearend_bench
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -288,13 +290,31 @@ int main(int argc, char** argv)
             std::printf("%-40s %9.0f ms   floor %9.0f ms   x%5.2f   %s   load %.1f\n", what, ms, floorMs,
                         ms / floorMs, ms <= 1.3 * floorMs ? "ok" : "OVER", loadAverage());
         };
-        const double yearFloor = copied("the year", 1, 12);
-        const double monthFloor = copied("month 6", 6, 6);
-        beside("008 run, months 1..12", all, yearFloor);
-        beside("008 run, month 6", month, monthFloor);
-        // the run's time holds its commit, which flushes what it wrote; the floor's rollback does not:
-        // the year again beside the same inserts committed
-        beside("008 run, months 1..12 (floor committed)", all, copied("the year", 1, 12, true));
+        // Runs and floors in turn, VUK_BENCH_RUNS times (default 3), and the medians: a month is small
+        // enough that one commit's flush swings its time by a factor. The run commits what it wrote, so
+        // its fair floor is the same inserts committed; the rolled-back inserts are printed beside.
+        int runs = qEnvironmentVariableIntValue("VUK_BENCH_RUNS");
+        if (runs <= 0) runs = 3;
+        std::vector<double> years{all}, months{month}, yearFloors, monthFloors, yearRolled, monthRolled;
+        for (int r = 0; r < runs; ++r) {
+            if (r > 0) {
+                years.push_back(run008(1, 12));
+                months.push_back(run008(6, 6));
+            }
+            yearFloors.push_back(copied("the year", 1, 12, true));
+            monthFloors.push_back(copied("month 6", 6, 6, true));
+            yearRolled.push_back(copied("the year", 1, 12));
+            monthRolled.push_back(copied("month 6", 6, 6));
+        }
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+        };
+        std::printf("medians of %d runs:\n", runs);
+        beside("008 run, months 1..12 (floor committed)", median(years), median(yearFloors));
+        beside("008 run, month 6 (floor committed)", median(months), median(monthFloors));
+        beside("008 run, months 1..12 (floor rolled back)", median(years), median(yearRolled));
+        beside("008 run, month 6 (floor rolled back)", median(months), median(monthRolled));
     }
     return 0;
 }
