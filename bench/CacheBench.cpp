@@ -4,7 +4,8 @@
 // pages it read from the file and fetched, and the process's peak resident memory (VmHWM): a new
 // process starts with a cold engine cache (the system's file cache stays as warm as the last copy left
 // it). The sizes are taken in turn, one case after another, VUK_BENCH_RUNS rounds (default 3), and the
-// medians printed at the end. Cases:
+// medians printed at the end. VUK_BENCH_DROP_CACHES=1 also empties the system's file cache before each
+// run (root only: /proc/sys/vm/drop_caches; it slows whatever else runs on the machine). Cases:
 //   balances  the balances of every account for the year (PSODUTK grouped by account);
 //   book      the book of account 1111 for the year (SOCAI2, every row fetched);
 //   unlock    the year's vouchers, locked and swept beforehand, unlocked as the lock form does it
@@ -13,7 +14,7 @@
 // The year: VUK_BENCH_DB=<file> (a year the books bench kept, VUK_BENCH_KEEP=1), else one generated
 // here (VUK_BENCH_LINES, default 1,000,000). Files go to VUK_BENCH_DIR (default the temporary folder).
 //   build/bin/cache_bench [case...]
-#include <time.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "BookYear.h"
+#include "CaseRun.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Services.h"
 #include "platform/fb/Statement.h"
@@ -35,19 +37,8 @@ namespace {
 
 constexpr int kYear = 2024;
 
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-QString loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
-    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
-}
+using caserun::cpuMs;
+using caserun::loadAverage;
 
 long statusKb(const char* key)
 {
@@ -161,12 +152,14 @@ int main(int argc, char** argv)
     for (const QString& s :
          qEnvironmentVariable("VUK_BENCH_PAGES", "2048,8192,16384,32768").split(',', Qt::SkipEmptyParts))
         sizes.push_back(s.toInt());
+    const bool dropCaches = qEnvironmentVariableIsSet("VUK_BENCH_DROP_CACHES");
     int rounds = qEnvironmentVariableIntValue("VUK_BENCH_RUNS");
     if (rounds <= 0) rounds = 3;
     QTemporaryDir dir(qEnvironmentVariable("VUK_BENCH_DIR", QDir::tempPath()) + "/vukcachebench-XXXXXX");
     const QString base = dir.filePath("YEAR.FDB"), work = dir.filePath("RUN.FDB");
 
     // The year, its vouchers locked and the old versions the lock left swept away.
+    bool locked = false;
     const QString kept = qEnvironmentVariable("VUK_BENCH_DB");
     QFile::copy(kept.isEmpty() ? QStringLiteral(VUK_BIN_DIR "/CHUAN.FDB") : kept, base);
     QFile(base).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -186,11 +179,17 @@ int main(int argc, char** argv)
                     c.selectOne("SELECT COUNT(*) FROM CTKT_D WHERE NAM = :NAM", {{"NAM", kYear}})
                         ->value(0)
                         .toInt64());
-        if (cases.contains("unlock"))
+        // a year kept from an earlier run of this bench is locked already
+        locked = c.selectOne("SELECT COUNT(*) FROM CTKT_H WHERE NAM = :NAM AND KHOACT IS DISTINCT FROM 1",
+                             {{"NAM", kYear}})
+                     ->value(0)
+                     .toInt64() == 0;
+        if (cases.contains("unlock") && !locked)
             c.execute("EXECUTE PROCEDURE PKHOACT(:NAM, '2024-01-01', '2024-12-31', 1)", {{"NAM", kYear}});
         if (c.inTransaction()) c.commit();
     }
-    if (cases.contains("unlock") && QProcess::execute("gfix", {"-sweep", "-user", "SYSDBA", base}) != 0) {
+    if (cases.contains("unlock") && !locked &&
+        QProcess::execute("gfix", {"-sweep", "-user", "SYSDBA", base}) != 0) {
         std::fprintf(stderr, "the sweep failed\n");
         return 1;
     }
@@ -206,6 +205,14 @@ int main(int argc, char** argv)
                 QFile::copy(base, work);
                 QFile(work).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
                 fb::Services(QString(), QStringLiteral("SYSDBA"), QString()).setPageBuffers(work, pages);
+                if (dropCaches) {
+                    ::sync();
+                    QFile drop(QStringLiteral("/proc/sys/vm/drop_caches"));
+                    if (!drop.open(QIODevice::WriteOnly) || drop.write("3\n") != 2) {
+                        std::fprintf(stderr, "the file cache cannot be emptied here\n");
+                        return 1;
+                    }
+                }
                 QProcess p;
                 p.start(QCoreApplication::applicationFilePath(), {"--case", what, work});
                 p.waitForFinished(-1);
@@ -228,7 +235,8 @@ int main(int argc, char** argv)
             }
     QFile::remove(work);
 
-    std::printf("\nmedians of %d rounds (load now %s)\n", rounds, qPrintable(loadAverage()));
+    std::printf("\nmedians of %d rounds, the file cache %s (load now %s)\n", rounds,
+                dropCaches ? "emptied before each run" : "warm", qPrintable(loadAverage()));
     std::printf("%-8s %6s %9s %9s %9s %9s %9s %9s %9s\n", "case", "pages", "unlock ms", "1st ms", "1st cpu",
                 "1st reads", "2nd ms", "2nd cpu", "VmHWM MB");
     for (const QString& what : cases)
