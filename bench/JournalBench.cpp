@@ -1,13 +1,15 @@
 // A year's journal in memory: 1,000,000 lines of CTKT_D (its real columns) opened as a dataset, next
 // to a bare statement fetching the same rows; locate by key, field lookup by name, and repeated
 // stored-procedure calls; first, the page fetches a voucher line costs to write into a generated
-// year with every index and foreign key in place. Each figure is printed beside its floor ("ok" or "OVER"),
-// with the process's CPU time (the embedded engine runs in it) and the load average, since the machine may be
-// shared; ratios are taken on CPU time.
+// year with every index and foreign key in place, then what each of them adds: the same table with its
+// primary key alone, each foreign key's columns indexed by a plain index one after another, each plain
+// index then turned into its foreign key (VUK_BENCH_NO_BREAKDOWN=1 skips that part). Each figure is printed
+// beside its floor ("ok" or "OVER"), with the process's CPU time (the embedded engine runs in it) and the
+// load average, since the machine may be shared; ratios are taken on CPU time.
 //
 // Run by hand (not part of ctest): configure with -DVUK_BUILD_BENCH=ON, build, then
 //     build/bin/journal_bench            # 1,000,000 lines
-//     VUK_BENCH_ROWS=100000 build/bin/journal_bench
+//     VUK_BENCH_ROWS=200000 VUK_BENCH_WRITE_ONLY=1 build/bin/journal_bench    # the line writes alone
 #include <malloc.h>
 
 #include <QCoreApplication>
@@ -17,13 +19,13 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "BookYear.h"
 #include "JournalStats.h"
 #include "platform/data/Query.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Error.h"
-#include "platform/fb/Services.h"
 #include "platform/fb/Statement.h"
 
 namespace {
@@ -83,8 +85,134 @@ long long pageFetches(fb::Connection& c)
         .toInt64();
 }
 
-// Vouchers of three lines written one statement a row, as a save does, into a generated year:
-// the fetches of the headers alone are taken off, what is left is the lines'.
+// Drops every foreign key of the lines; a procedure whose plan names one of their indices holds it:
+// it goes first, with its callers.
+void dropLineForeignKeys(fb::Connection& cnn)
+{
+    fb::Statement fks(cnn,
+                      "SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS "
+                      "WHERE RDB$RELATION_NAME = 'CTKT_D' AND RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'");
+    fks.execute();
+    QStringList names;
+    while (fks.fetch()) names << fks.value(0).toString();
+    QStringList procs;
+    fb::Statement deps(cnn,
+                       "WITH RECURSIVE P (NAME) AS ("
+                       " SELECT DISTINCT TRIM(D.RDB$DEPENDENT_NAME) FROM RDB$DEPENDENCIES D"
+                       " JOIN RDB$RELATION_CONSTRAINTS C ON C.RDB$INDEX_NAME = D.RDB$DEPENDED_ON_NAME"
+                       " WHERE C.RDB$RELATION_NAME = 'CTKT_D' AND C.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'"
+                       " AND D.RDB$DEPENDENT_TYPE = 5"
+                       " UNION ALL SELECT TRIM(D.RDB$DEPENDENT_NAME) FROM RDB$DEPENDENCIES D JOIN P"
+                       " ON D.RDB$DEPENDED_ON_NAME = P.NAME AND D.RDB$DEPENDED_ON_TYPE = 5"
+                       " AND D.RDB$DEPENDENT_TYPE = 5 AND D.RDB$DEPENDENT_NAME <> P.NAME)"
+                       " SELECT DISTINCT NAME FROM P");
+    deps.execute();
+    while (deps.fetch()) procs << deps.value(0).toString();
+    for (int round = 0; !procs.isEmpty() && round < 20; ++round)
+        for (const QString& p : QStringList(procs)) {
+            try {
+                cnn.execute("DROP PROCEDURE " + p);
+                procs.removeAll(p);
+            } catch (const fb::Error&) {  // a caller still holds it: next round
+            }
+        }
+    for (const QString& n : names) cnn.execute("ALTER TABLE CTKT_D DROP CONSTRAINT " + n);
+    if (cnn.inTransaction()) cnn.commit();
+}
+
+// A foreign key of the lines as the catalogue holds it.
+struct LineKey {
+    QString name, columns, parent, parentColumns, onDelete;
+};
+
+QString segments(fb::Connection& c, const QString& index)
+{
+    fb::Statement st(c,
+                     "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = :I "
+                     "ORDER BY RDB$FIELD_POSITION");
+    st.setParam("I", index);
+    st.execute();
+    QStringList cols;
+    while (st.fetch()) cols << st.value(0).toString();
+    return cols.join(", ");
+}
+
+std::vector<LineKey> lineForeignKeys(fb::Connection& c)
+{
+    std::vector<LineKey> keys;
+    {
+        fb::Statement st(
+            c,
+            "SELECT TRIM(C.RDB$CONSTRAINT_NAME), TRIM(C.RDB$INDEX_NAME), TRIM(P.RDB$RELATION_NAME), "
+            "TRIM(P.RDB$INDEX_NAME), TRIM(R.RDB$DELETE_RULE) FROM RDB$RELATION_CONSTRAINTS C "
+            "JOIN RDB$REF_CONSTRAINTS R ON R.RDB$CONSTRAINT_NAME = C.RDB$CONSTRAINT_NAME "
+            "JOIN RDB$RELATION_CONSTRAINTS P ON P.RDB$CONSTRAINT_NAME = R.RDB$CONST_NAME_UQ "
+            "WHERE C.RDB$RELATION_NAME = 'CTKT_D' AND C.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY' "
+            "ORDER BY C.RDB$CONSTRAINT_NAME");
+        st.execute();
+        while (st.fetch())
+            keys.push_back({st.value(0).toString(), st.value(1).toString(), st.value(2).toString(),
+                            st.value(3).toString(), st.value(4).toString()});
+    }
+    for (LineKey& k : keys) {
+        k.columns = segments(c, k.columns);
+        k.parentColumns = segments(c, k.parentColumns);
+    }
+    return keys;
+}
+
+// Vouchers of three lines written one statement a row, as a save does, into a generated year: the
+// fetches of the headers alone are taken off, what is left is the lines'. Each call writes (and
+// commits) its own 1,000 vouchers above the generated keys.
+double fetchesPerLine(fb::Connection& c)
+{
+    static long long base = 900000000LL;
+    const int vouchers = 1000;
+    if (c.inTransaction()) c.commit();
+    fb::Statement h(c,
+                    "INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI) "
+                    "VALUES (:ID, 2025, 'PC', :SO, :D, :D, 'Chi tạm ứng')");
+    fb::Statement d(c,
+                    "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, NHOM_NV, MA_NV, TK_NO, "
+                    "NHOM_NO2, MA_NO2, NHOM_NO3, MA_NO3, TK_CO, TIEN, SL, NOI_DUNG) VALUES (2025, :ID, :ID0, "
+                    "'01', 'CLK1', '03', '1', '661211', '22', '12', '11', '6000', '1111', :TIEN, 0, 'Chi')");
+    const auto headers = [&](long long from, int n) {
+        c.startTransaction();
+        for (int v = 0; v < n; ++v) {
+            h.setParam("ID", fb::Value(from + v));
+            h.setParam("SO", fb::Value(QString("X%1").arg(from + v)));
+            h.setParam("D", fb::Value(QDate(2025, 1 + v % 12, 1 + v % 28)));
+            h.execute();
+        }
+    };
+    const auto lines = [&](long long from, int n) {
+        for (int v = 0; v < n; ++v)
+            for (int l = 0; l < 3; ++l) {
+                d.setParam("ID", fb::Value(from + v));
+                d.setParam("ID0", fb::Value(from + v * 3 + l));
+                d.setParam("TIEN", fb::Value(1000 + v));
+                d.execute();
+            }
+    };
+    // a few first, so that what the first write after a change of the table costs is not counted
+    headers(base, 10);
+    lines(base, 10);
+    base += 100000LL;
+    const long long f0 = pageFetches(c);
+    headers(base, vouchers);
+    const long long f1 = pageFetches(c);
+    base += 100000LL;
+    headers(base, vouchers);
+    lines(base, vouchers);
+    const long long f2 = pageFetches(c);
+    base += 100000LL;
+    return (double(f2 - f1) - (f1 - f0)) / (3.0 * vouchers);
+}
+
+// The fetches of a line written into a generated year of `rows` lines: with every key as the
+// schema has it; then on the same table with the primary key alone; the keys' columns indexed one
+// after another by plain indices; each plain index replaced by its foreign key. Each step prints what
+// it added to a line.
 void lineWriteFetches(const QString& standard, const QString& folder, int rows)
 {
     const QString db = folder + "/WRITE.FDB";
@@ -97,69 +225,43 @@ void lineWriteFetches(const QString& standard, const QString& folder, int rows)
     generateStatementYear(c, 2025, rows);
     refreshJournalStatistics(c);
     if (c.inTransaction()) c.commit();
-    const int vouchers = 1000;
-    fb::Statement h(c,
-                    "INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI) "
-                    "VALUES (:ID, 2025, 'PC', :SO, :D, :D, 'Chi tạm ứng')");
-    fb::Statement d(c,
-                    "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, NHOM_NV, MA_NV, TK_NO, "
-                    "NHOM_NO2, MA_NO2, NHOM_NO3, MA_NO3, TK_CO, TIEN, SL, NOI_DUNG) VALUES (2025, :ID, :ID0, "
-                    "'01', 'CLK1', '03', '1', '661211', '22', '12', '11', '6000', '1111', :TIEN, 0, 'Chi')");
-    const auto headers = [&](long long base) {
-        c.startTransaction();
-        for (int v = 0; v < vouchers; ++v) {
-            h.setParam("ID", fb::Value(base + v));
-            h.setParam("SO", fb::Value(QString("X%1").arg(base + v)));
-            h.setParam("D", fb::Value(QDate(2025, 1 + v % 12, 1 + v % 28)));
-            h.execute();
-        }
-    };
-    const long long f0 = pageFetches(c);
-    headers(900000000LL);
-    const long long f1 = pageFetches(c);
-    headers(910000000LL);  // its lines in the same transaction
-    for (int v = 0; v < vouchers; ++v)
-        for (int l = 0; l < 3; ++l) {
-            d.setParam("ID", fb::Value(910000000LL + v));
-            d.setParam("ID0", fb::Value(910000000LL + v * 3 + l));
-            d.setParam("TIEN", fb::Value(1000 + v));
-            d.execute();
-        }
-    const long long f2 = pageFetches(c);
-    const double perHeader = double(f1 - f0) / vouchers;
-    std::printf("a voucher header: %.1f page fetches\n", perHeader);
-    report("page fetches per line written", (double(f2 - f1) - (f1 - f0)) / (3.0 * vouchers), "fetches", 60);
-
-    // The page cache: the first pass through the date index after the year was locked and unlocked
-    // (every voucher rewritten, old versions to clear), then a cold book of one account, each on a
-    // database opened afresh with the default cache and with the year's one in its header.
-    for (const int pages : {32768, 2048, 32768}) {
+    std::printf("a line written into %d lines:\n", rows);
+    const double asIs = fetchesPerLine(c);
+    report("page fetches per line written", asIs, "fetches", 60);
+    if (qEnvironmentVariableIsSet("VUK_BENCH_NO_BREAKDOWN")) {
         c.close();
-        fb::Services(QString(), QStringLiteral("SYSDBA"), QString()).setPageBuffers(db, pages);
-        c.open();
-        for (const int lock : {1, 0})
-            c.execute("EXECUTE PROCEDURE PKHOACT(2025, '2025-01-01', '2025-12-31', :K)",
-                      {{"K", fb::Value(lock)}});
-        c.close();
-        c.open();
-        Clock t;
-        t.restart();
-        c.selectOne(
-            "SELECT COUNT(*), SUM(D.TIEN) FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC "
-            "WHERE H.NAM = 2025 AND H.NGAY_HT BETWEEN '2025-01-01' AND '2025-12-31'");
-        const double first = t.wallMs();
-        c.close();
-        c.open();
-        t.restart();
-        c.selectOne(
-            "SELECT COUNT(*), SUM(X.TIEN) FROM (SELECT H.NGAY_HT, H.SO_CT, D.TIEN FROM CTKT_D D "
-            "JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = 2025 AND D.TK_NO = '1111' "
-            "ORDER BY H.NGAY_HT, H.SO_CT) X");
-        std::printf(
-            "cache %5d pages: first query after unlocking the year %.0f ms, cold book of 1111 %.0f ms "
-            "(load %.1f)\n",
-            pages, first, t.wallMs(), load());
+        QFile::remove(db);
+        return;
     }
+
+    const std::vector<LineKey> keys = lineForeignKeys(c);
+    dropLineForeignKeys(c);
+    double last = fetchesPerLine(c);
+    std::printf("  %-44s %6.1f\n", "primary key alone", last);
+    const double pkOnly = last;
+    for (const LineKey& k : keys) {
+        c.execute("CREATE INDEX PLAIN_" + k.name.mid(3) + " ON CTKT_D (" + k.columns + ")");
+        if (c.inTransaction()) c.commit();
+        const double now = fetchesPerLine(c);
+        std::printf("  + plain index (%s) %*s %6.1f  (+%.1f)\n", qPrintable(k.columns),
+                    int(qMax(0, 27 - int(k.columns.size()))), "", now, now - last);
+        last = now;
+    }
+    const double plain = last;
+    std::printf("  %-44s %6.1f  (the indices add %.1f)\n", "every index, no foreign key", plain,
+                plain - pkOnly);
+    for (const LineKey& k : keys) {
+        c.execute("DROP INDEX PLAIN_" + k.name.mid(3));
+        c.execute("ALTER TABLE CTKT_D ADD CONSTRAINT " + k.name + " FOREIGN KEY (" + k.columns +
+                  ") REFERENCES " + k.parent + " (" + k.parentColumns + ")" +
+                  (k.onDelete == "CASCADE" ? QStringLiteral(" ON DELETE CASCADE") : QString()));
+        if (c.inTransaction()) c.commit();
+        const double now = fetchesPerLine(c);
+        std::printf("  plain index -> %-29s %6.1f  (+%.1f)\n", qPrintable(k.name), now, now - last);
+        last = now;
+    }
+    std::printf("  %-44s %6.1f  (the checks add %.1f; as the schema has it: %.1f)\n", "every foreign key",
+                last, last - plain, asIs);
     c.close();
     QFile::remove(db);
 }
@@ -170,6 +272,7 @@ const char* kSelect = "SELECT * FROM CTKT_D WHERE NAM = :NAM ORDER BY STT_REC0";
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCoreApplication app(argc, argv);
     const int rows = rowsWanted();
     QTemporaryDir dir(QDir::tempPath() + "/vukjournalbench-XXXXXX");
@@ -183,37 +286,7 @@ int main(int argc, char** argv)
     cnn.open();
 
     // The lines alone: their foreign keys would need a catalog and a header for every line.
-    {
-        fb::Statement fks(cnn,
-                          "SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS "
-                          "WHERE RDB$RELATION_NAME = 'CTKT_D' AND RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'");
-        fks.execute();
-        QStringList names;
-        while (fks.fetch()) names << fks.value(0).toString();
-        // A procedure whose plan names one of their indices holds it: it goes first, with its callers.
-        QStringList procs;
-        fb::Statement deps(cnn,
-                           "WITH RECURSIVE P (NAME) AS ("
-                           " SELECT DISTINCT TRIM(D.RDB$DEPENDENT_NAME) FROM RDB$DEPENDENCIES D"
-                           " JOIN RDB$RELATION_CONSTRAINTS C ON C.RDB$INDEX_NAME = D.RDB$DEPENDED_ON_NAME"
-                           " WHERE C.RDB$RELATION_NAME = 'CTKT_D' AND C.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'"
-                           " AND D.RDB$DEPENDENT_TYPE = 5"
-                           " UNION ALL SELECT TRIM(D.RDB$DEPENDENT_NAME) FROM RDB$DEPENDENCIES D JOIN P"
-                           " ON D.RDB$DEPENDED_ON_NAME = P.NAME AND D.RDB$DEPENDED_ON_TYPE = 5"
-                           " AND D.RDB$DEPENDENT_TYPE = 5 AND D.RDB$DEPENDENT_NAME <> P.NAME)"
-                           " SELECT DISTINCT NAME FROM P");
-        deps.execute();
-        while (deps.fetch()) procs << deps.value(0).toString();
-        for (int round = 0; !procs.isEmpty() && round < 20; ++round)
-            for (const QString& p : QStringList(procs)) {
-                try {
-                    cnn.execute("DROP PROCEDURE " + p);
-                    procs.removeAll(p);
-                } catch (const fb::Error&) {  // a caller still holds it: next round
-                }
-            }
-        for (const QString& n : names) cnn.execute("ALTER TABLE CTKT_D DROP CONSTRAINT " + n);
-    }
+    dropLineForeignKeys(cnn);
     Clock t;
     t.restart();
     cnn.execute(

@@ -88,9 +88,10 @@ if ! isql-fb -q -bail -i "$stage/version.sql" > "$stage/isql.out" 2>&1; then
   exit 1
 fi
 
-# The page cache of a database holding years of vouchers, in its header so the working database
-# copied from this one has it embedded and on a server alike (kYearPageBuffers in the program).
-if ! gfix -buffers 32768 -user SYSDBA "$stage/CHUAN.FDB" > "$stage/isql.out" 2>&1; then
+# The page cache, in the header so the working database copied from this one has it embedded and on a
+# server alike (kPageBuffers in the program): the engine's default. Embedded it is the program's own
+# memory, and a larger one bought no book a measurable gain over the system's file cache.
+if ! gfix -buffers 2048 -user SYSDBA "$stage/CHUAN.FDB" > "$stage/isql.out" 2>&1; then
   echo "build-db: cannot set the page cache:" >&2
   cat "$stage/isql.out" >&2
   exit 1

@@ -25,9 +25,13 @@ struct StructureUpgradeStep {
     std::function<void(fb::Services& server, const QString& database)> service = {};
 };
 
-// The page cache of a database that holds years of vouchers, in pages, kept in its header: a year of
-// lines with its indices stays in memory after the first pass (the default is 2,048 pages). The
-// standard databases are built with the same figure (scripts/build-db.sh).
+// The page cache of the working and standard databases, in pages, kept in their headers (the standard
+// ones are built with it, scripts/build-db.sh): the engine's default. Embedded, the cache lives in the
+// program's memory; on a year of 1,000,000 lines a larger one made no book measurably faster than the
+// system's file cache already does, and made the first pass after the year was unlocked slower
+// (bench/CacheBench.cpp).
+constexpr int kPageBuffers = 2048;
+// What step 2 wrote, before step 3 put kPageBuffers back.
 constexpr int kYearPageBuffers = 32768;
 
 // The program's steps, in order (StructureUpgradeSteps.cpp).

@@ -165,9 +165,10 @@ TEST_F(StructureUpgradeTest, FailureHalfWayLeavesTheOldDatabase)
 
 }  // namespace
 
-// The program's own steps on a database from before them: the journal's redundant indices go and the
-// header gets the year's page cache the standard database is built with.
-TEST_F(StructureUpgradeTest, ShippedStepsLightenTheJournalAndSetTheYearCache)
+// The program's own steps: the journal's redundant indices go, and the header gets the standard
+// database's page cache, on a database from before every step and on one that already took step 2's
+// year cache.
+TEST_F(StructureUpgradeTest, ShippedStepsLightenTheJournalAndSetThePageCache)
 {
     const auto pageBuffers = [](fb::Connection& c) {
         return c.selectOne("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE")->value(0).toInt64();
@@ -177,22 +178,40 @@ TEST_F(StructureUpgradeTest, ShippedStepsLightenTheJournalAndSetTheYearCache)
         standard.setUser("SYSDBA");
         standard.setDatabase(dir.chuanDb());
         standard.open();
-        EXPECT_EQ(pageBuffers(standard), kYearPageBuffers);
+        EXPECT_EQ(pageBuffers(standard), kPageBuffers);
     }
-    fb::Services(QString(), "SYSDBA", QString()).setPageBuffers(dir.mainDb(), 256);  // an older program's
-    {
+    struct Case {
+        const char* what;
+        int buffers;          // in the header before the upgrade
+        QStringList applied;  // steps already recorded
+    };
+    for (const Case& k :
+         {Case{"before every step", 256, {}}, Case{"after step 2", kYearPageBuffers, {"1", "2"}}}) {
+        SCOPED_TRACE(k.what);
+        QzMessageLog::instance().clear();
+        fb::Services(QString(), "SYSDBA", QString()).setPageBuffers(dir.mainDb(), k.buffers);
+        {
+            auto w = open();
+            fb::Connection& c = *w;
+            c.execute("SET GENERATOR G_STRUCTURE_VERSION TO 20200101000000");
+            c.execute("DELETE FROM STRUCTURE_STEPS");
+            for (const QString& step : k.applied)
+                c.execute("INSERT INTO STRUCTURE_STEPS (STEP, APPLIED) VALUES (:S, CURRENT_TIMESTAMP)",
+                          {{"S", step.toInt()}});
+            if (k.applied.isEmpty()) {
+                c.execute("CREATE INDEX IX_CTKT_D_TK_NO_1 ON CTKT_D (NAM, TK_NO, MA_NO1)");
+                c.execute("CREATE INDEX IX_CTKT_D_TK_CO_1 ON CTKT_D (NAM, TK_CO, MA_CO1)");
+            }
+        }
+        ASSERT_TRUE(start(structureUpgradeSteps())) << messages().join("\n").toStdString();
+        EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
         auto w = open();
         fb::Connection& c = *w;
-        c.execute("CREATE INDEX IX_CTKT_D_TK_NO_1 ON CTKT_D (NAM, TK_NO, MA_NO1)");
-        c.execute("CREATE INDEX IX_CTKT_D_TK_CO_1 ON CTKT_D (NAM, TK_CO, MA_CO1)");
+        EXPECT_FALSE(indexExists(c, "IX_CTKT_D_TK_NO_1"));
+        EXPECT_FALSE(indexExists(c, "IX_CTKT_D_TK_CO_1"));
+        EXPECT_EQ(pageBuffers(c), kPageBuffers);
+        EXPECT_EQ(
+            c.selectOne("SELECT COUNT(*) FROM STRUCTURE_STEPS WHERE STEP IN (1, 2, 3)")->value(0).toInt64(),
+            3);
     }
-    ASSERT_TRUE(start(structureUpgradeSteps())) << messages().join("\n").toStdString();
-    EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
-    auto w = open();
-    fb::Connection& c = *w;
-    EXPECT_FALSE(indexExists(c, "IX_CTKT_D_TK_NO_1"));
-    EXPECT_FALSE(indexExists(c, "IX_CTKT_D_TK_CO_1"));
-    EXPECT_EQ(pageBuffers(c), kYearPageBuffers);
-    EXPECT_EQ(c.selectOne("SELECT COUNT(*) FROM STRUCTURE_STEPS WHERE STEP IN (1, 2)")->value(0).toInt64(),
-              2);
 }
