@@ -17,10 +17,12 @@
 #include <QSaveFile>
 #include <QTextLayout>
 #include <QtEndian>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "platform/report/Export.h"
@@ -76,8 +78,10 @@ bool paintedPdf(const PreparedReport& report, QSaveFile& file, const QString& pa
 
 constexpr double kPtPerMm = 72.0 / 25.4;
 
-// The level the content streams have always been written at.
-constexpr int kDeflateLevel = 3;
+// Deflate takes most of the time of a long book: its fastest level costs about a third less than
+// level 3 and the file grows by a few percent (a year's book: ~7 %), less than leaving out the
+// drawing state a page sets again saves.
+constexpr int kDeflateLevel = 1;
 
 quint16 be16(const QByteArray& t, int at)
 {
@@ -91,13 +95,14 @@ quint32 be32(const QByteArray& t, int at)
 // Bytes appended without a check per character: a page's content, an object, the file's next bytes.
 class Buf {
 public:
-    char* room(size_t k)
+    Q_ALWAYS_INLINE char* room(size_t k)
     {
-        if (n_ + k > b_.size()) b_.resize(std::max(2 * b_.size(), n_ + k + 4096));
+        if (n_ + k > b_.size()) [[unlikely]]
+            b_.resize(std::max(2 * b_.size(), n_ + k + 4096));
         return b_.data() + n_;
     }
     void grewTo(char* end) { n_ = size_t(end - b_.data()); }
-    void add(const char* s, size_t k)
+    Q_ALWAYS_INLINE void add(const char* s, size_t k)
     {
         std::memcpy(room(k), s, k);
         n_ += k;
@@ -105,11 +110,11 @@ public:
     void add(const QByteArray& s) { add(s.constData(), size_t(s.size())); }
     void add(const Buf& s) { add(s.data(), s.size()); }
     template <size_t N>
-    void add(const char (&s)[N])
+    Q_ALWAYS_INLINE void add(const char (&s)[N])
     {
         add(s, N - 1);
     }
-    void add(char ch)
+    Q_ALWAYS_INLINE void add(char ch)
     {
         *room(1) = ch;
         ++n_;
@@ -141,11 +146,19 @@ private:
     size_t n_ = 0;
 };
 
-// Appends a number with at most 3 decimals, without exponent.
-void num(Buf& out, double v)
+// llround(x), without the library call.
+long long rounded(double x)
 {
-    long long m = std::llround(v * 1000.0);
-    char* p = out.room(32);
+    if (!(std::abs(x) < 1e15)) return std::llround(x);
+    const double t = std::trunc(x);
+    const double d = x - t;  // exact at this size
+    return static_cast<long long>(t) + (d >= 0.5 ? 1 : d <= -0.5 ? -1 : 0);
+}
+
+// Writes a number with at most 3 decimals, without exponent; returns its end.
+char* numTo(char* p, double v)
+{
+    long long m = rounded(v * 1000.0);
     if (m < 0) {
         *p++ = '-';
         m = -m;
@@ -167,17 +180,43 @@ void num(Buf& out, double v)
             if (frac % 10) *p++ = char('0' + frac % 10);
         }
     }
-    out.grewTo(p);
+    return p;
+}
+
+void num(Buf& out, double v)
+{
+    out.grewTo(numTo(out.room(32), v));
+}
+
+// A number formatted once for several places.
+struct Num {
+    char s[32];
+    int n;
+    explicit Num(double v) : n(int(numTo(s, v) - s)) {}
+};
+
+// Two hexadecimal digits for each byte value.
+const struct HexPairs {
+    char d[512];
+    HexPairs()
+    {
+        for (int i = 0; i < 256; ++i) {
+            d[2 * i] = "0123456789ABCDEF"[i >> 4];
+            d[2 * i + 1] = "0123456789ABCDEF"[i & 15];
+        }
+    }
+} kHex;
+
+Q_ALWAYS_INLINE void hex4(char* p, quint16 v)
+{
+    std::memcpy(p, kHex.d + 2 * (v >> 8), 2);
+    std::memcpy(p + 2, kHex.d + 2 * (v & 255), 2);
 }
 
 void hex4(Buf& out, quint16 v)
 {
-    static const char* d = "0123456789ABCDEF";
     char* p = out.room(4);
-    p[0] = d[v >> 12];
-    p[1] = d[(v >> 8) & 15];
-    p[2] = d[(v >> 4) & 15];
-    p[3] = d[v & 15];
+    hex4(p, v);
     out.grewTo(p + 4);
 }
 
@@ -237,7 +276,7 @@ struct LookOps {
     double size = 10;
     QByteArray fill;                      // a text's background
     QByteArray textColor;                 // fill colour of its glyphs
-    QByteArray select;                    // "BT /Fn size Tf"
+    QByteArray select;                    // "/Fn size Tf"
     QByteArray underline;                 // stroke colour, width and style of an underline
     QByteArray top, bottom, left, right;  // the frame's sides
     QByteArray pen;                       // lines and rectangles
@@ -309,15 +348,18 @@ private:
     void segments(Buf& c, const FrameLine& l, QPointF a, QPointF b);
     void line(Buf& c, const QByteArray& head, const FrameLine& l, QPointF a, QPointF b)
     {
-        c.add(head);
+        set(c, state_.stroke, head);
         segments(c, l, a, b);
     }
     void fill(Buf& c, const QRectF& r, const QByteArray& color)
     {
-        c.add(color);
+        set(c, state_.fill, color);
         rect(c, r);
         c.add(" re f\n");
     }
+    // The sides of a box (top, bottom, left, right, as the painter draws them) with their strokes.
+    void frame(Buf& c, const QRectF& r, const std::array<const FrameLine*, 4>& sides,
+               const std::array<const QByteArray*, 4>& heads);
     void picture(Buf& c, const PreparedReport& rep, const PreparedItem& it, const ItemLook& L);
     void writeFont(PdfFont& f);
     double X(double mm) const { return mm * kPtPerMm; }
@@ -334,8 +376,21 @@ private:
     }
     double Y(double mm) const { return pageH_ - mm * kPtPerMm; }
 
+    // What the page's content has set so far of the graphics state: an operator that would set the
+    // same again is left out. Unknown at the start of each page; what a clip's q and Q enclose is undone.
+    struct State {
+        QByteArray fill, stroke, font;
+    };
+    static void set(Buf& c, QByteArray& now, const QByteArray& want)
+    {
+        if (now == want) return;
+        c.add(want);
+        now = want;
+    }
+
     QIODevice* dev_;
     Buf out_;
+    State state_;
     qint64 pos_ = 0;
     int lastObj_ = 0;
     std::vector<qint64> offsets_;
@@ -577,7 +632,7 @@ void Writer::text(Buf& c, LookOps& ops, const ItemLook& L, int look, const QRect
         ops.font = fontOf(L.font);
         if (ops.font) {
             Buf b;
-            b.add("BT /");
+            b.add('/');
             b.add(ops.font->resName);
             b.add(' ');
             num(b, ops.size);
@@ -609,7 +664,9 @@ void Writer::text(Buf& c, LookOps& ops, const ItemLook& L, int look, const QRect
     double widest = 0;
     for (const Line& l : lay->lines) widest = std::max(widest, l.width * size);
     const bool clip = widest > wPt + 0.01 || height > hPt + 0.01;
+    State saved;
     if (clip) {
+        saved = state_;
         c.add("q ");
         num(c, X(inner.left()));
         c.add(' ');
@@ -628,8 +685,9 @@ void Writer::text(Buf& c, LookOps& ops, const ItemLook& L, int look, const QRect
         pageFonts_.add(font->objFont);
         pageFonts_.add(" 0 R ");
     }
-    c.add(ops.textColor);
-    c.add(ops.select);
+    set(c, state_.fill, ops.textColor);
+    c.add("BT\n");
+    set(c, state_.font, ops.select);
     // Where each line starts: its top below the leading, its left by the alignment.
     const auto place = [&](const Line& l, double& y) {
         y += lead;
@@ -649,7 +707,12 @@ void Writer::text(Buf& c, LookOps& ops, const ItemLook& L, int look, const QRect
         c.add(' ');
         num(c, base);
         c.add(" Tm <");
-        for (quint16 g : l.glyphs) hex4(c, g);
+        char* p = c.room(4 * l.glyphs.size());
+        for (quint16 g : l.glyphs) {
+            hex4(p, g);
+            p += 4;
+        }
+        c.grewTo(p);
         c.add("> Tj\n");
         y += lineH;
     }
@@ -660,7 +723,7 @@ void Writer::text(Buf& c, LookOps& ops, const ItemLook& L, int look, const QRect
             const double x = place(l, y);
             const double w = l.width * size;
             const double under = pageH_ - (y + font->ascent * size + size * 0.1);
-            c.add(ops.underline);
+            set(c, state_.stroke, ops.underline);
             num(c, x);
             c.add(' ');
             num(c, under);
@@ -672,7 +735,10 @@ void Writer::text(Buf& c, LookOps& ops, const ItemLook& L, int look, const QRect
             y += lineH;
         }
     }
-    if (clip) c.add("Q\n");
+    if (clip) {
+        c.add("Q\n");
+        state_ = saved;
+    }
 }
 
 void Writer::segments(Buf& c, const FrameLine& l, QPointF a, QPointF b)
@@ -697,6 +763,37 @@ void Writer::segments(Buf& c, const FrameLine& l, QPointF a, QPointF b)
         return;
     }
     seg(a, b);
+}
+
+void Writer::frame(Buf& c, const QRectF& r, const std::array<const FrameLine*, 4>& sides,
+                   const std::array<const QByteArray*, 4>& heads)
+{
+    // A box's sides share their four coordinates.
+    struct Edges {
+        Num left, right, top, bottom;
+    };
+    std::optional<Edges> e;
+    const auto put = [&c](const Num& n) { c.add(n.s, size_t(n.n)); };
+    for (int i = 0; i < 4; ++i) {
+        const FrameLine& l = *sides[size_t(i)];
+        if (!l.visible) continue;
+        const QPointF a = i == 3 ? r.topRight() : i == 1 ? r.bottomLeft() : r.topLeft();
+        const QPointF b = i == 0 ? r.topRight() : i == 2 ? r.bottomLeft() : r.bottomRight();
+        set(c, state_.stroke, *heads[size_t(i)]);
+        if (l.style == LineStyle::Double) {
+            segments(c, l, a, b);
+            continue;
+        }
+        if (!e) e.emplace(Edges{Num(X(r.left())), Num(X(r.right())), Num(Y(r.top())), Num(Y(r.bottom()))});
+        put(i == 3 ? e->right : e->left);
+        c.add(' ');
+        put(i == 1 ? e->bottom : e->top);
+        c.add(" m ");
+        put(i == 2 ? e->left : e->right);
+        c.add(' ');
+        put(i == 0 ? e->top : e->bottom);
+        c.add(" l S\n");
+    }
 }
 
 void Writer::picture(Buf& c, const PreparedReport& rep, const PreparedItem& it, const ItemLook& L)
@@ -917,6 +1014,7 @@ bool Writer::write(const PreparedReport& rep, const QString& title, const Export
         pageImages_.clear();
         pageImageSet_.clear();
         c.clear();
+        state_ = State();
         for (const PreparedItem& it : pg->items) {
             const ItemLook& L = it.look >= 0 ? rep.look(it.look) : none;
             LookOps& ops = opsOf(it.look, L);
@@ -926,11 +1024,9 @@ bool Writer::write(const PreparedReport& rep, const QString& title, const Export
                     if (!ops.fill.isEmpty()) fill(c, it.rect, ops.fill);
                     if (!it.text.isEmpty()) text(c, ops, L, it.look, it.rect, it.text);
                     const Frame& f = L.look.frame;
-                    const QRectF& r = it.rect;
-                    if (f.top.visible) line(c, ops.top, f.top, r.topLeft(), r.topRight());
-                    if (f.bottom.visible) line(c, ops.bottom, f.bottom, r.bottomLeft(), r.bottomRight());
-                    if (f.left.visible) line(c, ops.left, f.left, r.topLeft(), r.bottomLeft());
-                    if (f.right.visible) line(c, ops.right, f.right, r.topRight(), r.bottomRight());
+                    if (f.any())
+                        frame(c, it.rect, {&f.top, &f.bottom, &f.left, &f.right},
+                              {&ops.top, &ops.bottom, &ops.left, &ops.right});
                     break;
                 }
                 case PreparedItem::Line:
@@ -939,12 +1035,9 @@ bool Writer::write(const PreparedReport& rep, const QString& title, const Export
                 case PreparedItem::Rect: {
                     const QRectF& r = it.rect;
                     if (!ops.rectFill.isEmpty()) fill(c, r, ops.rectFill);
-                    if (L.pen.visible) {
-                        line(c, ops.pen, L.pen, r.topLeft(), r.topRight());
-                        line(c, ops.pen, L.pen, r.bottomLeft(), r.bottomRight());
-                        line(c, ops.pen, L.pen, r.topLeft(), r.bottomLeft());
-                        line(c, ops.pen, L.pen, r.topRight(), r.bottomRight());
-                    }
+                    if (L.pen.visible)
+                        frame(c, r, {&L.pen, &L.pen, &L.pen, &L.pen},
+                              {&ops.pen, &ops.pen, &ops.pen, &ops.pen});
                     break;
                 }
                 case PreparedItem::Picture:
