@@ -156,7 +156,7 @@ long long rounded(double x)
 }
 
 // Writes a number with at most 3 decimals, without exponent; returns its end.
-char* numTo(char* p, double v)
+char* formatTo(char* p, double v)
 {
     long long m = rounded(v * 1000.0);
     if (m < 0) {
@@ -181,6 +181,32 @@ char* numTo(char* p, double v)
         }
     }
     return p;
+}
+
+// The same coordinates come back on every row and page: the text of the last number of each slot
+// is kept (at most 32 KB a thread).
+char* numTo(char* p, double v)
+{
+    struct Slot {
+        quint64 bits = ~quint64(0);  // a NaN no product gives
+        char n = 0;
+        char s[23];
+    };
+    static thread_local Slot recent[1024];
+    quint64 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    Slot& e = recent[(bits * 0x9E3779B97F4A7C15ull) >> 54];
+    if (e.bits == bits) {
+        std::memcpy(p, e.s, sizeof e.s);
+        return p + e.n;
+    }
+    char* end = formatTo(p, v);
+    if (end - p <= int(sizeof e.s)) {
+        e.bits = bits;
+        e.n = char(end - p);
+        std::memcpy(e.s, p, size_t(end - p));
+    }
+    return end;
 }
 
 void num(Buf& out, double v)
