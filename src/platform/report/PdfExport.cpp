@@ -535,36 +535,27 @@ LookOps& Writer::opsOf(int look, const ItemLook& L)
         c.add(colorOp(l.color, true));
         num(c, w);
         c.add(" w 0 J ");
+        const auto dash = [&c](std::initializer_list<double> lengths) {
+            c.add("[");
+            for (const double* d = lengths.begin(); d != lengths.end(); ++d) {
+                if (d != lengths.begin()) c.add(' ');
+                num(c, *d);
+            }
+            c.add("] 0 d ");
+        };
         switch (l.style) {
             case LineStyle::Dash:
-                c.add("[");
-                num(c, 4 * w);
-                c.add(' ');
-                num(c, 2 * w);
-                c.add("] 0 d ");
+                dash({4 * w, 2 * w});
                 break;
             case LineStyle::Dot:
-                c.add("[");
-                num(c, w);
-                c.add(' ');
-                num(c, 2 * w);
-                c.add("] 0 d ");
+                dash({w, 2 * w});
                 break;
             case LineStyle::DashDot:
-            case LineStyle::DashDotDot: {
-                c.add("[");
-                num(c, 4 * w);
-                for (int i = 0; i < (l.style == LineStyle::DashDot ? 1 : 2); ++i) {
-                    c.add(' ');
-                    num(c, 2 * w);
-                    c.add(' ');
-                    num(c, w);
-                }
-                c.add(' ');
-                num(c, 2 * w);
-                c.add("] 0 d ");
+                dash({4 * w, 2 * w, w, 2 * w});
                 break;
-            }
+            case LineStyle::DashDotDot:
+                dash({4 * w, 2 * w, w, 2 * w, w, 2 * w});
+                break;
             default:
                 c.add("[] 0 d ");
         }
