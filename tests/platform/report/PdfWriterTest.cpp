@@ -16,9 +16,12 @@ using namespace rpt;
 namespace {
 
 // Amounts of the same digits have the same width; the same text prints in two faces; the last
-// column wraps. Pages of 20 rows, so that the second page starts its drawing state anew.
+// column wraps. The footer of a page and the header of the next print in one face: the second
+// page must set its font (and all its drawing state) anew.
 const char* kRows = R"(<report>
   <page size="A5" left="10" top="10" right="10" bottom="10">
+    <pageHeader height="6"><memo width="60" height="6">Sổ chi tiết, trang [Page#]</memo></pageHeader>
+    <pageFooter height="6"><memo width="60" height="6">Trang [Page#]</memo></pageFooter>
     <data name="D" dataset="rDT" height="9">
       <memo width="50" height="9" frame="all">[rDT."TEN"]</memo>
       <memo left="50" width="25" height="9" align="right" frame="left right bottom">[rDT."TIEN"]</memo>
