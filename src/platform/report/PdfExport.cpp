@@ -79,9 +79,7 @@ bool paintedPdf(const PreparedReport& report, QSaveFile& file, const QString& pa
 constexpr double kPtPerMm = 72.0 / 25.4;
 
 // Deflate takes most of the time of a long book. Level 2 costs about what the fastest level does
-// and writes a year's book about an eighth smaller; level 3 (what qCompress was asked for) takes half
-// as long again for 2 % less. With the drawing state no longer set again the files come out a few
-// percent smaller than they were at level 3.
+// and writes a year's book about an eighth smaller; level 3 takes half as long again for 2 % less.
 constexpr int kDeflateLevel = 2;
 
 quint16 be16(const QByteArray& t, int at)
