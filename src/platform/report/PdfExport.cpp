@@ -4,6 +4,12 @@
 // ToUnicode map, so the Vietnamese text stays selectable and searchable. Texts that wrap are
 // broken into lines as the painter breaks them, and those layouts are kept for the next page.
 // A report holding rich text goes through the painter (QPdfWriter) as before.
+//
+// A year's book is thousands of pages of the same few looks, so what a look writes (its colours,
+// font, frame strokes) is formatted once, characters map to glyphs through a table per face, and
+// the pages are built in one reused buffer and compressed by one reused deflate stream.
+#include <zlib.h>
+
 #include <QHash>
 #include <QPageLayout>
 #include <QPdfWriter>
@@ -11,8 +17,12 @@
 #include <QSaveFile>
 #include <QTextLayout>
 #include <QtEndian>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "platform/report/Export.h"
@@ -68,6 +78,10 @@ bool paintedPdf(const PreparedReport& report, QSaveFile& file, const QString& pa
 
 constexpr double kPtPerMm = 72.0 / 25.4;
 
+// Deflate takes most of the time of a long book. Level 2 costs about what the fastest level does
+// and writes a year's book about an eighth smaller; level 3 takes half as long again for 2 % less.
+constexpr int kDeflateLevel = 2;
+
 quint16 be16(const QByteArray& t, int at)
 {
     return at + 2 <= t.size() ? qFromBigEndian<quint16>(t.constData() + at) : 0;
@@ -77,39 +91,174 @@ quint32 be32(const QByteArray& t, int at)
     return at + 4 <= t.size() ? qFromBigEndian<quint32>(t.constData() + at) : 0;
 }
 
-// Appends a number with at most 3 decimals, without exponent.
-void num(QByteArray& out, double v)
+// Bytes appended without a check per character: a page's content, an object, the file's next bytes.
+class Buf {
+public:
+    Q_ALWAYS_INLINE char* room(size_t k)
+    {
+        if (n_ + k > b_.size()) [[unlikely]]
+            b_.resize(std::max(2 * b_.size(), n_ + k + 4096));
+        return b_.data() + n_;
+    }
+    void grewTo(char* end) { n_ = size_t(end - b_.data()); }
+    Q_ALWAYS_INLINE void add(const char* s, size_t k)
+    {
+        std::memcpy(room(k), s, k);
+        n_ += k;
+    }
+    void add(const QByteArray& s) { add(s.constData(), size_t(s.size())); }
+    void add(const Buf& s) { add(s.data(), s.size()); }
+    template <size_t N>
+    Q_ALWAYS_INLINE void add(const char (&s)[N])
+    {
+        add(s, N - 1);
+    }
+    Q_ALWAYS_INLINE void add(char ch)
+    {
+        *room(1) = ch;
+        ++n_;
+    }
+    void add(qint64 v)
+    {
+        char d[24];
+        int n = 0;
+        const bool neg = v < 0;
+        quint64 u = neg ? 0 - quint64(v) : quint64(v);
+        do {
+            d[n++] = char('0' + u % 10);
+            u /= 10;
+        } while (u);
+        char* p = room(25);
+        if (neg) *p++ = '-';
+        while (n) *p++ = d[--n];
+        grewTo(p);
+    }
+    void add(int v) { add(qint64(v)); }
+    const char* data() const { return b_.data(); }
+    size_t size() const { return n_; }
+    bool isEmpty() const { return n_ == 0; }
+    void clear() { n_ = 0; }
+    QByteArray bytes() const { return QByteArray(data(), qsizetype(n_)); }
+
+private:
+    std::vector<char> b_;
+    size_t n_ = 0;
+};
+
+// llround(x), without the library call.
+long long rounded(double x)
 {
-    long long m = std::llround(v * 1000.0);
-    if (m < 0) {
-        out += '-';
-        m = -m;
-    }
-    char buf[32];
-    int n = 0;
-    long long ip = m / 1000;
-    int frac = static_cast<int>(m % 1000);
-    do {
-        buf[n++] = char('0' + ip % 10);
-        ip /= 10;
-    } while (ip);
-    while (n) out += buf[--n];
-    if (frac) {
-        out += '.';
-        char f[3] = {char('0' + frac / 100), char('0' + frac / 10 % 10), char('0' + frac % 10)};
-        int len = 3;
-        while (f[len - 1] == '0') --len;
-        out.append(f, len);
-    }
+    if (!(std::abs(x) < 1e15)) return std::llround(x);
+    const double t = std::trunc(x);
+    const double d = x - t;  // exact at this size
+    return static_cast<long long>(t) + (d >= 0.5 ? 1 : d <= -0.5 ? -1 : 0);
 }
 
-void hex4(QByteArray& out, quint16 v)
+// Writes a number with at most 3 decimals, without exponent; returns its end.
+char* formatTo(char* p, double v)
 {
-    static const char* d = "0123456789ABCDEF";
-    out += d[v >> 12];
-    out += d[(v >> 8) & 15];
-    out += d[(v >> 4) & 15];
-    out += d[v & 15];
+    long long m = rounded(v * 1000.0);
+    if (m < 0) {
+        *p++ = '-';
+        m = -m;
+    }
+    char d[24];
+    int n = 0;
+    long long ip = m / 1000;
+    const int frac = static_cast<int>(m % 1000);
+    do {
+        d[n++] = char('0' + ip % 10);
+        ip /= 10;
+    } while (ip);
+    while (n) *p++ = d[--n];
+    if (frac) {
+        *p++ = '.';
+        *p++ = char('0' + frac / 100);
+        if (frac % 100) {
+            *p++ = char('0' + frac / 10 % 10);
+            if (frac % 10) *p++ = char('0' + frac % 10);
+        }
+    }
+    return p;
+}
+
+// The same coordinates come back on every row and page: the text of the last number of each slot
+// is kept (at most 32 KB a thread).
+char* numTo(char* p, double v)
+{
+    struct Slot {
+        quint64 bits = ~quint64(0);  // a NaN no product gives
+        char n = 0;
+        char s[23];
+    };
+    static thread_local Slot recent[1024];
+    quint64 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    Slot& e = recent[(bits * 0x9E3779B97F4A7C15ull) >> 54];
+    if (e.bits == bits) {
+        std::memcpy(p, e.s, sizeof e.s);
+        return p + e.n;
+    }
+    char* end = formatTo(p, v);
+    if (end - p <= int(sizeof e.s)) {
+        e.bits = bits;
+        e.n = char(end - p);
+        std::memcpy(e.s, p, size_t(end - p));
+    }
+    return end;
+}
+
+void num(Buf& out, double v)
+{
+    out.grewTo(numTo(out.room(32), v));
+}
+
+// A number formatted once for several places.
+struct Num {
+    char s[32];
+    int n;
+    explicit Num(double v) : n(int(numTo(s, v) - s)) {}
+};
+
+// Two hexadecimal digits for each byte value.
+const struct HexPairs {
+    char d[512];
+    HexPairs()
+    {
+        for (int i = 0; i < 256; ++i) {
+            d[2 * i] = "0123456789ABCDEF"[i >> 4];
+            d[2 * i + 1] = "0123456789ABCDEF"[i & 15];
+        }
+    }
+} kHex;
+
+Q_ALWAYS_INLINE void hex4(char* p, quint16 v)
+{
+    std::memcpy(p, kHex.d + 2 * (v >> 8), 2);
+    std::memcpy(p + 2, kHex.d + 2 * (v & 255), 2);
+}
+
+void hex4(Buf& out, quint16 v)
+{
+    char* p = out.room(4);
+    hex4(p, v);
+    out.grewTo(p + 4);
+}
+
+// "r g b rg" (fill) or "r g b RG" (stroke), with the line's end.
+QByteArray colorOp(const QColor& col, bool stroke)
+{
+    Buf c;
+    num(c, col.redF());
+    c.add(' ');
+    num(c, col.greenF());
+    c.add(' ');
+    num(c, col.blueF());
+    if (stroke)
+        c.add(" RG\n");
+    else
+        c.add(" rg\n");
+    return c.bytes();
 }
 
 // One embedded face: its tables, metrics and the glyphs used so far.
@@ -122,9 +271,13 @@ struct PdfFont {
     std::map<quint16, QString> used;              // glyph -> the text it stands for
     int objFont = 0;
     QByteArray resName, baseName;
+    std::vector<qint32> glyphOf;   // UTF-16 unit (no surrogate) -> glyph; -1 until asked
+    std::vector<double> advances;  // glyph -> advance in em
+    int page = -1;                 // the last page whose resources name it
 
     double advance(quint16 g) const  // in em
     {
+        if (g < advances.size()) return advances[g];
         const int i = g < numHMetrics ? g : numHMetrics - 1;
         return i < 0 ? 0 : be16(hmtx, i * 4) / double(upem);
     }
@@ -132,17 +285,42 @@ struct PdfFont {
 };
 
 struct Line {
-    QVector<quint32> glyphs;
+    std::vector<quint16> glyphs;
     double width = 0;  // em
 };
 
 struct Layout {
-    QVector<Line> lines;
+    std::vector<Line> lines;
+};
+
+// What a look writes, formatted once: all but the coordinates.
+struct LookOps {
+    bool ready = false;
+    bool fontAsked = false;
+    PdfFont* font = nullptr;
+    double size = 10;
+    QByteArray fill;                      // a text's background
+    QByteArray textColor;                 // fill colour of its glyphs
+    QByteArray select;                    // "/Fn size Tf"
+    QByteArray underline;                 // stroke colour, width and style of an underline
+    QByteArray top, bottom, left, right;  // the frame's sides
+    QByteArray pen;                       // lines and rectangles
+    QByteArray rectFill;
 };
 
 class Writer {
 public:
-    Writer(QIODevice* dev) : dev_(dev) {}
+    Writer(QIODevice* dev) : dev_(dev)
+    {
+        z_.zalloc = nullptr;
+        z_.zfree = nullptr;
+        z_.opaque = nullptr;
+        zOk_ = deflateInit(&z_, kDeflateLevel) == Z_OK;
+    }
+    ~Writer()
+    {
+        if (zOk_) deflateEnd(&z_);
+    }
 
     bool write(const PreparedReport& rep, const QString& title, const ExportProgress& progress,
                QString* error);
@@ -153,66 +331,138 @@ private:
     {
         if (int(offsets_.size()) <= n) offsets_.resize(n + 1, 0);
         offsets_[n] = pos_;
-        put(QByteArray::number(n) + " 0 obj\n");
+        putInt(n);
+        put(" 0 obj\n");
     }
-    void put(const QByteArray& b)
+    void put(const char* b, size_t n)
     {
-        dev_->write(b);
-        pos_ += b.size();
+        out_.add(b, n);
+        pos_ += qint64(n);
+        if (out_.size() >= (1u << 20)) flush();
     }
+    void put(const QByteArray& b) { put(b.constData(), size_t(b.size())); }
+    void put(const Buf& b) { put(b.data(), b.size()); }
+    template <size_t N>
+    void put(const char (&s)[N])
+    {
+        put(s, N - 1);
+    }
+    // Integers go through put() too, so the position stays right.
+    void putInt(qint64 v)
+    {
+        const size_t before = out_.size();
+        out_.add(v);
+        pos_ += qint64(out_.size() - before);
+    }
+    void flush()
+    {
+        if (!out_.isEmpty()) dev_->write(out_.data(), qint64(out_.size()));
+        out_.clear();
+    }
+    void stream(int n, const char* data, size_t len, const QByteArray& extra = {});
     void stream(int n, const QByteArray& data, const QByteArray& extra = {})
     {
-        const QByteArray z = qCompress(data, 3).mid(4);
-        beginObj(n);
-        put("<< /Length " + QByteArray::number(z.size()) + " /Filter /FlateDecode" + extra + " >>\nstream\n");
-        put(z);
-        put("\nendstream\nendobj\n");
+        stream(n, data.constData(), size_t(data.size()), extra);
     }
 
+    LookOps& opsOf(int look, const ItemLook& L);
     PdfFont* fontOf(const QFont& f);
     const Layout& layoutOf(int look, const ItemLook& L, PdfFont* font, const QString& text, double widthPt);
-    Line lineOf(PdfFont* font, const QString& text, int from, int len);
-    void text(QByteArray& c, const ItemLook& L, int look, const QRectF& r, const QString& s);
-    void line(QByteArray& c, const FrameLine& l, QPointF a, QPointF b);
-    void frame(QByteArray& c, const Frame& f, const QRectF& r);
-    void fill(QByteArray& c, const QRectF& r, const QColor& col);
-    void picture(QByteArray& c, const PreparedReport& rep, const PreparedItem& it, const ItemLook& L);
-    void writeFont(PdfFont& f, int index);
+    void shape(Line& l, PdfFont* font, const QChar* s, int len);
+    void text(Buf& c, LookOps& ops, const ItemLook& L, int look, const QRectF& r, const QString& s);
+    void segments(Buf& c, const FrameLine& l, QPointF a, QPointF b);
+    void line(Buf& c, const QByteArray& head, const FrameLine& l, QPointF a, QPointF b)
+    {
+        set(c, state_.stroke, head);
+        segments(c, l, a, b);
+    }
+    void fill(Buf& c, const QRectF& r, const QByteArray& color)
+    {
+        set(c, state_.fill, color);
+        rect(c, r);
+        c.add(" re f\n");
+    }
+    // The sides of a box (top, bottom, left, right, as the painter draws them) with their strokes.
+    void frame(Buf& c, const QRectF& r, const std::array<const FrameLine*, 4>& sides,
+               const std::array<const QByteArray*, 4>& heads);
+    void picture(Buf& c, const PreparedReport& rep, const PreparedItem& it, const ItemLook& L);
+    void writeFont(PdfFont& f);
     double X(double mm) const { return mm * kPtPerMm; }
     // A box in mm as "x y w h" from its bottom-left corner in points.
-    void rect(QByteArray& c, const QRectF& r) const
+    void rect(Buf& c, const QRectF& r) const
     {
         num(c, X(r.left()));
-        c += ' ';
+        c.add(' ');
         num(c, Y(r.bottom()));
-        c += ' ';
+        c.add(' ');
         num(c, r.width() * kPtPerMm);
-        c += ' ';
+        c.add(' ');
         num(c, r.height() * kPtPerMm);
     }
     double Y(double mm) const { return pageH_ - mm * kPtPerMm; }
-    void color(QByteArray& c, const QColor& col, bool stroke)
+
+    // What the page's content has set so far of the graphics state: an operator that would set the
+    // same again is left out. Unknown at the start of each page; what a clip's q and Q enclose is undone.
+    struct State {
+        QByteArray fill, stroke, font;
+    };
+    static void set(Buf& c, QByteArray& now, const QByteArray& want)
     {
-        num(c, col.redF());
-        c += ' ';
-        num(c, col.greenF());
-        c += ' ';
-        num(c, col.blueF());
-        c += stroke ? " RG\n" : " rg\n";
+        if (now == want) return;
+        c.add(want);
+        now = want;
     }
 
     QIODevice* dev_;
+    Buf out_;
+    State state_;
     qint64 pos_ = 0;
     int lastObj_ = 0;
     std::vector<qint64> offsets_;
+    z_stream z_{};
+    bool zOk_ = false;
+    std::vector<unsigned char> zOut_;
     double pageH_ = 0;
+    int page_ = 0;
     QHash<QString, int> fontKeys_;
     std::vector<std::unique_ptr<PdfFont>> fonts_;
+    std::vector<LookOps> looks_;      // by look + 1 (items without a look first)
     QHash<QString, Layout> layouts_;  // wrapped texts, by look, width and text
+    Layout single_{{Line()}};         // a text on one line, shaped anew for each item
     QHash<int, int> imageObjs_;       // prepared image -> XObject
-    QByteArray pageFonts_, pageImages_;
-    std::set<int> pageFontSet_, pageImageSet_;
+    Buf pageFonts_, pageImages_;
+    std::set<int> pageImageSet_;
 };
+
+void Writer::stream(int n, const char* data, size_t len, const QByteArray& extra)
+{
+    // The zlib format, as qCompress writes it less its length prefix.
+    const uLong bound = deflateBound(&z_, uLong(len));
+    if (zOut_.size() < bound) zOut_.resize(bound);
+    const char* z = reinterpret_cast<const char*>(zOut_.data());
+    size_t zLen = 0;
+    if (zOk_ && deflateReset(&z_) == Z_OK) {
+        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        z_.avail_in = uInt(len);
+        z_.next_out = zOut_.data();
+        z_.avail_out = uInt(zOut_.size());
+        if (deflate(&z_, Z_FINISH) == Z_STREAM_END) zLen = z_.total_out;
+    }
+    QByteArray fallback;
+    if (!zLen) {
+        fallback = qCompress(reinterpret_cast<const uchar*>(data), qsizetype(len), kDeflateLevel).mid(4);
+        z = fallback.constData();
+        zLen = size_t(fallback.size());
+    }
+    beginObj(n);
+    put("<< /Length ");
+    putInt(qint64(zLen));
+    put(" /Filter /FlateDecode");
+    put(extra);
+    put(" >>\nstream\n");
+    put(z, zLen);
+    put("\nendstream\nendobj\n");
+}
 
 PdfFont* Writer::fontOf(const QFont& f)
 {
@@ -240,6 +490,10 @@ PdfFont* Writer::fontOf(const QFont& f)
     p.ascent = qint16(be16(p.hhea, 4)) / double(p.upem);
     p.descent = -qint16(be16(p.hhea, 6)) / double(p.upem);
     p.leading = std::max(0, int(qint16(be16(p.hhea, 8)))) / double(p.upem);
+    p.glyphOf.assign(0x10000, -1);
+    std::vector<double> adv(size_t(p.numGlyphs));
+    for (int g = 0; g < p.numGlyphs; ++g) adv[size_t(g)] = p.advance(quint16(g));
+    p.advances = std::move(adv);
     const int n = int(fonts_.size());
     p.resName = "F" + QByteArray::number(n + 1);
     QByteArray tag(6, 'A');
@@ -257,23 +511,100 @@ PdfFont* Writer::fontOf(const QFont& f)
     return fonts_.back().get();
 }
 
-Line Writer::lineOf(PdfFont* font, const QString& text, int from, int len)
+LookOps& Writer::opsOf(int look, const ItemLook& L)
 {
-    Line l;
-    const QString part = text.mid(from, len);
-    l.glyphs = font->raw.glyphIndexesForString(part);
-    // Each glyph remembers its text for the ToUnicode map; a surrogate pair gives one glyph.
-    int ci = 0;
-    for (quint32 g : l.glyphs) {
-        const int w = ci < part.size() && part.at(ci).isHighSurrogate() ? 2 : 1;
-        if (g && !font->used.count(quint16(g))) font->used.emplace(quint16(g), part.mid(ci, w));
-        ci += w;
+    const size_t at = size_t(look + 1);
+    if (looks_.size() <= at) looks_.resize(at + 1);
+    LookOps& o = looks_[at];
+    if (o.ready) return o;
+    o.ready = true;
+    o.size = L.font.pointSizeF() > 0 ? L.font.pointSizeF() : 10;
+    if (L.look.fill.isValid()) o.fill = colorOp(L.look.fill, false);
+    o.textColor = colorOp(L.look.textColor, false);
+    Buf u;
+    u.add(colorOp(L.look.textColor, true));
+    num(u, o.size * 0.05);
+    u.add(" w [] 0 d 0 J ");
+    o.underline = u.bytes();
+    // As the painter draws a line at 1200 dpi: never thinner than one dot, flat ends, dashes in widths.
+    const auto head = [](const FrameLine& l) {
+        const double w = std::max(l.width, 72.0 / 1200.0);
+        Buf c;
+        c.add(colorOp(l.color, true));
+        num(c, w);
+        c.add(" w 0 J ");
+        const auto dash = [&c](std::initializer_list<double> lengths) {
+            c.add("[");
+            for (const double* d = lengths.begin(); d != lengths.end(); ++d) {
+                if (d != lengths.begin()) c.add(' ');
+                num(c, *d);
+            }
+            c.add("] 0 d ");
+        };
+        switch (l.style) {
+            case LineStyle::Dash:
+                dash({4 * w, 2 * w});
+                break;
+            case LineStyle::Dot:
+                dash({w, 2 * w});
+                break;
+            case LineStyle::DashDot:
+                dash({4 * w, 2 * w, w, 2 * w});
+                break;
+            case LineStyle::DashDotDot:
+                dash({4 * w, 2 * w, w, 2 * w, w, 2 * w});
+                break;
+            default:
+                c.add("[] 0 d ");
+        }
+        return c.bytes();
+    };
+    const Frame& f = L.look.frame;
+    o.top = head(f.top);
+    o.bottom = head(f.bottom);
+    o.left = head(f.left);
+    o.right = head(f.right);
+    o.pen = head(L.pen);
+    if (L.fill.isValid()) o.rectFill = colorOp(L.fill, false);
+    return o;
+}
+
+void Writer::shape(Line& l, PdfFont* font, const QChar* s, int len)
+{
+    l.glyphs.resize(size_t(len));
+    l.width = 0;
+    quint16* out = l.glyphs.data();
+    for (int i = 0; i < len; ++i) {
+        const char16_t u = s[i].unicode();
+        if (QChar::isSurrogate(u)) {
+            // A pair gives one glyph: the face maps the whole text as it stands.
+            const QString part(s, len);
+            const QList<quint32> gs = font->raw.glyphIndexesForString(part);
+            l.glyphs.resize(size_t(gs.size()));
+            int ci = 0;
+            for (qsizetype k = 0; k < gs.size(); ++k) {
+                const quint32 g = gs[k];
+                l.glyphs[size_t(k)] = quint16(g);
+                const int w = ci < part.size() && part.at(ci).isHighSurrogate() ? 2 : 1;
+                if (g && !font->used.count(quint16(g))) font->used.emplace(quint16(g), part.mid(ci, w));
+                ci += w;
+            }
+            break;
+        }
+        qint32& known = font->glyphOf[u];
+        if (known < 0) {
+            // Each glyph remembers its text for the ToUnicode map.
+            const QList<quint32> gs = font->raw.glyphIndexesForString(QString(QChar(u)));
+            const quint32 g = gs.isEmpty() ? 0 : gs[0];
+            known = qint32(quint16(g));
+            if (g && !font->used.count(quint16(g))) font->used.emplace(quint16(g), QString(QChar(u)));
+        }
+        out[i] = quint16(known);
     }
     // The width the painter aligns by leaves out the spaces at the end.
-    int end = l.glyphs.size();
-    while (end > 0 && part.size() >= end && part.at(end - 1).isSpace()) --end;
-    for (int i = 0; i < end; ++i) l.width += font->advance(quint16(l.glyphs[i]));
-    return l;
+    int end = int(l.glyphs.size());
+    while (end > 0 && len >= end && s[end - 1].isSpace()) --end;
+    for (int i = 0; i < end; ++i) l.width += font->advance(l.glyphs[size_t(i)]);
 }
 
 const Layout& Writer::layoutOf(int look, const ItemLook& L, PdfFont* font, const QString& s, double widthPt)
@@ -302,31 +633,44 @@ const Layout& Writer::layoutOf(int look, const ItemLook& L, PdfFont* font, const
         int len = ln.textLength();
         // The break character itself prints nothing.
         while (len > 0 && (t.at(ln.textStart() + len - 1) == QChar::LineSeparator)) --len;
-        out.lines.push_back(lineOf(font, s, ln.textStart(), len));
+        out.lines.emplace_back();
+        shape(out.lines.back(), font, s.constData() + ln.textStart(), len);
     }
     tl.endLayout();
     if (layouts_.size() > 20000) layouts_.clear();
     return *layouts_.insert(key, std::move(out));
 }
 
-void Writer::text(QByteArray& c, const ItemLook& L, int look, const QRectF& r, const QString& s)
+void Writer::text(Buf& c, LookOps& ops, const ItemLook& L, int look, const QRectF& r, const QString& s)
 {
-    PdfFont* font = fontOf(L.font);
+    if (!ops.fontAsked) {
+        ops.fontAsked = true;
+        ops.font = fontOf(L.font);
+        if (ops.font) {
+            Buf b;
+            b.add('/');
+            b.add(ops.font->resName);
+            b.add(' ');
+            num(b, ops.size);
+            b.add(" Tf\n");
+            ops.select = b.bytes();
+        }
+    }
+    PdfFont* font = ops.font;
     if (!font) return;
-    const double size = L.font.pointSizeF() > 0 ? L.font.pointSizeF() : 10;
+    const double size = ops.size;
     const QRectF inner = r.adjusted(kTextPadX, kTextPadY, -kTextPadX, -kTextPadY);
     const double wPt = inner.width() * kPtPerMm;
-    Layout single;
-    const Layout* lay = &single;
+    const Layout* lay = &single_;
     if (!s.contains(QLatin1Char('\n'))) {
-        single.lines.push_back(lineOf(font, s, 0, s.size()));
-        if (L.wordWrap && single.lines[0].width * size > wPt + 0.01) lay = &layoutOf(look, L, font, s, wPt);
+        shape(single_.lines[0], font, s.constData(), int(s.size()));
+        if (L.wordWrap && single_.lines[0].width * size > wPt + 0.01) lay = &layoutOf(look, L, font, s, wPt);
     } else {
         lay = &layoutOf(look, L, font, s, wPt);
     }
     const double lineH = (font->ascent + font->descent) * size;
     const double lead = font->leading * size;
-    const double height = lay->lines.size() * (lineH + lead);
+    const double height = double(lay->lines.size()) * (lineH + lead);
     double top = inner.top() * kPtPerMm;
     const double hPt = inner.height() * kPtPerMm;
     if (L.look.valign == VAlign::Center)
@@ -336,25 +680,30 @@ void Writer::text(QByteArray& c, const ItemLook& L, int look, const QRectF& r, c
     double widest = 0;
     for (const Line& l : lay->lines) widest = std::max(widest, l.width * size);
     const bool clip = widest > wPt + 0.01 || height > hPt + 0.01;
+    State saved;
     if (clip) {
-        c += "q ";
+        saved = state_;
+        c.add("q ");
         num(c, X(inner.left()));
-        c += ' ';
+        c.add(' ');
         num(c, Y(inner.bottom()));
-        c += ' ';
+        c.add(' ');
         num(c, wPt);
-        c += ' ';
+        c.add(' ');
         num(c, hPt);
-        c += " re W n\n";
+        c.add(" re W n\n");
     }
-    if (!pageFontSet_.count(font->objFont)) {
-        pageFontSet_.insert(font->objFont);
-        pageFonts_ += "/" + font->resName + " " + QByteArray::number(font->objFont) + " 0 R ";
+    if (font->page != page_) {
+        font->page = page_;
+        pageFonts_.add('/');
+        pageFonts_.add(font->resName);
+        pageFonts_.add(' ');
+        pageFonts_.add(font->objFont);
+        pageFonts_.add(" 0 R ");
     }
-    color(c, L.look.textColor, false);
-    c += "BT /" + font->resName + ' ';
-    num(c, size);
-    c += " Tf\n";
+    set(c, state_.fill, ops.textColor);
+    c.add("BT\n");
+    set(c, state_.font, ops.select);
     // Where each line starts: its top below the leading, its left by the alignment.
     const auto place = [&](const Line& l, double& y) {
         y += lead;
@@ -369,90 +718,59 @@ void Writer::text(QByteArray& c, const ItemLook& L, int look, const QRectF& r, c
     for (const Line& l : lay->lines) {
         const double x = place(l, y);
         const double base = pageH_ - (y + font->ascent * size);
-        c += "1 0 0 1 ";
+        c.add("1 0 0 1 ");
         num(c, x);
-        c += ' ';
+        c.add(' ');
         num(c, base);
-        c += " Tm <";
-        for (quint32 g : l.glyphs) hex4(c, quint16(g));
-        c += "> Tj\n";
+        c.add(" Tm <");
+        char* p = c.room(4 * l.glyphs.size());
+        for (quint16 g : l.glyphs) {
+            hex4(p, g);
+            p += 4;
+        }
+        c.grewTo(p);
+        c.add("> Tj\n");
         y += lineH;
     }
-    c += "ET\n";
+    c.add("ET\n");
     if (L.look.underline) {
         y = top;
         for (const Line& l : lay->lines) {
             const double x = place(l, y);
             const double w = l.width * size;
             const double under = pageH_ - (y + font->ascent * size + size * 0.1);
-            color(c, L.look.textColor, true);
-            num(c, size * 0.05);
-            c += " w [] 0 d 0 J ";
+            set(c, state_.stroke, ops.underline);
             num(c, x);
-            c += ' ';
+            c.add(' ');
             num(c, under);
-            c += " m ";
+            c.add(" m ");
             num(c, x + w);
-            c += ' ';
+            c.add(' ');
             num(c, under);
-            c += " l S\n";
+            c.add(" l S\n");
             y += lineH;
         }
     }
-    if (clip) c += "Q\n";
+    if (clip) {
+        c.add("Q\n");
+        state_ = saved;
+    }
 }
 
-void Writer::line(QByteArray& c, const FrameLine& l, QPointF a, QPointF b)
+void Writer::segments(Buf& c, const FrameLine& l, QPointF a, QPointF b)
 {
-    // As the painter draws it at 1200 dpi: never thinner than one dot, flat ends, dashes in widths.
-    const double w = std::max(l.width, 72.0 / 1200.0);
-    color(c, l.color, true);
-    num(c, w);
-    c += " w 0 J ";
-    switch (l.style) {
-        case LineStyle::Dash:
-            c += "[";
-            num(c, 4 * w);
-            c += ' ';
-            num(c, 2 * w);
-            c += "] 0 d ";
-            break;
-        case LineStyle::Dot:
-            c += "[";
-            num(c, w);
-            c += ' ';
-            num(c, 2 * w);
-            c += "] 0 d ";
-            break;
-        case LineStyle::DashDot:
-        case LineStyle::DashDotDot: {
-            c += "[";
-            num(c, 4 * w);
-            for (int i = 0; i < (l.style == LineStyle::DashDot ? 1 : 2); ++i) {
-                c += ' ';
-                num(c, 2 * w);
-                c += ' ';
-                num(c, w);
-            }
-            c += ' ';
-            num(c, 2 * w);
-            c += "] 0 d ";
-            break;
-        }
-        default:
-            c += "[] 0 d ";
-    }
     auto seg = [&](QPointF p, QPointF q) {
         num(c, X(p.x()));
-        c += ' ';
+        c.add(' ');
         num(c, Y(p.y()));
-        c += " m ";
+        c.add(" m ");
         num(c, X(q.x()));
-        c += ' ';
+        c.add(' ');
         num(c, Y(q.y()));
-        c += " l S\n";
+        c.add(" l S\n");
     };
     if (l.style == LineStyle::Double) {
+        const double w = std::max(l.width, 72.0 / 1200.0);
         const double off = w * 1.5 / 2 / kPtPerMm;  // mm
         const bool horizontal = std::abs(a.y() - b.y()) < std::abs(a.x() - b.x());
         const QPointF d = horizontal ? QPointF(0, off) : QPointF(off, 0);
@@ -463,22 +781,38 @@ void Writer::line(QByteArray& c, const FrameLine& l, QPointF a, QPointF b)
     seg(a, b);
 }
 
-void Writer::frame(QByteArray& c, const Frame& f, const QRectF& r)
+void Writer::frame(Buf& c, const QRectF& r, const std::array<const FrameLine*, 4>& sides,
+                   const std::array<const QByteArray*, 4>& heads)
 {
-    if (f.top.visible) line(c, f.top, r.topLeft(), r.topRight());
-    if (f.bottom.visible) line(c, f.bottom, r.bottomLeft(), r.bottomRight());
-    if (f.left.visible) line(c, f.left, r.topLeft(), r.bottomLeft());
-    if (f.right.visible) line(c, f.right, r.topRight(), r.bottomRight());
+    // A box's sides share their four coordinates.
+    struct Edges {
+        Num left, right, top, bottom;
+    };
+    std::optional<Edges> e;
+    const auto put = [&c](const Num& n) { c.add(n.s, size_t(n.n)); };
+    for (int i = 0; i < 4; ++i) {
+        const FrameLine& l = *sides[size_t(i)];
+        if (!l.visible) continue;
+        const QPointF a = i == 3 ? r.topRight() : i == 1 ? r.bottomLeft() : r.topLeft();
+        const QPointF b = i == 0 ? r.topRight() : i == 2 ? r.bottomLeft() : r.bottomRight();
+        set(c, state_.stroke, *heads[size_t(i)]);
+        if (l.style == LineStyle::Double) {
+            segments(c, l, a, b);
+            continue;
+        }
+        if (!e) e.emplace(Edges{Num(X(r.left())), Num(X(r.right())), Num(Y(r.top())), Num(Y(r.bottom()))});
+        put(i == 3 ? e->right : e->left);
+        c.add(' ');
+        put(i == 1 ? e->bottom : e->top);
+        c.add(" m ");
+        put(i == 2 ? e->left : e->right);
+        c.add(' ');
+        put(i == 0 ? e->top : e->bottom);
+        c.add(" l S\n");
+    }
 }
 
-void Writer::fill(QByteArray& c, const QRectF& r, const QColor& col)
-{
-    color(c, col, false);
-    rect(c, r);
-    c += " re f\n";
-}
-
-void Writer::picture(QByteArray& c, const PreparedReport& rep, const PreparedItem& it, const ItemLook& L)
+void Writer::picture(Buf& c, const PreparedReport& rep, const PreparedItem& it, const ItemLook& L)
 {
     if (it.image < 0) return;
     const QImage& img = rep.image(it.image);
@@ -502,28 +836,32 @@ void Writer::picture(QByteArray& c, const PreparedReport& rep, const PreparedIte
                    QByteArray::number(rgb.height()) + " /ColorSpace /DeviceRGB /BitsPerComponent 8");
         imageObjs_.insert(it.image, obj);
     }
-    if (!pageImageSet_.count(obj)) {
-        pageImageSet_.insert(obj);
-        pageImages_ += "/Im" + QByteArray::number(obj) + ' ' + QByteArray::number(obj) + " 0 R ";
+    if (pageImageSet_.insert(obj).second) {
+        pageImages_.add("/Im");
+        pageImages_.add(obj);
+        pageImages_.add(' ');
+        pageImages_.add(obj);
+        pageImages_.add(" 0 R ");
     }
     const QRectF r = it.rect;
     const QRectF target = pictureTarget(r, img, L.scale, 1, 1);
-    c += "q ";
+    c.add("q ");
     rect(c, r);
-    c += " re W n ";
+    c.add(" re W n ");
     num(c, target.width() * kPtPerMm);
-    c += " 0 0 ";
+    c.add(" 0 0 ");
     num(c, target.height() * kPtPerMm);
-    c += ' ';
+    c.add(' ');
     num(c, X(target.left()));
-    c += ' ';
+    c.add(' ');
     num(c, Y(target.bottom()));
-    c += " cm /Im" + QByteArray::number(obj) + " Do Q\n";
+    c.add(" cm /Im");
+    c.add(obj);
+    c.add(" Do Q\n");
 }
 
-void Writer::writeFont(PdfFont& f, int index)
+void Writer::writeFont(PdfFont& f)
 {
-    Q_UNUSED(index);
     // The glyphs the pages use and the ones they are built of.
     std::set<int> keep{0};
     std::vector<int> todo;
@@ -636,25 +974,27 @@ void Writer::writeFont(PdfFont& f, int index)
     put("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + f.baseName +
         " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
         QByteArray::number(objDesc) + " 0 R /CIDToGIDMap /Identity /DW 0 /W " + w + " >>\nendobj\n");
-    QByteArray cmap =
+    Buf cmap;
+    cmap.add(
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo << /Registry (Adobe) "
         "/Ordering (UCS) /Supplement 0 >> def\n/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n");
     std::vector<std::pair<quint16, QString>> maps(f.used.begin(), f.used.end());
     for (size_t i = 0; i < maps.size(); i += 100) {
         const size_t n = std::min<size_t>(100, maps.size() - i);
-        cmap += QByteArray::number(qulonglong(n)) + " beginbfchar\n";
+        cmap.add(qint64(n));
+        cmap.add(" beginbfchar\n");
         for (size_t k = i; k < i + n; ++k) {
-            cmap += '<';
+            cmap.add('<');
             hex4(cmap, maps[k].first);
-            cmap += "> <";
+            cmap.add("> <");
             for (QChar ch : maps[k].second) hex4(cmap, ch.unicode());
-            cmap += ">\n";
+            cmap.add(">\n");
         }
-        cmap += "endbfchar\n";
+        cmap.add("endbfchar\n");
     }
-    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-    stream(objMap, cmap);
+    cmap.add("endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n");
+    stream(objMap, cmap.data(), cmap.size());
     beginObj(f.objFont);
     put("<< /Type /Font /Subtype /Type0 /BaseFont /" + f.baseName +
         " /Encoding /Identity-H /DescendantFonts [" + QByteArray::number(objCid) + " 0 R] /ToUnicode " +
@@ -663,9 +1003,11 @@ void Writer::writeFont(PdfFont& f, int index)
 
 QByteArray pdfText(const QString& s)
 {
-    QByteArray out = "<FEFF";
+    Buf out;
+    out.add("<FEFF");
     for (QChar ch : s) hex4(out, ch.unicode());
-    return out + '>';
+    out.add('>');
+    return out.bytes();
 }
 
 bool Writer::write(const PreparedReport& rep, const QString& title, const ExportProgress& progress,
@@ -675,36 +1017,43 @@ bool Writer::write(const PreparedReport& rep, const QString& title, const Export
     const int objCatalog = newObj(), objPages = newObj(), objInfo = newObj();
     std::vector<int> pageObjs;
     static const ItemLook none;
+    Buf c, page;
     for (int i = 0; i < rep.pageCount(); ++i) {
         if (progress && !progress(i, rep.pageCount())) {
             if (error) *error = QStringLiteral("Đã dừng");
             return false;
         }
         const PageRef pg = rep.page(i);
+        page_ = i;
         pageH_ = pg->size.height() * kPtPerMm;
         pageFonts_.clear();
         pageImages_.clear();
-        pageFontSet_.clear();
         pageImageSet_.clear();
-        QByteArray c;
-        c.reserve(64 * 1024);
+        c.clear();
+        state_ = State();
         for (const PreparedItem& it : pg->items) {
             const ItemLook& L = it.look >= 0 ? rep.look(it.look) : none;
+            LookOps& ops = opsOf(it.look, L);
             switch (it.kind) {
                 case PreparedItem::Text:
-                case PreparedItem::RichText:
-                    if (L.look.fill.isValid()) fill(c, it.rect, L.look.fill);
-                    if (!it.text.isEmpty()) text(c, L, it.look, it.rect, it.text);
-                    frame(c, L.look.frame, it.rect);
+                case PreparedItem::RichText: {
+                    if (!ops.fill.isEmpty()) fill(c, it.rect, ops.fill);
+                    if (!it.text.isEmpty()) text(c, ops, L, it.look, it.rect, it.text);
+                    const Frame& f = L.look.frame;
+                    if (f.any())
+                        frame(c, it.rect, {&f.top, &f.bottom, &f.left, &f.right},
+                              {&ops.top, &ops.bottom, &ops.left, &ops.right});
                     break;
+                }
                 case PreparedItem::Line:
-                    line(c, L.pen, it.rect.topLeft(), it.rect.bottomRight());
+                    line(c, ops.pen, L.pen, it.rect.topLeft(), it.rect.bottomRight());
                     break;
                 case PreparedItem::Rect: {
-                    if (L.fill.isValid()) fill(c, it.rect, L.fill);
-                    Frame f;
-                    f.left = f.top = f.right = f.bottom = L.pen;
-                    frame(c, f, it.rect);
+                    const QRectF& r = it.rect;
+                    if (!ops.rectFill.isEmpty()) fill(c, r, ops.rectFill);
+                    if (L.pen.visible)
+                        frame(c, r, {&L.pen, &L.pen, &L.pen, &L.pen},
+                              {&ops.pen, &ops.pen, &ops.pen, &ops.pen});
                     break;
                 }
                 case PreparedItem::Picture:
@@ -713,37 +1062,64 @@ bool Writer::write(const PreparedReport& rep, const QString& title, const Export
             }
         }
         const int objPage = newObj(), objContent = newObj();
-        stream(objContent, c);
+        stream(objContent, c.data(), c.size());
         beginObj(objPage);
-        QByteArray page = "<< /Type /Page /Parent " + QByteArray::number(objPages) + " 0 R /MediaBox [0 0 ";
+        page.clear();
+        page.add("<< /Type /Page /Parent ");
+        page.add(objPages);
+        page.add(" 0 R /MediaBox [0 0 ");
         num(page, pg->size.width() * kPtPerMm);
-        page += ' ';
+        page.add(' ');
         num(page, pageH_);
-        page += "] /Resources << /ProcSet [/PDF /Text /ImageC] /Font << " + pageFonts_ + ">> /XObject << " +
-                pageImages_ + ">> >> /Contents " + QByteArray::number(objContent) + " 0 R >>\nendobj\n";
+        page.add("] /Resources << /ProcSet [/PDF /Text /ImageC] /Font << ");
+        page.add(pageFonts_);
+        page.add(">> /XObject << ");
+        page.add(pageImages_);
+        page.add(">> >> /Contents ");
+        page.add(objContent);
+        page.add(" 0 R >>\nendobj\n");
         put(page);
         pageObjs.push_back(objPage);
     }
-    for (size_t i = 0; i < fonts_.size(); ++i) writeFont(*fonts_[i], int(i));
+    for (const auto& f : fonts_) writeFont(*f);
     beginObj(objPages);
-    QByteArray kids =
-        "<< /Type /Pages /Count " + QByteArray::number(qulonglong(pageObjs.size())) + " /Kids [";
-    for (int p : pageObjs) kids += QByteArray::number(p) + " 0 R ";
-    put(kids + "] >>\nendobj\n");
+    Buf kids;
+    kids.add("<< /Type /Pages /Count ");
+    kids.add(qint64(pageObjs.size()));
+    kids.add(" /Kids [");
+    for (int p : pageObjs) {
+        kids.add(p);
+        kids.add(" 0 R ");
+    }
+    kids.add("] >>\nendobj\n");
+    put(kids);
     beginObj(objCatalog);
     put("<< /Type /Catalog /Pages " + QByteArray::number(objPages) + " 0 R >>\nendobj\n");
     beginObj(objInfo);
     put("<< /Creator " + pdfText(QStringLiteral("vuk")) + " /Producer " + pdfText(QStringLiteral("vuk")) +
         (title.isEmpty() ? QByteArray() : " /Title " + pdfText(title)) + " >>\nendobj\n");
     const qint64 xref = pos_;
-    QByteArray x = "xref\n0 " + QByteArray::number(lastObj_ + 1) + "\n0000000000 65535 f \n";
-    offsets_.resize(lastObj_ + 1, 0);
-    for (int i = 1; i <= lastObj_; ++i)
-        x += QByteArray::number(offsets_[i]).rightJustified(10, '0') + " 00000 n \n";
-    x += "trailer\n<< /Size " + QByteArray::number(lastObj_ + 1) + " /Root " +
-         QByteArray::number(objCatalog) + " 0 R /Info " + QByteArray::number(objInfo) +
-         " 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    Buf x;
+    x.add("xref\n0 ");
+    x.add(lastObj_ + 1);
+    x.add("\n0000000000 65535 f \n");
+    offsets_.resize(size_t(lastObj_) + 1, 0);
+    for (int i = 1; i <= lastObj_; ++i) {
+        char* p = x.room(48);
+        const int n = std::snprintf(p, 48, "%010lld 00000 n \n", static_cast<long long>(offsets_[size_t(i)]));
+        x.grewTo(p + n);
+    }
+    x.add("trailer\n<< /Size ");
+    x.add(lastObj_ + 1);
+    x.add(" /Root ");
+    x.add(objCatalog);
+    x.add(" 0 R /Info ");
+    x.add(objInfo);
+    x.add(" 0 R >>\nstartxref\n");
+    x.add(xref);
+    x.add("\n%%EOF\n");
     put(x);
+    flush();
     return true;
 }
 
