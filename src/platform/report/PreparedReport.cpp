@@ -96,7 +96,7 @@ private:
     const char* end_;
 };
 
-enum ItemFlags : quint8 { FloatRect = 1, HasText = 2, HasValue = 4 };
+enum ItemFlags : quint8 { FloatRect = 1, HasText = 2, HasValue = 4, Pending = 8 };
 enum ValueTag : quint8 { VBool, VNumber, VNumberText, VString, VDate, VDateTime };
 
 bool exactFloat(double d)
@@ -184,8 +184,8 @@ QByteArray encode(const PreparedPage& pg)
         const QRectF& r = it.rect;
         const bool f =
             exactFloat(r.x()) && exactFloat(r.y()) && exactFloat(r.width()) && exactFloat(r.height());
-        const quint8 flags =
-            (f ? FloatRect : 0) | (it.text.isEmpty() ? 0 : HasText) | (it.value.isNull() ? 0 : HasValue);
+        const quint8 flags = (f ? FloatRect : 0) | (it.text.isEmpty() ? 0 : HasText) |
+                             (it.value.isNull() ? 0 : HasValue) | (it.pending < 0 ? 0 : Pending);
         o.u8(it.kind);
         o.u8(flags);
         o.var(static_cast<quint64>(it.look + 1));
@@ -204,6 +204,7 @@ QByteArray encode(const PreparedPage& pg)
         }
         if (flags & HasText) o.text(it.text);
         if (flags & HasValue) putValue(o, it.value);
+        if (flags & Pending) o.var(static_cast<quint64>(it.pending));
     }
     return o.buf;
 }
@@ -229,6 +230,7 @@ void decode(const QByteArray& bytes, PreparedPage* pg)
         }
         if (flags & HasText) it.text = in.text();
         if (flags & HasValue) it.value = getValue(in);
+        if (flags & Pending) it.pending = static_cast<int>(in.var());
     }
 }
 
@@ -246,7 +248,13 @@ PreparedReport::PreparedReport(PreparedReport&&) noexcept = default;
 PreparedReport& PreparedReport::operator=(PreparedReport&&) noexcept = default;
 
 PreparedReport::PreparedReport(const PreparedReport& o)
-    : index_(o.index_), store_(o.store_), looks_(o.looks_), sources_(o.sources_), images_(o.images_)
+    : index_(o.index_),
+      store_(o.store_),
+      pending_(o.pending_),
+      totalPages_(o.totalPages_),
+      looks_(o.looks_),
+      sources_(o.sources_),
+      images_(o.images_)
 {
     memory_.reserve(o.memory_.size());
     for (const auto& pg : o.memory_) memory_.push_back(pg ? std::make_shared<PreparedPage>(*pg) : nullptr);
@@ -289,6 +297,7 @@ PageRef PreparedReport::page(int i) const
     pg->size = e.size;
     pg->landscape = e.landscape;
     decode(bytes, pg.get());
+    if (e.pending) finish(*pg, i);
     cache.emplace_front(e.offset, pg);
     if (cache.size() > kCached) cache.pop_back();
     return pg;
@@ -304,11 +313,37 @@ void PreparedReport::spill(int i)
     QFile& f = store_->file;
     if (!f.seek(store_->end) || f.write(bytes) != bytes.size())
         throw PageFileError("Không ghi được các trang báo cáo vào tệp tạm (đĩa đầy?)");
-    for (const PreparedItem& it : memory_[i]->items) index_[i].kinds |= static_cast<quint8>(1u << it.kind);
+    for (const PreparedItem& it : memory_[i]->items) {
+        index_[i].kinds |= static_cast<quint8>(1u << it.kind);
+        if (it.pending >= 0) index_[i].pending = true;
+    }
     index_[i].offset = store_->end;
     index_[i].length = bytes.size();
     store_->end += bytes.size();
     memory_[i].reset();
+}
+
+void PreparedReport::finish(PreparedPage& page, int index) const
+{
+    if (!pending_) return;
+    auto& items = page.items;
+    size_t kept = 0;
+    for (size_t k = 0; k < items.size(); ++k) {
+        PreparedItem& it = items[k];
+        if (it.pending >= 0 && !pending_->finish(it, index, totalPages_)) continue;
+        if (kept != k) items[kept] = std::move(it);
+        ++kept;
+    }
+    items.resize(kept);
+}
+
+void PreparedReport::finishPending(std::shared_ptr<const PendingTexts> pending, int totalPages)
+{
+    pending_ = std::move(pending);
+    totalPages_ = totalPages;
+    if (store_) store_->cache.clear();  // read before the total was known
+    for (int i = 0; i < pageCount(); ++i)
+        if (memory_[i]) finish(*memory_[i], i);
 }
 
 PreparedPage& PreparedReport::addPage(QSizeF size, bool landscape)
@@ -350,6 +385,8 @@ void PreparedReport::clearPages()
     index_.clear();
     memory_.clear();
     store_.reset();
+    pending_.reset();
+    totalPages_ = 0;
 }
 
 QStringList PreparedReport::texts(int page) const
