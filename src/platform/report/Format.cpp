@@ -1,6 +1,7 @@
 #include "platform/report/Format.h"
 
 #include <QStringList>
+#include <vector>
 
 namespace rpt {
 
@@ -142,21 +143,54 @@ QString groupThousands(const QString& digits)
     return out;
 }
 
+namespace {
+
+// A number pattern split into its sections once: a report formats every row's amounts with the
+// same few patterns.
+struct NumberPattern {
+    QString text;
+    Section pos, neg, zero;
+    bool hasNeg = false, hasZero = false;
+};
+
+const NumberPattern& numberPattern(const QString& pattern)
+{
+    constexpr size_t kKept = 8;
+    static thread_local std::vector<NumberPattern> kept;
+    static thread_local size_t next = 0;
+    for (const NumberPattern& p : kept)
+        if (p.text == pattern) return p;
+    const QStringList sections = splitSections(pattern);
+    NumberPattern p;
+    p.text = pattern;
+    p.pos = parseSection(sections[0]);
+    p.hasNeg = sections.size() >= 2 && !sections[1].isEmpty();
+    if (p.hasNeg) p.neg = parseSection(sections[1]);
+    p.hasZero = sections.size() >= 3 && !sections[2].isEmpty();
+    if (p.hasZero) p.zero = parseSection(sections[2]);
+    if (kept.size() < kKept) {
+        kept.reserve(kKept);
+        kept.push_back(std::move(p));
+        return kept.back();
+    }
+    NumberPattern& slot = kept[next];
+    next = (next + 1) % kKept;
+    slot = std::move(p);
+    return slot;
+}
+
+}  // namespace
+
 QString formatNumber(const QString& pattern, Decimal value)
 {
-    const QStringList sections = splitSections(pattern);
-    Section pos = parseSection(sections[0]);
-    Decimal rounded = value.round(pos.maxFrac);
-    if (rounded.isZero() && sections.size() >= 3 && !sections[2].isEmpty())
-        return applySection(parseSection(sections[2]), Decimal());
+    const NumberPattern& p = numberPattern(pattern);
+    Decimal rounded = value.round(p.pos.maxFrac);
+    if (rounded.isZero() && p.hasZero) return applySection(p.zero, Decimal());
     if (rounded.isNegative()) {
-        if (sections.size() >= 2 && !sections[1].isEmpty()) {
-            Section neg = parseSection(sections[1]);
-            return applySection(neg, value.abs());
-        }
-        return QStringLiteral("-") + applySection(pos, value.abs());
+        if (p.hasNeg) return applySection(p.neg, value.abs());
+        return QStringLiteral("-") + applySection(p.pos, value.abs());
     }
-    return applySection(pos, rounded.abs());
+    return applySection(p.pos, rounded.abs());
 }
 
 QString formatPrintf(const QString& pattern, const Value& value)
