@@ -342,6 +342,7 @@ void Engine::bindExpression(const Expression& e, const Band* container)
             Agg a;
             a.node = &n;
             a.target = target;
+            a.range = n.name == QLatin1String("MIN") || n.name == QLatin1String("MAX");
             aggs_.push_back(a);
             const bool running = n.name.startsWith(QLatin1String("RUN"));
             if (container && !running &&
@@ -1139,6 +1140,7 @@ void Engine::accumulateOne(Agg& a)
     if (!v.toNumber(&d)) return;
     a.sum += d;
     ++a.count;
+    if (!a.range) return;
     if (a.min.isNull() || v.compare(a.min) < 0) a.min = Value(d);
     if (a.max.isNull() || v.compare(a.max) > 0) a.max = Value(d);
 }

@@ -56,6 +56,7 @@ private:
         const Band* target = nullptr;  // the data band whose rows it adds
         Decimal sum;
         qint64 count = 0;
+        bool range = false;  // MIN or MAX: the smallest and largest are kept
         Value min, max;
     };
     struct KeepScope {

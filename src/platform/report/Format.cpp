@@ -267,8 +267,23 @@ QString formatDateTime(const QString& pattern, const QDateTime& value)
     const QDate d = value.date();
     const QTime t = value.time();
     QString out;
+    out.reserve(pattern.size() + 4);
     bool afterHour = false;
-    auto two = [](int n) { return QString::number(n).rightJustified(2, u'0'); };
+    // Digits appended in place (two at least when padded): every row of a book prints a date or two.
+    auto put = [&out](int v, bool pad) {
+        if (v < 0) {
+            out += pad ? QString::number(v).rightJustified(2, u'0') : QString::number(v);
+            return;
+        }
+        char16_t buf[12];
+        int k = 12;
+        do {
+            buf[--k] = static_cast<char16_t>(u'0' + v % 10);
+            v /= 10;
+        } while (v);
+        if (pad && k == 11) buf[--k] = u'0';
+        out.append(reinterpret_cast<const QChar*>(buf + k), 12 - k);
+    };
     for (int i = 0; i < pattern.size();) {
         QChar c = pattern[i];
         QChar lc = c.toLower();
@@ -282,24 +297,24 @@ QString formatDateTime(const QString& pattern, const QDateTime& value)
             continue;
         }
         if (lc == u'd') {
-            out += n >= 2 ? two(d.day()) : QString::number(d.day());
+            put(d.day(), n >= 2);
         } else if (lc == u'm') {
             if (afterHour && n <= 2)
-                out += n >= 2 ? two(t.minute()) : QString::number(t.minute());
+                put(t.minute(), n >= 2);
             else
-                out += n >= 2 ? two(d.month()) : QString::number(d.month());
+                put(d.month(), n >= 2);
             afterHour = false;
         } else if (lc == u'y') {
-            out += n <= 2 ? two(d.year() % 100) : QString::number(d.year());
+            n <= 2 ? put(d.year() % 100, true) : put(d.year(), false);
         } else if (lc == u'h') {
-            out += n >= 2 ? two(t.hour()) : QString::number(t.hour());
+            put(t.hour(), n >= 2);
             afterHour = true;
         } else if (lc == u'n') {
-            out += n >= 2 ? two(t.minute()) : QString::number(t.minute());
+            put(t.minute(), n >= 2);
         } else if (lc == u's') {
-            out += n >= 2 ? two(t.second()) : QString::number(t.second());
+            put(t.second(), n >= 2);
         } else {
-            out += QString(n, c);
+            for (int k = 0; k < n; ++k) out += c;
         }
         i += n;
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <stdexcept>
+#include <string>
 
 namespace rpt {
 
@@ -20,10 +21,11 @@ constexpr size_t kCached = 4;
 
 // ---- the page's bytes in the file --------------------------------------------------------
 
+// A std::string grows in place: a page of a long book is some thousand small appends.
 class Out {
 public:
-    QByteArray buf;
-    void u8(quint8 v) { buf.append(static_cast<char>(v)); }
+    std::string buf;
+    void u8(quint8 v) { buf.push_back(static_cast<char>(v)); }
     void var(quint64 v)
     {
         while (v >= 0x80) {
@@ -40,9 +42,19 @@ public:
     }
     void text(const QString& s)
     {
+        // Numbers and dates are ASCII: their UTF-8 is their characters, with no conversion.
+        const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
+        const qsizetype n = s.size();
+        qsizetype k = 0;
+        while (k < n && p[k] < 0x80) ++k;
+        if (k == n) {
+            var(static_cast<quint64>(n));
+            for (k = 0; k < n; ++k) buf.push_back(static_cast<char>(p[k]));
+            return;
+        }
         const QByteArray u = s.toUtf8();
         var(static_cast<quint64>(u.size()));
-        buf.append(u);
+        buf.append(u.constData(), static_cast<size_t>(u.size()));
     }
 };
 
@@ -138,7 +150,7 @@ void putValue(Out& o, const Value& v)
             s << v.dateTime();
             o.u8(VDateTime);
             o.var(static_cast<quint64>(b.size()));
-            o.buf.append(b);
+            o.buf.append(b.constData(), static_cast<size_t>(b.size()));
             break;
         }
         case Value::Null:
@@ -175,10 +187,10 @@ Value getValue(In& in)
     throw PageFileError("Tệp tạm của các trang báo cáo bị hỏng");
 }
 
-QByteArray encode(const PreparedPage& pg)
+std::string encode(const PreparedPage& pg)
 {
     Out o;
-    o.buf.reserve(static_cast<qsizetype>(pg.items.size()) * 40 + 16);
+    o.buf.reserve(pg.items.size() * 40 + 16);
     o.var(pg.items.size());
     for (const PreparedItem& it : pg.items) {
         const QRectF& r = it.rect;
@@ -309,17 +321,18 @@ void PreparedReport::spill(int i)
         store_ = std::make_shared<Store>();
         if (!store_->file.open()) throw PageFileError("Không tạo được tệp tạm cho các trang báo cáo");
     }
-    const QByteArray bytes = encode(*memory_[i]);
+    const std::string bytes = encode(*memory_[i]);
+    const auto size = static_cast<qint64>(bytes.size());
     QFile& f = store_->file;
-    if (!f.seek(store_->end) || f.write(bytes) != bytes.size())
+    if (!f.seek(store_->end) || f.write(bytes.data(), size) != size)
         throw PageFileError("Không ghi được các trang báo cáo vào tệp tạm (đĩa đầy?)");
     for (const PreparedItem& it : memory_[i]->items) {
         index_[i].kinds |= static_cast<quint8>(1u << it.kind);
         if (it.pending >= 0) index_[i].pending = true;
     }
     index_[i].offset = store_->end;
-    index_[i].length = bytes.size();
-    store_->end += bytes.size();
+    index_[i].length = size;
+    store_->end += size;
     memory_[i].reset();
 }
 
