@@ -36,6 +36,49 @@ QString normalizeBreaks(QString s)
     return s;
 }
 
+// Where a value waiting for the total of pages goes in its item's text until the page is read.
+constexpr QChar kLateMark(0x1e);
+
+// The layout met something that reads a text or a visibility waiting for the total of pages (a
+// split through it): it starts again in two passes.
+struct NeedTwoPasses {};
+
+bool gTwoPassesForced = false;
+
+bool refersToTotal(const Expression& e)
+{
+    bool any = false;
+    forEachNode(e.root(), [&](const ExprNode& n) {
+        if (n.kind == ExprNode::Ident && n.slot == kSpecialSlot && n.index == TotalPages) any = true;
+    });
+    return any;
+}
+
+// Whether an expression needs nothing but the page number and the total of pages (constants,
+// operators, functions of those): it can wait until the total is known, long after the rows it
+// printed beside are gone. A division is left out: its warning belongs to the preparation.
+bool waitsOnlyForTotal(const ExprNode& n)
+{
+    switch (n.kind) {
+        case ExprNode::Literal:
+            return true;
+        case ExprNode::Ident:
+            return n.slot == kSpecialSlot && (n.index == PageNo || n.index == TotalPages);
+        case ExprNode::Unary:
+        case ExprNode::Binary:
+            if (n.op == ExprNode::Div || n.op == ExprNode::IntDiv || n.op == ExprNode::Mod) return false;
+            break;
+        case ExprNode::Call:
+            break;
+        case ExprNode::Field:
+        case ExprNode::Aggregate:
+            return false;
+    }
+    for (const auto& a : n.args)
+        if (!waitsOnlyForTotal(*a)) return false;
+    return true;
+}
+
 int alignFlags(const Appearance& a)
 {
     int f = 0;
@@ -57,6 +100,58 @@ int alignFlags(const Appearance& a)
 }
 
 }  // namespace
+
+void setTwoPassesForced(bool forced)
+{
+    gTwoPassesForced = forced;
+}
+
+// What an item waiting for the total of pages still needs, one rule per template object.
+class LateRules final : public PendingTexts {
+public:
+    struct Rule {
+        std::shared_ptr<const Expression> visibleIf;             // null: the item shows
+        std::vector<std::shared_ptr<const Expression>> waiting;  // its text's late values, in order
+        QString format;
+        bool hideZero = false;
+        bool alone = false;  // the memo is one [expression]: the item keeps the value it shows
+    };
+    std::vector<Rule> rules;
+
+    bool finish(PreparedItem& it, int page, int totalPages) const override
+    {
+        struct Context final : EvalContext {
+            int page = 0, total = 0;
+            Value field(const ExprNode&) override { return Value(); }
+            Value aggregate(const ExprNode&) override { return Value(); }
+            Value identifier(const ExprNode& n) override
+            {
+                if (n.index == PageNo) return Value::fromInt(page);
+                if (n.index == TotalPages) return Value::fromInt(total);
+                return Value();
+            }
+        } ctx;
+        ctx.page = page + 1;
+        ctx.total = totalPages;
+        const Rule& r = rules[it.pending];
+        it.pending = -1;
+        if (r.visibleIf && !r.visibleIf->eval(ctx).toBool()) return false;
+        if (r.waiting.empty()) return true;
+        const QStringList parts = it.text.split(kLateMark);
+        QString text = parts[0];
+        Value last;
+        for (size_t k = 0; k < r.waiting.size(); ++k) {
+            last = r.waiting[k]->eval(ctx);
+            if (!(r.hideZero && last.numericZero())) text += formatValue(r.format, last);
+            text += parts[static_cast<int>(k) + 1];
+        }
+        it.text = normalizeBreaks(text);
+        if (r.alone && !it.text.isEmpty() &&
+            (last.isNumber() || last.type() == Value::Date || last.type() == Value::DateTime))
+            it.value = last;
+        return true;
+    }
+};
 
 Engine::Engine(Template& tpl, const QHash<QString, std::shared_ptr<DataSource>>& sources,
                QStringList* warnings, EngineOptions options)
@@ -102,21 +197,24 @@ void Engine::setup(PreparedReport* out)
         slots_.push_back(std::move(s));
     }
     for (Band* b : tpl_.allBands()) {
+        std::vector<Placing>& band = placing_[b];
         for (const auto& o : b->objects) {
+            Placing pl;
             if (o->kind == ReportObject::PictureKind) {
-                imageOf_.insert(o.get(), static_cast<int>(out_->imagesRef().size()));
+                pl.image = static_cast<int>(out_->imagesRef().size());
                 out_->imagesRef().push_back(static_cast<const Picture&>(*o).image);
             }
-            lookOf_.insert(o.get(), static_cast<int>(out_->looksRef().size()));
+            pl.look = static_cast<int>(out_->looksRef().size());
             out_->looksRef().push_back(makeLook(*o, tpl_.resolve(*o)));
-            sourceOf_.insert(o.get(), static_cast<int>(out_->sourcesRef().size()));
+            pl.source = static_cast<int>(out_->sourcesRef().size());
             const QString format =
                 o->kind == ReportObject::MemoKind ? static_cast<const Memo&>(*o).displayFormat : QString();
             out_->sourcesRef().push_back({o->name, b->name, format});
             if (options_.hooks && !o->name.isEmpty()) {
                 auto h = options_.hooks->constFind(o->name.toUpper());
-                if (h != options_.hooks->constEnd()) hookOf_.insert(o.get(), &h.value());
+                if (h != options_.hooks->constEnd()) pl.hook = &h.value();
             }
+            band.push_back(pl);
         }
     }
     metrics_.resize(out_->looksRef().size());
@@ -158,9 +256,8 @@ bool Engine::holds(const std::shared_ptr<const Expression>& e)
     return evaluate(*e).toBool();
 }
 
-int Engine::lookFor(const Band& b, const ReportObject& o)
+int Engine::lookFor(const Band& b, const ReportObject& o, int base)
 {
-    const int base = lookOf_.value(&o, -1);
     if (o.kind != ReportObject::MemoKind && o.kind != ReportObject::RichTextKind) return base;
     const auto& styleE = o.styleExpr ? o.styleExpr : b.styleExpr;
     const auto& boldE = o.boldIf ? o.boldIf : b.boldIf;
@@ -245,6 +342,7 @@ void Engine::bindExpression(const Expression& e, const Band* container)
             Agg a;
             a.node = &n;
             a.target = target;
+            a.range = n.name == QLatin1String("MIN") || n.name == QLatin1String("MAX");
             aggs_.push_back(a);
             const bool running = n.name.startsWith(QLatin1String("RUN"));
             if (container && !running &&
@@ -299,18 +397,98 @@ void Engine::run(PreparedReport* out)
     out->clear();
     setup(out);
     bindAll();
-    out_->setCounting(usesTotalPages_);
-    pass();
-    if (usesTotalPages_) {
-        totalPages_ = out_->pageCount();
-        out_->clearPages();
-        out_->setCounting(false);
-        pageOrigin_.clear();
-        for (Agg& a : aggs_) clearAgg(a);
-        for (Slot& s : slots_) s.cursor = 0;
+    if (!usesTotalPages_) {
         pass();
+    } else if (planLateTotal()) {
+        deferring_ = true;
+        try {
+            pass();
+            out_->finishPending(late_, out_->pageCount());
+        } catch (const NeedTwoPasses&) {
+            restart();
+            twoPasses();
+        }
+        deferring_ = false;
+    } else {
+        twoPasses();
     }
     composeSheets();
+}
+
+void Engine::restart()
+{
+    out_->clearPages();
+    pageOrigin_.clear();
+    repeat_.clear();
+    for (Agg& a : aggs_) clearAgg(a);
+    for (Slot& s : slots_) s.cursor = 0;
+}
+
+void Engine::twoPasses()
+{
+    deferring_ = false;
+    totalPages_ = 0;
+    out_->setCounting(true);
+    pass();
+    totalPages_ = out_->pageCount();
+    restart();
+    out_->setCounting(false);
+    pass();
+}
+
+// Whether the report can be laid out once and the total of pages filled in afterwards: the total
+// may show in texts and decide whether items show, as long as neither can move or size anything.
+// Whatever else reads it (band conditions and visibility, styles, variables, growing texts, rich
+// texts, pictures, an object's script, the layout check) needs it during the layout: two passes.
+bool Engine::planLateTotal()
+{
+    late_ = std::make_shared<LateRules>();
+    for (auto& band : placing_)
+        for (Placing& pl : band) pl.late = -1;
+    if (gTwoPassesForced || options_.problems) return false;
+    auto reads = [](const std::shared_ptr<const Expression>& e) { return e && refersToTotal(*e); };
+    for (const Variable& v : tpl_.variables)
+        if (reads(v.parsed)) return false;
+    for (Band* b : tpl_.allBands()) {
+        if (reads(b->conditionExpr) || reads(b->visibleIf) || reads(b->styleExpr) || reads(b->boldIf) ||
+            reads(b->italicIf) || reads(b->underlineIf))
+            return false;
+        std::vector<Placing>& placing = placing_[b];
+        for (size_t k = 0; k < b->objects.size(); ++k) {
+            const ReportObject& o = *b->objects[k];
+            if (reads(o.styleExpr) || reads(o.boldIf) || reads(o.italicIf) || reads(o.underlineIf))
+                return false;
+            LateRules::Rule rule;
+            if (reads(o.visibleIf)) {
+                const bool plain = o.kind == ReportObject::MemoKind || o.kind == ReportObject::LineKind ||
+                                   o.kind == ReportObject::RectKind;
+                if (!plain || !waitsOnlyForTotal(o.visibleIf->root())) return false;
+                rule.visibleIf = o.visibleIf;
+            }
+            if (o.kind == ReportObject::RichTextKind) {
+                std::vector<TextSegment> segs;
+                if (parseTextTemplate(static_cast<const RichText&>(o).html, &segs))
+                    for (const TextSegment& seg : segs)
+                        if (reads(seg.expr)) return false;
+            }
+            if (o.kind == ReportObject::MemoKind) {
+                const auto& m = static_cast<const Memo&>(o);
+                for (const TextSegment& seg : m.segments()) {
+                    if (!reads(seg.expr)) continue;
+                    if (!waitsOnlyForTotal(seg.expr->root())) return false;
+                    rule.waiting.push_back(seg.expr);
+                }
+                rule.format = m.displayFormat;
+                rule.hideZero = m.hideZero;
+                rule.alone = m.segments().size() == 1;
+            }
+            if (!rule.visibleIf && rule.waiting.empty()) continue;
+            if (o.stretch == ReportObject::Stretch::Grow || placing[k].hook) return false;
+            placing[k].late = static_cast<int>(late_->rules.size());
+            late_->rules.push_back(std::move(rule));
+        }
+    }
+    return true;
 }
 
 void Engine::composeSheets()
@@ -662,21 +840,33 @@ void Engine::showBand(const Band& b, bool inColumn)
 double Engine::build(const Band& b, std::vector<PreparedItem>* items)
 {
     double h = b.height;
-    std::vector<size_t> fill;
-    std::vector<QRectF> placed;  // each item's rect as the template placed it
+    std::vector<size_t>& fill = fill_;
+    std::vector<QRectF>& placed = placed_;  // each item's rect as the template placed it
+    fill.clear();
+    placed.clear();
     const size_t first = items->size();
-    for (const auto& op : b.objects) {
-        const ReportObject& o = *op;
-        if (!o.visible || (o.visibleIf && !holds(o.visibleIf))) continue;
+    const std::vector<Placing>& placing = *placing_.constFind(&b);
+    for (size_t k = 0; k < b.objects.size(); ++k) {
+        const ReportObject& o = *b.objects[k];
+        const Placing& pl = placing[k];
+        const LateRules::Rule* rule = nullptr;
         PreparedItem it;
-        it.look = lookFor(b, o);
-        it.source = sourceOf_.value(&o, -1);
+        if (deferring_ && pl.late >= 0) {
+            it.pending = pl.late;
+            rule = &late_->rules[pl.late];
+        }
+        if (!o.visible || (o.visibleIf && !(rule && rule->visibleIf) && !holds(o.visibleIf))) continue;
+        it.look = lookFor(b, o, pl.look);
+        it.source = pl.source;
         it.rect = o.geometry;
         switch (o.kind) {
             case ReportObject::MemoKind: {
                 it.kind = PreparedItem::Text;
-                it.text = memoText(static_cast<const Memo&>(o), &it.value);
-                if (const BeforePrint* hook = hookOf_.value(&o, nullptr)) {
+                if (rule && !rule->waiting.empty())
+                    it.text = lateMemoText(static_cast<const Memo&>(o), rule->waiting);
+                else
+                    it.text = memoText(static_cast<const Memo&>(o), &it.value);
+                if (const BeforePrint* hook = pl.hook) {
                     struct Event : ObjectPrint {
                         Engine* e;
                         const ReportObject* o;
@@ -711,7 +901,7 @@ double Engine::build(const Band& b, std::vector<PreparedItem>* items)
                 break;
             case ReportObject::PictureKind:
                 it.kind = PreparedItem::Picture;
-                it.image = imageOf_.value(&o, -1);
+                it.image = pl.image;
                 break;
             case ReportObject::RichTextKind: {
                 it.kind = PreparedItem::RichText;
@@ -729,7 +919,8 @@ double Engine::build(const Band& b, std::vector<PreparedItem>* items)
     }
     // What lies under a grown text moves down by what it grew, so a long text pushes the lines
     // below it instead of running over them.
-    std::vector<double> shift(placed.size(), 0);
+    std::vector<double>& shift = shift_;
+    shift.assign(placed.size(), 0);
     for (size_t g = 0; g < placed.size(); ++g) {
         const double grew = (*items)[first + g].rect.height() - placed[g].height();
         if (grew <= kEps) continue;
@@ -738,11 +929,17 @@ double Engine::build(const Band& b, std::vector<PreparedItem>* items)
                 placed[k].left() < placed[g].right() - kEps && placed[k].right() > placed[g].left() + kEps)
                 shift[k] = std::max(shift[k], grew);
     }
+    double lateBottom = 0;  // of the items whose showing waits for the total of pages
     for (size_t k = 0; k < placed.size(); ++k) {
         PreparedItem& it = (*items)[first + k];
         it.rect.translate(0, shift[k]);
-        if (b.stretch) h = std::max(h, it.rect.bottom());
+        if (!b.stretch) continue;
+        if (it.pending >= 0 && late_->rules[it.pending].visibleIf)
+            lateBottom = std::max(lateBottom, it.rect.bottom());
+        else
+            h = std::max(h, it.rect.bottom());
     }
+    if (lateBottom > h + kEps) throw NeedTwoPasses{};  // the band's height depends on it
     for (size_t i : fill) (*items)[i].rect.setBottom(h);
     return h;
 }
@@ -773,6 +970,28 @@ QString Engine::memoText(const Memo& m, Value* value)
         out += formatValue(m.displayFormat, v);
     }
     return normalizeBreaks(out);
+}
+
+QString Engine::lateMemoText(const Memo& m, const std::vector<std::shared_ptr<const Expression>>& waiting)
+{
+    QString out;
+    size_t k = 0;
+    for (const TextSegment& s : m.segments()) {
+        if (!s.expr) {
+            out += s.literal;
+            continue;
+        }
+        if (k < waiting.size() && s.expr == waiting[k]) {
+            out += kLateMark;
+            ++k;
+            continue;
+        }
+        const Value v = evaluate(*s.expr);
+        if (m.hideZero && v.numericZero()) continue;
+        out += formatValue(m.displayFormat, v);
+    }
+    if (out.count(kLateMark) != static_cast<qsizetype>(waiting.size())) throw NeedTwoPasses{};
+    return out;
 }
 
 QString Engine::richText(const RichText& r)
@@ -833,6 +1052,10 @@ double Engine::splitItems(std::vector<PreparedItem>& items, double room, std::ve
             break;
         }
     }
+    // A text waiting for the total of pages cannot be cut, and one that moves on would show the page
+    // number it was printed with; an item that may not show could have set the cut.
+    for (const PreparedItem& it : items)
+        if (it.pending >= 0 && it.rect.bottom() > cut + kEps) throw NeedTwoPasses{};
     if (cut <= kEps) return 0;
     std::vector<PreparedItem> here;
     for (PreparedItem& it : items) {
@@ -917,6 +1140,7 @@ void Engine::accumulateOne(Agg& a)
     if (!v.toNumber(&d)) return;
     a.sum += d;
     ++a.count;
+    if (!a.range) return;
     if (a.min.isNull() || v.compare(a.min) < 0) a.min = Value(d);
     if (a.max.isNull() || v.compare(a.max) > 0) a.max = Value(d);
 }

@@ -21,6 +21,12 @@ struct LayoutError {
     QString message;
 };
 
+// Test seam: every report that shows the total of pages is laid out twice (counting, then
+// printing), as when the total can change the layout, so tests can compare the two.
+void setTwoPassesForced(bool forced);
+
+class LateRules;
+
 struct EngineOptions {
     const QHash<QString, BeforePrint>* hooks = nullptr;  // key: upper-cased object name
     QStringList* problems = nullptr;                     // set: check the layout into it
@@ -50,6 +56,7 @@ private:
         const Band* target = nullptr;  // the data band whose rows it adds
         Decimal sum;
         qint64 count = 0;
+        bool range = false;  // MIN or MAX: the smallest and largest are kept
         Value min, max;
     };
     struct KeepScope {
@@ -67,7 +74,7 @@ private:
 
     void setup(PreparedReport* out);
     ItemLook makeLook(const ReportObject& o, const Appearance& a) const;
-    int lookFor(const Band& b, const ReportObject& o);
+    int lookFor(const Band& b, const ReportObject& o, int base);
     bool holds(const std::shared_ptr<const Expression>& e);
     Value evaluate(const Expression& e);  // division by zero: a warning and no value
     void bindAll();
@@ -76,6 +83,10 @@ private:
     int slotOf(const QString& name) const;
 
     void pass();
+    void twoPasses();
+    void restart();
+    bool planLateTotal();
+    QString lateMemoText(const Memo& m, const std::vector<std::shared_ptr<const Expression>>& waiting);
     void runPage(const Page& p);
     void startPage(bool first);
     void endPage();
@@ -132,17 +143,29 @@ private:
     QHash<const Band*, std::vector<int>> accumFor_, resetAfter_;
     QHash<const Band*, std::vector<int>> precomputeFor_;  // aggregates of headers: computed ahead
     EngineOptions options_;
-    QHash<const ReportObject*, const BeforePrint*> hookOf_;
+    // What each object of a band prints with, in the band's order: found once per band printed.
+    struct Placing {
+        int look = -1, source = -1, image = -1;
+        const BeforePrint* hook = nullptr;
+        int late = -1;  // its rule in late_ when it waits for the total of pages
+    };
+    QHash<const Band*, std::vector<Placing>> placing_;
     QSet<const ReportObject*> checked_;
     QSet<QString> problemsSeen_;
     std::vector<const Page*> pageOrigin_;  // template page of each prepared page
-    QHash<const ReportObject*, int> lookOf_, sourceOf_, imageOf_;
     QHash<QString, int> dynamicLooks_;
     QHash<const Band*, QHash<QString, std::vector<int>>> detailIndex_;
     std::vector<bool> evaluatingVar_;
     QImage measureDevice_;
     std::vector<std::unique_ptr<QFontMetricsF>> metrics_;
     bool usesTotalPages_ = false;
+    // One pass leaving the total of pages to be filled in: the rules of the objects waiting for it.
+    bool deferring_ = false;
+    std::shared_ptr<LateRules> late_;
+    // Scratch of build(), kept from band to band.
+    std::vector<size_t> fill_;
+    std::vector<QRectF> placed_;
+    std::vector<double> shift_;
 
     const Page* page_ = nullptr;
     int pageIndex_ = -1;

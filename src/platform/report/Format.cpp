@@ -1,6 +1,7 @@
 #include "platform/report/Format.h"
 
 #include <QStringList>
+#include <vector>
 
 namespace rpt {
 
@@ -142,21 +143,54 @@ QString groupThousands(const QString& digits)
     return out;
 }
 
+namespace {
+
+// A number pattern split into its sections once: a report formats every row's amounts with the
+// same few patterns.
+struct NumberPattern {
+    QString text;
+    Section pos, neg, zero;
+    bool hasNeg = false, hasZero = false;
+};
+
+const NumberPattern& numberPattern(const QString& pattern)
+{
+    constexpr size_t kKept = 8;
+    static thread_local std::vector<NumberPattern> kept;
+    static thread_local size_t next = 0;
+    for (const NumberPattern& p : kept)
+        if (p.text == pattern) return p;
+    const QStringList sections = splitSections(pattern);
+    NumberPattern p;
+    p.text = pattern;
+    p.pos = parseSection(sections[0]);
+    p.hasNeg = sections.size() >= 2 && !sections[1].isEmpty();
+    if (p.hasNeg) p.neg = parseSection(sections[1]);
+    p.hasZero = sections.size() >= 3 && !sections[2].isEmpty();
+    if (p.hasZero) p.zero = parseSection(sections[2]);
+    if (kept.size() < kKept) {
+        kept.reserve(kKept);
+        kept.push_back(std::move(p));
+        return kept.back();
+    }
+    NumberPattern& slot = kept[next];
+    next = (next + 1) % kKept;
+    slot = std::move(p);
+    return slot;
+}
+
+}  // namespace
+
 QString formatNumber(const QString& pattern, Decimal value)
 {
-    const QStringList sections = splitSections(pattern);
-    Section pos = parseSection(sections[0]);
-    Decimal rounded = value.round(pos.maxFrac);
-    if (rounded.isZero() && sections.size() >= 3 && !sections[2].isEmpty())
-        return applySection(parseSection(sections[2]), Decimal());
+    const NumberPattern& p = numberPattern(pattern);
+    Decimal rounded = value.round(p.pos.maxFrac);
+    if (rounded.isZero() && p.hasZero) return applySection(p.zero, Decimal());
     if (rounded.isNegative()) {
-        if (sections.size() >= 2 && !sections[1].isEmpty()) {
-            Section neg = parseSection(sections[1]);
-            return applySection(neg, value.abs());
-        }
-        return QStringLiteral("-") + applySection(pos, value.abs());
+        if (p.hasNeg) return applySection(p.neg, value.abs());
+        return QStringLiteral("-") + applySection(p.pos, value.abs());
     }
-    return applySection(pos, rounded.abs());
+    return applySection(p.pos, rounded.abs());
 }
 
 QString formatPrintf(const QString& pattern, const Value& value)
@@ -233,8 +267,23 @@ QString formatDateTime(const QString& pattern, const QDateTime& value)
     const QDate d = value.date();
     const QTime t = value.time();
     QString out;
+    out.reserve(pattern.size() + 4);
     bool afterHour = false;
-    auto two = [](int n) { return QString::number(n).rightJustified(2, u'0'); };
+    // Digits appended in place (two at least when padded): every row of a book prints a date or two.
+    auto put = [&out](int v, bool pad) {
+        if (v < 0) {
+            out += pad ? QString::number(v).rightJustified(2, u'0') : QString::number(v);
+            return;
+        }
+        char16_t buf[12];
+        int k = 12;
+        do {
+            buf[--k] = static_cast<char16_t>(u'0' + v % 10);
+            v /= 10;
+        } while (v);
+        if (pad && k == 11) buf[--k] = u'0';
+        out.append(reinterpret_cast<const QChar*>(buf + k), 12 - k);
+    };
     for (int i = 0; i < pattern.size();) {
         QChar c = pattern[i];
         QChar lc = c.toLower();
@@ -248,24 +297,24 @@ QString formatDateTime(const QString& pattern, const QDateTime& value)
             continue;
         }
         if (lc == u'd') {
-            out += n >= 2 ? two(d.day()) : QString::number(d.day());
+            put(d.day(), n >= 2);
         } else if (lc == u'm') {
             if (afterHour && n <= 2)
-                out += n >= 2 ? two(t.minute()) : QString::number(t.minute());
+                put(t.minute(), n >= 2);
             else
-                out += n >= 2 ? two(d.month()) : QString::number(d.month());
+                put(d.month(), n >= 2);
             afterHour = false;
         } else if (lc == u'y') {
-            out += n <= 2 ? two(d.year() % 100) : QString::number(d.year());
+            n <= 2 ? put(d.year() % 100, true) : put(d.year(), false);
         } else if (lc == u'h') {
-            out += n >= 2 ? two(t.hour()) : QString::number(t.hour());
+            put(t.hour(), n >= 2);
             afterHour = true;
         } else if (lc == u'n') {
-            out += n >= 2 ? two(t.minute()) : QString::number(t.minute());
+            put(t.minute(), n >= 2);
         } else if (lc == u's') {
-            out += n >= 2 ? two(t.second()) : QString::number(t.second());
+            put(t.second(), n >= 2);
         } else {
-            out += QString(n, c);
+            for (int k = 0; k < n; ++k) out += c;
         }
         i += n;
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <stdexcept>
+#include <string>
 
 namespace rpt {
 
@@ -20,10 +21,11 @@ constexpr size_t kCached = 4;
 
 // ---- the page's bytes in the file --------------------------------------------------------
 
+// A std::string grows in place: a page of a long book is some thousand small appends.
 class Out {
 public:
-    QByteArray buf;
-    void u8(quint8 v) { buf.append(static_cast<char>(v)); }
+    std::string buf;
+    void u8(quint8 v) { buf.push_back(static_cast<char>(v)); }
     void var(quint64 v)
     {
         while (v >= 0x80) {
@@ -40,9 +42,19 @@ public:
     }
     void text(const QString& s)
     {
+        // Numbers and dates are ASCII: their UTF-8 is their characters, with no conversion.
+        const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
+        const qsizetype n = s.size();
+        qsizetype k = 0;
+        while (k < n && p[k] < 0x80) ++k;
+        if (k == n) {
+            var(static_cast<quint64>(n));
+            for (k = 0; k < n; ++k) buf.push_back(static_cast<char>(p[k]));
+            return;
+        }
         const QByteArray u = s.toUtf8();
         var(static_cast<quint64>(u.size()));
-        buf.append(u);
+        buf.append(u.constData(), static_cast<size_t>(u.size()));
     }
 };
 
@@ -96,7 +108,7 @@ private:
     const char* end_;
 };
 
-enum ItemFlags : quint8 { FloatRect = 1, HasText = 2, HasValue = 4 };
+enum ItemFlags : quint8 { FloatRect = 1, HasText = 2, HasValue = 4, Pending = 8 };
 enum ValueTag : quint8 { VBool, VNumber, VNumberText, VString, VDate, VDateTime };
 
 bool exactFloat(double d)
@@ -138,7 +150,7 @@ void putValue(Out& o, const Value& v)
             s << v.dateTime();
             o.u8(VDateTime);
             o.var(static_cast<quint64>(b.size()));
-            o.buf.append(b);
+            o.buf.append(b.constData(), static_cast<size_t>(b.size()));
             break;
         }
         case Value::Null:
@@ -175,17 +187,17 @@ Value getValue(In& in)
     throw PageFileError("Tệp tạm của các trang báo cáo bị hỏng");
 }
 
-QByteArray encode(const PreparedPage& pg)
+std::string encode(const PreparedPage& pg)
 {
     Out o;
-    o.buf.reserve(static_cast<qsizetype>(pg.items.size()) * 40 + 16);
+    o.buf.reserve(pg.items.size() * 40 + 16);
     o.var(pg.items.size());
     for (const PreparedItem& it : pg.items) {
         const QRectF& r = it.rect;
         const bool f =
             exactFloat(r.x()) && exactFloat(r.y()) && exactFloat(r.width()) && exactFloat(r.height());
-        const quint8 flags =
-            (f ? FloatRect : 0) | (it.text.isEmpty() ? 0 : HasText) | (it.value.isNull() ? 0 : HasValue);
+        const quint8 flags = (f ? FloatRect : 0) | (it.text.isEmpty() ? 0 : HasText) |
+                             (it.value.isNull() ? 0 : HasValue) | (it.pending < 0 ? 0 : Pending);
         o.u8(it.kind);
         o.u8(flags);
         o.var(static_cast<quint64>(it.look + 1));
@@ -204,6 +216,7 @@ QByteArray encode(const PreparedPage& pg)
         }
         if (flags & HasText) o.text(it.text);
         if (flags & HasValue) putValue(o, it.value);
+        if (flags & Pending) o.var(static_cast<quint64>(it.pending));
     }
     return o.buf;
 }
@@ -229,6 +242,7 @@ void decode(const QByteArray& bytes, PreparedPage* pg)
         }
         if (flags & HasText) it.text = in.text();
         if (flags & HasValue) it.value = getValue(in);
+        if (flags & Pending) it.pending = static_cast<int>(in.var());
     }
 }
 
@@ -246,7 +260,13 @@ PreparedReport::PreparedReport(PreparedReport&&) noexcept = default;
 PreparedReport& PreparedReport::operator=(PreparedReport&&) noexcept = default;
 
 PreparedReport::PreparedReport(const PreparedReport& o)
-    : index_(o.index_), store_(o.store_), looks_(o.looks_), sources_(o.sources_), images_(o.images_)
+    : index_(o.index_),
+      store_(o.store_),
+      pending_(o.pending_),
+      totalPages_(o.totalPages_),
+      looks_(o.looks_),
+      sources_(o.sources_),
+      images_(o.images_)
 {
     memory_.reserve(o.memory_.size());
     for (const auto& pg : o.memory_) memory_.push_back(pg ? std::make_shared<PreparedPage>(*pg) : nullptr);
@@ -289,6 +309,7 @@ PageRef PreparedReport::page(int i) const
     pg->size = e.size;
     pg->landscape = e.landscape;
     decode(bytes, pg.get());
+    if (e.pending) finish(*pg, i);
     cache.emplace_front(e.offset, pg);
     if (cache.size() > kCached) cache.pop_back();
     return pg;
@@ -300,15 +321,42 @@ void PreparedReport::spill(int i)
         store_ = std::make_shared<Store>();
         if (!store_->file.open()) throw PageFileError("Không tạo được tệp tạm cho các trang báo cáo");
     }
-    const QByteArray bytes = encode(*memory_[i]);
+    const std::string bytes = encode(*memory_[i]);
+    const auto size = static_cast<qint64>(bytes.size());
     QFile& f = store_->file;
-    if (!f.seek(store_->end) || f.write(bytes) != bytes.size())
+    if (!f.seek(store_->end) || f.write(bytes.data(), size) != size)
         throw PageFileError("Không ghi được các trang báo cáo vào tệp tạm (đĩa đầy?)");
-    for (const PreparedItem& it : memory_[i]->items) index_[i].kinds |= static_cast<quint8>(1u << it.kind);
+    for (const PreparedItem& it : memory_[i]->items) {
+        index_[i].kinds |= static_cast<quint8>(1u << it.kind);
+        if (it.pending >= 0) index_[i].pending = true;
+    }
     index_[i].offset = store_->end;
-    index_[i].length = bytes.size();
-    store_->end += bytes.size();
+    index_[i].length = size;
+    store_->end += size;
     memory_[i].reset();
+}
+
+void PreparedReport::finish(PreparedPage& page, int index) const
+{
+    if (!pending_) return;
+    auto& items = page.items;
+    size_t kept = 0;
+    for (size_t k = 0; k < items.size(); ++k) {
+        PreparedItem& it = items[k];
+        if (it.pending >= 0 && !pending_->finish(it, index, totalPages_)) continue;
+        if (kept != k) items[kept] = std::move(it);
+        ++kept;
+    }
+    items.resize(kept);
+}
+
+void PreparedReport::finishPending(std::shared_ptr<const PendingTexts> pending, int totalPages)
+{
+    pending_ = std::move(pending);
+    totalPages_ = totalPages;
+    if (store_) store_->cache.clear();  // read before the total was known
+    for (int i = 0; i < pageCount(); ++i)
+        if (memory_[i]) finish(*memory_[i], i);
 }
 
 PreparedPage& PreparedReport::addPage(QSizeF size, bool landscape)
@@ -350,6 +398,8 @@ void PreparedReport::clearPages()
     index_.clear();
     memory_.clear();
     store_.reset();
+    pending_.reset();
+    totalPages_ = 0;
 }
 
 QStringList PreparedReport::texts(int page) const

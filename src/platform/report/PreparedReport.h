@@ -36,6 +36,18 @@ struct PreparedItem {
     QRectF rect;
     QString text;  // Text: the shown text ("\n" between lines); RichText: HTML
     Value value;   // Text showing one number or date alone: that value; Null otherwise
+    // Set by the engine on an item whose text or visibility waits for the total of pages (its
+    // rule in PendingTexts); a page read back never holds one.
+    int pending = -1;
+};
+
+// Finishes the items a one-pass preparation left waiting for the total of pages. A page is
+// finished when it is read back, so the file keeps the marked items and nothing is rewritten.
+class PendingTexts {
+public:
+    virtual ~PendingTexts() = default;
+    // Fills in a marked item of the 0-based `page`; false when the item is not shown after all.
+    virtual bool finish(PreparedItem& item, int page, int totalPages) const = 0;
 };
 
 struct PreparedPage {
@@ -112,6 +124,9 @@ public:
     void clearPages();
     // While counting (the first of two passes, for the total of pages) finished pages are dropped.
     void setCounting(bool counting) { counting_ = counting; }
+    // The total of pages is known: the marked items of the pages in memory are finished now, those
+    // in the file as each page is read.
+    void finishPending(std::shared_ptr<const PendingTexts> pending, int totalPages);
     std::vector<ItemLook>& looksRef() { return looks_; }
     std::vector<ItemSource>& sourcesRef() { return sources_; }
     std::vector<QImage>& imagesRef() { return images_; }
@@ -127,15 +142,19 @@ private:
         bool landscape = false;
         qint64 offset = -1;  // in the file; -1 while in memory
         qint64 length = 0;
-        quint8 kinds = 0;  // kinds of the items, one bit each, once in the file
+        quint8 kinds = 0;      // kinds of the items, one bit each, once in the file
+        bool pending = false;  // it holds items waiting for the total of pages
     };
     struct Store;
     void spill(int page);
+    void finish(PreparedPage& page, int index) const;
 
     std::vector<Entry> index_;
     std::vector<std::shared_ptr<PreparedPage>> memory_;  // null once a page is in the file
     std::shared_ptr<Store> store_;
     bool counting_ = false;
+    std::shared_ptr<const PendingTexts> pending_;
+    int totalPages_ = 0;
     std::vector<ItemLook> looks_;
     std::vector<ItemSource> sources_;
     std::vector<QImage> images_;
