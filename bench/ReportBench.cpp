@@ -11,7 +11,8 @@
 // preview shows it, the PDF and the .xlsx. Each step prints its wall and CPU time and its own peak
 // memory, beside the plain SQL floor of the rows (book-of-one-account.sql) and the load.
 // VUK_BENCH_OUT=<folder> keeps the files written; VUK_BENCH_PAGES_IN_MEMORY=<n> sets how many pages a
-// report holds before it moves them to its temporary file.
+// report holds before it moves them to its temporary file, VUK_BENCH_ROWS_IN_MEMORY=<n> how many rows
+// a book form's source holds before the rest go to its own (a large number holds them all).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -389,6 +390,8 @@ int main(int argc, char** argv)
     // Pages held in memory before they go to the temporary file (a large number holds them all).
     if (qEnvironmentVariableIsSet("VUK_BENCH_PAGES_IN_MEMORY"))
         rpt::PreparedReport::setPagesInMemory(qEnvironmentVariableIntValue("VUK_BENCH_PAGES_IN_MEMORY"));
+    if (qEnvironmentVariableIsSet("VUK_BENCH_ROWS_IN_MEMORY"))
+        rpt::StatementSource::setRowsInMemory(qEnvironmentVariableIntValue("VUK_BENCH_ROWS_IN_MEMORY"));
     if (lines > 0) wholePath(lines);
     return 0;
 }

@@ -114,11 +114,11 @@ void paintPage(QPainter* p, const PreparedReport& rep, int page, QPointF origin,
     if (page < 0 || page >= rep.pageCount()) return;
     if (dpiX <= 0) dpiX = p->device()->logicalDpiX();
     if (dpiY <= 0) dpiY = p->device()->logicalDpiY();
+    const PageRef pg = rep.page(page);
     const Mapper m(origin, dpiX, dpiY);
     p->save();
     p->setRenderHint(QPainter::Antialiasing, true);
     p->setRenderHint(QPainter::TextAntialiasing, true);
-    const PageRef pg = rep.page(page);
     for (const PreparedItem& it : pg->items) {
         static const ItemLook none;
         const ItemLook& L = it.look >= 0 ? rep.look(it.look) : none;
@@ -183,6 +183,7 @@ void paintPage(QPainter* p, const PreparedReport& rep, int page, QPointF origin,
 QImage renderPage(const PreparedReport& rep, int page, double dpi)
 {
     if (page < 0 || page >= rep.pageCount()) return QImage();
+    (void)rep.page(page);  // read first: a page that is not there makes no image
     const QSizeF mm = rep.pageSize(page);
     QImage img(qMax(1, qRound(mm.width() * dpi / 25.4)), qMax(1, qRound(mm.height() * dpi / 25.4)),
                QImage::Format_ARGB32_Premultiplied);

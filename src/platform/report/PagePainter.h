@@ -9,7 +9,8 @@
 namespace rpt {
 
 // Paints page `page` with its top-left corner at `originPx` (device pixels); dpiX/dpiY are the
-// device's resolution (the painter's device's logical DPI when 0).
+// device's resolution (the painter's device's logical DPI when 0). A page that cannot be read back
+// from the pages' file throws PageFileError before anything is drawn, the painter as it was.
 void paintPage(QPainter* painter, const PreparedReport& report, int page, QPointF originPx = {},
                double dpiX = 0, double dpiY = 0);
 
@@ -17,7 +18,7 @@ void paintPage(QPainter* painter, const PreparedReport& report, int page, QPoint
 QRectF pictureTarget(const QRectF& box, const QImage& image, Picture::Scale scale, double perMmX,
                      double perMmY);
 
-// The page as an image at `dpi` (the preview's zoom), white background.
+// The page as an image at `dpi` (the preview's zoom), white background; PageFileError as paintPage.
 QImage renderPage(const PreparedReport& report, int page, double dpi);
 
 }  // namespace rpt

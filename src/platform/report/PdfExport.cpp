@@ -1139,11 +1139,16 @@ bool exportPdf(const PreparedReport& report, const QString& path, QString* error
         return false;
     }
     bool ok;
-    if (hasRichText(report)) {
-        ok = paintedPdf(report, file, path, error, title, progress);
-    } else {
-        Writer w(&file);
-        ok = w.write(report, title, progress, error);
+    try {
+        if (hasRichText(report)) {
+            ok = paintedPdf(report, file, path, error, title, progress);
+        } else {
+            Writer w(&file);
+            ok = w.write(report, title, progress, error);
+        }
+    } catch (const PageFileError& e) {
+        if (error) *error = QString::fromUtf8(e.what());
+        ok = false;
     }
     if (!ok) {
         file.cancelWriting();

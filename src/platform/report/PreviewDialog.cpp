@@ -143,13 +143,21 @@ protected:
             p.fillRect(pr, Qt::white);
             p.save();
             p.setClipRect(pr);
-            paintPage(&p, r, i, pr.topLeft(), dpi(), dpi());
-            if (i == dlg_->foundPage_ && dlg_->foundItem_ >= 0) {
-                const QRectF mm = r.page(i)->items[dlg_->foundItem_].rect;
-                const double k = dpi() / 25.4;
-                p.fillRect(QRectF(pr.left() + mm.left() * k, pr.top() + mm.top() * k, mm.width() * k,
-                                  mm.height() * k),
-                           QColor(255, 220, 0, 110));
+            try {
+                paintPage(&p, r, i, pr.topLeft(), dpi(), dpi());
+                if (i == dlg_->foundPage_ && dlg_->foundItem_ >= 0) {
+                    const QRectF mm = r.page(i)->items[dlg_->foundItem_].rect;
+                    const double k = dpi() / 25.4;
+                    p.fillRect(QRectF(pr.left() + mm.left() * k, pr.top() + mm.top() * k, mm.width() * k,
+                                      mm.height() * k),
+                               QColor(255, 220, 0, 110));
+                }
+            } catch (const PageFileError& e) {
+                const QString message = QString::fromUtf8(e.what());
+                p.setPen(Qt::darkGray);
+                p.drawText(pr.adjusted(kGap, kGap, -kGap, -kGap), Qt::AlignCenter | Qt::TextWordWrap,
+                           message);
+                dlg_->pageUnreadable(message);
             }
             p.restore();
         }
@@ -432,6 +440,16 @@ void PreviewDialog::scrolled()
 bool PreviewDialog::find(const QString& text, bool backwards)
 {
     if (text.isEmpty() || report_.pageCount() == 0) return false;
+    try {
+        return findFrom(text, backwards);
+    } catch (const PageFileError& e) {
+        showError(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool PreviewDialog::findFrom(const QString& text, bool backwards)
+{
     if (text.compare(findText_, Qt::CaseInsensitive) != 0) {
         findText_ = text;
         foundPage_ = foundItem_ = -1;
@@ -511,6 +529,15 @@ void PreviewDialog::keyPressEvent(QKeyEvent* e)
 void PreviewDialog::showError(const QString& message)
 {
     messageHandler()(this, message);
+}
+
+void PreviewDialog::pageUnreadable(const QString& message)
+{
+    if (unreadableShown_) return;
+    unreadableShown_ = true;
+    // Not from inside the paint: the box would have the view painted again meanwhile.
+    QMetaObject::invokeMethod(
+        this, [this, message] { showError(message); }, Qt::QueuedConnection);
 }
 
 void PreviewDialog::print()

@@ -2,7 +2,9 @@
 // The modal preview of a prepared report: one page or all pages one under the other, page
 // navigation (buttons, PgUp/PgDn, the mouse wheel past a page's end), zoom (Ctrl+wheel, Ctrl+"+"
 // and Ctrl+"-"), find (Ctrl+F, F3 and Shift+F3), print with page setup, and the exports. Zoom,
-// view and printer are remembered between runs. The prepared pages are read-only here.
+// view and printer are remembered between runs. The prepared pages are read-only here. A page that
+// cannot be read back from the pages' file (removed under the open preview) shows blank with the
+// file's message, said once in a box; find, print and the exports fail with the same message.
 #include <QDialog>
 #include <functional>
 #include <memory>
@@ -79,10 +81,13 @@ private:
     void exportRtf();
     void exportXlsx();
     void exportSpreadsheet();
+    bool findFrom(const QString& text, bool backwards);
     void showFind();
     void relayout();
     void scrolled();
     void showError(const QString& message);
+    // A page could not be painted: the message once, after the paint.
+    void pageUnreadable(const QString& message);
     // Runs an export with the progress line shown; false (error set) when it failed or was stopped.
     bool withProgress(const QString& what, const std::function<bool(const ExportProgress&)>& run);
     void saveSettings() const;
@@ -108,6 +113,7 @@ private:
     QLabel* progressLabel_;
     QProgressBar* progress_;
     bool stopAsked_ = false;
+    bool unreadableShown_ = false;
 };
 
 // Pays once, hidden, what the first preview of a session would: the report faces resolved, laid

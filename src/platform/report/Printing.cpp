@@ -27,6 +27,13 @@ bool printReport(const PreparedReport& report, QPrinter* printer, int fromPage, 
     }
     int first = fromPage > 0 ? fromPage - 1 : 0;
     int last = toPage > 0 ? std::min(toPage, report.pageCount()) - 1 : report.pageCount() - 1;
+    // Every page read once first: a printer cannot take back a job it was given half of.
+    try {
+        for (int i = first; i <= last; ++i) (void)report.page(i);
+    } catch (const PageFileError& e) {
+        if (error) *error = QString::fromUtf8(e.what());
+        return false;
+    }
     printer->setFullPage(true);
     printer->setPageLayout(layoutOf(report, first));
     QPainter p;
@@ -38,12 +45,19 @@ bool printReport(const PreparedReport& report, QPrinter* printer, int fromPage, 
     const QRectF page = printer->pageRect(QPrinter::DevicePixel);
     // Full-page mode: the device origin is the paper's corner.
     const QPointF origin = paper.topLeft() - page.topLeft();
-    for (int i = first; i <= last; ++i) {
-        if (i > first) {
-            printer->setPageLayout(layoutOf(report, i));
-            printer->newPage();
+    try {
+        for (int i = first; i <= last; ++i) {
+            if (i > first) {
+                printer->setPageLayout(layoutOf(report, i));
+                printer->newPage();
+            }
+            paintPage(&p, report, i, origin, printer->resolution(), printer->resolution());
         }
-        paintPage(&p, report, i, origin, printer->resolution(), printer->resolution());
+    } catch (const PageFileError& e) {  // the file went while printing
+        printer->abort();
+        p.end();
+        if (error) *error = QString::fromUtf8(e.what());
+        return false;
     }
     p.end();
     return true;

@@ -11,7 +11,8 @@ class QWidget;
 namespace rpt {
 
 // Prints pages [fromPage, toPage] (1-based; 0 = all) on an already set-up printer; each page
-// takes the paper size and orientation it was laid out for.
+// takes the paper size and orientation it was laid out for. A page that cannot be read back from
+// the pages' file fails the print with the file's message, before anything goes to the printer.
 bool printReport(const PreparedReport& report, QPrinter* printer, int fromPage = 0, int toPage = 0,
                  QString* error = nullptr);
 // Shows the print dialog, then prints; false when cancelled or failed.

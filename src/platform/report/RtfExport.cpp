@@ -268,9 +268,15 @@ private:
 
 bool exportRtf(const PreparedReport& report, const QString& path, QString* error)
 {
+    QByteArray rtf;
+    try {
+        rtf = RtfWriter(report).run();
+    } catch (const PageFileError& e) {
+        if (error) *error = QString::fromUtf8(e.what());
+        return false;
+    }
     QSaveFile f(path);
-    RtfWriter w(report);
-    if (!f.open(QIODevice::WriteOnly) || f.write(w.run()) < 0 || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(rtf) < 0 || !f.commit()) {
         if (error) *error = QStringLiteral("Không ghi được tệp %1: %2").arg(path, f.errorString());
         return false;
     }

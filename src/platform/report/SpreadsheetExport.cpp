@@ -46,10 +46,7 @@ struct Cell {
     QString text;
 };
 
-}  // namespace
-
-bool exportSpreadsheet(const PreparedReport& report, const QString& path, QString* error,
-                       const QString& sheetName)
+bool write(const PreparedReport& report, const QString& path, QString* error, const QString& sheetName)
 {
     // Column boundaries: every left and right edge of every text.
     std::vector<long> edges;
@@ -203,6 +200,19 @@ bool exportSpreadsheet(const PreparedReport& report, const QString& path, QStrin
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool exportSpreadsheet(const PreparedReport& report, const QString& path, QString* error,
+                       const QString& sheetName)
+{
+    try {
+        return write(report, path, error, sheetName);
+    } catch (const PageFileError& e) {  // the file being written is discarded, not committed
+        if (error) *error = QString::fromUtf8(e.what());
+        return false;
+    }
 }
 
 }  // namespace rpt

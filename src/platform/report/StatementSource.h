@@ -10,8 +10,13 @@
 //   rows->read(st);
 //   rp.setDataSource("rDS", rows);
 //
-// The engine reads rows by number (a group header looks ahead, a footer back), so every row is
-// kept; only the columns selected are, and money stays exact.
+// The engine reads rows by number (a group's rows are walked up to three times: to find where it
+// ends, to add up its header's sums, to print it; a footer looks back), so every row stays at hand,
+// but memory does not grow with the year: past rowsInMemory() rows the rest go, in blocks of rows,
+// to a temporary file removed with the source, and come back through a cache of the blocks read
+// last. Only the columns selected are kept; a cell reads back as the database sent it, money to
+// the last digit. A file that cannot be written fails read() with PageFileError; one that cannot
+// be read back fails the preparation of the report the same way.
 #include <memory>
 #include <vector>
 
@@ -31,12 +36,15 @@ public:
         fb::FieldType type = fb::FieldType::String;
     };
 
+    StatementSource();
+    ~StatementSource() override;
+
     // Executes the statement (prepared, its parameters set) and reads every row, replacing any
-    // read before.
+    // read before. On a failure no row is left.
     void read(fb::Statement& st);
     void clear();
 
-    int rowCount() const override { return static_cast<int>(rows_.size()); }
+    int rowCount() const override { return count_; }
     int fieldCount() const override { return static_cast<int>(columns_.size()); }
     QString fieldName(int field) const override { return columns_[field].name; }
     FieldKind fieldKind(int field) const override;
@@ -47,10 +55,19 @@ public:
     // A cell as the database sent it (NULL outside the rows).
     fb::Value dbValue(int row, int field) const;
 
+    // Rows a source keeps in memory before the rest go to its file.
+    static int rowsInMemory();
+    static void setRowsInMemory(int rows);
+
 private:
+    struct Spool;
+    const ds::detail::RowBuffer& row(int i) const;
+
     std::vector<Column> columns_;
     ds::detail::RowLayout layout_;
-    std::vector<ds::detail::RowBuffer> rows_;
+    std::vector<ds::detail::RowBuffer> rows_;  // the first rows; all of them when they are few
+    std::unique_ptr<Spool> spool_;             // the others
+    int count_ = 0;
 };
 
 }  // namespace rpt

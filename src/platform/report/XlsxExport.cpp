@@ -433,10 +433,16 @@ bool exportXlsx(const PreparedReport& report, const QString& path, QString* erro
     lxw_workbook* wb = workbook_new_opt(tmpName.constData(), &options);
     if (!wb) return fail(QStringLiteral("không tạo được bảng tính"));
     XlsxWriter w(report, wb, progress);
-    const lxw_error e = w.run(sheetName);
+    lxw_error e = LXW_NO_ERROR;
+    QString unread;
+    try {
+        e = w.run(sheetName);
+    } catch (const PageFileError& x) {
+        unread = QString::fromUtf8(x.what());
+    }
     const lxw_error closed = workbook_close(wb);
-    if (w.stopped) {
-        if (error) *error = QStringLiteral("Đã dừng");
+    if (w.stopped || !unread.isEmpty()) {
+        if (error) *error = unread.isEmpty() ? QStringLiteral("Đã dừng") : unread;
         return false;  // the temporary file goes with tmp
     }
     if (e != LXW_NO_ERROR) return fail(QString::fromUtf8(lxw_strerror(e)));

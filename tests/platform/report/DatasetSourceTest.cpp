@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "PrintQt.h"
+#include "TempFolder.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/Query.h"
 #include "platform/fb/Connection.h"
@@ -198,6 +199,161 @@ TEST(ReportDatasetSource, RowsReadThroughACursorMatchTheQuery)
     st.setParam("DEN", fb::Value(QStringLiteral("PT02")));
     rows->read(st);
     EXPECT_EQ(rows->rowCount(), 2);
+}
+
+// Rows of every kind over a year: a group far longer than the blocks a source keeps at hand, then
+// short groups.
+struct YearDb : BookDb {
+    explicit YearDb(int rows)
+    {
+        cnn.execute(
+            "CREATE TABLE SO (STT INTEGER NOT NULL PRIMARY KEY, NHOM VARCHAR(10), NGAY DATE, LUC TIMESTAMP, "
+            "GIO TIME, DIEN_GIAI VARCHAR(100), TIEN NUMERIC(18,2), SL NUMERIC(18,4), TY_LE DOUBLE PRECISION, "
+            "DUYET BOOLEAN, GHI_CHU BLOB SUB_TYPE TEXT)");
+        cnn.execute(
+            QStringLiteral(
+                "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                "INSERT INTO SO VALUES (:I, IIF(:I <= 4500, 'A', 'B' || (:I / 50)), "
+                "DATE '2024-01-01' + MOD(:I, 366), TIMESTAMP '2024-01-01 08:30:00' + :I / 7.0, "
+                "TIME '08:00:00' + MOD(:I, 3600), IIF(MOD(:I, 7) = 0, NULL, 'Thu tiền lần ' || :I), "
+                "IIF(:I = 1, 98765432109876.53, :I * 1111.01), :I + :I * 0.0001, :I / 3e0, "
+                "IIF(MOD(:I, 5) = 0, NULL, MOD(:I, 2) = 0), IIF(MOD(:I, 100) = 0, 'Ghi chú ' || :I, NULL)); "
+                "I = I + 1; END END")
+                .arg(rows));
+    }
+};
+
+const char* kGroups = R"(<report>
+  <page width="150" height="120">
+    <group name="G" condition='rDS."NHOM"'>
+      <header height="5"><memo name="gh" width="130" height="5" format=",0.00">[rDS."NHOM"] [SUM(rDS."TIEN", D)] [COUNT(D)]</memo></header>
+      <data name="D" dataset="rDS" height="5">
+        <memo name="so" width="15" height="5">[rDS."STT"]</memo>
+        <memo name="ngay" left="15" width="20" height="5" format="dd/mm/yyyy">[rDS."NGAY"]</memo>
+        <memo name="dg" left="35" width="40" height="5">[rDS."DIEN_GIAI"] [rDS."GHI_CHU"]</memo>
+        <memo name="tien" left="75" width="35" height="5" format=",0.00">[rDS."TIEN"]</memo>
+        <memo name="sl" left="110" width="25" height="5" format=",0.0000">[rDS."SL"]</memo>
+      </data>
+      <footer height="5"><memo name="gf" width="130" height="5" format=",0.00">[rDS."STT"] [rDS."LUC"] [SUM(rDS."SL", D)]</memo></footer>
+    </group>
+    <pageFooter height="5"><memo name="trang" width="130" height="5" format=",0.00">[SUM(rDS."TIEN", D)]</memo></pageFooter>
+  </page>
+</report>)";
+
+struct RowsInMemory {
+    int was = StatementSource::rowsInMemory();
+    explicit RowsInMemory(int rows) { StatementSource::setRowsInMemory(rows); }
+    ~RowsInMemory() { StatementSource::setRowsInMemory(was); }
+};
+
+const QString kYearSql = QStringLiteral(
+    "SELECT STT, NHOM, NGAY, LUC, GIO, DIEN_GIAI, TIEN, SL, TY_LE, DUYET, GHI_CHU FROM SO ORDER BY STT");
+
+TEST(ReportStatementSource, RowsMovedToTheFileReadBackAsTheyWereRead)
+{
+    YearDb db(6000);
+    fb::Statement st(db.cnn, kYearSql);
+    auto held = std::make_shared<StatementSource>();
+    {
+        const RowsInMemory all(1'000'000);
+        held->read(st);
+    }
+    TempFolder tmp;
+    auto filed = std::make_shared<StatementSource>();
+    {
+        const RowsInMemory few(7);
+        filed->read(st);
+    }
+    EXPECT_EQ(tmp.files().size(), 1);
+    ASSERT_EQ(held->rowCount(), 6000);
+    ASSERT_EQ(filed->rowCount(), held->rowCount());
+    // Rows in an order that jumps between blocks, back and forth.
+    const int n = held->rowCount();
+    for (int k = 0; k < n; ++k) {
+        const int r = static_cast<int>((static_cast<long long>(k) * 2741) % n);
+        for (int f = 0; f < held->fieldCount(); ++f) {
+            ASSERT_TRUE(filed->dbValue(r, f) == held->dbValue(r, f)) << r << " " << f;
+            ASSERT_EQ(filed->cell(r, f).type(), held->cell(r, f).type()) << r << " " << f;
+            ASSERT_EQ(filed->cell(r, f).toText(), held->cell(r, f).toText()) << r << " " << f;
+        }
+    }
+    // Row 7 (index 6) is past those in memory.
+    struct Case {
+        int row;
+        const char* field;
+        fb::Value expected;
+    };
+    const Case cases[] = {
+        {0, "TIEN", fb::Value(fb::Decimal::fromString(u"98765432109876.53"))},
+        {4999, "TIEN", fb::Value(fb::Decimal::fromString(u"5555050.00"))},
+        {4999, "SL", fb::Value(fb::Decimal::fromString(u"5000.5000"))},
+        {6, "DIEN_GIAI", fb::Value()},  // 7 is a multiple of 7
+        {7, "DIEN_GIAI", fb::Value(QStringLiteral("Thu tiền lần 8"))},
+        {99, "GHI_CHU", fb::Value(QStringLiteral("Ghi chú 100"))},
+        {9, "DUYET", fb::Value()},
+        {5997, "DUYET", fb::Value(true)},
+        {5999, "NGAY", fb::Value(QDate(2024, 1, 1).addDays(6000 % 366))},
+        {6, "LUC", fb::Value(QDateTime(QDate(2024, 1, 2), QTime(8, 30)))},
+        {5999, "GIO", fb::Value(QTime(8, 0).addSecs(6000 % 3600))},
+        {5999, "NHOM", fb::Value(QStringLiteral("B120"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + " " + c.field);
+        const fb::Value v = filed->dbValue(c.row, filed->fieldIndex(c.field));
+        EXPECT_TRUE(v == c.expected) << v.toString().toStdString();
+        EXPECT_EQ(v.toString(), c.expected.toString());  // the scale too
+    }
+
+    {
+        Report fromMemory, fromFile;
+        ASSERT_TRUE(fromMemory.loadFromData(kGroups));
+        ASSERT_TRUE(fromFile.loadFromData(kGroups));
+        fromMemory.setDataSource("rDS", held);
+        fromFile.setDataSource("rDS", filed);
+        ASSERT_TRUE(fromMemory.prepare()) << fromMemory.errorString().toStdString();
+        ASSERT_TRUE(fromFile.prepare()) << fromFile.errorString().toStdString();
+        EXPECT_GE(fromFile.prepared().pageCount(), 200);
+        EXPECT_EQ(pagesOf(fromFile.prepared()), pagesOf(fromMemory.prepared()));
+        // 98765432109876.53 + 1111.01 * (2 + ... + 4500), exactly.
+        EXPECT_EQ(fromFile.prepared().textsOf("gh").front(), "A 98.776.683.584.788,02 4.500,00");
+    }
+
+    // The file goes with the rows; a second read of few rows keeps them all in memory.
+    fb::Statement few(db.cnn, QString(kYearSql).replace("ORDER BY", "WHERE STT <= 3 ORDER BY"));
+    filed->read(few);
+    EXPECT_EQ(filed->rowCount(), 3);
+    EXPECT_TRUE(tmp.files().isEmpty()) << tmp.files().join(", ").toStdString();
+}
+
+TEST(ReportStatementSource, AFileThatFailsFailsTheReadOrThePreparation)
+{
+    YearDb db(300);
+    fb::Statement st(db.cnn, kYearSql);
+    const RowsInMemory few(7);
+    auto rows = std::make_shared<StatementSource>();
+    {
+        // No folder to write to: the read fails and keeps no row.
+        TempFolder tmp;
+        tmp.makeUnusable();
+        try {
+            rows->read(st);
+            ADD_FAILURE() << "read without a temporary file";
+        } catch (const PageFileError& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), "Không tạo được tệp tạm cho các dòng của báo cáo");
+        }
+        EXPECT_EQ(rows->rowCount(), 0);
+    }
+    // The file cut short under the rows: the report is not prepared, with the message.
+    TempFolder tmp;
+    rows->read(st);
+    ASSERT_EQ(rows->rowCount(), 300);
+    tmp.truncateAll();
+    Report book;
+    ASSERT_TRUE(book.loadFromData(kGroups));
+    book.setDataSource("rDS", rows);
+    EXPECT_FALSE(book.prepare());
+    EXPECT_EQ(book.errorString(), "Không đọc lại được tệp tạm của các dòng báo cáo");
+    EXPECT_EQ(book.prepared().pageCount(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
@@ -19,6 +20,7 @@
 
 #include "PrintQt.h"
 #include "SampleFixture.h"
+#include "TempFolder.h"
 #include "platform/report/Export.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/PreviewDialog.h"
@@ -539,4 +541,99 @@ TEST_F(SampleExport, PagesReadBackFromTheFileAsPrepared)
     EXPECT_EQ(bytes(out.filePath("filed.xml")), bytes(out.filePath("held.xml")));
     for (int p = 0; p < held.pageCount(); ++p)
         EXPECT_EQ(renderPage(filed.prepared(), p, 48), renderPage(held, p, 48)) << p;
+}
+
+// The pages' file cut short under prepared pages (a cleaner emptied the temporary folder while the
+// preview is open): every export fails with the message and leaves the file it would have replaced
+// as it was, the printer prints nothing, and the preview says so once and goes on.
+TEST_F(SampleExport, PagesThatCannotBeReadBackFailTheirExportsNotTheProgram)
+{
+    struct Window {
+        int was = PreparedReport::pagesInMemory();
+        ~Window() { PreparedReport::setPagesInMemory(was); }
+    } window;
+    PreparedReport::setPagesInMemory(0);
+    TempFolder tmp;
+    Report sample;  // rich text: its PDF goes through the painter
+    setUpSample(sample, data);
+    ASSERT_TRUE(sample.prepare());
+    Report plain;  // its PDF is written directly
+    ASSERT_TRUE(plain.loadFromData(R"(<report><page width="150" height="60">
+      <data name="D" dataset="rDS" height="5"><memo name="n" width="40" height="5">[rDS."N"]</memo></data>
+    </page></report>)"));
+    auto rows = std::make_shared<TableSource>(QStringList{"N"});
+    for (int i = 0; i < 60; ++i) rows->addRow({i});
+    plain.setDataSource("rDS", rows);
+    ASSERT_TRUE(plain.prepare());
+    ASSERT_FALSE(plain.prepared().hasItemsOf(PreparedItem::RichText));
+    ASSERT_GT(plain.prepared().pageCount(), 3);
+    ASSERT_EQ(tmp.files().size(), 2);
+    // One page read back first, so that the files hold every page and not only their buffers.
+    for (const Report* rp : {&sample, &plain}) (void)rp->prepared().page(rp->prepared().pageCount() - 2);
+    tmp.truncateAll();
+
+    const QString message = "Không đọc lại được tệp tạm của các trang báo cáo";
+    using Export = std::function<bool(const PreparedReport&, const QString&, QString*)>;
+    const std::pair<const char*, Export> exports[] = {
+        {"cu.pdf", [](auto& p, auto& path, auto* err) { return exportPdf(p, path, err); }},
+        {"cu.rtf", [](auto& p, auto& path, auto* err) { return exportRtf(p, path, err); }},
+        {"cu.xlsx", [](auto& p, auto& path, auto* err) { return exportXlsx(p, path, err); }},
+        {"cu.xml", [](auto& p, auto& path, auto* err) { return exportSpreadsheet(p, path, err); }},
+    };
+    for (const Report* rp : {&sample, &plain}) {
+        const PreparedReport& p = rp->prepared();
+        QTemporaryDir dir;
+        for (const auto& [name, run] : exports) {
+            SCOPED_TRACE(name);
+            const QString path = dir.filePath(name);
+            {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("bản cũ");
+            }
+            QString err;
+            EXPECT_FALSE(run(p, path, &err));
+            EXPECT_EQ(err, message);
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("bản cũ"));
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4) << "nothing half written";
+        EXPECT_THROW(renderPage(p, 0, 48), PageFileError);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("in.pdf"));
+        QString err;
+        EXPECT_FALSE(printReport(p, &printer, 0, 0, &err));
+        EXPECT_EQ(err, message);
+        EXPECT_FALSE(QFile::exists(dir.filePath("in.pdf")));
+    }
+
+    QStringList shown;
+    PreviewDialog::setMessageHandler([&](QWidget*, const QString& m) { shown << m; });
+    {
+        PreviewDialog dlg(sample.prepared());
+        dlg.setAttribute(Qt::WA_DontShowOnScreen);
+        dlg.show();
+        for (int i = 0; i < 3; ++i) {
+            (void)dlg.grab();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(shown, QStringList{message}) << "painting says it once";
+        shown.clear();
+        EXPECT_FALSE(dlg.find("Tài khoản"));
+        EXPECT_EQ(shown, QStringList{message});
+        shown.clear();
+        EXPECT_FALSE(dlg.exportPdfTo(out.filePath("x.pdf")));
+        EXPECT_FALSE(dlg.exportXlsxTo(out.filePath("x.xlsx")));
+        EXPECT_EQ(shown, (QStringList{message, message}));
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+        dlg.setCurrentPage(2);
+        dlg.setContinuous(true);
+        (void)dlg.grab();
+        QCoreApplication::processEvents();
+        dlg.close();
+    }
+    EXPECT_EQ(shown.size(), 2);
+    PreviewDialog::setMessageHandler([](QWidget*, const QString&) {});
 }
