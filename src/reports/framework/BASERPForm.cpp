@@ -11,11 +11,13 @@
 #include "data/VukDMDFORM.h"
 #include "forms/base/BaseForm.h"
 #include "forms/base/FormKeys.h"
+#include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
 #include "platform/fb/TransactionScope.h"
+#include "platform/report/PreparedReport.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/report/StatementSource.h"
 
@@ -176,7 +178,12 @@ bool TBASERPForm::openReportData(std::initializer_list<ds::Query*> queries,
             for (const RowRead& r : reads) {
                 fb::Statement st(cnn, r.query->effectiveSql(), &tr);
                 r.query->bindParams(st);
-                r.rows->read(st);
+                try {
+                    r.rows->read(st);
+                } catch (const rpt::PageFileError& e) {
+                    // the rows' temporary file: its own message, shown as it is
+                    throw ds::DatasetError(QString::fromUtf8(e.what()));
+                }
             }
         });
     });
