@@ -30,6 +30,8 @@ DECLARE VARIABLE GOP SMALLINT;
 DECLARE VARIABLE THEO_ND SMALLINT;
 DECLARE VARIABLE SIDE CHAR(1);
 DECLARE VARIABLE QTY CHAR(1);
+DECLARE VARIABLE QL SMALLINT;
+DECLARE VARIABLE SN SMALLINT;
 DECLARE VARIABLE RUN NUMERIC(18,4);
 DECLARE VARIABLE RUN_L NUMERIC(18,4);
 DECLARE VARIABLE RUN_NT NUMERIC(18,4);
@@ -137,6 +139,10 @@ BEGIN
   INTO :SIDE, :RUN, :RUN_L, :RUN_NT;
   QTY = NULL;
   SELECT FIRST 1 TDSL FROM DMTK WHERE NAM = :PNAM AND MA_HIEU STARTING WITH :PTK ORDER BY MA_HIEU INTO :QTY;
+  -- the side and whether quantities show, as numbers: the loop tests them on every entry, and a
+  -- comparison of two texts costs several times one of two numbers
+  QL = IIF(QTY = 'C', 1, 0);
+  SN = DECODE(SIDE, 'N', 1, 'C', 2, 0);
 
   -- one pass from the lines to the entries, the running balance kept as they come: on a one-sided
   -- account straight in its own column, the other one staying as set here
@@ -157,7 +163,7 @@ BEGIN
       SELECT H.DIEN_GIAI, H.ONG_BA, D.NOI_DUNG FROM CTKT_H H, CTKT_D D
       WHERE H.STT_REC = :STT_REC AND D.STT_REC0 = :K0 INTO :DIEN_GIAI, :ONG_BA, :NOI_DUNG;
     NOI_DUNG = COALESCE(NOI_DUNG, DIEN_GIAI);
-    IF (QTY IS DISTINCT FROM 'C') THEN SL = 0;
+    IF (QL = 0) THEN SL = 0;
     IF (LOAI_PS = 1) THEN
     BEGIN
       PS_NO = COALESCE(TIEN, 0); PS_NO_L = COALESCE(SL, 0); PS_NO_NT = COALESCE(TIEN_NT, 0);
@@ -168,12 +174,12 @@ BEGIN
       PS_NO = 0; PS_NO_L = 0; PS_NO_NT = 0;
       PS_CO = COALESCE(TIEN, 0); PS_CO_L = COALESCE(SL, 0); PS_CO_NT = COALESCE(TIEN_NT, 0);
     END
-    IF (SIDE = 'N') THEN
+    IF (SN = 1) THEN
     BEGIN
       DU_NO2 = DU_NO2 + PS_NO - PS_CO; DU_NO2_L = DU_NO2_L + PS_NO_L - PS_CO_L;
       DU_NO2_NT = DU_NO2_NT + PS_NO_NT - PS_CO_NT;
     END
-    ELSE IF (SIDE = 'C') THEN
+    ELSE IF (SN = 2) THEN
     BEGIN
       DU_CO2 = DU_CO2 + PS_CO - PS_NO; DU_CO2_L = DU_CO2_L + PS_CO_L - PS_NO_L;
       DU_CO2_NT = DU_CO2_NT + PS_CO_NT - PS_NO_NT;
@@ -183,9 +189,9 @@ BEGIN
       RUN = RUN + PS_NO - PS_CO;
       RUN_L = RUN_L + PS_NO_L - PS_CO_L;
       RUN_NT = RUN_NT + PS_NO_NT - PS_CO_NT;
-      DU_NO2 = IIF(SIDE IS DISTINCT FROM 'C' AND RUN >= 0, RUN, 0); DU_CO2 = DU_NO2 - RUN;
-      DU_NO2_L = IIF(SIDE IS DISTINCT FROM 'C' AND RUN_L >= 0, RUN_L, 0); DU_CO2_L = DU_NO2_L - RUN_L;
-      DU_NO2_NT = IIF(SIDE IS DISTINCT FROM 'C' AND RUN_NT >= 0, RUN_NT, 0); DU_CO2_NT = DU_NO2_NT - RUN_NT;
+      DU_NO2 = IIF(RUN >= 0, RUN, 0); DU_CO2 = DU_NO2 - RUN;
+      DU_NO2_L = IIF(RUN_L >= 0, RUN_L, 0); DU_CO2_L = DU_NO2_L - RUN_L;
+      DU_NO2_NT = IIF(RUN_NT >= 0, RUN_NT, 0); DU_CO2_NT = DU_NO2_NT - RUN_NT;
     END
     -- the unit's name read once for a run of lines of the same unit
     IF (MA_DV IS DISTINCT FROM LAST_MA OR NHOM_DV IS DISTINCT FROM LAST_NH) THEN
