@@ -89,9 +89,9 @@ if ! isql-fb -q -bail -i "$stage/version.sql" > "$stage/isql.out" 2>&1; then
 fi
 
 # The page cache, in the header so the working database copied from this one has it embedded and on a
-# server alike (kPageBuffers in the program): the engine's default. Embedded it is the program's own
-# memory, and a larger one bought no book a measurable gain over the system's file cache.
-if ! gfix -buffers 2048 -user SYSDBA "$stage/CHUAN.FDB" > "$stage/isql.out" 2>&1; then
+# server alike (kPageBuffers in the program). Embedded it is the program's own memory: 64 MB keeps a
+# year's book well clear of reading every voucher again through the system, without holding a year.
+if ! gfix -buffers 8192 -user SYSDBA "$stage/CHUAN.FDB" > "$stage/isql.out" 2>&1; then
   echo "build-db: cannot set the page cache:" >&2
   cat "$stage/isql.out" >&2
   exit 1

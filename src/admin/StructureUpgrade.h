@@ -26,12 +26,13 @@ struct StructureUpgradeStep {
 };
 
 // The page cache of the working and standard databases, in pages, kept in their headers (the standard
-// ones are built with it, scripts/build-db.sh): the engine's default. Embedded, the cache lives in the
-// program's memory; on a year of 1,000,000 lines a larger one made no book measurably faster than the
-// system's file cache already does, and made the first pass after the year was unlocked slower
-// (bench/CacheBench.cpp).
-constexpr int kPageBuffers = 2048;
-// What step 2 wrote, before step 3 put kPageBuffers back.
+// ones are built with it, scripts/build-db.sh). Embedded, the cache lives in the program's memory. On a
+// year of 1,000,000 lines the book of the busiest account took 7.9-8.6 s with the engine's default of
+// 2,048 pages (every voucher read again through the system for each line), 5.3-5.5 s with 8,192 or
+// 16,384 and 4.1 s with 32,768, which holds 250-360 MB of the program and made the first pass after a
+// year was unlocked slower (bench/CacheBench.cpp, bench/BooksBench.cpp).
+constexpr int kPageBuffers = 8192;
+// What step 2 wrote, before step 3 set kPageBuffers.
 constexpr int kYearPageBuffers = 32768;
 
 // The program's steps, in order (StructureUpgradeSteps.cpp).

@@ -22,10 +22,9 @@ const std::vector<StructureUpgradeStep>& structureUpgradeSteps()
          [](fb::Services& server, const QString& database) {
              server.setPageBuffers(database, kYearPageBuffers);
          }},
-        // the year's cache of step 2 held a quarter of a gigabyte of the program's memory and bought
-        // nothing over the system's file cache
+        // the year's cache of step 2 held a quarter of a gigabyte of the program's memory
         {3,
-         QStringLiteral("Đặt lại bộ đệm trang mặc định"),
+         QStringLiteral("Đặt lại bộ đệm trang"),
          {},
          [](fb::Services& server, const QString& database) {
              server.setPageBuffers(database, kPageBuffers);
