@@ -1,12 +1,12 @@
 #include "platform/report/PreparedReport.h"
 
 #include <QDataStream>
-#include <QTemporaryFile>
 #include <atomic>
-#include <cstring>
 #include <deque>
 #include <stdexcept>
 #include <string>
+
+#include "platform/report/SpoolFile.h"
 
 namespace rpt {
 
@@ -21,92 +21,13 @@ constexpr size_t kCached = 4;
 
 // ---- the page's bytes in the file --------------------------------------------------------
 
-// A std::string grows in place: a page of a long book is some thousand small appends.
-class Out {
-public:
-    std::string buf;
-    void u8(quint8 v) { buf.push_back(static_cast<char>(v)); }
-    void var(quint64 v)
-    {
-        while (v >= 0x80) {
-            u8(static_cast<quint8>(v | 0x80));
-            v >>= 7;
-        }
-        u8(static_cast<quint8>(v));
-    }
-    void i64(qint64 v) { var((static_cast<quint64>(v) << 1) ^ static_cast<quint64>(v >> 63)); }
-    template <class T>
-    void raw(T v)
-    {
-        buf.append(reinterpret_cast<const char*>(&v), sizeof v);
-    }
-    void text(const QString& s)
-    {
-        // Numbers and dates are ASCII: their UTF-8 is their characters, with no conversion.
-        const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
-        const qsizetype n = s.size();
-        qsizetype k = 0;
-        while (k < n && p[k] < 0x80) ++k;
-        if (k == n) {
-            var(static_cast<quint64>(n));
-            for (k = 0; k < n; ++k) buf.push_back(static_cast<char>(p[k]));
-            return;
-        }
-        const QByteArray u = s.toUtf8();
-        var(static_cast<quint64>(u.size()));
-        buf.append(u.constData(), static_cast<size_t>(u.size()));
-    }
-};
-
-class In {
-public:
-    In(const char* p, qsizetype n) : p_(p), end_(p + n) {}
-    quint8 u8()
-    {
-        need(1);
-        return static_cast<quint8>(*p_++);
-    }
-    quint64 var()
-    {
-        quint64 v = 0;
-        for (int shift = 0; shift < 64; shift += 7) {
-            const quint8 b = u8();
-            v |= static_cast<quint64>(b & 0x7f) << shift;
-            if (!(b & 0x80)) return v;
-        }
-        throw PageFileError("Tệp tạm của các trang báo cáo bị hỏng");
-    }
-    qint64 i64()
-    {
-        const quint64 z = var();
-        return static_cast<qint64>((z >> 1) ^ (~(z & 1) + 1));
-    }
-    template <class T>
-    T raw()
-    {
-        need(sizeof(T));
-        T v;
-        std::memcpy(&v, p_, sizeof v);
-        p_ += sizeof v;
-        return v;
-    }
-    QString text()
-    {
-        const auto n = static_cast<qsizetype>(var());
-        need(n);
-        QString s = QString::fromUtf8(p_, n);
-        p_ += n;
-        return s;
-    }
-
-private:
-    void need(qsizetype n)
-    {
-        if (end_ - p_ < n) throw PageFileError("Tệp tạm của các trang báo cáo bị hỏng");
-    }
-    const char* p_;
-    const char* end_;
-};
+SpoolFile::Messages pageMessages()
+{
+    return {QStringLiteral("Không tạo được tệp tạm cho các trang báo cáo"),
+            QStringLiteral("Không ghi được các trang báo cáo vào tệp tạm (đĩa đầy?)"),
+            QStringLiteral("Không đọc lại được tệp tạm của các trang báo cáo"),
+            QStringLiteral("Tệp tạm của các trang báo cáo bị hỏng")};
+}
 
 enum ItemFlags : quint8 { FloatRect = 1, HasText = 2, HasValue = 4, Pending = 8 };
 enum ValueTag : quint8 { VBool, VNumber, VNumberText, VString, VDate, VDateTime };
@@ -116,7 +37,7 @@ bool exactFloat(double d)
     return static_cast<double>(static_cast<float>(d)) == d;
 }
 
-void putValue(Out& o, const Value& v)
+void putValue(SpoolOut& o, const Value& v)
 {
     switch (v.type()) {
         case Value::Bool:
@@ -149,8 +70,7 @@ void putValue(Out& o, const Value& v)
             QDataStream s(&b, QIODevice::WriteOnly);
             s << v.dateTime();
             o.u8(VDateTime);
-            o.var(static_cast<quint64>(b.size()));
-            o.buf.append(b.constData(), static_cast<size_t>(b.size()));
+            o.string(b.constData(), b.size());
             break;
         }
         case Value::Null:
@@ -158,7 +78,7 @@ void putValue(Out& o, const Value& v)
     }
 }
 
-Value getValue(In& in)
+Value getValue(SpoolIn& in, const SpoolFile& file)
 {
     switch (in.u8()) {
         case VBool:
@@ -174,23 +94,37 @@ Value getValue(In& in)
         case VDate:
             return Value(QDate::fromJulianDay(in.i64()));
         case VDateTime: {
-            const auto n = static_cast<qsizetype>(in.var());
-            QByteArray b;
-            b.resize(n);
-            for (qsizetype k = 0; k < n; ++k) b[k] = static_cast<char>(in.u8());
-            QDataStream s(b);
+            qsizetype n = 0;
+            const char* b = in.string(&n);
+            QDataStream s(QByteArray::fromRawData(b, n));
             QDateTime dt;
             s >> dt;
             return Value(dt);
         }
     }
-    throw PageFileError("Tệp tạm của các trang báo cáo bị hỏng");
+    file.damaged();
+}
+
+template <class T>
+void putRect(SpoolOut& o, const QRectF& r)
+{
+    const T v[] = {static_cast<T>(r.x()), static_cast<T>(r.y()), static_cast<T>(r.width()),
+                   static_cast<T>(r.height())};
+    o.raw(v, sizeof v);
+}
+
+template <class T>
+QRectF getRect(SpoolIn& in)
+{
+    T v[4];
+    in.raw(v, sizeof v);
+    return QRectF(v[0], v[1], v[2], v[3]);
 }
 
 std::string encode(const PreparedPage& pg)
 {
-    Out o;
-    o.buf.reserve(pg.items.size() * 40 + 16);
+    SpoolOut o;
+    o.bytes.reserve(pg.items.size() * 40 + 16);
     o.var(pg.items.size());
     for (const PreparedItem& it : pg.items) {
         const QRectF& r = it.rect;
@@ -203,27 +137,20 @@ std::string encode(const PreparedPage& pg)
         o.var(static_cast<quint64>(it.look + 1));
         o.var(static_cast<quint64>(it.source + 1));
         o.var(static_cast<quint64>(it.image + 1));
-        if (f) {
-            o.raw(static_cast<float>(r.x()));
-            o.raw(static_cast<float>(r.y()));
-            o.raw(static_cast<float>(r.width()));
-            o.raw(static_cast<float>(r.height()));
-        } else {
-            o.raw(r.x());
-            o.raw(r.y());
-            o.raw(r.width());
-            o.raw(r.height());
-        }
+        if (f)
+            putRect<float>(o, r);
+        else
+            putRect<double>(o, r);
         if (flags & HasText) o.text(it.text);
         if (flags & HasValue) putValue(o, it.value);
         if (flags & Pending) o.var(static_cast<quint64>(it.pending));
     }
-    return o.buf;
+    return std::move(o.bytes);
 }
 
-void decode(const QByteArray& bytes, PreparedPage* pg)
+void decode(const QByteArray& bytes, const SpoolFile& file, PreparedPage* pg)
 {
-    In in(bytes.constData(), bytes.size());
+    SpoolIn in(bytes, file);
     const auto n = static_cast<size_t>(in.var());
     pg->items.resize(n);
     for (PreparedItem& it : pg->items) {
@@ -232,16 +159,9 @@ void decode(const QByteArray& bytes, PreparedPage* pg)
         it.look = static_cast<int>(in.var()) - 1;
         it.source = static_cast<int>(in.var()) - 1;
         it.image = static_cast<int>(in.var()) - 1;
-        if (flags & FloatRect) {
-            const float x = in.raw<float>(), y = in.raw<float>(), w = in.raw<float>(), h = in.raw<float>();
-            it.rect = QRectF(x, y, w, h);
-        } else {
-            const double x = in.raw<double>(), y = in.raw<double>(), w = in.raw<double>(),
-                         h = in.raw<double>();
-            it.rect = QRectF(x, y, w, h);
-        }
+        it.rect = flags & FloatRect ? getRect<float>(in) : getRect<double>(in);
         if (flags & HasText) it.text = in.text();
-        if (flags & HasValue) it.value = getValue(in);
+        if (flags & HasValue) it.value = getValue(in, file);
         if (flags & Pending) it.pending = static_cast<int>(in.var());
     }
 }
@@ -249,8 +169,7 @@ void decode(const QByteArray& bytes, PreparedPage* pg)
 }  // namespace
 
 struct PreparedReport::Store {
-    QTemporaryFile file;
-    qint64 end = 0;
+    SpoolFile file{pageMessages()};
     std::deque<std::pair<qint64, PageRef>> cache;  // by offset, most recent first
 };
 
@@ -301,14 +220,11 @@ PageRef PreparedReport::page(int i) const
             }
             return cache.front().second;
         }
-    QFile& f = store_->file;
-    if (!f.seek(e.offset)) throw PageFileError("Không đọc lại được tệp tạm của các trang báo cáo");
-    const QByteArray bytes = f.read(e.length);
-    if (bytes.size() != e.length) throw PageFileError("Không đọc lại được tệp tạm của các trang báo cáo");
+    const QByteArray bytes = store_->file.read(e.offset, e.length);
     auto pg = std::make_shared<PreparedPage>();
     pg->size = e.size;
     pg->landscape = e.landscape;
-    decode(bytes, pg.get());
+    decode(bytes, store_->file, pg.get());
     if (e.pending) finish(*pg, i);
     cache.emplace_front(e.offset, pg);
     if (cache.size() > kCached) cache.pop_back();
@@ -317,22 +233,15 @@ PageRef PreparedReport::page(int i) const
 
 void PreparedReport::spill(int i)
 {
-    if (!store_) {
-        store_ = std::make_shared<Store>();
-        if (!store_->file.open()) throw PageFileError("Không tạo được tệp tạm cho các trang báo cáo");
-    }
+    if (!store_) store_ = std::make_shared<Store>();
     const std::string bytes = encode(*memory_[i]);
-    const auto size = static_cast<qint64>(bytes.size());
-    QFile& f = store_->file;
-    if (!f.seek(store_->end) || f.write(bytes.data(), size) != size)
-        throw PageFileError("Không ghi được các trang báo cáo vào tệp tạm (đĩa đầy?)");
+    const qint64 offset = store_->file.append(bytes);  // a full disk fails the preparation here
     for (const PreparedItem& it : memory_[i]->items) {
         index_[i].kinds |= static_cast<quint8>(1u << it.kind);
         if (it.pending >= 0) index_[i].pending = true;
     }
-    index_[i].offset = store_->end;
-    index_[i].length = size;
-    store_->end += size;
+    index_[i].offset = offset;
+    index_[i].length = static_cast<qint64>(bytes.size());
     memory_[i].reset();
 }
 

@@ -4,13 +4,16 @@
 // failure throws PageFileError with the holder's own message, so it reaches the user the way a page
 // that cannot be written does: as the error of Report::prepare, of an export, of the preview.
 //
+// A record is in the file once append() returns: a full disk fails the append, never a later read.
+//
 // SpoolOut and SpoolIn write and read a record's bytes: variable-length integers (zigzag for signed
-// ones), fixed-size values and byte strings; reading past the end of a record is the file's
-// "damaged" message, never a read outside the record.
+// ones), fixed-size values, byte strings and texts (UTF-8); reading past the end of a record is the
+// file's "damaged" message, never a read outside the record.
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryFile>
 #include <cstring>
+#include <string>
 
 #include "platform/report/PreparedReport.h"
 
@@ -24,9 +27,13 @@ public:
     };
     explicit SpoolFile(Messages messages);  // creates the file
     // Where the bytes start in the file.
-    qint64 append(const QByteArray& bytes);
+    qint64 append(const std::string& bytes);
     QByteArray read(qint64 offset, qint64 length);
     [[noreturn]] void damaged() const { throw PageFileError(messages_.damaged.toStdString()); }
+
+    // Test seam: the size no file may grow past, as a disk with that much room left; negative (the
+    // default) for no limit.
+    static void setRoomLeft(qint64 bytes);
 
 private:
     Messages messages_;
@@ -36,8 +43,9 @@ private:
 
 class SpoolOut {
 public:
-    QByteArray bytes;
-    void u8(quint8 v) { bytes.append(static_cast<char>(v)); }
+    // A std::string grows in place: a record is some thousand small appends.
+    std::string bytes;
+    void u8(quint8 v) { bytes.push_back(static_cast<char>(v)); }
     void var(quint64 v)
     {
         while (v >= 0x80) {
@@ -47,11 +55,29 @@ public:
         u8(static_cast<quint8>(v));
     }
     void i64(qint64 v) { var((static_cast<quint64>(v) << 1) ^ static_cast<quint64>(v >> 63)); }
-    void raw(const void* p, qsizetype n) { bytes.append(static_cast<const char*>(p), n); }
+    void raw(const void* p, qsizetype n)
+    {
+        bytes.append(static_cast<const char*>(p), static_cast<size_t>(n));
+    }
     void string(const void* p, qsizetype n)
     {
         var(static_cast<quint64>(n));
         raw(p, n);
+    }
+    void text(const QString& s)
+    {
+        // Numbers and dates are ASCII: their UTF-8 is their characters, with no conversion.
+        const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
+        const qsizetype n = s.size();
+        qsizetype k = 0;
+        while (k < n && p[k] < 0x80) ++k;
+        if (k == n) {
+            var(static_cast<quint64>(n));
+            for (k = 0; k < n; ++k) u8(static_cast<quint8>(p[k]));
+            return;
+        }
+        const QByteArray u = s.toUtf8();
+        string(u.constData(), u.size());
     }
 };
 
@@ -97,6 +123,12 @@ public:
         const char* s = p_;
         p_ += *size;
         return s;
+    }
+    QString text()
+    {
+        qsizetype n = 0;
+        const char* s = string(&n);
+        return QString::fromUtf8(s, n);
     }
 
 private:

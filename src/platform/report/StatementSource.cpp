@@ -255,7 +255,7 @@ struct StatementSource::Spool {
     void flush()
     {
         if (pendingRows == 0) return;
-        blocks.push_back({file.append(pending.bytes), pending.bytes.size()});
+        blocks.push_back({file.append(pending.bytes), static_cast<qint64>(pending.bytes.size())});
         pending.bytes.clear();
         pendingRows = 0;
     }

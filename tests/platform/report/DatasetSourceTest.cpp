@@ -343,6 +343,20 @@ TEST(ReportStatementSource, AFileThatFailsFailsTheReadOrThePreparation)
         }
         EXPECT_EQ(rows->rowCount(), 0);
     }
+    {
+        // A full disk: the read fails as the rows are written, not when they are read back.
+        TempFolder tmp;
+        tmp.leaveRoom(1000);
+        try {
+            rows->read(st);
+            ADD_FAILURE() << "read past the room of the disk";
+        } catch (const PageFileError& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      "Không ghi được các dòng của báo cáo vào tệp tạm (đĩa đầy?)");
+        }
+        EXPECT_EQ(rows->rowCount(), 0);
+        EXPECT_TRUE(tmp.files().isEmpty());
+    }
     // The file cut short under the rows: the report is not prepared, with the message.
     TempFolder tmp;
     rows->read(st);

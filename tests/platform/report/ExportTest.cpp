@@ -474,18 +474,37 @@ TEST_F(SampleExport, PreviewNavigatesAndPaints)
 
 }  // namespace
 
+namespace {
+
+// Every page past the first `pages` goes to the file while it lives.
+struct PagesInMemory {
+    int was = PreparedReport::pagesInMemory();
+    explicit PagesInMemory(int pages) { PreparedReport::setPagesInMemory(pages); }
+    ~PagesInMemory() { PreparedReport::setPagesInMemory(was); }
+};
+
+// Eight pages of plain numbers, 0 to 59: no rich text, so its PDF is written directly.
+void setUpPlain(Report& plain)
+{
+    ASSERT_TRUE(plain.loadFromData(R"(<report><page width="150" height="60">
+      <data name="D" dataset="rDS" height="5"><memo name="n" width="40" height="5">[rDS."N"]</memo></data>
+    </page></report>)"));
+    auto rows = std::make_shared<TableSource>(QStringList{"N"});
+    for (int i = 0; i < 60; ++i) rows->addRow({i});
+    plain.setDataSource("rDS", rows);
+}
+
+}  // namespace
+
 // A long report keeps its finished pages in a temporary file: read back, every page is the page
 // that was laid out, and the exports write the same bytes as from pages kept in memory.
 TEST_F(SampleExport, PagesReadBackFromTheFileAsPrepared)
 {
-    struct Window {
-        int was = PreparedReport::pagesInMemory();
-        ~Window() { PreparedReport::setPagesInMemory(was); }
-    } window;
+    PagesInMemory window(PreparedReport::pagesInMemory());
     const PreparedReport& held = r.prepared();
     ASSERT_LT(held.pageCount(), PreparedReport::pagesInMemory())
         << "the sample is expected to stay in memory";
-    PreparedReport::setPagesInMemory(0);
+    PreparedReport::setPagesInMemory(0);  // set back by the window
     Report filed;
     setUpSample(filed, data);
     ASSERT_TRUE(filed.prepare());
@@ -548,28 +567,18 @@ TEST_F(SampleExport, PagesReadBackFromTheFileAsPrepared)
 // as it was, the printer prints nothing, and the preview says so once and goes on.
 TEST_F(SampleExport, PagesThatCannotBeReadBackFailTheirExportsNotTheProgram)
 {
-    struct Window {
-        int was = PreparedReport::pagesInMemory();
-        ~Window() { PreparedReport::setPagesInMemory(was); }
-    } window;
-    PreparedReport::setPagesInMemory(0);
+    const PagesInMemory window(0);
     TempFolder tmp;
     Report sample;  // rich text: its PDF goes through the painter
     setUpSample(sample, data);
     ASSERT_TRUE(sample.prepare());
     Report plain;  // its PDF is written directly
-    ASSERT_TRUE(plain.loadFromData(R"(<report><page width="150" height="60">
-      <data name="D" dataset="rDS" height="5"><memo name="n" width="40" height="5">[rDS."N"]</memo></data>
-    </page></report>)"));
-    auto rows = std::make_shared<TableSource>(QStringList{"N"});
-    for (int i = 0; i < 60; ++i) rows->addRow({i});
-    plain.setDataSource("rDS", rows);
+    setUpPlain(plain);
     ASSERT_TRUE(plain.prepare());
     ASSERT_FALSE(plain.prepared().hasItemsOf(PreparedItem::RichText));
     ASSERT_GT(plain.prepared().pageCount(), 3);
     ASSERT_EQ(tmp.files().size(), 2);
-    // One page read back first, so that the files hold every page and not only their buffers.
-    for (const Report* rp : {&sample, &plain}) (void)rp->prepared().page(rp->prepared().pageCount() - 2);
+    // Prepared, the files hold every page: none waits in a buffer to be written at the first read.
     tmp.truncateAll();
 
     const QString message = "Không đọc lại được tệp tạm của các trang báo cáo";
@@ -636,4 +645,25 @@ TEST_F(SampleExport, PagesThatCannotBeReadBackFailTheirExportsNotTheProgram)
     }
     EXPECT_EQ(shown.size(), 2);
     PreviewDialog::setMessageHandler([](QWidget*, const QString&) {});
+}
+
+// A disk that fills while the pages go to the file fails the preparation there, with the message,
+// whether the first page or a later one does not fit; with room again the same report prepares.
+TEST(ReportPageFile, PagesThatCannotBeWrittenFailThePreparationAtOnce)
+{
+    const PagesInMemory window(0);
+    Report plain;
+    setUpPlain(plain);
+    for (const qint64 room : {0, 400}) {  // 400 bytes: a page or two of the eight
+        SCOPED_TRACE(room);
+        TempFolder tmp;
+        tmp.leaveRoom(room);
+        EXPECT_FALSE(plain.prepare());
+        EXPECT_EQ(plain.errorString(), "Không ghi được các trang báo cáo vào tệp tạm (đĩa đầy?)");
+        EXPECT_EQ(plain.prepared().pageCount(), 0);
+        EXPECT_TRUE(tmp.files().isEmpty()) << "the file goes with the pages";
+    }
+    ASSERT_TRUE(plain.prepare()) << plain.errorString().toStdString();
+    EXPECT_EQ(plain.prepared().pageCount(), 8);
+    EXPECT_EQ(plain.prepared().texts(7).last(), "59");
 }

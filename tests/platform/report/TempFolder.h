@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "platform/report/SpoolFile.h"
+
 class TempFolder {
 public:
     TempFolder() : had_(qEnvironmentVariableIsSet("TMPDIR")), was_(qgetenv("TMPDIR"))
@@ -18,6 +20,7 @@ public:
     }
     ~TempFolder()
     {
+        rpt::SpoolFile::setRoomLeft(-1);
         if (had_)
             qputenv("TMPDIR", was_);
         else
@@ -49,6 +52,9 @@ public:
         QFile(blocker).open(QIODevice::WriteOnly);
         qputenv("TMPDIR", QFile::encodeName(blocker));
     }
+
+    // The folder's disk takes no file past that many bytes: a write that would pass it fails.
+    void leaveRoom(qint64 bytes) const { rpt::SpoolFile::setRoomLeft(bytes); }
 
 private:
     QTemporaryDir dir_;
