@@ -30,6 +30,14 @@ QString uniqueTag()
     return QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
 }
 
+bool beginsAsBackup(const QString& fbk)
+{
+    QFile f(fbk);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = f.read(1);
+    return head.size() == 1 && head[0] == '\0';
+}
+
 }  // namespace
 
 QString FullBackup::othersAttachedText(int others)
@@ -88,6 +96,10 @@ bool FullBackup::backup(const QString& archiveFolder)
                                       pumpSometimes();
                                   },
                                   {.noGarbageCollect = true, .ignoreLimbo = true});
+                // The service's word alone is not enough: a file that does not begin as a backup
+                // (the header record comes first) is never zipped as a good backup.
+                if (!beginsAsBackup(fbk))
+                    throw fb::Error(QStringLiteral("File sao lưu %1 không đầy đủ: không nén được").arg(fbk));
                 log_.progress(QStringLiteral("Đang thực hiện nén dữ liệu..."));
                 archive::Zip::write(folder + kArchive, {{kFbk, fbk}}, [this](double) { pumpSometimes(); });
                 ok = true;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QThread>
 
 #include "platform/fb/Fb_p.h"
 
@@ -200,6 +201,17 @@ void receiveStream(Firebird::IService* svc, QFile& out, const Services::Progress
     }
 }
 
+// Whether the service started on svc still runs.
+bool isRunning(Firebird::IService* svc)
+{
+    const unsigned char items[] = {isc_info_svc_running};
+    unsigned char buf[16] = {};
+    Status st;
+    svc->query(st.get(), 0, nullptr, sizeof items, items, sizeof buf, buf);
+    st.check();
+    return buf[0] == isc_info_svc_running && isc_portable_integer(buf + 1, 4) != 0;
+}
+
 // Feeds in to the service's stdin as it asks for it; its verbose lines go to progress.
 void sendStream(Firebird::IService* svc, QFile& in, const Services::Progress& progress)
 {
@@ -277,19 +289,30 @@ void Services::runService(const QByteArray& startSpb, const Progress& progress, 
         st.check();
         if (stream.out) return receiveStream(svc.s, *stream.out, progress);
         if (stream.in) return sendStream(svc.s, *stream.in, progress);
-        // Read the output a line at a time until the service says it is done (an empty line).
+        // Read the output a line at a time until the service is done. The embedded engine can give an
+        // empty line before the service has got going: a backup zipped then was an empty file. So an
+        // empty line ends the reading only once the service has stopped, and its last lines (or its
+        // error) are read after that.
         const unsigned char items[] = {isc_info_svc_line};
         std::vector<unsigned char> buf(16384);
+        bool stopped = false;
         for (;;) {
             svc.s->query(st.get(), 0, nullptr, sizeof items, items, static_cast<unsigned>(buf.size()),
                          buf.data());
             st.check();
             const unsigned char* p = buf.data();
-            if (*p != isc_info_svc_line) break;
-            ++p;
-            const unsigned len = static_cast<unsigned>(isc_portable_integer(p, 2));
-            p += 2;
-            if (len == 0) break;
+            unsigned len = 0;
+            if (*p == isc_info_svc_line) {
+                ++p;
+                len = static_cast<unsigned>(isc_portable_integer(p, 2));
+                p += 2;
+            }
+            if (len == 0) {
+                if (stopped) break;
+                stopped = !isRunning(svc.s);
+                if (!stopped) QThread::msleep(10);
+                continue;
+            }
             if (progress) progress(QString::fromUtf8(reinterpret_cast<const char*>(p), len));
         }
     } catch (const Error& e) {
