@@ -163,12 +163,26 @@ void Services::dropDatabase(const QString& database)
 
 namespace {
 
-// Copies the backup the service writes on its stdout into out, until the service is done.
+// Whether the service started on svc still runs.
+bool isRunning(Firebird::IService* svc)
+{
+    const unsigned char items[] = {isc_info_svc_running};
+    unsigned char buf[16] = {};
+    Status st;
+    svc->query(st.get(), 0, nullptr, sizeof items, items, sizeof buf, buf);
+    st.check();
+    return buf[0] == isc_info_svc_running && isc_portable_integer(buf + 1, 4) != 0;
+}
+
+// Copies the backup the service writes on its stdout into out, until the service is done. As with
+// the output lines, an empty answer ends it only once the service has stopped: one given before the
+// service has got going would leave a short file.
 void receiveStream(Firebird::IService* svc, QFile& out, const Services::Progress& progress)
 {
     const unsigned char items[] = {isc_info_svc_to_eof};
     std::vector<unsigned char> buf(65000);
     qint64 received = 0, reported = 0;
+    bool stopped = false;
     Status st;
     for (;;) {
         svc->query(st.get(), 0, nullptr, sizeof items, items, static_cast<unsigned>(buf.size()), buf.data());
@@ -193,23 +207,17 @@ void receiveStream(Firebird::IService* svc, QFile& out, const Services::Progress
                 break;
             }
         }
-        if (len == 0 && !notReady) break;
+        if (len == 0 && !notReady) {
+            if (stopped) break;
+            stopped = !isRunning(svc);
+            if (!stopped) QThread::msleep(10);
+            continue;
+        }
         if (progress && received - reported >= (64 << 20)) {
             reported = received;
             progress(QStringLiteral("Đã nhận %1 MB").arg(received >> 20));
         }
     }
-}
-
-// Whether the service started on svc still runs.
-bool isRunning(Firebird::IService* svc)
-{
-    const unsigned char items[] = {isc_info_svc_running};
-    unsigned char buf[16] = {};
-    Status st;
-    svc->query(st.get(), 0, nullptr, sizeof items, items, sizeof buf, buf);
-    st.check();
-    return buf[0] == isc_info_svc_running && isc_portable_integer(buf + 1, 4) != 0;
 }
 
 // Feeds in to the service's stdin as it asks for it; its verbose lines go to progress.
