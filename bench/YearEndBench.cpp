@@ -191,9 +191,17 @@ int main(int argc, char** argv)
 
     if (steps.contains("008")) {
         // --- 008/009 entries: candidates, all ticked, then delete and post in one transaction ---
+        // The deletes of the step before leave old versions behind; a full read of the journal (the
+        // engine collects what it meets) clears them before each timed step, so that no step pays for
+        // the garbage of the one before it.
+        auto settle = [&] {
+            for (const char* table : {"CTKT_H", "CTKT_D"})
+                (void)c.selectOne(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
+        };
         auto run008 = [&](int m1, int m2) {
             // a run tag of its own, as the form draws one per run
             const QString tag = QStringLiteral("BENCH%1_%2").arg(m1).arg(m2);
+            settle();
             return timed([&] {
                 long long n = 0;
                 const Took list = measure([&] {
@@ -239,6 +247,7 @@ int main(int argc, char** argv)
             const QDate d2 = QDate(kYear, m2, 1).addMonths(1).addDays(-1);
             const fb::Params range{{"Y", kYear}, {"D1", d1}, {"D2", d2}};
             long long vouchers = 0;
+            settle();
             fb::Transaction t(c);
             t.start();
             const double copy = timed([&] {
