@@ -37,52 +37,60 @@ DECLARE VARIABLE RUN_L NUMERIC(18,4);
 DECLARE VARIABLE RUN_NT NUMERIC(18,4);
 DECLARE VARIABLE LAST_MA VARCHAR(20);
 DECLARE VARIABLE LAST_NH VARCHAR(2);
-DECLARE VARIABLE SORD SMALLINT;
 DECLARE VARIABLE K0 BIGINT;
-DECLARE VARIABLE LONGT SMALLINT;
+DECLARE VARIABLE LAST_PS SMALLINT = 0;  -- the side whose amounts the last entry set
+DECLARE VARIABLE LOC SMALLINT;
+DECLARE VARIABLE PTK_NO VARCHAR(8);
+DECLARE VARIABLE PTK_CO VARCHAR(8);
 -- Book order: posting date, side, voucher date and number, voucher, then the line (or the entry's
--- first line). The lines of the account, each side through its own account index, in the period
--- with their voucher. A sort holds its rows at their declared widths, so the texts are carried as
--- bytes no wider than most texts are; a longer one (LONGT 1) is read again by key after the sort.
+-- first line). The lines of the account, each side through its own account index (named in the
+-- plan: without the per-row filter terms the optimizer reads every voucher instead), in the period
+-- with their voucher; a side not asked for has no account to start with and reads nothing. The
+-- detail filters are tested one by one only when one is given (LOC 1). A sort holds its rows at
+-- their declared widths, so the texts are carried as bytes no wider than most texts are; a longer
+-- one is read again by key after the sort, flagged in the lowest bit of the last key (K0 is the
+-- line's key times two), which keeps the order and costs no column of its own.
 -- kept inline: 1.57x through PJOURNAL (200k lines), here and in C_GOP
 DECLARE C_DONG CURSOR FOR (
   SELECT * FROM (
     SELECT H.STT_REC, H.SO_CT,
            CASE WHEN TRIM(H.SO_CT) SIMILAR TO '[[:DIGIT:]]+' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END AS SO_CTN,
            H.NGAY_CT, H.NGAY_HT, D.TK_NO AS TK, D.TK_CO AS TK_DU, D.MA_DV, D.NHOM_DV,
-           D.SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT, 1 AS LOAI_PS,
-           IIF(:PORDERBY = 2, 2, 1) AS SORD, D.STT_REC0 AS K0, H.SO_CTGS,
+           IIF(:QL = 1, D.SL, 0) AS SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT, 1 AS LOAI_PS,
+           D.STT_REC0 * 2 + IIF(OCTET_LENGTH(H.DIEN_GIAI) > 240 OR OCTET_LENGTH(H.ONG_BA) > 120
+                                OR OCTET_LENGTH(D.NOI_DUNG) > 240, 1, 0) AS K0, H.SO_CTGS,
            CAST(IIF(OCTET_LENGTH(H.DIEN_GIAI) <= 240, H.DIEN_GIAI, NULL) AS VARCHAR(240) CHARACTER SET OCTETS) AS DG,
            CAST(IIF(OCTET_LENGTH(H.ONG_BA) <= 120, H.ONG_BA, NULL) AS VARCHAR(120) CHARACTER SET OCTETS) AS OB,
-           CAST(IIF(OCTET_LENGTH(D.NOI_DUNG) <= 240, D.NOI_DUNG, NULL) AS VARCHAR(240) CHARACTER SET OCTETS) AS ND,
-           IIF(OCTET_LENGTH(H.DIEN_GIAI) > 240 OR OCTET_LENGTH(H.ONG_BA) > 120 OR OCTET_LENGTH(D.NOI_DUNG) > 240, 1, 0)
-             AS LONGT
+           CAST(IIF(OCTET_LENGTH(D.NOI_DUNG) <= 240, D.NOI_DUNG, NULL) AS VARCHAR(240) CHARACTER SET OCTETS) AS ND
     FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC
-    WHERE :CHECKNO = 1 AND D.NAM = :PNAM AND D.TK_NO STARTING WITH :PTK
-      AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
-      AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
-      AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1)
-      AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_NO3 = :PMA_SO3)
-      AND H.NGAY_HT BETWEEN :D1 AND :D2 AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2)
+    WHERE D.NAM = :PNAM AND D.TK_NO STARTING WITH :PTK_NO
+      AND H.NGAY_HT BETWEEN :D1 AND :D2
+      AND (:LOC = 0 OR (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
+        AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
+        AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1)
+        AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_NO3 = :PMA_SO3)
+        AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2))
+      PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))
     UNION ALL
     SELECT H.STT_REC, H.SO_CT,
            CASE WHEN TRIM(H.SO_CT) SIMILAR TO '[[:DIGIT:]]+' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END AS SO_CTN,
            H.NGAY_CT, H.NGAY_HT, D.TK_CO AS TK, D.TK_NO AS TK_DU, D.MA_DV, D.NHOM_DV,
-           D.SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT, 2 AS LOAI_PS,
-           IIF(:PORDERBY = 2, 1, 2) AS SORD, D.STT_REC0 AS K0, H.SO_CTGS,
+           IIF(:QL = 1, D.SL, 0) AS SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT, 2 AS LOAI_PS,
+           D.STT_REC0 * 2 + IIF(OCTET_LENGTH(H.DIEN_GIAI) > 240 OR OCTET_LENGTH(H.ONG_BA) > 120
+                                OR OCTET_LENGTH(D.NOI_DUNG) > 240, 1, 0) AS K0, H.SO_CTGS,
            CAST(IIF(OCTET_LENGTH(H.DIEN_GIAI) <= 240, H.DIEN_GIAI, NULL) AS VARCHAR(240) CHARACTER SET OCTETS) AS DG,
            CAST(IIF(OCTET_LENGTH(H.ONG_BA) <= 120, H.ONG_BA, NULL) AS VARCHAR(120) CHARACTER SET OCTETS) AS OB,
-           CAST(IIF(OCTET_LENGTH(D.NOI_DUNG) <= 240, D.NOI_DUNG, NULL) AS VARCHAR(240) CHARACTER SET OCTETS) AS ND,
-           IIF(OCTET_LENGTH(H.DIEN_GIAI) > 240 OR OCTET_LENGTH(H.ONG_BA) > 120 OR OCTET_LENGTH(D.NOI_DUNG) > 240, 1, 0)
-             AS LONGT
+           CAST(IIF(OCTET_LENGTH(D.NOI_DUNG) <= 240, D.NOI_DUNG, NULL) AS VARCHAR(240) CHARACTER SET OCTETS) AS ND
     FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC
-    WHERE :CHECKCO = 1 AND D.NAM = :PNAM AND D.TK_CO STARTING WITH :PTK
-      AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
-      AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
-      AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
-      AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3)
-      AND H.NGAY_HT BETWEEN :D1 AND :D2 AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2)) X
-  ORDER BY 5, 18, 4, 3, 2, 1, 19);
+    WHERE D.NAM = :PNAM AND D.TK_CO STARTING WITH :PTK_CO
+      AND H.NGAY_HT BETWEEN :D1 AND :D2
+      AND (:LOC = 0 OR (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
+        AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
+        AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
+        AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3)
+        AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2))
+      PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H))) X
+  ORDER BY 5, IIF(:PORDERBY = 2, 3 - LOAI_PS, LOAI_PS), 4, 3, 2, 1, 18);
 -- The lines of one voucher, side, counter-account and unit added into one entry (THEO_ND: lines of
 -- different content apart), with its voucher's texts and the text of its first line.
 -- Its own copy of the selection above: in one statement with both, a guard on a branch does not keep
@@ -114,8 +122,8 @@ DECLARE C_GOP CURSOR FOR (
         FROM X JOIN CTKT_H H ON H.STT_REC = X.STT_REC
         WHERE H.NGAY_HT BETWEEN :D1 AND :D2 AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2))
   SELECT G.STT_REC, H.SO_CT, G.SO_CTN, H.NGAY_CT, H.NGAY_HT, G.TK, G.TK_DU, G.MA_DV, G.NHOM_DV,
-         G.SL, G.GIA, G.TIEN, G.GIA_NT, G.MA_TTE, G.TY_GIA, G.TIEN_NT, G.LOAI_PS, G.SORD, G.K0,
-         H.SO_CTGS, H.DIEN_GIAI, H.ONG_BA, N.NOI_DUNG, 0 AS LONGT
+         IIF(:QL = 1, G.SL, 0) AS SL, G.GIA, G.TIEN, G.GIA_NT, G.MA_TTE, G.TY_GIA, G.TIEN_NT, G.LOAI_PS, G.K0 * 2 AS K0,
+         H.SO_CTGS, H.DIEN_GIAI, H.ONG_BA, N.NOI_DUNG
   FROM (SELECT STT_REC, SO_CTN, TK, TK_DU, MA_DV, NHOM_DV, SUM(SL) AS SL, MAX(GIA) AS GIA,
                SUM(TIEN) AS TIEN, MAX(GIA_NT) AS GIA_NT, MAX(MA_TTE) AS MA_TTE, MAX(TY_GIA) AS TY_GIA,
                SUM(TIEN_NT) AS TIEN_NT, LOAI_PS, SORD, MIN(STT_REC0) AS K0
@@ -124,13 +132,16 @@ DECLARE C_GOP CURSOR FOR (
                  IIF(:THEO_ND = 1, HASH(NOI_DUNG), 0), IIF(:THEO_ND = 1, CHAR_LENGTH(NOI_DUNG), 0)) G
   JOIN CTKT_H H ON H.STT_REC = G.STT_REC
   LEFT JOIN CTKT_D N ON :THEO_ND = 1 AND N.STT_REC0 = G.K0
-  ORDER BY 5, 18, 4, 3, 2, 1, 19);
+  ORDER BY 5, G.SORD, 4, 3, 2, 1, 18);
 BEGIN
   IF (PTK IS NULL) THEN EXIT;
   D1 = COALESCE(PNGAY1, CAST(PNAM || '-01-01' AS DATE));
   D2 = COALESCE(PNGAY2, CAST(PNAM || '-12-31' AS DATE));
   GOP = IIF(PLOAISL IN (0, 35), 1, 0);
   THEO_ND = IIF(PLOAI_DG = 2, 1, 0);
+  PTK_NO = IIF(CHECKNO = 1, PTK, NULL);
+  PTK_CO = IIF(CHECKCO = 1, PTK, NULL);
+  LOC = IIF(COALESCE(PMA_CLK, PMA_CTMT, PMA_DV, PMA_NV, PMA_TTE, PMA_SO1, PMA_SO2, PMA_SO3, PMA_DV2) IS NULL, 0, 1);
 
   -- the balance at D1 only: the journal before it, none at all from 01/01
   SELECT DANG_DU, DU_NO1 - DU_CO1, DU_NO1_L - DU_CO1_L, DU_NO1_NT - DU_CO1_NT
@@ -145,7 +156,9 @@ BEGIN
   SN = DECODE(SIDE, 'N', 1, 'C', 2, 0);
 
   -- one pass from the lines to the entries, the running balance kept as they come: on a one-sided
-  -- account straight in its own column, the other one staying as set here
+  -- account straight in its own column, the other one staying as set here. An entry sets the amounts
+  -- of its own side; the other side's are zeroed only when the side changes, and each amount moves
+  -- the balance by itself (the other side's zero adds nothing).
   DU_NO2 = IIF(SIDE = 'N', RUN, 0); DU_CO2 = IIF(SIDE = 'N', RUN - RUN, -RUN);
   DU_NO2_L = IIF(SIDE = 'N', RUN_L, 0); DU_CO2_L = IIF(SIDE = 'N', RUN_L - RUN_L, -RUN_L);
   DU_NO2_NT = IIF(SIDE = 'N', RUN_NT, 0); DU_CO2_NT = IIF(SIDE = 'N', RUN_NT - RUN_NT, -RUN_NT);
@@ -154,41 +167,57 @@ BEGIN
   BEGIN
     IF (GOP = 0) THEN
       FETCH C_DONG INTO :STT_REC, :SO_CT, :SO_CTN, :NGAY_CT, :NGAY_HT, :TK, :TK_DU, :MA_DV, :NHOM_DV, :SL, :GIA,
-            :TIEN, :GIA_NT, :MA_TTE, :TY_GIA, :TIEN_NT, :LOAI_PS, :SORD, :K0, :SO_CTGS, :DIEN_GIAI, :ONG_BA, :NOI_DUNG, :LONGT;
+            :TIEN, :GIA_NT, :MA_TTE, :TY_GIA, :TIEN_NT, :LOAI_PS, :K0, :SO_CTGS, :DIEN_GIAI, :ONG_BA, :NOI_DUNG;
     ELSE
       FETCH C_GOP INTO :STT_REC, :SO_CT, :SO_CTN, :NGAY_CT, :NGAY_HT, :TK, :TK_DU, :MA_DV, :NHOM_DV, :SL, :GIA,
-            :TIEN, :GIA_NT, :MA_TTE, :TY_GIA, :TIEN_NT, :LOAI_PS, :SORD, :K0, :SO_CTGS, :DIEN_GIAI, :ONG_BA, :NOI_DUNG, :LONGT;
+            :TIEN, :GIA_NT, :MA_TTE, :TY_GIA, :TIEN_NT, :LOAI_PS, :K0, :SO_CTGS, :DIEN_GIAI, :ONG_BA, :NOI_DUNG;
     IF (ROW_COUNT = 0) THEN LEAVE;
-    IF (LONGT = 1) THEN
+    IF (BIN_AND(K0, 1) = 1) THEN
       SELECT H.DIEN_GIAI, H.ONG_BA, D.NOI_DUNG FROM CTKT_H H, CTKT_D D
-      WHERE H.STT_REC = :STT_REC AND D.STT_REC0 = :K0 INTO :DIEN_GIAI, :ONG_BA, :NOI_DUNG;
-    NOI_DUNG = COALESCE(NOI_DUNG, DIEN_GIAI);
-    IF (QL = 0) THEN SL = 0;
+      WHERE H.STT_REC = :STT_REC AND D.STT_REC0 = BIN_SHR(:K0, 1) INTO :DIEN_GIAI, :ONG_BA, :NOI_DUNG;
+    IF (NOI_DUNG IS NULL) THEN NOI_DUNG = DIEN_GIAI;
     IF (LOAI_PS = 1) THEN
     BEGIN
       PS_NO = COALESCE(TIEN, 0); PS_NO_L = COALESCE(SL, 0); PS_NO_NT = COALESCE(TIEN_NT, 0);
-      PS_CO = 0; PS_CO_L = 0; PS_CO_NT = 0;
+      IF (LAST_PS <> 1) THEN
+      BEGIN
+        PS_CO = 0; PS_CO_L = 0; PS_CO_NT = 0; LAST_PS = 1;
+      END
+      IF (SN = 1) THEN
+      BEGIN
+        DU_NO2 = DU_NO2 + PS_NO; DU_NO2_L = DU_NO2_L + PS_NO_L; DU_NO2_NT = DU_NO2_NT + PS_NO_NT;
+      END
+      ELSE IF (SN = 2) THEN
+      BEGIN
+        DU_CO2 = DU_CO2 - PS_NO; DU_CO2_L = DU_CO2_L - PS_NO_L; DU_CO2_NT = DU_CO2_NT - PS_NO_NT;
+      END
+      ELSE
+      BEGIN
+        RUN = RUN + PS_NO; RUN_L = RUN_L + PS_NO_L; RUN_NT = RUN_NT + PS_NO_NT;
+      END
     END
     ELSE
     BEGIN
-      PS_NO = 0; PS_NO_L = 0; PS_NO_NT = 0;
       PS_CO = COALESCE(TIEN, 0); PS_CO_L = COALESCE(SL, 0); PS_CO_NT = COALESCE(TIEN_NT, 0);
+      IF (LAST_PS <> 2) THEN
+      BEGIN
+        PS_NO = 0; PS_NO_L = 0; PS_NO_NT = 0; LAST_PS = 2;
+      END
+      IF (SN = 1) THEN
+      BEGIN
+        DU_NO2 = DU_NO2 - PS_CO; DU_NO2_L = DU_NO2_L - PS_CO_L; DU_NO2_NT = DU_NO2_NT - PS_CO_NT;
+      END
+      ELSE IF (SN = 2) THEN
+      BEGIN
+        DU_CO2 = DU_CO2 + PS_CO; DU_CO2_L = DU_CO2_L + PS_CO_L; DU_CO2_NT = DU_CO2_NT + PS_CO_NT;
+      END
+      ELSE
+      BEGIN
+        RUN = RUN - PS_CO; RUN_L = RUN_L - PS_CO_L; RUN_NT = RUN_NT - PS_CO_NT;
+      END
     END
-    IF (SN = 1) THEN
+    IF (SN = 0) THEN
     BEGIN
-      DU_NO2 = DU_NO2 + PS_NO - PS_CO; DU_NO2_L = DU_NO2_L + PS_NO_L - PS_CO_L;
-      DU_NO2_NT = DU_NO2_NT + PS_NO_NT - PS_CO_NT;
-    END
-    ELSE IF (SN = 2) THEN
-    BEGIN
-      DU_CO2 = DU_CO2 + PS_CO - PS_NO; DU_CO2_L = DU_CO2_L + PS_CO_L - PS_NO_L;
-      DU_CO2_NT = DU_CO2_NT + PS_CO_NT - PS_NO_NT;
-    END
-    ELSE
-    BEGIN
-      RUN = RUN + PS_NO - PS_CO;
-      RUN_L = RUN_L + PS_NO_L - PS_CO_L;
-      RUN_NT = RUN_NT + PS_NO_NT - PS_CO_NT;
       DU_NO2 = IIF(RUN >= 0, RUN, 0); DU_CO2 = DU_NO2 - RUN;
       DU_NO2_L = IIF(RUN_L >= 0, RUN_L, 0); DU_CO2_L = DU_NO2_L - RUN_L;
       DU_NO2_NT = IIF(RUN_NT >= 0, RUN_NT, 0); DU_CO2_NT = DU_NO2_NT - RUN_NT;

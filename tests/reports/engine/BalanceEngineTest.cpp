@@ -102,6 +102,140 @@ TEST_F(BalanceEngine, BookOfCashForTheSecondQuarter)
     EXPECT_EQ(rows, expected);
 }
 
+// Every row of an executed statement, its columns joined by `sep`.
+QStringList rowsOf(fb::Statement& st, QChar sep)
+{
+    st.execute();
+    QStringList rows;
+    while (st.fetch()) {
+        QStringList cols;
+        for (size_t i = 0; i < st.columns().size(); ++i) cols << st.value(static_cast<int>(i)).toString();
+        rows << cols.join(sep);
+    }
+    return rows;
+}
+
+// The entries of a book as "number debit credit balance-debit balance-credit", in book order.
+QStringList bookRows(fb::Connection& db, const char* tk, int checkNo, int checkCo, int orderBy,
+                     const fb::Value& so1 = {})
+{
+    fb::Statement st(
+        db,
+        "SELECT SO_CT, PS_NO, PS_CO, DU_NO2, DU_CO2 FROM SOCAI2(NULL, :NO, :CO, :NAM, NULL, NULL, "
+        "NULL, NULL, NULL, NULL, :TK, :SO1, NULL, NULL, NULL, :ORD, 1, NULL)");
+    st.setParams({{"NO", checkNo},
+                  {"CO", checkCo},
+                  {"NAM", kBookYear},
+                  {"TK", QString::fromLatin1(tk)},
+                  {"SO1", so1},
+                  {"ORD", orderBy}});
+    return rowsOf(st, ' ');
+}
+
+// One side or both, either side first on a day, a detail filter, and the running balance of a debit,
+// a credit and a two-sided account as the entries change side.
+TEST_F(BalanceEngine, BookTakesTheSidesAskedForAndKeepsTheBalanceOnTheAccountsSide)
+{
+    createBookFixture(db);
+    struct Case {
+        const char* tk;
+        int checkNo, checkCo, orderBy;
+        const char* so1;
+        QStringList rows;
+    } cases[] = {
+        {"1111",
+         1,
+         1,
+         1,
+         nullptr,
+         {"PT01 5000000.0000 0.0000 15000000.0000 0.0000", "PC01 0.0000 1500000.0000 13500000.0000 0.0000",
+          "PC02 0.0000 500000.0000 13000000.0000 0.0000", "PC03 0.0000 1000000.0000 12000000.0000 0.0000",
+          "PT02 3000000.0000 0.0000 15000000.0000 0.0000"}},
+        // the debits alone, then the credits alone: each from the opening balance
+        {"1111",
+         1,
+         0,
+         1,
+         nullptr,
+         {"PT01 5000000.0000 0.0000 15000000.0000 0.0000", "PT02 3000000.0000 0.0000 18000000.0000 0.0000"}},
+        {"1111",
+         0,
+         1,
+         1,
+         nullptr,
+         {"PC01 0.0000 1500000.0000 8500000.0000 0.0000", "PC02 0.0000 500000.0000 8000000.0000 0.0000",
+          "PC03 0.0000 1000000.0000 7000000.0000 0.0000"}},
+        // the transfer between 1111 and 1112 is both sides of 111 on one day: credit first
+        {"111",
+         1,
+         1,
+         2,
+         nullptr,
+         {"PT01 5000000.0000 0.0000 17000000.0000 0.0000", "PC01 0.0000 1500000.0000 15500000.0000 0.0000",
+          "PC02 0.0000 500000.0000 15000000.0000 0.0000", "PC03 0.0000 1000000.0000 14000000.0000 0.0000",
+          "PC03 1000000.0000 0.0000 15000000.0000 0.0000", "PT02 3000000.0000 0.0000 18000000.0000 0.0000"}},
+        {"461211",
+         1,
+         1,
+         1,
+         nullptr,
+         {"PT01 0.0000 5000000.0000 0.0000 17000000.0000", "PT02 0.0000 3000000.0000 0.0000 20000000.0000"}},
+        // two-sided: 300.000 owed at 01/01, 200.000 owed to us after paying A, 500.000 owed after B
+        {"3311",
+         1,
+         1,
+         1,
+         nullptr,
+         {"PC02 500000.0000 0.0000 200000.0000 0.0000", "HD01 0.0000 700000.0000 0.0000 500000.0000"}},
+        {"3311", 1, 1, 1, "NCC_A", {"PC02 500000.0000 0.0000 0.0000 0.0000"}},
+        {"3311", 1, 1, 1, "NCC_B", {"HD01 0.0000 700000.0000 0.0000 500000.0000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tk) + " " + std::to_string(c.checkNo) + std::to_string(c.checkCo) +
+                     (c.so1 ? std::string(" ") + c.so1 : std::string()));
+        EXPECT_EQ(bookRows(db, c.tk, c.checkNo, c.checkCo, c.orderBy,
+                           c.so1 ? fb::Value(QString::fromLatin1(c.so1)) : fb::Value()),
+                  c.rows);
+    }
+}
+
+// Texts longer than most come whole: the voucher's description, the payer and the line's own text,
+// and the description standing for a line without one, entry by entry and on a general-ledger page.
+TEST_F(BalanceEngine, BookGivesLongTextsWhole)
+{
+    createBookYear(db);
+    QString longDg, longOb, longNd;
+    while (longDg.toUtf8().size() <= 300) longDg += QStringLiteral("Thu tiền mặt của đơn vị cấp dưới; ");
+    while (longOb.size() < 100) longOb += QStringLiteral("Nguyễn Thị Ánh ");
+    longOb.truncate(100);
+    while (longNd.toUtf8().size() <= 300) longNd += QStringLiteral("Chi mua văn phòng phẩm quý một; ");
+    longNd.truncate(360);
+    addVoucher(
+        db, 40, QDate(kBookYear, 3, 4), "PT40", longDg,
+        {{"1111", "461211", 10}, {"1111", "5111", 20, {}, {}, longNd}, {"1111", "5111", 30, {}, {}, "Ngắn"}});
+    addVoucher(db, 41, QDate(kBookYear, 3, 5), "PT41", "Thu ngắn", {{"1111", "461211", 40}});
+    db.execute("UPDATE CTKT_H SET ONG_BA = :OB WHERE STT_REC = 40", {{"OB", longOb}});
+    ASSERT_GT(longOb.toUtf8().size(), 120);
+
+    auto texts = [&](int loaiSl) {
+        fb::Statement st(
+            db,
+            "SELECT SO_CT, DIEN_GIAI, ONG_BA, NOI_DUNG, PS_NO FROM SOCAI2(NULL, 1, 1, :NAM, NULL, "
+            "NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, 1, :SL, 2)");
+        st.setParams({{"NAM", kBookYear}, {"SL", loaiSl}});
+        return rowsOf(st, '|');
+    };
+    const QStringList expected{
+        "PT40|" + longDg + "|" + longOb + "|" + longDg + "|10.0000",
+        "PT40|" + longDg + "|" + longOb + "|" + longNd + "|20.0000",
+        "PT40|" + longDg + "|" + longOb + "|Ngắn|30.0000",
+        "PT41|Thu ngắn||Thu ngắn|40.0000",
+    };
+    EXPECT_EQ(texts(1), expected);
+    // the general-ledger page keeps lines of different content apart (PLOAI_DG 2)
+    EXPECT_EQ(texts(0), expected);
+}
+
 TEST_F(BalanceEngine, TwoSidedAccountNetsOnOneSideAndSplitsByObject)
 {
     createBookFixture(db);
