@@ -24,17 +24,23 @@ namespace {
 const char* kPsochihd =
     "SELECT * FROM PSOCHIHDNGANG(:PNAM, :PNGAY1, :PNGAY2, :PLOAI_DV, :PMA_BC, :PLISTCOT, :PMA_DV2, :PMA_CLK, "
     ":PMA_CTMT, :PMA_DV, :PMA_NV, :PLISTTK, :PLENLISTTK, :PMA_SO1, :PMA_SO2, :PMUC, :PLAYTC)";
+// The cells are added up by key, so the lines are read in no particular order (an order would walk
+// the work table's index, a third dearer than reading it straight).
 const char* kHdDetail =
-    "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, MA_DT, PS_NO AS TIEN, PS_CO, LK_NO, LK_CO FROM "
-    "TMPSOCHIHD "
-    "WHERE STT_REC IS NOT NULL ORDER BY STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, MA_DT";
-// Debit rows, then credit rows; a voucher's debit row before its credit row.
+    "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, MA_DT, PS_NO AS TIEN FROM TMPSOCHIHD "
+    "WHERE STT_REC IS NOT NULL";
+// Per voucher and content a debit row (the lines with a debit) and a credit row (the lines with a
+// credit), by voucher date and number, a voucher's debit row before its credit row. Both sides come
+// from one walk of the work table: the pair of constants makes the two rows of a group.
 const char* kHdRows =
-    "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, CAST(0 AS NUMERIC(18,4)) AS PS_CO, SUM(PS_NO) AS "
-    "TIEN "
-    "FROM TMPSOCHIHD WHERE STT_REC IS NOT NULL AND PS_NO <> 0 GROUP BY 1, 2, 3, 4, 5 "
-    "UNION ALL SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, SUM(PS_CO), CAST(0 AS NUMERIC(18,4)) "
-    "FROM TMPSOCHIHD WHERE STT_REC IS NOT NULL AND PS_CO <> 0 GROUP BY 1, 2, 3, 4, 5 ORDER BY 2, 3, 1, 6";
+    "SELECT G.STT_REC, G.NGAY_CT, G.SO_CT, G.SO_CTGS, G.NOI_DUNG, "
+    "IIF(S.CO = 0, CAST(0 AS NUMERIC(18,4)), G.PS_CO) AS PS_CO, "
+    "IIF(S.CO = 0, G.PS_NO, CAST(0 AS NUMERIC(18,4))) AS TIEN "
+    "FROM (SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, SUM(PS_NO) AS PS_NO, "
+    "SUM(PS_CO) AS PS_CO, COUNT(NULLIF(PS_NO, 0)) AS N_NO, COUNT(NULLIF(PS_CO, 0)) AS N_CO "
+    "FROM TMPSOCHIHD WHERE STT_REC IS NOT NULL GROUP BY 1, 2, 3, 4, 5) G "
+    "JOIN (SELECT 0 AS CO FROM RDB$DATABASE UNION ALL SELECT 1 FROM RDB$DATABASE) S "
+    "ON IIF(S.CO = 0, G.N_NO, G.N_CO) > 0 ORDER BY 2, 3, 1, 6";
 const char* kHdColumns =
     "SELECT MA_DT, COUNT(*) AS SOLAN FROM TMPSOCHIHD WHERE MA_DT IS NOT NULL GROUP BY MA_DT ORDER BY MA_DT";
 const char* kHdTongPs =
@@ -74,12 +80,15 @@ const char* kPsotgx =
     ":PSTT_NH) GROUP BY 1, 2, 3";
 const char* kTgxColumns =
     "SELECT SAP_XEP, MA_DT, TEN_RG, SUM(TIEN) AS TIEN FROM TMPSOTGX GROUP BY 1, 2, 3 ORDER BY 1, 2";
+// The cells of the period, added up by key: the columns the table needs, in no particular order.
 const char* kTgxDetail =
-    "SELECT * FROM TMPSOTGX WHERE NGAY_HT >= :PNGAY1 ORDER BY STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, "
-    "TK_DU";
+    "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, TK_DU, MA_DT, TIEN FROM TMPSOTGX "
+    "WHERE NGAY_HT >= :PNGAY1";
+// Grouped in the order shown, so that one sort serves both.
 const char* kTgxRows =
     "SELECT STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, TK_DU, SUM(TIEN) AS TIEN FROM TMPSOTGX "
-    "WHERE NGAY_HT >= :PNGAY1 GROUP BY 1, 2, 3, 4, 5, 6 ORDER BY 2, 3, 1, 6";
+    "WHERE NGAY_HT >= :PNGAY1 GROUP BY NGAY_CT, SO_CT, STT_REC, TK_DU, SO_CTGS, NOI_DUNG "
+    "ORDER BY 2, 3, 1, 6, 4, 5";
 const char* kTgxTongPs =
     "SELECT MA_DT, SUM(TIEN) AS TIEN FROM TMPSOTGX WHERE NGAY_HT >= :PNGAY1 GROUP BY MA_DT";
 

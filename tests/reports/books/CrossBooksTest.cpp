@@ -160,6 +160,43 @@ TEST_F(CrossBooks, SpendingBookSplitsEachDebitByItemAndKeepsVouchersApart)
     EXPECT_TRUE(messages().isEmpty());
 }
 
+// One voucher with a debit and a credit of 661211 under one content makes two rows, the debit first
+// and alone taking the item split; two contents of one voucher and counter-account make two rows of
+// the level-I book, in the order of their contents.
+TEST_F(CrossBooks, OneVoucherOfBothSidesOrSeveralContentsMakesSeveralRows)
+{
+    dm->Cnn.startTransaction();
+    addVoucher(dm->Cnn, 56, QDate(kBookYear, 6, 15), "PC15", QStringLiteral("Chi và thu hồi"), {});
+    line(56, 1, "661211", "1111", 600'000, "12", "6001");
+    line(56, 2, "1111", "661211", 200'000, "12", "6001");
+    addVoucher(dm->Cnn, 57, QDate(kBookYear, 6, 20), "PC16", QStringLiteral("Chi hai khoản"), {});
+    line(57, 1, "661211", "1111", 70'000, "12", "6001");
+    line(57, 2, "661211", "1111", 80'000, "12", "6003");
+    dm->Cnn.execute("UPDATE CTKT_D SET NOI_DUNG = 'Chi tiền điện' WHERE STT_REC0 = 5701");
+    dm->Cnn.execute("UPDATE CTKT_D SET NOI_DUNG = 'Chi nước' WHERE STT_REC0 = 5702");
+    dm->Cnn.commit();
+
+    auto hd = spendingBook(2);
+    ASSERT_TRUE(hd->cmdChap_NhanClick()) << messages().join("\n").toStdString();
+    const std::string rows = rowsOf(hd->mKetQua, {"SO_CT", "NOI_DUNG", "TIEN", "PS_CO", "SL1", "SL2"});
+    EXPECT_NE(rows.find(lines({"PC15|Chi và thu hồi|600000.0000|0.0000|600000.0000|",
+                               "PC15|Chi và thu hồi|0.0000|200000.0000||"})),
+              std::string::npos)
+        << rows;
+    EXPECT_EQ(rowsOf(hd->mTongps, {"TIEN", "PS_CO", "SL1", "SL2"}),
+              "3950000.0000|300000.0000|2670000.0000|880000.0000");
+
+    auto tgx = accountBook<TSOTGXFORM>(200050, "SOTGX.FR3", 2, 7);
+    tgx->lNoCo = 1;
+    tgx->lLoaiTien = 1;
+    ASSERT_TRUE(tgx->cmdChap_NhanClick()) << messages().join("\n").toStdString();
+    const std::string cells = rowsOf(tgx->mKetQua, {"SO_CT", "NOI_DUNG", "TIEN"});
+    EXPECT_NE(cells.find(lines({"PC15|Chi và thu hồi|600000.0000", "PC16|Chi nước|80000.0000",
+                                "PC16|Chi tiền điện|70000.0000"})),
+              std::string::npos)
+        << cells;
+}
+
 // A period from 01/01 adds the cumulative up from its own lines, the others from the balance
 // engine: both give the engine's figures per item, under an item filter too, and the refund
 // (a credit of 6001) stays on the credit side.
