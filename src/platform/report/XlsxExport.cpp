@@ -1,13 +1,16 @@
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QTextDocumentFragment>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 #include <tuple>
 
 #include "platform/report/Export.h"
@@ -131,6 +134,213 @@ lxw_color_t rgb(const QColor& c)
     return static_cast<lxw_color_t>(c.rgb() & 0xFFFFFF);
 }
 
+// The merged ranges, kept out of the library: it holds one allocation per merge until the file
+// is closed (the list follows the sheet's rows) and counts them in 16 bits. They go to a
+// temporary file as the sheet's own elements and are put in place once the library has written
+// the workbook, so the memory stays the same however many pages.
+class MergeList {
+public:
+    bool add(lxw_row_t firstRow, lxw_col_t firstCol, lxw_row_t lastRow, lxw_col_t lastCol)
+    {
+        char range[LXW_MAX_CELL_RANGE_LENGTH];
+        lxw_rowcol_to_range(range, firstRow, firstCol, lastRow, lastCol);
+        buffer_ += "<mergeCell ref=\"";
+        buffer_ += range;
+        buffer_ += "\"/>";
+        ++count_;
+        return buffer_.size() < kFlushAt || flush();
+    }
+    bool flush()
+    {
+        if (buffer_.empty()) return true;
+        if (!file_.isOpen() && !file_.open()) return false;
+        const bool ok = file_.write(buffer_.data(), static_cast<qint64>(buffer_.size())) ==
+                        static_cast<qint64>(buffer_.size());
+        buffer_.clear();
+        return ok;
+    }
+    quint64 count() const { return count_; }
+    QFile& file() { return file_; }
+
+private:
+    static constexpr size_t kFlushAt = 1 << 16;
+    std::string buffer_;
+    QTemporaryFile file_;
+    quint64 count_ = 0;
+};
+
+// Streams the sheet's XML from the library's file with the merged ranges after its rows, where
+// the sheet's schema puts them (nothing the library writes comes between: no protection, no
+// filter).
+class SheetWithMerges {
+public:
+    SheetWithMerges(zip_file_t* sheet, MergeList& merges) : sheet_(sheet), merges_(merges) {}
+
+    static zip_int64_t callback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+    {
+        auto* self = static_cast<SheetWithMerges*>(state);
+        switch (cmd) {
+            case ZIP_SOURCE_OPEN:
+                if (self->merges_.file().seek(0)) return 0;
+                zip_error_set(&self->error_, ZIP_ER_READ, 0);
+                return -1;
+            case ZIP_SOURCE_READ:
+                return self->read(static_cast<char*>(data), len);
+            case ZIP_SOURCE_CLOSE:
+                return 0;
+            case ZIP_SOURCE_STAT: {
+                auto* st = static_cast<zip_stat_t*>(data);
+                zip_stat_init(st);
+                st->mtime = self->mtime;
+                st->valid = ZIP_STAT_MTIME;
+                return sizeof(*st);
+            }
+            case ZIP_SOURCE_ERROR:
+                return zip_error_to_data(&self->error_, data, len);
+            case ZIP_SOURCE_FREE:
+                return 0;
+            case ZIP_SOURCE_SUPPORTS:
+                return ZIP_SOURCE_SUPPORTS_READABLE;
+            default:
+                zip_error_set(&self->error_, ZIP_ER_OPNOTSUPP, 0);
+                return -1;
+        }
+    }
+    time_t mtime = 0;
+    bool found() const { return found_; }
+
+private:
+    enum Phase { Head, Open, Body, Stash, Tail, End };
+
+    zip_int64_t read(char* out, zip_uint64_t len)
+    {
+        while (at_ == buf_.size()) {
+            at_ = 0;
+            buf_.clear();
+            if (phase_ == End) return 0;
+            if (!refill()) {
+                zip_error_set(&error_, ZIP_ER_READ, errno);
+                return -1;
+            }
+        }
+        const size_t n = std::min<size_t>(len, buf_.size() - at_);
+        std::memcpy(out, buf_.data() + at_, n);
+        at_ += n;
+        return static_cast<zip_int64_t>(n);
+    }
+
+    bool refill()
+    {
+        static constexpr char kEnd[] = "</sheetData>";
+        static constexpr size_t kEndLength = sizeof kEnd - 1;
+        char chunk[1 << 16];
+        switch (phase_) {
+            case Head:
+            case Tail: {
+                const zip_int64_t n = zip_fread(sheet_, chunk, sizeof chunk);
+                if (n < 0) return false;
+                if (n == 0) {
+                    phase_ = End;
+                    return true;
+                }
+                size_t take = static_cast<size_t>(n);
+                if (phase_ == Head)
+                    for (size_t i = 0; i < take; ++i) {
+                        matched_ = chunk[i] == kEnd[matched_] ? matched_ + 1 : chunk[i] == kEnd[0] ? 1 : 0;
+                        if (matched_ == kEndLength) {
+                            stash_.assign(chunk + i + 1, take - i - 1);
+                            take = i + 1;
+                            phase_ = Open;
+                            found_ = true;
+                            break;
+                        }
+                    }
+                buf_.assign(chunk, take);
+                return true;
+            }
+            case Open:
+                buf_ = "<mergeCells count=\"" + std::to_string(merges_.count()) + "\">";
+                phase_ = Body;
+                return true;
+            case Body: {
+                const qint64 n = merges_.file().read(chunk, sizeof chunk);
+                if (n < 0) return false;
+                if (n == 0) {
+                    buf_ = "</mergeCells>";
+                    phase_ = Stash;
+                } else {
+                    buf_.assign(chunk, static_cast<size_t>(n));
+                }
+                return true;
+            }
+            case Stash:
+                buf_.swap(stash_);
+                phase_ = Tail;
+                return true;
+            case End:
+                break;
+        }
+        return true;
+    }
+
+    zip_file_t* sheet_;
+    MergeList& merges_;
+    zip_error_t error_{};
+    Phase phase_ = Head;
+    bool found_ = false;
+    size_t matched_ = 0;
+    std::string buf_, stash_;
+    size_t at_ = 0;
+};
+
+// Puts the merged ranges into the sheet of the workbook at `path`: the sheet's entry is written
+// again, the other entries are copied as they are. Returns the library's words for a failure.
+QString insertMerges(const QByteArray& path, MergeList& merges)
+{
+    if (merges.count() == 0) return {};
+    if (!merges.flush()) return merges.file().errorString();
+    static constexpr char kSheet[] = "xl/worksheets/sheet1.xml";
+    int err = 0;
+    zip_t* in = zip_open(path.constData(), ZIP_RDONLY, &err);
+    if (!in) return QStringLiteral("không mở lại được bảng tính (%1)").arg(err);
+    zip_t* out = zip_open(path.constData(), 0, &err);
+    if (!out) {
+        zip_close(in);
+        return QStringLiteral("không mở lại được bảng tính (%1)").arg(err);
+    }
+    QString why;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const zip_int64_t index = zip_name_locate(out, kSheet, 0);
+    zip_file_t* sheet = index >= 0 && zip_stat_index(in, static_cast<zip_uint64_t>(index), 0, &st) == 0
+                            ? zip_fopen_index(in, static_cast<zip_uint64_t>(index), 0)
+                            : nullptr;
+    SheetWithMerges body(sheet, merges);
+    body.mtime = st.valid & ZIP_STAT_MTIME ? st.mtime : 0;
+    zip_source_t* source = sheet ? zip_source_function(out, &SheetWithMerges::callback, &body) : nullptr;
+    // Added anew, not replaced: libzip keeps a replaced entry's method at its own (slow) level.
+    // At the library's level the entry comes out as it would have.
+    zip_int64_t added = -1;
+    if (source && zip_delete(out, static_cast<zip_uint64_t>(index)) == 0) {
+        added = zip_file_add(out, kSheet, source, 0);
+        if (added < 0) zip_source_free(source);
+    } else if (source) {
+        zip_source_free(source);
+    }
+    if (added < 0 || zip_set_file_compression(out, static_cast<zip_uint64_t>(added), ZIP_CM_DEFLATE, 6) < 0) {
+        why = QString::fromUtf8(zip_strerror(out));
+        zip_discard(out);
+    } else if (zip_close(out) < 0) {
+        why = QString::fromUtf8(zip_strerror(out));
+        zip_discard(out);
+    } else if (!body.found()) {
+        why = QStringLiteral("bảng tính không có hàng nào để gộp ô");
+    }
+    if (sheet) zip_fclose(sheet);
+    zip_close(in);
+    return why;
+}
+
 struct Cell {
     int row, col, lastRow, lastCol;
     const PreparedItem* item;
@@ -146,6 +356,7 @@ public:
     {
     }
     bool stopped = false;
+    MergeList merges;
 
     lxw_error run(const QString& sheetName)
     {
@@ -190,21 +401,29 @@ public:
     }
 
 private:
-    // Sorted distinct edges (left and right, or top and bottom) of the cells of pages [from, to).
+    // Sorted distinct edges (left and right, or top and bottom) of the cells of pages [from, to),
+    // made distinct page by page: a page brings few new edges, and the list stays that small
+    // however many pages.
     std::vector<long> cellEdges(int from, int to, bool horizontal) const
     {
-        std::vector<long> e;
+        std::vector<long> all, page;
         for (int p = from; p < to; ++p) {
+            page.clear();
             const PageRef pg = r_.page(p);
             for (const PreparedItem& it : pg->items)
                 if (shows(r_, it)) {
-                    e.push_back(snap(horizontal ? it.rect.left() : it.rect.top()));
-                    e.push_back(snap(horizontal ? it.rect.right() : it.rect.bottom()));
+                    page.push_back(snap(horizontal ? it.rect.left() : it.rect.top()));
+                    page.push_back(snap(horizontal ? it.rect.right() : it.rect.bottom()));
                 }
+            std::sort(page.begin(), page.end());
+            page.erase(std::unique(page.begin(), page.end()), page.end());
+            if (std::includes(all.begin(), all.end(), page.begin(), page.end())) continue;
+            const auto middle = static_cast<std::ptrdiff_t>(all.size());
+            all.insert(all.end(), page.begin(), page.end());
+            std::inplace_merge(all.begin(), all.begin() + middle, all.end());
+            all.erase(std::unique(all.begin(), all.end()), all.end());
         }
-        std::sort(e.begin(), e.end());
-        e.erase(std::unique(e.begin(), e.end()), e.end());
-        return e;
+        return all;
     }
 
     int colOf(double mm) const
@@ -260,9 +479,8 @@ private:
         }
         for (Cell& c : cells) prepare(c);
         // The sheet is written in constant memory, so rows go out strictly in order: each row's
-        // height, then every cell covering it (a merge's other cells as formatted blanks, as the
-        // library itself fills them). A merge is registered on its last row, where only that
-        // row's blanks are still written; its earlier rows are already out and left as they are.
+        // height, then every cell covering it (a merge's other cells as formatted blanks, so that
+        // its borders show). A merge joins the list on its last row.
         for (int i = 0; i < nRows; ++i) {
             const lxw_row_t row = base + i;
             const double mm = (rowEdges[i + 1] - rowEdges[i]) * kGrid;
@@ -272,12 +490,10 @@ private:
                 if (o < 0) continue;
                 const Cell& c = cells[o];
                 if (cc != c.col) continue;
-                if (c.lastRow == i && (c.lastRow > c.row || c.lastCol > c.col)) {
-                    if (lxw_error e =
-                            worksheet_merge_range(ws, base + c.row, static_cast<lxw_col_t>(c.col), row,
-                                                  static_cast<lxw_col_t>(c.lastCol), "", c.format))
-                        return e;
-                }
+                if (c.lastRow == i && (c.lastRow > c.row || c.lastCol > c.col) &&
+                    !merges.add(base + c.row, static_cast<lxw_col_t>(c.col), row,
+                                static_cast<lxw_col_t>(c.lastCol)))
+                    return LXW_ERROR_CREATING_TMPFILE;
                 if (i == c.row) {
                     if (lxw_error e = write(ws, row, c)) return e;
                 } else {
@@ -447,6 +663,7 @@ bool exportXlsx(const PreparedReport& report, const QString& path, QString* erro
     }
     if (e != LXW_NO_ERROR) return fail(QString::fromUtf8(lxw_strerror(e)));
     if (closed != LXW_NO_ERROR) return fail(QString::fromUtf8(lxw_strerror(closed)));
+    if (const QString why = insertMerges(tmpName, w.merges); !why.isEmpty()) return fail(why);
     if (std::rename(tmpName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     tmp.setAutoRemove(false);
