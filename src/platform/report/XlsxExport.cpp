@@ -1,5 +1,6 @@
 #include <xlsxwriter.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/report/Export.h"
 
@@ -169,30 +171,54 @@ private:
     quint64 count_ = 0;
 };
 
-// Streams the sheet's XML from the library's file with the merged ranges after its rows, where
-// the sheet's schema puts them (nothing the library writes comes between: no protection, no
-// filter).
-class SheetWithMerges {
+// The sheet's entry with the merged ranges after its rows, where the sheet's schema puts them
+// (nothing the library writes comes between: no protection, no filter). The library's deflated
+// rows are kept as they are: the entry is inflated once to find the last deflate block that
+// starts before the end of the rows, and only the data from that block on is deflated again,
+// with the ranges, continuing the same stream (its window and its bits). So the rows are not
+// compressed twice.
+class SheetSplice {
 public:
-    SheetWithMerges(zip_file_t* sheet, MergeList& merges) : sheet_(sheet), merges_(merges) {}
+    SheetSplice(zip_t* in, zip_uint64_t index, MergeList& merges) : in_(in), index_(index), merges_(merges) {}
+
+    // Returns an empty string or the reason it failed.
+    QString prepare()
+    {
+        if (!spliced_.open()) return spliced_.errorString();
+        if (!scan()) return QStringLiteral("không đọc lại được trang tính của thư viện");
+        if (!found_) return QStringLiteral("trang tính không có hàng nào để gộp ô");
+        return deflateTail() ? QString()
+                             : QStringLiteral("không nén được phần gộp ô: %1").arg(spliced_.errorString());
+    }
 
     static zip_int64_t callback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
     {
-        auto* self = static_cast<SheetWithMerges*>(state);
+        auto* self = static_cast<SheetSplice*>(state);
         switch (cmd) {
             case ZIP_SOURCE_OPEN:
-                if (self->merges_.file().seek(0)) return 0;
+                self->raw_ = zip_fopen_index(self->in_, self->index_, ZIP_FL_COMPRESSED);
+                self->rawLeft_ = self->keep_;
+                if (self->raw_ && self->spliced_.seek(0)) return 0;
                 zip_error_set(&self->error_, ZIP_ER_READ, 0);
                 return -1;
             case ZIP_SOURCE_READ:
                 return self->read(static_cast<char*>(data), len);
             case ZIP_SOURCE_CLOSE:
+                if (self->raw_) zip_fclose(self->raw_);
+                self->raw_ = nullptr;
                 return 0;
             case ZIP_SOURCE_STAT: {
+                // Already deflated: libzip writes it as it comes, with this size and checksum.
                 auto* st = static_cast<zip_stat_t*>(data);
                 zip_stat_init(st);
+                st->size = self->size_;
+                st->comp_size = self->keep_ + static_cast<zip_uint64_t>(self->spliced_.size());
+                st->crc = static_cast<zip_uint32_t>(self->crc_);
+                st->comp_method = ZIP_CM_DEFLATE;
+                st->encryption_method = ZIP_EM_NONE;
                 st->mtime = self->mtime;
-                st->valid = ZIP_STAT_MTIME;
+                st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD |
+                            ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_MTIME;
                 return sizeof(*st);
             }
             case ZIP_SOURCE_ERROR:
@@ -207,94 +233,159 @@ public:
         }
     }
     time_t mtime = 0;
-    bool found() const { return found_; }
 
 private:
-    enum Phase { Head, Open, Body, Stash, Tail, End };
+    static constexpr size_t kChunk = 1 << 16;
 
-    zip_int64_t read(char* out, zip_uint64_t len)
-    {
-        while (at_ == buf_.size()) {
-            at_ = 0;
-            buf_.clear();
-            if (phase_ == End) return 0;
-            if (!refill()) {
-                zip_error_set(&error_, ZIP_ER_READ, errno);
-                return -1;
-            }
-        }
-        const size_t n = std::min<size_t>(len, buf_.size() - at_);
-        std::memcpy(out, buf_.data() + at_, n);
-        at_ += n;
-        return static_cast<zip_int64_t>(n);
-    }
-
-    bool refill()
+    // Inflates the library's entry: the running checksum, and at each block boundary before the
+    // end of the rows, where the block starts (byte, bits of the byte already used), the checksum
+    // and window there, and the data from there on.
+    bool scan()
     {
         static constexpr char kEnd[] = "</sheetData>";
         static constexpr size_t kEndLength = sizeof kEnd - 1;
-        char chunk[1 << 16];
-        switch (phase_) {
-            case Head:
-            case Tail: {
-                const zip_int64_t n = zip_fread(sheet_, chunk, sizeof chunk);
-                if (n < 0) return false;
-                if (n == 0) {
-                    phase_ = End;
-                    return true;
-                }
-                size_t take = static_cast<size_t>(n);
-                if (phase_ == Head)
-                    for (size_t i = 0; i < take; ++i) {
-                        matched_ = chunk[i] == kEnd[matched_] ? matched_ + 1 : chunk[i] == kEnd[0] ? 1 : 0;
-                        if (matched_ == kEndLength) {
-                            stash_.assign(chunk + i + 1, take - i - 1);
-                            take = i + 1;
-                            phase_ = Open;
-                            found_ = true;
-                            break;
-                        }
-                    }
-                buf_.assign(chunk, take);
-                return true;
-            }
-            case Open:
-                buf_ = "<mergeCells count=\"" + std::to_string(merges_.count()) + "\">";
-                phase_ = Body;
-                return true;
-            case Body: {
-                const qint64 n = merges_.file().read(chunk, sizeof chunk);
-                if (n < 0) return false;
-                if (n == 0) {
-                    buf_ = "</mergeCells>";
-                    phase_ = Stash;
-                } else {
-                    buf_.assign(chunk, static_cast<size_t>(n));
-                }
-                return true;
-            }
-            case Stash:
-                buf_.swap(stash_);
-                phase_ = Tail;
-                return true;
-            case End:
-                break;
+        zip_file_t* raw = zip_fopen_index(in_, index_, ZIP_FL_COMPRESSED);
+        if (!raw) return false;
+        z_stream z{};
+        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
+            zip_fclose(raw);
+            return false;
         }
-        return true;
+        std::vector<unsigned char> input(kChunk), output(kChunk);
+        std::vector<unsigned char> window(32768);
+        uLong crc = crc32(0, nullptr, 0);
+        zip_uint64_t out = 0;
+        size_t matched = 0;
+        int ret = Z_OK;
+        bool ok = true, atEnd = false;
+        while (ok && ret != Z_STREAM_END) {
+            if (z.avail_in == 0 && !atEnd) {
+                // Past the last byte inflate may still have the end of the stream to report.
+                const zip_int64_t n = zip_fread(raw, input.data(), input.size());
+                if (n < 0) {
+                    ok = false;
+                    break;
+                }
+                atEnd = n == 0;
+                z.next_in = input.data();
+                z.avail_in = static_cast<uInt>(n);
+            }
+            z.next_out = output.data();
+            z.avail_out = static_cast<uInt>(output.size());
+            ret = inflate(&z, Z_BLOCK);
+            const size_t produced = output.size() - z.avail_out;
+            if ((ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR) ||
+                (atEnd && ret != Z_STREAM_END && produced == 0 && !(z.data_type & 128))) {
+                ok = false;
+                break;
+            }
+            crc = crc32(crc, output.data(), static_cast<uInt>(produced));
+            if (!found_)
+                for (size_t i = 0; i < produced; ++i) {
+                    const char c = static_cast<char>(output[i]);
+                    matched = c == kEnd[matched] ? matched + 1 : c == kEnd[0] ? 1 : 0;
+                    if (matched == kEndLength) {
+                        found_ = true;
+                        rowsEnd_ = tail_.size() + i + 1;
+                        break;
+                    }
+                }
+            tail_.append(reinterpret_cast<const char*>(output.data()), produced);
+            out += produced;
+            if (!found_ && (z.data_type & 128) && !(z.data_type & 64)) {
+                // A block ends here and another starts: the last such place before the end of
+                // the rows is where the deflating starts again.
+                const int unused = z.data_type & 7;
+                keep_ = z.total_in - (unused ? 1 : 0);
+                usedBits_ = unused ? 8 - unused : 0;
+                lastByte_ = unused ? z.next_in[-1] : 0;
+                crc_ = crc;
+                size_ = out;
+                uInt length = static_cast<uInt>(window.size());
+                if (inflateGetDictionary(&z, window.data(), &length) != Z_OK) ok = false;
+                window_.assign(reinterpret_cast<const char*>(window.data()), length);
+                tail_.clear();
+            }
+        }
+        inflateEnd(&z);
+        zip_fclose(raw);
+        return ok && ret == Z_STREAM_END;
     }
 
-    zip_file_t* sheet_;
+    // Deflates the data from the kept blocks on, with the ranges after the rows, into spliced_.
+    bool deflateTail()
+    {
+        z_stream z{};
+        if (deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+        bool ok = (window_.empty() || deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(window_.data()),
+                                                           static_cast<uInt>(window_.size())) == Z_OK) &&
+                  (usedBits_ == 0 || deflatePrime(&z, usedBits_, lastByte_ & ((1 << usedBits_) - 1)) == Z_OK);
+        std::vector<unsigned char> output(kChunk);
+        auto feed = [&](const char* data, size_t length, int flush) {
+            crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(length));
+            size_ += length;
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+            z.avail_in = static_cast<uInt>(length);
+            do {
+                z.next_out = output.data();
+                z.avail_out = static_cast<uInt>(output.size());
+                const int ret = deflate(&z, flush);
+                if (ret == Z_STREAM_ERROR) return false;
+                const auto n = static_cast<qint64>(output.size() - z.avail_out);
+                if (spliced_.write(reinterpret_cast<const char*>(output.data()), n) != n) return false;
+            } while (z.avail_out == 0 || (flush == Z_FINISH && z.avail_in > 0));
+            return true;
+        };
+        const std::string open = "<mergeCells count=\"" + std::to_string(merges_.count()) + "\">";
+        ok = ok && feed(tail_.data(), rowsEnd_, Z_NO_FLUSH) && feed(open.data(), open.size(), Z_NO_FLUSH) &&
+             merges_.file().seek(0);
+        char chunk[kChunk];
+        for (qint64 n; ok && (n = merges_.file().read(chunk, sizeof chunk)) != 0;)
+            ok = n > 0 && feed(chunk, static_cast<size_t>(n), Z_NO_FLUSH);
+        static constexpr char kClose[] = "</mergeCells>";
+        ok = ok && feed(kClose, sizeof kClose - 1, Z_NO_FLUSH) &&
+             feed(tail_.data() + rowsEnd_, tail_.size() - rowsEnd_, Z_FINISH);
+        deflateEnd(&z);
+        tail_.clear();
+        tail_.shrink_to_fit();
+        return ok;
+    }
+
+    zip_int64_t read(char* out, zip_uint64_t len)
+    {
+        if (rawLeft_ > 0) {
+            const zip_int64_t n = zip_fread(raw_, out, std::min<zip_uint64_t>(len, rawLeft_));
+            if (n <= 0) {
+                zip_error_set(&error_, ZIP_ER_READ, 0);
+                return -1;
+            }
+            rawLeft_ -= static_cast<zip_uint64_t>(n);
+            return n;
+        }
+        const qint64 n = spliced_.read(out, static_cast<qint64>(len));
+        if (n < 0) zip_error_set(&error_, ZIP_ER_READ, 0);
+        return n;
+    }
+
+    zip_t* in_;
+    zip_uint64_t index_;
     MergeList& merges_;
     zip_error_t error_{};
-    Phase phase_ = Head;
+    QTemporaryFile spliced_;  // deflated from the restart on
     bool found_ = false;
-    size_t matched_ = 0;
-    std::string buf_, stash_;
-    size_t at_ = 0;
+    zip_uint64_t keep_ = 0;  // bytes of the library's entry kept as they are
+    int usedBits_ = 0;       // bits of the next byte that still belong to the kept blocks
+    int lastByte_ = 0;
+    uLong crc_ = 0;          // of the data up to the restart, then of the whole entry
+    zip_uint64_t size_ = 0;  // likewise
+    std::string window_, tail_;
+    size_t rowsEnd_ = 0;  // in tail_, just after the end of the rows
+    zip_file_t* raw_ = nullptr;
+    zip_uint64_t rawLeft_ = 0;
 };
 
 // Puts the merged ranges into the sheet of the workbook at `path`: the sheet's entry is written
-// again, the other entries are copied as they are. Returns the library's words for a failure.
+// again, the other entries are copied as they are. Returns the reason of a failure.
 QString insertMerges(const QByteArray& path, MergeList& merges)
 {
     if (merges.count() == 0) return {};
@@ -308,35 +399,30 @@ QString insertMerges(const QByteArray& path, MergeList& merges)
         zip_close(in);
         return QStringLiteral("không mở lại được bảng tính (%1)").arg(err);
     }
-    QString why;
     zip_stat_t st;
     zip_stat_init(&st);
-    const zip_int64_t index = zip_name_locate(out, kSheet, 0);
-    zip_file_t* sheet = index >= 0 && zip_stat_index(in, static_cast<zip_uint64_t>(index), 0, &st) == 0
-                            ? zip_fopen_index(in, static_cast<zip_uint64_t>(index), 0)
-                            : nullptr;
-    SheetWithMerges body(sheet, merges);
-    body.mtime = st.valid & ZIP_STAT_MTIME ? st.mtime : 0;
-    zip_source_t* source = sheet ? zip_source_function(out, &SheetWithMerges::callback, &body) : nullptr;
-    // Added anew, not replaced: libzip keeps a replaced entry's method at its own (slow) level.
-    // At the library's level the entry comes out as it would have.
-    zip_int64_t added = -1;
-    if (source && zip_delete(out, static_cast<zip_uint64_t>(index)) == 0) {
-        added = zip_file_add(out, kSheet, source, 0);
-        if (added < 0) zip_source_free(source);
-    } else if (source) {
-        zip_source_free(source);
+    const zip_int64_t index = zip_name_locate(in, kSheet, 0);
+    if (index < 0 || zip_stat_index(in, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
+        st.comp_method != ZIP_CM_DEFLATE) {
+        zip_discard(out);
+        zip_close(in);
+        return QStringLiteral("bảng tính không có trang tính");
     }
-    if (added < 0 || zip_set_file_compression(out, static_cast<zip_uint64_t>(added), ZIP_CM_DEFLATE, 6) < 0) {
+    SheetSplice sheet(in, static_cast<zip_uint64_t>(index), merges);
+    sheet.mtime = st.valid & ZIP_STAT_MTIME ? st.mtime : 0;
+    QString why = sheet.prepare();
+    zip_source_t* source = why.isEmpty() ? zip_source_function(out, &SheetSplice::callback, &sheet) : nullptr;
+    if (why.isEmpty() &&
+        (!source || zip_file_replace(out, static_cast<zip_uint64_t>(index), source, 0) < 0)) {
+        if (source) zip_source_free(source);
         why = QString::fromUtf8(zip_strerror(out));
+    }
+    if (!why.isEmpty()) {
         zip_discard(out);
     } else if (zip_close(out) < 0) {
         why = QString::fromUtf8(zip_strerror(out));
         zip_discard(out);
-    } else if (!body.found()) {
-        why = QStringLiteral("bảng tính không có hàng nào để gộp ô");
     }
-    if (sheet) zip_fclose(sheet);
     zip_close(in);
     return why;
 }

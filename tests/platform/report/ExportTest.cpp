@@ -190,16 +190,19 @@ TEST_F(SampleExport, RtfIsWellFormed)
     reopenWithOffice(rtf, true);
 }
 
-// The entries of an .xlsx (a zip) that a test reads.
+// The entries of an .xlsx (a zip) that a test reads; nothing when the entry's size or checksum
+// is not that of its data.
 QByteArray zipEntry(const QString& path, const char* entry)
 {
     int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
     if (!z) return {};
     QByteArray out;
     if (zip_file_t* f = zip_fopen(z, entry, 0)) {
         char buf[65536];
-        for (zip_int64_t n; (n = zip_fread(f, buf, sizeof buf)) > 0;) out.append(buf, static_cast<int>(n));
+        zip_int64_t n;
+        while ((n = zip_fread(f, buf, sizeof buf)) > 0) out.append(buf, static_cast<int>(n));
+        if (n < 0) out.clear();
         zip_fclose(f);
     }
     zip_close(z);
