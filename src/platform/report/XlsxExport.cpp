@@ -384,8 +384,8 @@ private:
     zip_uint64_t rawLeft_ = 0;
 };
 
-// Puts the merged ranges into the sheet of the workbook at `path`: the sheet's entry is written
-// again, the other entries are copied as they are. Returns the reason of a failure.
+// Puts the merged ranges into the sheet of the workbook at `path`: the sheet's entry is replaced
+// by the spliced one, the other entries are copied as they are. Returns the reason of a failure.
 QString insertMerges(const QByteArray& path, MergeList& merges)
 {
     if (merges.count() == 0) return {};

@@ -369,41 +369,48 @@ void setUpMergeGrid(Report& r, int rows)
     ASSERT_TRUE(r.prepare());
 }
 
-// 80,000 merged ranges, past what 16 bits count: the sheet's count is the number of its ranges,
-// and the ranges are those of the rows (twenty on each, in row order).
+// Merged ranges past what 16 bits count (80,000), and fewer: the sheet's count is the number of
+// its ranges, and the ranges are those of the rows, twenty on each, in row order. The sizes put
+// the end of the rows at different places in the library's deflated sheet.
 TEST(ReportXlsx, MergeCountPastSixteenBits)
 {
-    Report r;
-    setUpMergeGrid(r, 4000);
-    QTemporaryDir dir;
-    const QString xlsx = dir.filePath("gop.xlsx");
-    QString err;
-    ASSERT_TRUE(exportXlsx(r.prepared(), xlsx, &err)) << err.toStdString();
-    QXmlStreamReader sh(zipEntry(xlsx, "xl/worksheets/sheet1.xml"));
-    qint64 count = -1, merges = 0;
-    QString first, last, dimension;
-    bool afterRows = false;
-    while (!sh.atEnd()) {
-        const auto token = sh.readNext();
-        if (token == QXmlStreamReader::EndElement && sh.name() == QLatin1String("sheetData"))
-            afterRows = true;
-        if (token != QXmlStreamReader::StartElement) continue;
-        if (sh.name() == QLatin1String("dimension")) dimension = sh.attributes().value("ref").toString();
-        if (sh.name() == QLatin1String("mergeCells")) {
-            EXPECT_TRUE(afterRows) << "the ranges follow the rows";
-            count = sh.attributes().value("count").toLongLong();
+    for (const int rows : {4000, 1, 37, 700}) {
+        SCOPED_TRACE(rows);
+        Report r;
+        setUpMergeGrid(r, rows);
+        QTemporaryDir dir;
+        const QString xlsx = dir.filePath("gop.xlsx");
+        QString err;
+        ASSERT_TRUE(exportXlsx(r.prepared(), xlsx, &err)) << err.toStdString();
+        QXmlStreamReader sh(zipEntry(xlsx, "xl/worksheets/sheet1.xml"));
+        qint64 count = -1, merges = 0;
+        QString first, last, dimension;
+        bool afterRows = false, ended = false;
+        while (!sh.atEnd()) {
+            const auto token = sh.readNext();
+            if (token == QXmlStreamReader::EndElement && sh.name() == QLatin1String("sheetData"))
+                afterRows = true;
+            if (token == QXmlStreamReader::EndElement && sh.name() == QLatin1String("worksheet"))
+                ended = true;
+            if (token != QXmlStreamReader::StartElement) continue;
+            if (sh.name() == QLatin1String("dimension")) dimension = sh.attributes().value("ref").toString();
+            if (sh.name() == QLatin1String("mergeCells")) {
+                EXPECT_TRUE(afterRows) << "the ranges follow the rows";
+                count = sh.attributes().value("count").toLongLong();
+            }
+            if (sh.name() == QLatin1String("mergeCell")) {
+                last = sh.attributes().value("ref").toString();
+                if (merges++ == 0) first = last;
+            }
         }
-        if (sh.name() == QLatin1String("mergeCell")) {
-            last = sh.attributes().value("ref").toString();
-            if (merges++ == 0) first = last;
-        }
+        ASSERT_FALSE(sh.hasError()) << sh.errorString().toStdString();
+        EXPECT_TRUE(ended) << "the sheet is whole";
+        EXPECT_EQ(merges, 20 * rows);
+        EXPECT_EQ(count, merges);
+        EXPECT_EQ(first, "A2:B2");  // row 1 is the header
+        const QString lastRow = dimension.mid(dimension.lastIndexOf(QRegularExpression("[A-Z]")) + 1);
+        EXPECT_EQ(last, QStringLiteral("AM%1:AN%1").arg(lastRow)) << dimension.toStdString();
     }
-    ASSERT_FALSE(sh.hasError()) << sh.errorString().toStdString();
-    EXPECT_EQ(merges, 80000);
-    EXPECT_EQ(count, merges);
-    EXPECT_EQ(first, "A2:B2");  // row 1 is the header
-    const QString lastRow = dimension.mid(dimension.lastIndexOf(QRegularExpression("[A-Z]")) + 1);
-    EXPECT_EQ(last, QStringLiteral("AM%1:AN%1").arg(lastRow)) << dimension.toStdString();
 }
 
 // The heap held while the pages are written does not grow with them: four times the pages (and
