@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -255,7 +256,7 @@ private:
         std::vector<unsigned char> window(32768);
         uLong crc = crc32(0, nullptr, 0);
         zip_uint64_t out = 0;
-        size_t matched = 0;
+        std::string seam;  // the last bytes before this output
         int ret = Z_OK;
         bool ok = true, atEnd = false;
         while (ok && ret != Z_STREAM_END) {
@@ -280,17 +281,24 @@ private:
                 break;
             }
             crc = crc32(crc, output.data(), static_cast<uInt>(produced));
-            if (!found_)
-                for (size_t i = 0; i < produced; ++i) {
-                    const char c = static_cast<char>(output[i]);
-                    matched = c == kEnd[matched] ? matched + 1 : c == kEnd[0] ? 1 : 0;
-                    if (matched == kEndLength) {
-                        found_ = true;
-                        rowsEnd_ = tail_.size() + i + 1;
-                        break;
-                    }
+            const std::string_view chunk(reinterpret_cast<const char*>(output.data()), produced);
+            if (!found_) {
+                // The end of the rows may straddle two pieces of output, or a block boundary.
+                const std::string across = seam + std::string(chunk.substr(0, kEndLength - 1));
+                size_t end = std::string::npos;  // in chunk, just after the end of the rows
+                if (const size_t at = across.find(kEnd); at != std::string::npos)
+                    end = at + kEndLength - seam.size();
+                else if (const size_t at = chunk.find(kEnd); at != std::string_view::npos)
+                    end = at + kEndLength;
+                if (end != std::string::npos) {
+                    found_ = true;
+                    rowsEnd_ = tail_.size() + end;
                 }
-            tail_.append(reinterpret_cast<const char*>(output.data()), produced);
+                seam = chunk.size() >= kEndLength - 1
+                           ? std::string(chunk.substr(chunk.size() - (kEndLength - 1)))
+                           : across.substr(across.size() - std::min(across.size(), kEndLength - 1));
+            }
+            tail_.append(chunk);
             out += produced;
             if (!found_ && (z.data_type & 128) && !(z.data_type & 64)) {
                 // A block ends here and another starts: the last such place before the end of
