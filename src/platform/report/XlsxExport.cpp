@@ -1,14 +1,20 @@
 #include <xlsxwriter.h>
+#include <zip.h>
+#include <zlib.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QTextDocumentFragment>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
+#include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "platform/report/Export.h"
 
@@ -131,6 +137,304 @@ lxw_color_t rgb(const QColor& c)
     return static_cast<lxw_color_t>(c.rgb() & 0xFFFFFF);
 }
 
+// The merged ranges, kept out of the library: it holds one allocation per merge until the file
+// is closed (the list follows the sheet's rows) and counts them in 16 bits. They go to a
+// temporary file as the sheet's own elements and are put in place once the library has written
+// the workbook, so the memory stays the same however many pages.
+class MergeList {
+public:
+    bool add(lxw_row_t firstRow, lxw_col_t firstCol, lxw_row_t lastRow, lxw_col_t lastCol)
+    {
+        char range[LXW_MAX_CELL_RANGE_LENGTH];
+        lxw_rowcol_to_range(range, firstRow, firstCol, lastRow, lastCol);
+        buffer_ += "<mergeCell ref=\"";
+        buffer_ += range;
+        buffer_ += "\"/>";
+        ++count_;
+        return buffer_.size() < kFlushAt || flush();
+    }
+    bool flush()
+    {
+        if (buffer_.empty()) return true;
+        if (!file_.isOpen() && !file_.open()) return false;
+        const bool ok = file_.write(buffer_.data(), static_cast<qint64>(buffer_.size())) ==
+                        static_cast<qint64>(buffer_.size());
+        buffer_.clear();
+        return ok;
+    }
+    quint64 count() const { return count_; }
+    QFile& file() { return file_; }
+
+private:
+    static constexpr size_t kFlushAt = 1 << 16;
+    std::string buffer_;
+    QTemporaryFile file_;
+    quint64 count_ = 0;
+};
+
+// The sheet's entry with the merged ranges after its rows, where the sheet's schema puts them
+// (nothing the library writes comes between: no protection, no filter). The library's deflated
+// rows are kept as they are: the entry is inflated once to find the last deflate block that
+// starts before the end of the rows, and only the data from that block on is deflated again,
+// with the ranges, continuing the same stream (its window and its bits). So the rows are not
+// compressed twice.
+class SheetSplice {
+public:
+    SheetSplice(zip_t* in, zip_uint64_t index, MergeList& merges) : in_(in), index_(index), merges_(merges) {}
+
+    // Returns an empty string or the reason it failed.
+    QString prepare()
+    {
+        if (!spliced_.open()) return spliced_.errorString();
+        if (!scan()) return QStringLiteral("không đọc lại được trang tính của thư viện");
+        if (!found_) return QStringLiteral("trang tính không có hàng nào để gộp ô");
+        return deflateTail() ? QString()
+                             : QStringLiteral("không nén được phần gộp ô: %1").arg(spliced_.errorString());
+    }
+
+    static zip_int64_t callback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+    {
+        auto* self = static_cast<SheetSplice*>(state);
+        switch (cmd) {
+            case ZIP_SOURCE_OPEN:
+                self->raw_ = zip_fopen_index(self->in_, self->index_, ZIP_FL_COMPRESSED);
+                self->rawLeft_ = self->keep_;
+                if (self->raw_ && self->spliced_.seek(0)) return 0;
+                zip_error_set(&self->error_, ZIP_ER_READ, 0);
+                return -1;
+            case ZIP_SOURCE_READ:
+                return self->read(static_cast<char*>(data), len);
+            case ZIP_SOURCE_CLOSE:
+                if (self->raw_) zip_fclose(self->raw_);
+                self->raw_ = nullptr;
+                return 0;
+            case ZIP_SOURCE_STAT: {
+                // Already deflated: libzip writes it as it comes, with this size and checksum.
+                auto* st = static_cast<zip_stat_t*>(data);
+                zip_stat_init(st);
+                st->size = self->size_;
+                st->comp_size = self->keep_ + static_cast<zip_uint64_t>(self->spliced_.size());
+                st->crc = static_cast<zip_uint32_t>(self->crc_);
+                st->comp_method = ZIP_CM_DEFLATE;
+                st->encryption_method = ZIP_EM_NONE;
+                st->mtime = self->mtime;
+                st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD |
+                            ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_MTIME;
+                return sizeof(*st);
+            }
+            case ZIP_SOURCE_ERROR:
+                return zip_error_to_data(&self->error_, data, len);
+            case ZIP_SOURCE_FREE:
+                return 0;
+            case ZIP_SOURCE_SUPPORTS:
+                return ZIP_SOURCE_SUPPORTS_READABLE;
+            default:
+                zip_error_set(&self->error_, ZIP_ER_OPNOTSUPP, 0);
+                return -1;
+        }
+    }
+    time_t mtime = 0;
+
+private:
+    static constexpr size_t kChunk = 1 << 16;
+
+    // Inflates the library's entry: the running checksum, and at each block boundary before the
+    // end of the rows, where the block starts (byte, bits of the byte already used), the checksum
+    // and window there, and the data from there on.
+    bool scan()
+    {
+        static constexpr char kEnd[] = "</sheetData>";
+        static constexpr size_t kEndLength = sizeof kEnd - 1;
+        zip_file_t* raw = zip_fopen_index(in_, index_, ZIP_FL_COMPRESSED);
+        if (!raw) return false;
+        z_stream z{};
+        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
+            zip_fclose(raw);
+            return false;
+        }
+        std::vector<unsigned char> input(kChunk), output(kChunk);
+        std::vector<unsigned char> window(32768);
+        uLong crc = crc32(0, nullptr, 0);
+        zip_uint64_t out = 0;
+        std::string seam;  // the last bytes before this output
+        int ret = Z_OK;
+        bool ok = true, atEnd = false;
+        while (ok && ret != Z_STREAM_END) {
+            if (z.avail_in == 0 && !atEnd) {
+                // Past the last byte inflate may still have the end of the stream to report.
+                const zip_int64_t n = zip_fread(raw, input.data(), input.size());
+                if (n < 0) {
+                    ok = false;
+                    break;
+                }
+                atEnd = n == 0;
+                z.next_in = input.data();
+                z.avail_in = static_cast<uInt>(n);
+            }
+            z.next_out = output.data();
+            z.avail_out = static_cast<uInt>(output.size());
+            ret = inflate(&z, Z_BLOCK);
+            const size_t produced = output.size() - z.avail_out;
+            if ((ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR) ||
+                (atEnd && ret != Z_STREAM_END && produced == 0 && !(z.data_type & 128))) {
+                ok = false;
+                break;
+            }
+            crc = crc32(crc, output.data(), static_cast<uInt>(produced));
+            const std::string_view chunk(reinterpret_cast<const char*>(output.data()), produced);
+            if (!found_) {
+                // The end of the rows may straddle two pieces of output, or a block boundary.
+                const std::string across = seam + std::string(chunk.substr(0, kEndLength - 1));
+                size_t end = std::string::npos;  // in chunk, just after the end of the rows
+                if (const size_t at = across.find(kEnd); at != std::string::npos)
+                    end = at + kEndLength - seam.size();
+                else if (const size_t at = chunk.find(kEnd); at != std::string_view::npos)
+                    end = at + kEndLength;
+                if (end != std::string::npos) {
+                    found_ = true;
+                    rowsEnd_ = tail_.size() + end;
+                }
+                seam = chunk.size() >= kEndLength - 1
+                           ? std::string(chunk.substr(chunk.size() - (kEndLength - 1)))
+                           : across.substr(across.size() - std::min(across.size(), kEndLength - 1));
+            }
+            tail_.append(chunk);
+            out += produced;
+            if (!found_ && (z.data_type & 128) && !(z.data_type & 64)) {
+                // A block ends here and another starts: the last such place before the end of
+                // the rows is where the deflating starts again.
+                const int unused = z.data_type & 7;
+                keep_ = z.total_in - (unused ? 1 : 0);
+                usedBits_ = unused ? 8 - unused : 0;
+                lastByte_ = unused ? z.next_in[-1] : 0;
+                crc_ = crc;
+                size_ = out;
+                uInt length = static_cast<uInt>(window.size());
+                if (inflateGetDictionary(&z, window.data(), &length) != Z_OK) ok = false;
+                window_.assign(reinterpret_cast<const char*>(window.data()), length);
+                tail_.clear();
+            }
+        }
+        inflateEnd(&z);
+        zip_fclose(raw);
+        return ok && ret == Z_STREAM_END;
+    }
+
+    // Deflates the data from the kept blocks on, with the ranges after the rows, into spliced_.
+    bool deflateTail()
+    {
+        z_stream z{};
+        if (deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+        bool ok = (window_.empty() || deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(window_.data()),
+                                                           static_cast<uInt>(window_.size())) == Z_OK) &&
+                  (usedBits_ == 0 || deflatePrime(&z, usedBits_, lastByte_ & ((1 << usedBits_) - 1)) == Z_OK);
+        std::vector<unsigned char> output(kChunk);
+        auto feed = [&](const char* data, size_t length, int flush) {
+            crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(length));
+            size_ += length;
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+            z.avail_in = static_cast<uInt>(length);
+            do {
+                z.next_out = output.data();
+                z.avail_out = static_cast<uInt>(output.size());
+                const int ret = deflate(&z, flush);
+                if (ret == Z_STREAM_ERROR) return false;
+                const auto n = static_cast<qint64>(output.size() - z.avail_out);
+                if (spliced_.write(reinterpret_cast<const char*>(output.data()), n) != n) return false;
+            } while (z.avail_out == 0 || (flush == Z_FINISH && z.avail_in > 0));
+            return true;
+        };
+        const std::string open = "<mergeCells count=\"" + std::to_string(merges_.count()) + "\">";
+        ok = ok && feed(tail_.data(), rowsEnd_, Z_NO_FLUSH) && feed(open.data(), open.size(), Z_NO_FLUSH) &&
+             merges_.file().seek(0);
+        char chunk[kChunk];
+        for (qint64 n; ok && (n = merges_.file().read(chunk, sizeof chunk)) != 0;)
+            ok = n > 0 && feed(chunk, static_cast<size_t>(n), Z_NO_FLUSH);
+        static constexpr char kClose[] = "</mergeCells>";
+        ok = ok && feed(kClose, sizeof kClose - 1, Z_NO_FLUSH) &&
+             feed(tail_.data() + rowsEnd_, tail_.size() - rowsEnd_, Z_FINISH);
+        deflateEnd(&z);
+        tail_.clear();
+        tail_.shrink_to_fit();
+        return ok;
+    }
+
+    zip_int64_t read(char* out, zip_uint64_t len)
+    {
+        if (rawLeft_ > 0) {
+            const zip_int64_t n = zip_fread(raw_, out, std::min<zip_uint64_t>(len, rawLeft_));
+            if (n <= 0) {
+                zip_error_set(&error_, ZIP_ER_READ, 0);
+                return -1;
+            }
+            rawLeft_ -= static_cast<zip_uint64_t>(n);
+            return n;
+        }
+        const qint64 n = spliced_.read(out, static_cast<qint64>(len));
+        if (n < 0) zip_error_set(&error_, ZIP_ER_READ, 0);
+        return n;
+    }
+
+    zip_t* in_;
+    zip_uint64_t index_;
+    MergeList& merges_;
+    zip_error_t error_{};
+    QTemporaryFile spliced_;  // deflated from the restart on
+    bool found_ = false;
+    zip_uint64_t keep_ = 0;  // bytes of the library's entry kept as they are
+    int usedBits_ = 0;       // bits of the next byte that still belong to the kept blocks
+    int lastByte_ = 0;
+    uLong crc_ = 0;          // of the data up to the restart, then of the whole entry
+    zip_uint64_t size_ = 0;  // likewise
+    std::string window_, tail_;
+    size_t rowsEnd_ = 0;  // in tail_, just after the end of the rows
+    zip_file_t* raw_ = nullptr;
+    zip_uint64_t rawLeft_ = 0;
+};
+
+// Puts the merged ranges into the sheet of the workbook at `path`: the sheet's entry is replaced
+// by the spliced one, the other entries are copied as they are. Returns the reason of a failure.
+QString insertMerges(const QByteArray& path, MergeList& merges)
+{
+    if (merges.count() == 0) return {};
+    if (!merges.flush()) return merges.file().errorString();
+    static constexpr char kSheet[] = "xl/worksheets/sheet1.xml";
+    int err = 0;
+    zip_t* in = zip_open(path.constData(), ZIP_RDONLY, &err);
+    if (!in) return QStringLiteral("không mở lại được bảng tính (%1)").arg(err);
+    zip_t* out = zip_open(path.constData(), 0, &err);
+    if (!out) {
+        zip_close(in);
+        return QStringLiteral("không mở lại được bảng tính (%1)").arg(err);
+    }
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const zip_int64_t index = zip_name_locate(in, kSheet, 0);
+    if (index < 0 || zip_stat_index(in, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
+        st.comp_method != ZIP_CM_DEFLATE) {
+        zip_discard(out);
+        zip_close(in);
+        return QStringLiteral("bảng tính không có trang tính");
+    }
+    SheetSplice sheet(in, static_cast<zip_uint64_t>(index), merges);
+    sheet.mtime = st.valid & ZIP_STAT_MTIME ? st.mtime : 0;
+    QString why = sheet.prepare();
+    zip_source_t* source = why.isEmpty() ? zip_source_function(out, &SheetSplice::callback, &sheet) : nullptr;
+    if (why.isEmpty() &&
+        (!source || zip_file_replace(out, static_cast<zip_uint64_t>(index), source, 0) < 0)) {
+        if (source) zip_source_free(source);
+        why = QString::fromUtf8(zip_strerror(out));
+    }
+    if (!why.isEmpty()) {
+        zip_discard(out);
+    } else if (zip_close(out) < 0) {
+        why = QString::fromUtf8(zip_strerror(out));
+        zip_discard(out);
+    }
+    zip_close(in);
+    return why;
+}
+
 struct Cell {
     int row, col, lastRow, lastCol;
     const PreparedItem* item;
@@ -146,6 +450,7 @@ public:
     {
     }
     bool stopped = false;
+    MergeList merges;
 
     lxw_error run(const QString& sheetName)
     {
@@ -190,21 +495,29 @@ public:
     }
 
 private:
-    // Sorted distinct edges (left and right, or top and bottom) of the cells of pages [from, to).
+    // Sorted distinct edges (left and right, or top and bottom) of the cells of pages [from, to),
+    // made distinct page by page: a page brings few new edges, and the list stays that small
+    // however many pages.
     std::vector<long> cellEdges(int from, int to, bool horizontal) const
     {
-        std::vector<long> e;
+        std::vector<long> all, page;
         for (int p = from; p < to; ++p) {
+            page.clear();
             const PageRef pg = r_.page(p);
             for (const PreparedItem& it : pg->items)
                 if (shows(r_, it)) {
-                    e.push_back(snap(horizontal ? it.rect.left() : it.rect.top()));
-                    e.push_back(snap(horizontal ? it.rect.right() : it.rect.bottom()));
+                    page.push_back(snap(horizontal ? it.rect.left() : it.rect.top()));
+                    page.push_back(snap(horizontal ? it.rect.right() : it.rect.bottom()));
                 }
+            std::sort(page.begin(), page.end());
+            page.erase(std::unique(page.begin(), page.end()), page.end());
+            if (std::includes(all.begin(), all.end(), page.begin(), page.end())) continue;
+            const auto middle = static_cast<std::ptrdiff_t>(all.size());
+            all.insert(all.end(), page.begin(), page.end());
+            std::inplace_merge(all.begin(), all.begin() + middle, all.end());
+            all.erase(std::unique(all.begin(), all.end()), all.end());
         }
-        std::sort(e.begin(), e.end());
-        e.erase(std::unique(e.begin(), e.end()), e.end());
-        return e;
+        return all;
     }
 
     int colOf(double mm) const
@@ -260,9 +573,8 @@ private:
         }
         for (Cell& c : cells) prepare(c);
         // The sheet is written in constant memory, so rows go out strictly in order: each row's
-        // height, then every cell covering it (a merge's other cells as formatted blanks, as the
-        // library itself fills them). A merge is registered on its last row, where only that
-        // row's blanks are still written; its earlier rows are already out and left as they are.
+        // height, then every cell covering it (a merge's other cells as formatted blanks, so that
+        // its borders show). A merge joins the list on its last row.
         for (int i = 0; i < nRows; ++i) {
             const lxw_row_t row = base + i;
             const double mm = (rowEdges[i + 1] - rowEdges[i]) * kGrid;
@@ -272,12 +584,10 @@ private:
                 if (o < 0) continue;
                 const Cell& c = cells[o];
                 if (cc != c.col) continue;
-                if (c.lastRow == i && (c.lastRow > c.row || c.lastCol > c.col)) {
-                    if (lxw_error e =
-                            worksheet_merge_range(ws, base + c.row, static_cast<lxw_col_t>(c.col), row,
-                                                  static_cast<lxw_col_t>(c.lastCol), "", c.format))
-                        return e;
-                }
+                if (c.lastRow == i && (c.lastRow > c.row || c.lastCol > c.col) &&
+                    !merges.add(base + c.row, static_cast<lxw_col_t>(c.col), row,
+                                static_cast<lxw_col_t>(c.lastCol)))
+                    return LXW_ERROR_CREATING_TMPFILE;
                 if (i == c.row) {
                     if (lxw_error e = write(ws, row, c)) return e;
                 } else {
@@ -447,6 +757,7 @@ bool exportXlsx(const PreparedReport& report, const QString& path, QString* erro
     }
     if (e != LXW_NO_ERROR) return fail(QString::fromUtf8(lxw_strerror(e)));
     if (closed != LXW_NO_ERROR) return fail(QString::fromUtf8(lxw_strerror(closed)));
+    if (const QString why = insertMerges(tmpName, w.merges); !why.isEmpty()) return fail(why);
     if (std::rename(tmpName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     tmp.setAutoRemove(false);

@@ -1,6 +1,7 @@
 // Exports of the sample book: the PDF holds the Vietnamese text, RTF and spreadsheet XML are
 // well formed and, when LibreOffice is installed, it opens them.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <zip.h>
 
 #include <QCoreApplication>
@@ -189,16 +190,19 @@ TEST_F(SampleExport, RtfIsWellFormed)
     reopenWithOffice(rtf, true);
 }
 
-// The entries of an .xlsx (a zip) that a test reads.
+// The entries of an .xlsx (a zip) that a test reads; nothing when the entry's size or checksum
+// is not that of its data.
 QByteArray zipEntry(const QString& path, const char* entry)
 {
     int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
     if (!z) return {};
     QByteArray out;
     if (zip_file_t* f = zip_fopen(z, entry, 0)) {
         char buf[65536];
-        for (zip_int64_t n; (n = zip_fread(f, buf, sizeof buf)) > 0;) out.append(buf, static_cast<int>(n));
+        zip_int64_t n;
+        while ((n = zip_fread(f, buf, sizeof buf)) > 0) out.append(buf, static_cast<int>(n));
+        if (n < 0) out.clear();
         zip_fclose(f);
     }
     zip_close(z);
@@ -340,6 +344,99 @@ TEST(ReportXlsx, MergeOverTwoRowsKeepsTheRowBesideIt)
     EXPECT_EQ(cells["B1"].first, "Nợ");
     EXPECT_EQ(cells["B2"].first, "Có");
     EXPECT_EQ(cells["C2"].first, "2");
+}
+
+// A grid of `rows` rows: forty 5 mm columns set by a framed header, and on every row twenty
+// framed boxes two columns wide, each a merged range (a number in the first, the rest empty).
+void setUpMergeGrid(Report& r, int rows)
+{
+    QByteArray xml = R"(<report><page width="210" height="297" left="5" top="5" right="5" bottom="5">
+      <pageHeader height="4">)";
+    for (int i = 0; i < 40; ++i)
+        xml +=
+            QStringLiteral(R"(<memo left="%1" width="5" height="4" frame="all"></memo>)").arg(i * 5).toUtf8();
+    xml += R"(</pageHeader><data name="D" dataset="rDS" height="4">)";
+    for (int i = 0; i < 20; ++i)
+        xml += QStringLiteral(R"(<memo left="%1" width="10" height="4" frame="all">%2</memo>)")
+                   .arg(i * 10)
+                   .arg(i == 0 ? QStringLiteral("[rDS.\"N\"]") : QString())
+                   .toUtf8();
+    xml += "</data></page></report>";
+    ASSERT_TRUE(r.loadFromData(xml));
+    auto source = std::make_shared<TableSource>(QStringList{"N"});
+    for (int i = 0; i < rows; ++i) source->addRow({i});
+    r.setDataSource("rDS", source);
+    ASSERT_TRUE(r.prepare());
+}
+
+// Merged ranges past what 16 bits count (80,000), and fewer: the sheet's count is the number of
+// its ranges, and the ranges are those of the rows, twenty on each, in row order. The sizes put
+// the end of the rows at different places in the library's deflated sheet.
+TEST(ReportXlsx, MergeCountPastSixteenBits)
+{
+    for (const int rows : {4000, 1, 37, 700}) {
+        SCOPED_TRACE(rows);
+        Report r;
+        setUpMergeGrid(r, rows);
+        QTemporaryDir dir;
+        const QString xlsx = dir.filePath("gop.xlsx");
+        QString err;
+        ASSERT_TRUE(exportXlsx(r.prepared(), xlsx, &err)) << err.toStdString();
+        QXmlStreamReader sh(zipEntry(xlsx, "xl/worksheets/sheet1.xml"));
+        qint64 count = -1, merges = 0;
+        QString first, last, dimension;
+        bool afterRows = false, ended = false;
+        while (!sh.atEnd()) {
+            const auto token = sh.readNext();
+            if (token == QXmlStreamReader::EndElement && sh.name() == QLatin1String("sheetData"))
+                afterRows = true;
+            if (token == QXmlStreamReader::EndElement && sh.name() == QLatin1String("worksheet"))
+                ended = true;
+            if (token != QXmlStreamReader::StartElement) continue;
+            if (sh.name() == QLatin1String("dimension")) dimension = sh.attributes().value("ref").toString();
+            if (sh.name() == QLatin1String("mergeCells")) {
+                EXPECT_TRUE(afterRows) << "the ranges follow the rows";
+                count = sh.attributes().value("count").toLongLong();
+            }
+            if (sh.name() == QLatin1String("mergeCell")) {
+                last = sh.attributes().value("ref").toString();
+                if (merges++ == 0) first = last;
+            }
+        }
+        ASSERT_FALSE(sh.hasError()) << sh.errorString().toStdString();
+        EXPECT_TRUE(ended) << "the sheet is whole";
+        EXPECT_EQ(merges, 20 * rows);
+        EXPECT_EQ(count, merges);
+        EXPECT_EQ(first, "A2:B2");  // row 1 is the header
+        const QString lastRow = dimension.mid(dimension.lastIndexOf(QRegularExpression("[A-Z]")) + 1);
+        EXPECT_EQ(last, QStringLiteral("AM%1:AN%1").arg(lastRow)) << dimension.toStdString();
+    }
+}
+
+// The heap held while the pages are written does not grow with them: four times the pages (and
+// the merged ranges) hold about what one time does.
+TEST(ReportXlsx, MemoryDoesNotGrowWithThePages)
+{
+    QTemporaryDir dir;
+    auto heldWhileWriting = [&](int rows) -> double {
+        Report r;
+        setUpMergeGrid(r, rows);
+        malloc_trim(0);
+        const size_t before = mallinfo2().uordblks;
+        size_t most = before;
+        QString err;
+        const auto sample = [&](int, int) {
+            most = std::max(most, mallinfo2().uordblks);
+            return true;
+        };
+        EXPECT_TRUE(
+            exportXlsx(r.prepared(), dir.filePath("gop.xlsx"), &err, QStringLiteral("Báo cáo"), sample))
+            << err.toStdString();
+        return double(most - before) / (1 << 20);
+    };
+    const double once = heldWhileWriting(1000), fourTimes = heldWhileWriting(4000);
+    // Held in a list, the 60,000 more ranges would be about 2 MB more.
+    EXPECT_LT(fourTimes, once + 0.75) << once << " MB for 15 pages, " << fourTimes << " MB for 57";
 }
 
 TEST_F(SampleExport, FailedExportLeavesThePreviousFile)
