@@ -347,6 +347,53 @@ TEST_F(Entries008, AVoucherDeletedWhileItsLinesAreListedIsSkippedWhole)
     EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_H WHERE MA_CT = 'D08'"), 2);
 }
 
+TEST_F(Entries008, KeysAndNumbersFollowTheListsOrder)
+{
+    // a voucher of three drawings listed first, its middle line leaving the journal while the list is shown
+    const std::map<QString, QString> co{{"MA_CO2", "12"}, {"MA_CO3", "6001"}, {"MA_NV", "1"}};
+    const auto keys = voucher(
+        QDate(2026, 5, 10),
+        {{"661211", "461211", 10, co}, {"661211", "461211", 20, co}, {"661211", "461211", 30, co}}, 0, "V0");
+    const qint64 g = value("SELECT GEN_ID(G_ID, 0) FROM RDB$DATABASE").toLongLong();
+    create([&](int i) {
+        if (i == 0) dm->Cnn.execute("DELETE FROM CTKT_D WHERE STT_REC0 = :K", {{"K", fb::Value(keys[1])}});
+        return 1;
+    });
+    // each voucher takes the next key, then its lines one each, in the list's order (keys counted from
+    // the generator's value before the run: 9 taken)
+    EXPECT_EQ(value("SELECT GEN_ID(G_ID, 0) FROM RDB$DATABASE").toLongLong() - g, 9);
+    EXPECT_EQ(rows("SELECT H.STT_REC - G.V, H.SO_CT, O.SO_CT, D.STT_REC0 - G.V, CAST(D.TIEN AS BIGINT) "
+                   "FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC JOIN CTKT_H O "
+                   "ON CAST(O.STT_REC AS VARCHAR(20)) = H.RECOLD "
+                   "CROSS JOIN (SELECT GEN_ID(G_ID, 0) - 9 AS V FROM RDB$DATABASE) G WHERE H.MA_CT = 'D08' "
+                   "ORDER BY D.STT_REC0"),
+              (QStringList{"1|1|V0|2|10", "1|1|V0|3|30", "4|2|V1|5|5000000", "6|3|V2|7|2000000",
+                           "8|4|V3|9|-300000"}));
+}
+
+TEST_F(Entries008, ListedLinesOfTwoYearsAreNumberedInEachYear)
+{
+    dm->Cnn.executeProcedure("PNAMMOI", {{"PNAM", 2027}});
+    dm->Cnn.execute("UPDATE OR INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (2027, '461211', 'N00812')");
+    const std::map<QString, QString> co{{"MA_CO2", "12"}, {"MA_CO3", "6001"}, {"MA_NV", "1"}};
+    const auto w = voucher(QDate(2027, 5, 10), {{"661211", "461211", 700, co}}, 0, "W1");
+    dm->Cnn.execute("UPDATE CTKT_D SET NAM = 2027 WHERE STT_REC0 = :K", {{"K", fb::Value(w[0])}});
+    dm->Cnn.execute("UPDATE CTKT_H SET NAM = 2027 WHERE SO_CT = 'W1'");
+    dm->Cnn.selectOne("SELECT SO_DONG FROM PDK0082(2026, 5, 5, 'T')");
+    dm->Cnn.selectOne("SELECT SO_DONG FROM PDK0082(2027, 5, 5, 'U')");
+    dm->Cnn.execute("UPDATE TMPDK0082 SET IDRANDOM = 'T' WHERE IDRANDOM = 'U'");
+    const qint64 g = value("SELECT GEN_ID(G_ID, 0) FROM RDB$DATABASE").toLongLong();
+    dm->Cnn.executeProcedure("PDK008DK", {{"PIDRD", QStringLiteral("T")}});
+    EXPECT_EQ(value("SELECT GEN_ID(G_ID, 0) FROM RDB$DATABASE").toLongLong() - g, 8);
+    EXPECT_EQ(rows("SELECT H.NAM, D.NAM, H.SO_CT, O.SO_CT, H.STT_REC - G.V, D.STT_REC0 - G.V "
+                   "FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC JOIN CTKT_H O "
+                   "ON CAST(O.STT_REC AS VARCHAR(20)) = H.RECOLD "
+                   "CROSS JOIN (SELECT GEN_ID(G_ID, 0) - 8 AS V FROM RDB$DATABASE) G WHERE H.MA_CT = 'D08' "
+                   "ORDER BY D.STT_REC0"),
+              (QStringList{"2026|2026|1|V1|1|2", "2026|2026|2|V2|3|4", "2026|2026|3|V3|5|6",
+                           "2027|2027|1|W1|7|8"}));
+}
+
 TEST_F(Entries008, ALongRangeListsTheLinesItsMonthsListOneByOne)
 {
     // a range of a month or two reads the vouchers by date, a longer one the source accounts' lines
