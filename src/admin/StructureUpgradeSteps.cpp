@@ -29,6 +29,10 @@ const std::vector<StructureUpgradeStep>& structureUpgradeSteps()
          [](fb::Services& server, const QString& database) {
              server.setPageBuffers(database, kPageBuffers);
          }},
+        // the book's reads add its rows up by key and sort them themselves; every row written paid
+        // for a key that carries the row's text (a third of the book's time on a busy year)
+        {4, QStringLiteral("Xóa chỉ mục IX_TMPSOTGX_CT"),
+         [](fb::Connection& c) { dropIndexIfExists(c, QStringLiteral("IX_TMPSOTGX_CT")); }},
     };
     return steps;
 }

@@ -202,6 +202,9 @@ TEST_F(StructureUpgradeTest, ShippedStepsLightenTheJournalAndSetThePageCache)
                 c.execute("CREATE INDEX IX_CTKT_D_TK_NO_1 ON CTKT_D (NAM, TK_NO, MA_NO1)");
                 c.execute("CREATE INDEX IX_CTKT_D_TK_CO_1 ON CTKT_D (NAM, TK_CO, MA_CO1)");
             }
+            c.execute(
+                "CREATE INDEX IX_TMPSOTGX_CT ON TMPSOTGX (STT_REC, NGAY_CT, SO_CT, SO_CTGS, NOI_DUNG, "
+                "TK_DU)");
         }
         ASSERT_TRUE(start(structureUpgradeSteps())) << messages().join("\n").toStdString();
         EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
@@ -209,9 +212,11 @@ TEST_F(StructureUpgradeTest, ShippedStepsLightenTheJournalAndSetThePageCache)
         fb::Connection& c = *w;
         EXPECT_FALSE(indexExists(c, "IX_CTKT_D_TK_NO_1"));
         EXPECT_FALSE(indexExists(c, "IX_CTKT_D_TK_CO_1"));
+        EXPECT_FALSE(indexExists(c, "IX_TMPSOTGX_CT"));
         EXPECT_EQ(pageBuffers(c), kPageBuffers);
-        EXPECT_EQ(
-            c.selectOne("SELECT COUNT(*) FROM STRUCTURE_STEPS WHERE STEP IN (1, 2, 3)")->value(0).toInt64(),
-            3);
+        EXPECT_EQ(c.selectOne("SELECT COUNT(*) FROM STRUCTURE_STEPS WHERE STEP IN (1, 2, 3, 4)")
+                      ->value(0)
+                      .toInt64(),
+                  4);
     }
 }
