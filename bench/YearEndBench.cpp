@@ -195,8 +195,8 @@ int main(int argc, char** argv)
         // engine collects what it meets) clears them before each timed step, so that no step pays for
         // the garbage of the one before it.
         auto settle = [&] {
-            for (const char* table : {"CTKT_H", "CTKT_D"})
-                (void)c.selectOne(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
+            for (const char* sql : {"SELECT COUNT(*) FROM CTKT_H", "SELECT COUNT(*) FROM CTKT_D"})
+                (void)c.selectOne(QString::fromLatin1(sql));
         };
         auto run008 = [&](int m1, int m2) {
             // a run tag of its own, as the form draws one per run

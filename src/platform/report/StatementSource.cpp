@@ -234,8 +234,8 @@ void write(SpoolOut& o, Put put, const Raw& v, fb::Statement& st, int c)
 
 }  // namespace
 
-// The rows past those in memory: blocks of kBlockRows rows in the file, the last block being read
-// held until it is full.
+// The rows past those in memory: blocks of kBlockRows rows in the file; the block being fetched is
+// held in memory until it is full.
 struct StatementSource::Spool {
     struct Block {
         qint64 offset = 0;
