@@ -7,8 +7,9 @@
 // Then the whole path of the longest book an accountant prints: a generated year
 // (VUK_BENCH_LINES lines, default 1,000,000; 0 skips it), the cash book 10220 and the book of one
 // account 10160 for account 1111 and the whole year, each chosen in the report catalogue and run by
-// its form up to the preview handler (as the tests collect it), then the first page painted as the
-// preview shows it, the PDF and the .xlsx. Each step prints its wall and CPU time and its own peak
+// its form up to the preview handler (as the tests collect it): the first page painted as the
+// preview shows it, as soon as it is laid out while the rest are, then the prepared pages, the PDF and
+// the .xlsx. Each step prints its wall and CPU time and its own peak
 // memory, beside the plain SQL floor of the rows (book-of-one-account.sql) and the load.
 // VUK_BENCH_OUT=<folder> keeps the files written; VUK_BENCH_PAGES_IN_MEMORY=<n> sets how many pages a
 // report holds before it moves them to its temporary file, VUK_BENCH_ROWS_IN_MEMORY=<n> how many rows
@@ -308,6 +309,11 @@ void wholePath(long long lines)
             f.TFTG21->cxRadioGroup1->setItemIndex(3);  // the year
             f.TFTG21->cxRadioGroup1Click();
             Step click;
+            // The preview shows the first page as soon as it is laid out, while the rest are.
+            TBASERPForm::setFirstPageHandler([&](TBASERPForm&, const rpt::PreparedReport& r) {
+                const QImage first = rpt::renderPage(r, 0, 96);
+                click.print("click to first page (painted, 96 dpi)");
+            });
             TBASERPForm::setPreviewHandler([&](TBASERPForm&, const rpt::PreparedReport& r) {
                 click.print("click to prepared pages", QStringLiteral("%1 pages").arg(r.pageCount()));
                 {
@@ -315,7 +321,6 @@ void wholePath(long long lines)
                     const QImage first = rpt::renderPage(r, 0, 96);
                     s.print("first page painted (96 dpi)");
                 }
-                click.print("click to first page");
                 const QString base = QStringLiteral("%1/book%2").arg(out).arg(rid);
                 {
                     Step s;
@@ -339,6 +344,7 @@ void wholePath(long long lines)
             });
             if (!f.cmdChap_NhanClick()) std::printf("the form refused\n");
             TBASERPForm::setPreviewHandler({});
+            TBASERPForm::setFirstPageHandler({});
             (void)f.rp.takePrepared();  // the pages go: the reads below start from the form's rows alone
             // The form's reads alone, again, with the parameters the click set, beside the same rows
             // read as before (every column into a dataset), in turn; "held" is the heap the rows keep.

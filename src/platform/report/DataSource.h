@@ -11,7 +11,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <exception>
 #include <memory>
+#include <stdexcept>
 
 #include "platform/report/Value.h"
 
@@ -35,11 +37,25 @@ public:
     virtual Value cell(int row, int field) const;
     // The engine prints a row of this source (a detail that re-runs per master row follows it).
     virtual void rowReached(int /*row*/) {}
+    // A source still reading its rows (rows arrive while the report is laid out) says whether `row`
+    // exists, reading up to it when it must; its rowCount() reads to the end first. A source failing
+    // while it reads throws SourceError.
+    virtual bool hasRow(int row) const { return row >= 0 && row < rowCount(); }
+    virtual bool countKnown() const { return true; }
+    // The preparation is over: a source still reading reads the rest (complete) or stops (not).
+    virtual void endReading(bool /*complete*/) {}
     // Case-insensitive; -1 when the source has no such field.
     virtual int fieldIndex(const QString& name) const;
 
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
     QVariant value(int row, const QString& field) const;
+};
+
+// A source could not read its rows while the report was laid out; `cause` is what it met (a database
+// error, kept for the caller to show as it shows any other).
+struct SourceError : std::runtime_error {
+    SourceError(const std::string& what, std::exception_ptr cause) : std::runtime_error(what), cause(cause) {}
+    std::exception_ptr cause;
 };
 
 // In-memory table: columns and rows of QVariant; used by tests and small forms.

@@ -397,6 +397,7 @@ void Engine::run(PreparedReport* out)
     out->clear();
     setup(out);
     bindAll();
+    for (const auto& p : tpl_.pages) sheets_ = sheets_ || p->nUp > 1;
     if (!usesTotalPages_) {
         pass();
     } else if (planLateTotal()) {
@@ -429,10 +430,12 @@ void Engine::twoPasses()
     deferring_ = false;
     totalPages_ = 0;
     out_->setCounting(true);
+    counting_ = true;
     pass();
     totalPages_ = out_->pageCount();
     restart();
     out_->setCounting(false);
+    counting_ = false;
     pass();
 }
 
@@ -559,6 +562,8 @@ double Engine::columnX() const
 
 void Engine::startPage(bool first)
 {
+    if (options_.pageDone && !counting_ && !sheets_ && out_->pageCount() > 0)
+        (*options_.pageDone)(out_->pageCount());
     out_->addPage(QSizeF(page_->width, page_->height), page_->landscape);
     pageOrigin_.push_back(page_);
     pageIndex_ = out_->pageCount() - 1;
@@ -671,26 +676,22 @@ QString Engine::keyOf(int slot, int row, const QStringList& fields)
     return key;
 }
 
-std::vector<int> Engine::rowsFor(const Band& d, int slot)
+RowList Engine::rowsFor(const Band& d, int slot)
 {
-    const int n = slots_[slot].ds->rowCount();
-    std::vector<int> rows;
-    if (d.masterFields.isEmpty() || !d.master) {
-        rows.resize(n);
-        for (int i = 0; i < n; ++i) rows[i] = i;
-        return rows;
-    }
+    const DataSource* src = slots_[slot].ds;
+    if (d.masterFields.isEmpty() || !d.master) return RowList(src);
     const int ms = slotOf(d.master->dataSet);
-    if (ms < 0 || slots_[ms].ds->rowCount() == 0) return rows;
+    if (ms < 0 || !slots_[ms].has(0)) return {};
     auto it = detailIndex_.find(&d);
     if (it == detailIndex_.end()) {
         QHash<QString, std::vector<int>> index;
+        const int n = src->rowCount();
         for (int r = 0; r < n; ++r) index[keyOf(slot, r, d.detailFields)].push_back(r);
         it = detailIndex_.insert(&d, std::move(index));
     }
     auto hit = it->constFind(keyOf(ms, slots_[ms].cursor, d.masterFields));
-    if (hit != it->constEnd()) rows = *hit;
-    return rows;
+    if (hit != it->constEnd()) return RowList(*hit);
+    return {};
 }
 
 bool Engine::anyDetailRows(const Band& d)
@@ -713,26 +714,26 @@ void Engine::runData(const Band& d, const std::vector<const Band*>& groups)
         warn(QStringLiteral("dải %1: không có nguồn dữ liệu '%2'").arg(d.name, d.dataSet));
         return;
     }
-    const std::vector<int> rows = rowsFor(d, slot);
+    const RowList rows = rowsFor(d, slot);
     if (rows.empty()) return;
     Slot& s = slots_[slot];
     const size_t depth = repeat_.size();
     if (d.header && d.header->visible) {
-        precompute(*d.header, d, slot, rows, 0, rows.size());
-        s.cursor = rows.front();
+        precompute(*d.header, d, slot, rows, 0, kAllRows);
+        s.cursor = rows[0];
         showBand(*d.header, true);
         if (d.header->reprintOnNewPage) repeat_.push_back(d.header.get());
     }
-    runLevel(d, slot, groups, 0, rows, 0, rows.size());
+    runLevel(d, slot, groups, 0, rows, 0, kAllRows);
     repeat_.resize(depth);
     if (d.footer && d.footer->visible) {
-        s.cursor = rows.back();
+        s.cursor = rows[rows.size() - 1];
         showBand(*d.footer, true);
     }
 }
 
 void Engine::runLevel(const Band& d, int slot, const std::vector<const Band*>& groups, size_t level,
-                      const std::vector<int>& rows, size_t b, size_t e)
+                      const RowList& rows, size_t b, size_t e)
 {
     if (level == groups.size()) {
         printRows(d, slot, rows, b, e);
@@ -741,11 +742,11 @@ void Engine::runLevel(const Band& d, int slot, const std::vector<const Band*>& g
     const Band& g = *groups[level];
     int& cursor = slots_[slot].cursor;
     size_t i = b;
-    while (i < e) {
+    while (i < e && rows.has(i)) {
         cursor = rows[i];
         const Value v = evaluate(*g.conditionExpr);
         size_t j = i + 1;
-        for (; j < e; ++j) {
+        for (; j < e && rows.has(j); ++j) {
             cursor = rows[j];
             if (evaluate(*g.conditionExpr).compare(v) != 0) break;
         }
@@ -768,10 +769,10 @@ void Engine::runLevel(const Band& d, int slot, const std::vector<const Band*>& g
     }
 }
 
-void Engine::printRows(const Band& d, int slot, const std::vector<int>& rows, size_t b, size_t e)
+void Engine::printRows(const Band& d, int slot, const RowList& rows, size_t b, size_t e)
 {
     int& cursor = slots_[slot].cursor;
-    for (size_t i = b; i < e; ++i) {
+    for (size_t i = b; i < e && rows.has(i); ++i) {
         cursor = rows[i];
         if (d.visibleIf && !holds(d.visibleIf)) continue;  // its details go with it
         if (!d.printIfDetailEmpty && !d.details.empty() && !anyDetailRows(d)) continue;
@@ -1166,15 +1167,14 @@ void Engine::resetAggregates(const Band& b)
     for (int id : *it) clearAgg(aggs_[id]);
 }
 
-void Engine::precompute(const Band& header, const Band& d, int slot, const std::vector<int>& rows, size_t b,
-                        size_t e)
+void Engine::precompute(const Band& header, const Band& d, int slot, const RowList& rows, size_t b, size_t e)
 {
     auto it = precomputeFor_.constFind(&header);
     if (it == precomputeFor_.constEnd()) return;
     for (int id : *it) clearAgg(aggs_[id]);
     int& cursor = slots_[slot].cursor;
     const int saved = cursor;
-    for (size_t i = b; i < e; ++i) {
+    for (size_t i = b; i < e && rows.has(i); ++i) {
         cursor = rows[i];
         if (d.visibleIf && !holds(d.visibleIf)) continue;
         for (int id : *it) {
@@ -1192,8 +1192,9 @@ void Engine::precompute(const Band& header, const Band& d, int slot, const std::
                 if (ds < 0) continue;
                 int& dc = slots_[ds].cursor;
                 const int dsaved = dc;
-                for (int r : rowsFor(*x, ds)) {
-                    dc = r;
+                const RowList detail = rowsFor(*x, ds);
+                for (size_t k = 0; detail.has(k); ++k) {
+                    dc = detail[k];
                     if (!x->visibleIf || holds(x->visibleIf)) accumulateOne(a);
                 }
                 dc = dsaved;
@@ -1215,7 +1216,7 @@ Value Engine::fieldByName(const QString& source, const QString& field)
     if (s < 0) return Value();
     const Slot& sl = slots_[s];
     const int f = sl.ds->fieldIndex(field);
-    if (f < 0 || sl.cursor < 0 || sl.cursor >= sl.ds->rowCount()) return Value();
+    if (f < 0 || !sl.has(sl.cursor)) return Value();
     return sl.read(sl.cursor, f);
 }
 
@@ -1280,7 +1281,7 @@ Value Engine::field(const ExprNode& n)
 {
     if (n.slot < 0 || n.index < 0) return Value();
     const Slot& s = slots_[n.slot];
-    if (s.cursor < 0 || s.cursor >= s.ds->rowCount()) return Value();
+    if (!s.has(s.cursor)) return Value();
     return s.read(s.cursor, n.index);
 }
 

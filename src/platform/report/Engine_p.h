@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QImage>
 #include <QSet>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,7 +31,30 @@ class LateRules;
 struct EngineOptions {
     const QHash<QString, BeforePrint>* hooks = nullptr;  // key: upper-cased object name
     QStringList* problems = nullptr;                     // set: check the layout into it
+    // Called with the number of pages finished each time a page is finished for good (never while
+    // counting pages, nor when pages are put together on sheets at the end); it may throw to stop.
+    const std::function<void(int)>* pageDone = nullptr;
 };
+
+// The rows a data band prints: a list (a detail's rows for its master row), or every row of its
+// source in order, which a source still reading may not have yet: has() reads up to the row asked.
+class RowList {
+public:
+    RowList() = default;
+    explicit RowList(std::vector<int> rows) : rows_(std::move(rows)) {}
+    explicit RowList(const DataSource* all) : all_(all) {}
+    bool has(size_t i) const { return all_ ? all_->hasRow(static_cast<int>(i)) : i < rows_.size(); }
+    bool empty() const { return !has(0); }
+    int operator[](size_t i) const { return all_ ? static_cast<int>(i) : rows_[i]; }
+    // Every row of a source still reading is read first.
+    size_t size() const { return all_ ? static_cast<size_t>(all_->rowCount()) : rows_.size(); }
+
+private:
+    std::vector<int> rows_;
+    const DataSource* all_ = nullptr;
+};
+// As the end of a range: up to the last row, however many there turn out to be.
+constexpr size_t kAllRows = static_cast<size_t>(-1);
 
 class Engine : public EvalContext {
 public:
@@ -49,7 +73,15 @@ private:
         DataSource* ds = nullptr;
         int cursor = 0;
         std::vector<FieldKind> kinds;  // per field: whether texts are numbers or dates
+        mutable int known = 0;         // rows known to exist
         Value read(int row, int field) const;
+        bool has(int row) const
+        {
+            if (row >= 0 && row < known) return true;
+            if (!ds->hasRow(row)) return false;
+            known = row + 1;
+            return true;
+        }
     };
     struct Agg {
         const ExprNode* node = nullptr;
@@ -98,10 +130,10 @@ private:
     void runItem(const Band& b);
     void runData(const Band& d, const std::vector<const Band*>& groups);
     void runLevel(const Band& d, int slot, const std::vector<const Band*>& groups, size_t level,
-                  const std::vector<int>& rows, size_t b, size_t e);
-    void printRows(const Band& d, int slot, const std::vector<int>& rows, size_t b, size_t e);
+                  const RowList& rows, size_t b, size_t e);
+    void printRows(const Band& d, int slot, const RowList& rows, size_t b, size_t e);
     bool anyDetailRows(const Band& d);
-    std::vector<int> rowsFor(const Band& d, int slot);
+    RowList rowsFor(const Band& d, int slot);
     QString keyOf(int slot, int row, const QStringList& fields);
 
     void showBand(const Band& b, bool inColumn);
@@ -119,8 +151,7 @@ private:
     void accumulate(const Band& b);
     void accumulateOne(Agg& a);
     static void clearAgg(Agg& a);
-    void precompute(const Band& header, const Band& d, int slot, const std::vector<int>& rows, size_t b,
-                    size_t e);
+    void precompute(const Band& header, const Band& d, int slot, const RowList& rows, size_t b, size_t e);
     void moveTo(int slot, int row);
     void composeSheets();
     void checkItems(const Band& b, const std::vector<PreparedItem>& items);
@@ -159,6 +190,8 @@ private:
     QImage measureDevice_;
     std::vector<std::unique_ptr<QFontMetricsF>> metrics_;
     bool usesTotalPages_ = false;
+    bool counting_ = false;  // the first of two passes: its pages are dropped
+    bool sheets_ = false;    // template pages put together on sheets once laid out
     // One pass leaving the total of pages to be filled in: the rules of the objects waiting for it.
     bool deferring_ = false;
     std::shared_ptr<LateRules> late_;

@@ -120,6 +120,7 @@ void paintPage(QPainter* p, const PreparedReport& rep, int page, QPointF origin,
     p->setRenderHint(QPainter::Antialiasing, true);
     p->setRenderHint(QPainter::TextAntialiasing, true);
     for (const PreparedItem& it : pg->items) {
+        if (it.pending >= 0) continue;  // shown once the total of pages is known
         static const ItemLook none;
         const ItemLook& L = it.look >= 0 ? rep.look(it.look) : none;
         const QRectF r = m.rect(it.rect);

@@ -10,7 +10,8 @@ namespace rpt {
 
 // Paints page `page` with its top-left corner at `originPx` (device pixels); dpiX/dpiY are the
 // device's resolution (the painter's device's logical DPI when 0). A page that cannot be read back
-// from the pages' file throws PageFileError before anything is drawn, the painter as it was.
+// from the pages' file throws PageFileError before anything is drawn, the painter as it was. An item
+// still waiting for the total of pages (the report is still being laid out) is not drawn.
 void paintPage(QPainter* painter, const PreparedReport& report, int page, QPointF originPx = {},
                double dpiX = 0, double dpiY = 0);
 

@@ -94,21 +94,20 @@ public:
     }
     int pageAt(int y) const
     {
-        const PreparedReport& r = dlg_->report_;
         int top = kGap;
-        for (int k = 0; k < r.pageCount(); ++k) {
+        for (int k = 0; k < dlg_->pages(); ++k) {
             top += pageSize(k).height() + kGap;
             if (y < top) return k;
         }
-        return r.pageCount() - 1;
+        return dlg_->pages() - 1;
     }
     void relayout()
     {
-        const PreparedReport& r = dlg_->report_;
+        const int pages = dlg_->pages();
         int w = 0, h = kGap;
-        if (r.pageCount() > 0) {
+        if (pages > 0) {
             if (dlg_->continuous_) {
-                for (int k = 0; k < r.pageCount(); ++k) {
+                for (int k = 0; k < pages; ++k) {
                     w = std::max(w, pageSize(k).width());
                     h += pageSize(k).height() + kGap;
                 }
@@ -127,13 +126,14 @@ protected:
         QPainter p(this);
         p.fillRect(e->rect(), palette().color(QPalette::Dark));
         const PreparedReport& r = dlg_->report_;
-        if (r.pageCount() == 0) {
+        if (dlg_->pages() == 0) {
             p.setPen(Qt::white);
-            p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Báo cáo không có trang nào"));
+            if (!dlg_->preparing_)
+                p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Báo cáo không có trang nào"));
             return;
         }
         const int first = dlg_->continuous_ ? 0 : dlg_->page_;
-        const int last = dlg_->continuous_ ? r.pageCount() - 1 : dlg_->page_;
+        const int last = dlg_->continuous_ ? dlg_->pages() - 1 : dlg_->page_;
         int top = pageTop(first);
         for (int i = first; i <= last; ++i) {
             const QSize s = pageSize(i);
@@ -209,18 +209,18 @@ PreviewDialog::PreviewDialog(const PreparedReport& report, QWidget* parent) : QD
         bar->addWidget(b);
         return b;
     };
-    button(QStringLiteral("In"), QStringLiteral("In báo cáo"), QKeySequence(Qt::CTRL | Qt::Key_P),
-           &PreviewDialog::print);
+    waiting_.push_back(button(QStringLiteral("In"), QStringLiteral("In báo cáo"),
+                              QKeySequence(Qt::CTRL | Qt::Key_P), &PreviewDialog::print));
     button(QStringLiteral("Trang in"), QStringLiteral("Thiết lập trang in"),
            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), &PreviewDialog::pageSetup);
-    button(QStringLiteral("Xuất PDF"), QStringLiteral("Xuất ra tệp PDF"), QKeySequence(Qt::CTRL | Qt::Key_D),
-           &PreviewDialog::exportPdf);
-    button(QStringLiteral("Xuất RTF"), QStringLiteral("Xuất ra tệp RTF"), QKeySequence(Qt::CTRL | Qt::Key_R),
-           &PreviewDialog::exportRtf);
-    button(QStringLiteral("Xuất Excel"), QStringLiteral("Xuất ra bảng tính Excel (.xlsx)"),
-           QKeySequence(Qt::CTRL | Qt::Key_E), &PreviewDialog::exportXlsx);
-    button(QStringLiteral("Xuất XML"), QStringLiteral("Xuất ra bảng tính XML"), QKeySequence(),
-           &PreviewDialog::exportSpreadsheet);
+    waiting_.push_back(button(QStringLiteral("Xuất PDF"), QStringLiteral("Xuất ra tệp PDF"),
+                              QKeySequence(Qt::CTRL | Qt::Key_D), &PreviewDialog::exportPdf));
+    waiting_.push_back(button(QStringLiteral("Xuất RTF"), QStringLiteral("Xuất ra tệp RTF"),
+                              QKeySequence(Qt::CTRL | Qt::Key_R), &PreviewDialog::exportRtf));
+    waiting_.push_back(button(QStringLiteral("Xuất Excel"), QStringLiteral("Xuất ra bảng tính Excel (.xlsx)"),
+                              QKeySequence(Qt::CTRL | Qt::Key_E), &PreviewDialog::exportXlsx));
+    waiting_.push_back(button(QStringLiteral("Xuất XML"), QStringLiteral("Xuất ra bảng tính XML"),
+                              QKeySequence(), &PreviewDialog::exportSpreadsheet));
     bar->addSpacing(16);
     button(QStringLiteral("|<"), QStringLiteral("Trang đầu"), QKeySequence(Qt::CTRL | Qt::Key_Home),
            &PreviewDialog::firstPage);
@@ -228,10 +228,10 @@ PreviewDialog::PreviewDialog(const PreparedReport& report, QWidget* parent) : QD
            &PreviewDialog::priorPage);
     bar->addWidget(new QLabel(QStringLiteral("Trang"), this));
     pageBox_ = new QSpinBox(this);
-    pageBox_->setRange(1, std::max(1, report.pageCount()));
+    pageBox_->setRange(1, std::max(1, pages()));
     connect(pageBox_, &QSpinBox::valueChanged, this, [this](int v) { setCurrentPage(v - 1); });
     bar->addWidget(pageBox_);
-    pageCountLabel_ = new QLabel(QStringLiteral("/ %1").arg(report.pageCount()), this);
+    pageCountLabel_ = new QLabel(QStringLiteral("/ %1").arg(pages()), this);
     bar->addWidget(pageCountLabel_);
     button(QStringLiteral(">"), QStringLiteral("Trang sau"), QKeySequence(Qt::Key_PageDown),
            &PreviewDialog::nextPage);
@@ -253,8 +253,8 @@ PreviewDialog::PreviewDialog(const PreparedReport& report, QWidget* parent) : QD
                                QKeySequence(Qt::CTRL | Qt::Key_L), [this] { setContinuous(!continuous_); });
     continuousButton_->setCheckable(true);
     continuousButton_->setChecked(continuous_);
-    button(QStringLiteral("Tìm"), QStringLiteral("Tìm chữ"), QKeySequence(Qt::CTRL | Qt::Key_F),
-           &PreviewDialog::showFind);
+    waiting_.push_back(button(QStringLiteral("Tìm"), QStringLiteral("Tìm chữ"),
+                              QKeySequence(Qt::CTRL | Qt::Key_F), &PreviewDialog::showFind));
     bar->addStretch(1);
     button(QStringLiteral("Đóng"), QStringLiteral("Đóng cửa sổ xem"), QKeySequence(), &QDialog::accept);
 
@@ -290,7 +290,10 @@ PreviewDialog::PreviewDialog(const PreparedReport& report, QWidget* parent) : QD
     pl->addWidget(progress_, 1);
     auto* stop = new QPushButton(QStringLiteral("Dừng"), progressBar_);
     stop->setObjectName(QStringLiteral("btnStop"));
-    connect(stop, &QPushButton::clicked, this, [this] { stopAsked_ = true; });
+    connect(stop, &QPushButton::clicked, this, [this] {
+        stopAsked_ = true;
+        if (preparing_) reject();  // a report not laid out to its end is not kept
+    });
     pl->addWidget(stop);
     progressBar_->hide();
 
@@ -347,8 +350,8 @@ QPrinter& PreviewDialog::printer()
 
 void PreviewDialog::setCurrentPage(int page)
 {
-    if (report_.pageCount() == 0) return;
-    page = std::clamp(page, 0, report_.pageCount() - 1);
+    if (pages() == 0) return;
+    page = std::clamp(page, 0, pages() - 1);
     const bool changed = page != page_;
     page_ = page;
     {
@@ -413,7 +416,7 @@ void PreviewDialog::zoomChosen(int index)
 
 void PreviewDialog::relayout()
 {
-    if (fitMode_ != 0 && report_.pageCount() > 0) {
+    if (fitMode_ != 0 && pages() > 0) {
         const double screenDpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
         const QSizeF mm = report_.pageSize(page_);
         const QSize viewSize = scroll_->viewport()->size() - QSize(2 * kGap + 4, 2 * kGap + 4);
@@ -427,7 +430,7 @@ void PreviewDialog::relayout()
 
 void PreviewDialog::scrolled()
 {
-    if (!continuous_ || report_.pageCount() == 0) return;
+    if (!continuous_ || pages() == 0) return;
     const int y = scroll_->verticalScrollBar()->value() + scroll_->viewport()->height() / 3;
     const int p = view_->pageAt(y);
     if (p != page_) {
@@ -439,7 +442,7 @@ void PreviewDialog::scrolled()
 
 bool PreviewDialog::find(const QString& text, bool backwards)
 {
-    if (text.isEmpty() || report_.pageCount() == 0) return false;
+    if (text.isEmpty() || pages() == 0 || preparing_) return false;
     try {
         return findFrom(text, backwards);
     } catch (const PageFileError& e) {
@@ -479,6 +482,37 @@ bool PreviewDialog::findFrom(const QString& text, bool backwards)
     return false;
 }
 
+void PreviewDialog::setPagesDone(int done)
+{
+    const bool first = !preparing_;
+    preparing_ = true;
+    done_ = std::clamp(done, 0, report_.pageCount());
+    if (first) {
+        for (QWidget* w : waiting_) w->setEnabled(false);
+        findBar_->hide();
+        progressLabel_->setText(QStringLiteral("Đang chuẩn bị báo cáo"));
+        progress_->setRange(0, 0);  // the number of pages is not known yet
+        progressBar_->show();
+    }
+    pageBox_->setRange(1, std::max(1, done_));
+    pageCountLabel_->setText(QStringLiteral("/ %1…").arg(done_));
+    progressLabel_->setText(QStringLiteral("Đang chuẩn bị báo cáo: %1 trang").arg(done_));
+    if (page_ >= done_) page_ = std::max(0, done_ - 1);  // the pages were laid out again
+    if (continuous_ || first) relayout();
+}
+
+void PreviewDialog::setPrepared()
+{
+    if (!preparing_) return;
+    preparing_ = false;
+    for (QWidget* w : waiting_) w->setEnabled(true);
+    progressBar_->hide();
+    pageBox_->setRange(1, std::max(1, pages()));
+    pageCountLabel_->setText(QStringLiteral("/ %1").arg(pages()));
+    setCurrentPage(page_);
+    relayout();  // the texts that waited for the total of pages show now
+}
+
 void PreviewDialog::showFind()
 {
     findBar_->show();
@@ -503,7 +537,7 @@ bool PreviewDialog::eventFilter(QObject* watched, QEvent* e)
         }
         if (!continuous_ && dy != 0) {
             QScrollBar* sb = scroll_->verticalScrollBar();
-            if (dy < 0 && sb->value() >= sb->maximum() && page_ + 1 < report_.pageCount()) {
+            if (dy < 0 && sb->value() >= sb->maximum() && page_ + 1 < pages()) {
                 nextPage();
                 return true;
             }
@@ -542,7 +576,7 @@ void PreviewDialog::pageUnreadable(const QString& message)
 
 void PreviewDialog::print()
 {
-    if (report_.pageCount() == 0) return;
+    if (report_.pageCount() == 0 || preparing_) return;
     QPrintDialog dlg(&printer(), this);
     dlg.setWindowTitle(QStringLiteral("In báo cáo"));
     dlg.setMinMax(1, report_.pageCount());
@@ -730,6 +764,49 @@ void warmUp()
         forms.setBold(bold);
         (void)QFontMetrics(forms).horizontalAdvance(QStringLiteral("Từ ngày Đến ngày Tài khoản Chấp nhận"));
     }
+}
+
+namespace {
+int gEarlyDelayMs = 150;
+}
+
+void setEarlyPreviewDelay(int ms)
+{
+    gEarlyDelayMs = ms;
+}
+
+bool previewWhilePreparing(Report& rp, QWidget* parent, const QString& title)
+{
+    PreviewDialog dlg(rp.prepared(), parent);
+    dlg.setWindowTitle(title);
+    dlg.setWindowModality(Qt::ApplicationModal);
+    bool shown = false;
+    QElapsedTimer since;
+    since.start();
+    rp.setPageHook([&](int done) {
+        // A short report is shown once it is ready, as before; a long one from its first page.
+        if (!shown) {
+            if (since.elapsed() < gEarlyDelayMs) return;
+            dlg.setPagesDone(done);
+            dlg.show();
+            shown = true;
+        } else if (since.elapsed() >= 50) {
+            if (!dlg.isVisible()) throw PrepareStopped{};
+            dlg.setPagesDone(done);
+        } else {
+            return;
+        }
+        QCoreApplication::processEvents();
+        since.restart();
+        if (!dlg.isVisible()) throw PrepareStopped{};  // closed, or "Dừng"
+    });
+    const bool ok = rp.prepare();
+    rp.setPageHook({});
+    if (!ok) return false;
+    if (shown && !dlg.isVisible()) return true;  // closed as the last page was laid out
+    dlg.setPrepared();
+    dlg.exec();
+    return true;
 }
 
 void showPreview(const PreparedReport& report, QWidget* parent, const QString& title)

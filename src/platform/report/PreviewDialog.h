@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/report/Export.h"
 #include "platform/report/PreparedReport.h"
@@ -33,6 +34,15 @@ public:
     ~PreviewDialog() override;
 
     int currentPage() const { return page_; }  // 0-based
+    // The report is still being laid out and its pages below `done` are finished: they are shown, the
+    // count fills in as they come; print, find and the exports wait for the rest, and "Dừng" or
+    // closing the window ends the preview.
+    void setPagesDone(int done);
+    // Every page is laid out.
+    void setPrepared();
+    bool preparing() const { return preparing_; }
+    // The pages that can be shown.
+    int pages() const { return preparing_ ? done_ : report_.pageCount(); }
     void setCurrentPage(int page);
     double zoom() const { return zoom_; }
     void setZoom(double factor);  // 1.0 = real size on screen
@@ -114,12 +124,28 @@ private:
     QProgressBar* progress_;
     bool stopAsked_ = false;
     bool unreadableShown_ = false;
+    bool preparing_ = false;
+    int done_ = 0;
+    std::vector<QWidget*> waiting_;  // what needs every page
 };
 
 // Pays once, hidden, what the first preview of a session would: the report faces resolved, laid
 // out and drawn in every size the templates use, the preview window built and polished at its own
 // size, and the memory its images take taken once. The program runs it at start.
 void warmUp();
+
+class Report;
+
+// Prepares the report and shows it modally: a report that takes a while shows its first page as
+// soon as it is laid out, while the rest are laid out and the page count fills in; closing the
+// window or "Dừng" meanwhile stops the preparation. Returns once the user has closed the preview;
+// false when the report could not be prepared (rp.errorString(), rp.sourceFailure()) or was
+// stopped (rp.stopped()), nothing shown then.
+bool previewWhilePreparing(Report& rp, QWidget* parent = nullptr,
+                           const QString& title = QStringLiteral("Xem trước báo cáo"));
+
+// Test seam: how long a preparation runs before its preview shows while it goes on (150 ms).
+void setEarlyPreviewDelay(int ms);
 
 // Shows the preview modally; returns when the user closes it.
 void showPreview(const PreparedReport& report, QWidget* parent = nullptr,

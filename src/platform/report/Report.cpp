@@ -212,6 +212,8 @@ bool Report::run(QStringList* problems)
 {
     warnings_.clear();
     prepared_.clear();
+    stopped_ = false;
+    sourceFailure_ = nullptr;
     if (tpl_.pages.empty()) {
         error_ = QStringLiteral("Mẫu báo cáo rỗng, không có trang để in");
         return false;
@@ -220,19 +222,30 @@ bool Report::run(QStringList* problems)
     detail::EngineOptions options;
     options.hooks = &hooks_;
     options.problems = problems;
+    if (pageHook_ && !problems) options.pageDone = &pageHook_;
     detail::Engine engine(tpl_, sources_, &warnings_, options);
+    bool ok = false;
     try {
         engine.run(&prepared_);
+        // A source still reading reads the rows no band reached: it is left complete.
+        for (const auto& s : std::as_const(sources_)) s->endReading(true);
+        ok = true;
     } catch (const detail::LayoutError& e) {
-        prepared_.clear();
         error_ = QStringLiteral("%1: %2").arg(QFileInfo(tpl_.fileName).fileName(), e.message);
-        return false;
     } catch (const PageFileError& e) {
-        prepared_.clear();
         error_ = QString::fromUtf8(e.what());
-        return false;
+    } catch (const SourceError& e) {
+        error_ = QString::fromStdString(e.what());
+        sourceFailure_ = e.cause;
+    } catch (const PrepareStopped&) {
+        error_.clear();
+        stopped_ = true;
     }
-    return true;
+    if (!ok) {
+        prepared_.clear();
+        for (const auto& s : std::as_const(sources_)) s->endReading(false);
+    }
+    return ok;
 }
 
 }  // namespace rpt

@@ -20,6 +20,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <exception>
+#include <functional>
 #include <memory>
 
 #include "platform/report/DataSource.h"
@@ -28,6 +30,9 @@
 #include "platform/report/Template.h"
 
 namespace rpt {
+
+// Thrown by a page hook (Report::setPageHook) to stop the preparation.
+struct PrepareStopped {};
 
 class Report {
 public:
@@ -87,6 +92,14 @@ public:
     // Prepares and checks the layout: objects outside the printable area, texts that do not
     // fit a box that may not stretch, texts overlapping in one band. Returns the faults found.
     QStringList check();
+    // Called during prepare() with the number of pages finished each time a page is finished for
+    // good, while the rest are laid out (never while pages are only being counted, nor for a report
+    // whose pages are put together on sheets); pages below that number can be read meanwhile. The
+    // hook may throw PrepareStopped: prepare() then returns false with stopped() true and no pages.
+    void setPageHook(std::function<void(int pagesDone)> hook) { pageHook_ = std::move(hook); }
+    bool stopped() const { return stopped_; }
+    // What a source met when it failed while reading its rows (prepare() false); null otherwise.
+    std::exception_ptr sourceFailure() const { return sourceFailure_; }
     const PreparedReport& prepared() const { return prepared_; }
     PreparedReport takePrepared() { return std::move(prepared_); }
     QStringList warnings() const { return warnings_; }
@@ -98,6 +111,9 @@ private:
     QHash<QString, std::shared_ptr<DataSource>> sources_;  // key: upper-cased name
     QHash<QString, BeforePrint> hooks_;                    // key: upper-cased object name
     PreparedReport prepared_;
+    std::function<void(int)> pageHook_;
+    bool stopped_ = false;
+    std::exception_ptr sourceFailure_;
     QString error_;
     QStringList warnings_;
 };

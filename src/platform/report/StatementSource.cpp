@@ -3,8 +3,11 @@
 #include <QDataStream>
 #include <algorithm>
 #include <atomic>
+#include <climits>
 
+#include "platform/fb/Error.h"
 #include "platform/fb/Statement.h"
+#include "platform/fb/Transaction.h"
 #include "platform/report/DatasetSource.h"
 #include "platform/report/SpoolFile.h"
 
@@ -341,7 +344,10 @@ struct StatementSource::Spool {
 };
 
 StatementSource::StatementSource() = default;
-StatementSource::~StatementSource() = default;
+StatementSource::~StatementSource()
+{
+    if (st_) endStream(false);
+}
 
 int StatementSource::rowsInMemory()
 {
@@ -355,54 +361,133 @@ void StatementSource::setRowsInMemory(int rows)
 
 void StatementSource::clear()
 {
+    if (st_) endStream(false);
     rows_.clear();
     rows_.shrink_to_fit();
     spool_.reset();
-    count_ = 0;
+    count_ = readable_ = 0;
 }
 
-void StatementSource::read(fb::Statement& st)
+void StatementSource::begin(fb::Statement& st)
 {
     clear();
     st.execute();
     const auto& cols = st.columns();
-    const int n = static_cast<int>(cols.size());
     columns_.clear();
     std::vector<ds::detail::CellSpec> cells;
-    cells.reserve(n);
+    cells.reserve(cols.size());
     for (const fb::ColumnInfo& c : cols) {
         columns_.push_back({c.name, c.type});
         cells.push_back(ds::detail::cellSpecOf(c.type, c.scale));
     }
     layout_.define(std::move(cells));
-    const int inMemory = rowsInMemory();
-    int count = 0;
-    try {
-        RowBuilder b;
-        while (st.fetch()) {
-            if (count < inMemory) {
-                b.begin(layout_);
-                for (int c = 0; c < n; ++c) {
-                    const Raw v = st.raw(c);
-                    pack(b, c, putOf(layout_.cell(c).type, v.kind), v, st);
-                }
-                rows_.push_back(b.finish());
-            } else {
-                if (!spool_) spool_ = std::make_unique<Spool>(count);
-                for (int c = 0; c < n; ++c) {
-                    const Raw v = st.raw(c);
-                    write(spool_->pending, putOf(layout_.cell(c).type, v.kind), v, st, c);
-                }
-                spool_->endRow();
-            }
-            ++count;
-        }
+}
+
+bool StatementSource::fetchRow(fb::Statement& st)
+{
+    if (!st.fetch()) {
         if (spool_) spool_->flush();
+        readable_ = count_;
+        return false;
+    }
+    const int n = static_cast<int>(columns_.size());
+    if (count_ < rowsInMemory()) {
+        RowBuilder b;
+        b.begin(layout_);
+        for (int c = 0; c < n; ++c) {
+            const Raw v = st.raw(c);
+            pack(b, c, putOf(layout_.cell(c).type, v.kind), v, st);
+        }
+        rows_.push_back(b.finish());
+        readable_ = ++count_;
+        return true;
+    }
+    if (!spool_) spool_ = std::make_unique<Spool>(count_);
+    for (int c = 0; c < n; ++c) {
+        const Raw v = st.raw(c);
+        write(spool_->pending, putOf(layout_.cell(c).type, v.kind), v, st, c);
+    }
+    ++count_;
+    spool_->endRow();
+    if (spool_->pendingRows == 0) readable_ = count_;  // the block went to the file: it reads back
+    return true;
+}
+
+void StatementSource::read(fb::Statement& st)
+{
+    begin(st);
+    try {
+        while (fetchRow(st)) {
+        }
     } catch (...) {
         clear();
         throw;
     }
-    count_ = count;
+}
+
+void StatementSource::stream(std::shared_ptr<fb::Transaction> tr, std::unique_ptr<fb::Statement> st)
+{
+    begin(*st);
+    st_ = std::move(st);
+    tr_ = std::move(tr);
+}
+
+void StatementSource::endStream(bool commit)
+{
+    st_.reset();  // the cursor closes before its transaction ends
+    std::shared_ptr<fb::Transaction> tr = std::move(tr_);
+    if (commit && tr && tr.use_count() == 1 && tr->inTransaction()) tr->commit();
+}
+
+void StatementSource::readUpTo(int row)
+{
+    // A database error is shown once the reading has stopped and its transaction ended.
+    fb::DeferredReports deferred;
+    try {
+        // A few rows ahead: the engine asks for the next row every time.
+        const int want = row < INT_MAX - 64 ? row + 64 : INT_MAX;
+        while (readable_ <= want)
+            if (!fetchRow(*st_)) {
+                endStream(true);
+                return;
+            }
+    } catch (...) {
+        const std::exception_ptr cause = std::current_exception();
+        QString text = QStringLiteral("Không đọc được các dòng của báo cáo");
+        try {
+            throw;
+        } catch (const fb::Error& e) {
+            text = e.message();
+        } catch (const std::exception& e) {
+            text = QString::fromUtf8(e.what());
+        } catch (...) {
+        }
+        clear();
+        throw SourceError(text.toStdString(), cause);
+    }
+}
+
+int StatementSource::rowCount() const
+{
+    if (st_) const_cast<StatementSource*>(this)->readUpTo(INT_MAX);
+    return count_;
+}
+
+bool StatementSource::hasRow(int row) const
+{
+    if (row < readable_) return row >= 0;
+    if (!st_) return false;
+    const_cast<StatementSource*>(this)->readUpTo(row);
+    return row < readable_;
+}
+
+void StatementSource::endReading(bool complete)
+{
+    if (!st_) return;
+    if (complete)
+        readUpTo(INT_MAX);
+    else
+        clear();
 }
 
 const RowBuffer& StatementSource::row(int i) const
@@ -418,7 +503,7 @@ FieldKind StatementSource::fieldKind(int field) const
 
 fb::Value StatementSource::dbValue(int row, int field) const
 {
-    if (row < 0 || row >= rowCount() || field < 0 || field >= fieldCount()) return fb::Value();
+    if (!hasRow(row) || field < 0 || field >= fieldCount()) return fb::Value();
     return this->row(row).get(layout_, field);
 }
 

@@ -17,6 +17,10 @@
 // last. Only the columns selected are kept; a cell reads back as the database sent it, money to
 // the last digit. A file that cannot be written fails read() with PageFileError; one that cannot
 // be read back fails the preparation of the report the same way.
+//
+// A book may also stream its rows: the statement runs at once, but its rows are fetched as the report
+// reaches them, so the first page is laid out (and shown) while the rest are still coming. The source
+// then holds the statement and its transaction until the last row is read.
 #include <memory>
 #include <vector>
 
@@ -25,7 +29,8 @@
 
 namespace fb {
 class Statement;
-}
+class Transaction;
+}  // namespace fb
 
 namespace rpt {
 
@@ -42,9 +47,19 @@ public:
     // Executes the statement (prepared, its parameters set) and reads every row, replacing any
     // read before. On a failure no row is left.
     void read(fb::Statement& st);
+    // Executes the statement (prepared in `tr`, its parameters set) and keeps it: rows are fetched as
+    // hasRow() asks for them, every one left when rowCount() is asked or the reading ends complete.
+    // After the last row the statement is closed and the transaction, if no one else holds it,
+    // committed (it only reads). A failure to execute throws here; one while fetching ends the
+    // reading, leaves no row and throws SourceError with the database's error as its cause.
+    void stream(std::shared_ptr<fb::Transaction> tr, std::unique_ptr<fb::Statement> st);
+    bool streaming() const { return st_ != nullptr; }
     void clear();
 
-    int rowCount() const override { return count_; }
+    int rowCount() const override;
+    bool hasRow(int row) const override;
+    bool countKnown() const override { return !st_; }
+    void endReading(bool complete) override;
     int fieldCount() const override { return static_cast<int>(columns_.size()); }
     QString fieldName(int field) const override { return columns_[field].name; }
     FieldKind fieldKind(int field) const override;
@@ -62,12 +77,19 @@ public:
 private:
     struct Spool;
     const ds::detail::RowBuffer& row(int i) const;
+    void begin(fb::Statement& st);
+    bool fetchRow(fb::Statement& st);  // false at the end, when every row read can be read back
+    void readUpTo(int row);            // streaming: until `row` can be read or the rows end
+    void endStream(bool commit);
 
     std::vector<Column> columns_;
     ds::detail::RowLayout layout_;
     std::vector<ds::detail::RowBuffer> rows_;  // the first rows; all of them when they are few
     std::unique_ptr<Spool> spool_;             // the others
-    int count_ = 0;
+    int count_ = 0;                            // rows fetched
+    int readable_ = 0;  // rows that can be read back: those in memory and the file's complete blocks
+    std::unique_ptr<fb::Statement> st_;  // streaming: the open statement, until its last row
+    std::shared_ptr<fb::Transaction> tr_;
 };
 
 }  // namespace rpt

@@ -161,7 +161,7 @@ bool TSOCAIFORM::cmdChap_NhanClick()
     books::setPeriod(qSoDu, *TFTG21);
     books::setFilters(qSoDu, *TFMS1, true);
     qSoDu.setParam(QStringLiteral("PTK"), fb::Value(tk));
-    if (!openReportData({&qSoDu}, {{&qKetQua, rKetQua.get()}})) return false;
+    if (!openReportData({&qSoDu}, {{&qKetQua, rKetQua.get(), true}})) return false;
     rp.setDataSource(QStringLiteral("rDS"), rKetQua);
     rp.setDataSource(QStringLiteral("SODU"), rpt::datasetSource(qSoDu));
 
@@ -236,7 +236,7 @@ bool TSOCAIXFORM::cmdChap_NhanClick()
     books::setPeriod(qKetQua, *TFTG21);
     books::setFilters(qKetQua, *TFMS21, false);
     qKetQua.setParam(QStringLiteral("MA_DT"), fb::Value());
-    if (!openReportData({&qSoDu}, {{&qKetQua, rKetQua.get()}})) return false;
+    if (!openReportData({&qSoDu}, {{&qKetQua, rKetQua.get(), true}})) return false;
     rp.setDataSource(QStringLiteral("SODU"), rpt::datasetSource(qSoDu));
     rp.setDataSource(QStringLiteral("rDS"), rKetQua);
 

@@ -134,7 +134,7 @@ bool TSOCTFORM::cmdChap_NhanClick()
     books::setPeriod(qKetQua, *TFTG21);
     books::setFilters(qKetQua, *TFMS21, true);
     qKetQua.setParam(QStringLiteral("PTK"), tk);
-    if (!openReportData({&qSoDu}, {{&qKetQua, rKetQua.get()}})) return false;
+    if (!openReportData({&qSoDu}, {{&qKetQua, rKetQua.get(), true}})) return false;
     rp.setDataSource(QStringLiteral("SODU"), rpt::datasetSource(qSoDu));
     rp.setDataSource(QStringLiteral("rDS"), rKetQua);
     books::fillTitles(rp, txtTitle->text(), TFTG21->lTieuDe2,

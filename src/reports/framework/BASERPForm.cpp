@@ -31,6 +31,12 @@ TBASERPForm::PreviewHandler& previewHandler()
     return h;
 }
 
+TBASERPForm::PreviewHandler& firstPageHandler()
+{
+    static TBASERPForm::PreviewHandler h;
+    return h;
+}
+
 void setMemo(rpt::Report& rp, const QString& memo, const QString& text)
 {
     rp.setMemoText(memo, text);
@@ -85,6 +91,11 @@ void TBASERPForm::FormCreate()
 void TBASERPForm::setPreviewHandler(PreviewHandler handler)
 {
     previewHandler() = std::move(handler);
+}
+
+void TBASERPForm::setFirstPageHandler(PreviewHandler handler)
+{
+    firstPageHandler() = std::move(handler);
 }
 
 bool TBASERPForm::LoadReportTmp(const QString& FileName)
@@ -145,15 +156,24 @@ bool TBASERPForm::cmdChap_NhanClick()
 
 bool TBASERPForm::showReport()
 {
-    if (!rp.prepare()) {
-        QzMessageBox(mbOK, rp.errorString(), mtError, {mbOK}, QStringLiteral("Chú ý"));
-        return false;
+    bool ok = false;
+    if (previewHandler()) {
+        if (firstPageHandler())
+            rp.setPageHook([this](int done) {
+                if (done == 1) firstPageHandler()(*this, rp.prepared());
+            });
+        ok = rp.prepare();
+        rp.setPageHook({});
+        if (ok) previewHandler()(*this, rp.prepared());
+    } else {
+        ok = rpt::previewWhilePreparing(rp, this, windowTitle());
     }
-    if (previewHandler())
-        previewHandler()(*this, rp.prepared());
+    if (ok || rp.stopped()) return ok;
+    if (rp.sourceFailure())
+        vuk::showSaveFailure(this, rp.sourceFailure());  // the database's error, shown once
     else
-        rpt::showPreview(rp.prepared(), this, windowTitle());
-    return true;
+        QzMessageBox(mbOK, rp.errorString(), mtError, {mbOK}, QStringLiteral("Chú ý"));
+    return false;
 }
 
 bool TBASERPForm::openReportData(std::initializer_list<ds::Query*> queries)
@@ -167,25 +187,39 @@ bool TBASERPForm::openReportData(std::initializer_list<ds::Query*> queries,
     fb::Connection& cnn = VukDMDFORM->Cnn;
     fb::TransactionOptions o = cnn.transactionOptions();
     o.readOnly = true;
-    fb::Transaction tr(cnn, o);
+    // Shared with the rows still streaming: it ends with the last of them.
+    auto tr = std::make_shared<fb::Transaction>(cnn, o);
+    std::vector<rpt::StatementSource*> streams;
     const bool opened = vuk::runSave(nullptr, [&] {
-        fb::runInTransaction(tr, [&] {
+        fb::TransactionScope scope(*tr);
+        try {
             for (ds::Query* q : queries) {
                 q->close();
-                q->setTransaction(&tr);
+                q->setTransaction(tr.get());
                 q->open();
             }
             for (const RowRead& r : reads) {
-                fb::Statement st(cnn, r.query->effectiveSql(), &tr);
-                r.query->bindParams(st);
-                try {
-                    r.rows->read(st);
-                } catch (const rpt::PageFileError& e) {
-                    // the rows' temporary file: its own message, shown as it is
-                    throw ds::DatasetError(QString::fromUtf8(e.what()));
+                auto st = std::make_unique<fb::Statement>(cnn, r.query->effectiveSql(), tr.get());
+                r.query->bindParams(*st);
+                if (r.stream) {
+                    r.rows->stream(tr, std::move(st));
+                    streams.push_back(r.rows);
+                } else {
+                    r.rows->read(*st);
                 }
             }
-        });
+        } catch (const rpt::PageFileError& e) {
+            for (rpt::StatementSource* s : streams) s->clear();
+            // the rows' temporary file: its own message, shown as it is
+            throw ds::DatasetError(QString::fromUtf8(e.what()));
+        } catch (...) {
+            for (rpt::StatementSource* s : streams) s->clear();  // their cursors close first
+            throw;
+        }
+        if (streams.empty())
+            scope.commit();
+        else
+            scope.release();  // the rows still to come keep it; it ends with the last of them
     });
     for (ds::Query* q : queries) q->setTransaction(nullptr);
     return opened;

@@ -70,7 +70,8 @@ public:
     // Number of parts a cross-tab result of n fields takes.
     static int crossParts(int n, int FixCol, int NumColRp1, int NumColRp2);
 
-    // Prepares rp and shows it in the modal preview; false (with the reason shown) when it cannot.
+    // Prepares rp and shows it in the modal preview, from its first page while the rest are laid
+    // out; false (with the reason shown) when it cannot, or when the user stopped it (nothing shown).
     bool showReport();
 
     // Opens the queries in one read-only transaction of their own, which ends before anything is
@@ -78,9 +79,13 @@ public:
     static bool openReportData(std::initializer_list<ds::Query*> queries);
     // The same with SELECTs read straight into report sources through a forward-only cursor, no
     // dataset between: each runs the text and parameters set on its query, which stays closed.
+    // A streamed read keeps its statement and the transaction open: its rows are fetched as the
+    // report is laid out (the first page shows while the rest come), and the transaction ends with
+    // the last row, or when the preparation stops.
     struct RowRead {
         const ds::Query* query;
         rpt::StatementSource* rows;
+        bool stream = false;
     };
     static bool openReportData(std::initializer_list<ds::Query*> queries,
                                std::initializer_list<RowRead> reads);
@@ -88,6 +93,9 @@ public:
     // Where prepared reports go instead of the modal preview (tests); empty: the preview.
     using PreviewHandler = std::function<void(TBASERPForm&, const rpt::PreparedReport&)>;
     static void setPreviewHandler(PreviewHandler handler);
+    // With a preview handler: called once the first page is laid out for good, while the rest still
+    // are (the report's pageCount() then counts the page being laid out too).
+    static void setFirstPageHandler(PreviewHandler handler);
 
     void FormCreate();
     virtual bool FormKeyDown(QKeyEvent* key);

@@ -1,16 +1,23 @@
 // Reports fed from datasets of the data layer over a real embedded database.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
 
 #include "PrintQt.h"
 #include "TempFolder.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/Query.h"
 #include "platform/fb/Connection.h"
+#include "platform/fb/Error.h"
 #include "platform/fb/Statement.h"
+#include "platform/fb/Transaction.h"
 #include "platform/report/DatasetSource.h"
+#include "platform/report/PreviewDialog.h"
 #include "platform/report/Report.h"
 #include "platform/report/StatementSource.h"
 
@@ -368,6 +375,225 @@ TEST(ReportStatementSource, AFileThatFailsFailsTheReadOrThePreparation)
     EXPECT_FALSE(book.prepare());
     EXPECT_EQ(book.errorString(), "Không đọc lại được tệp tạm của các dòng báo cáo");
     EXPECT_EQ(book.prepared().pageCount(), 0);
+}
+
+// A book that needs nothing ahead of its rows: page totals, "page n of m", a closing sum.
+const char* kStreamBook = R"(<report>
+  <page width="150" height="120">
+    <data name="D" dataset="rDS" height="5">
+      <memo name="so" width="15" height="5">[rDS."STT"]</memo>
+      <memo name="dg" left="15" width="60" height="5">[rDS."DIEN_GIAI"]</memo>
+      <memo name="tien" left="75" width="35" height="5" format=",0.00">[rDS."TIEN"]</memo>
+    </data>
+    <summary height="5"><memo name="tong" left="75" width="35" height="5" format=",0.00">[SUM(rDS."TIEN", D)]</memo></summary>
+    <pageFooter height="5">
+      <memo name="cong" width="70" height="5" format=",0.00">Cộng trang: [SUM(rDS."TIEN", D)]</memo>
+      <memo name="trang" left="75" width="60" height="5">Trang [Page#]/[TotalPages#]</memo>
+    </pageFooter>
+  </page>
+</report>)";
+
+// The rows of `sql` streamed in a transaction of their own, which only the source holds.
+std::shared_ptr<StatementSource> streamed(fb::Connection& cnn, const QString& sql,
+                                          std::weak_ptr<fb::Transaction>* transaction)
+{
+    auto tr = std::make_shared<fb::Transaction>(cnn);
+    tr->start();
+    auto rows = std::make_shared<StatementSource>();
+    rows->stream(tr, std::make_unique<fb::Statement>(cnn, sql, tr.get()));
+    *transaction = tr;
+    return rows;
+}
+
+TEST(ReportStatementSource, StreamedRowsAreLaidOutAsTheyComeIntoTheSamePages)
+{
+    YearDb db(6000);
+    const RowsInMemory some(700);  // rows in memory and in the file
+    TempFolder tmp;
+    auto held = std::make_shared<StatementSource>();
+    {
+        fb::Statement st(db.cnn, kYearSql);
+        held->read(st);
+    }
+    Report whole;
+    ASSERT_TRUE(whole.loadFromData(kStreamBook));
+    whole.setDataSource("rDS", held);
+    ASSERT_TRUE(whole.prepare());
+
+    std::weak_ptr<fb::Transaction> tr;
+    auto rows = streamed(db.cnn, kYearSql, &tr);
+    EXPECT_TRUE(rows->streaming());
+    Report book;
+    ASSERT_TRUE(book.loadFromData(kStreamBook));
+    book.setDataSource("rDS", rows);
+    std::vector<int> done;
+    bool countKnownAtFirstPage = true;
+    QStringList firstPageRows;
+    book.setPageHook([&](int pages) {
+        if (done.empty()) {
+            countKnownAtFirstPage = rows->countKnown();
+            firstPageRows = book.prepared().textsOf("so", 0);
+        }
+        done.push_back(pages);
+    });
+    ASSERT_TRUE(book.prepare()) << book.errorString().toStdString();
+    const PreparedReport& p = book.prepared();
+    ASSERT_GE(p.pageCount(), 200);
+    // The first page was finished while most rows were still to come.
+    EXPECT_FALSE(countKnownAtFirstPage);
+    EXPECT_EQ(firstPageRows, p.textsOf("so", 0));
+    ASSERT_EQ(static_cast<int>(done.size()), p.pageCount() - 1);
+    for (size_t i = 0; i < done.size(); ++i) EXPECT_EQ(done[i], static_cast<int>(i) + 1);
+    EXPECT_EQ(pagesOf(p), pagesOf(whole.prepared()));
+    EXPECT_EQ(p.textsOf("trang", 0), QStringList{QStringLiteral("Trang 1/%1").arg(p.pageCount())});
+    // Every row read, the statement closed and the transaction ended with the last row.
+    EXPECT_FALSE(rows->streaming());
+    EXPECT_EQ(rows->rowCount(), 6000);
+    EXPECT_TRUE(tr.expired());
+}
+
+TEST(ReportStatementSource, AStoppedOrFailedStreamEndsItsTransactionAndKeepsNoRow)
+{
+    YearDb db(3000);
+    {
+        // Stopped on the second page.
+        std::weak_ptr<fb::Transaction> tr;
+        auto rows = streamed(db.cnn, kYearSql, &tr);
+        Report book;
+        ASSERT_TRUE(book.loadFromData(kStreamBook));
+        book.setDataSource("rDS", rows);
+        book.setPageHook([](int pages) {
+            if (pages == 2) throw PrepareStopped{};
+        });
+        EXPECT_FALSE(book.prepare());
+        EXPECT_TRUE(book.stopped());
+        EXPECT_TRUE(book.errorString().isEmpty());
+        EXPECT_FALSE(book.sourceFailure());
+        EXPECT_EQ(book.prepared().pageCount(), 0);
+        EXPECT_FALSE(rows->streaming());
+        EXPECT_EQ(rows->rowCount(), 0);
+        EXPECT_TRUE(tr.expired());
+        // The same report runs again to its end.
+        book.setPageHook({});
+        rows = streamed(db.cnn, kYearSql, &tr);
+        book.setDataSource("rDS", rows);
+        ASSERT_TRUE(book.prepare());
+        EXPECT_FALSE(book.stopped());
+        EXPECT_EQ(book.prepared().textsOf("so").size(), 3000);
+    }
+    {
+        // The database fails at row 2000, long after the first pages were laid out.
+        std::weak_ptr<fb::Transaction> tr;
+        auto rows = streamed(db.cnn,
+                             "SELECT STT, CAST(1000 / (2000 - STT) AS VARCHAR(20)) AS DIEN_GIAI, TIEN "
+                             "FROM SO ORDER BY STT",
+                             &tr);
+        Report book;
+        ASSERT_TRUE(book.loadFromData(kStreamBook));
+        book.setDataSource("rDS", rows);
+        int pages = 0;
+        book.setPageHook([&](int done) { pages = done; });
+        EXPECT_FALSE(book.prepare());
+        EXPECT_GE(pages, 10);
+        EXPECT_FALSE(book.stopped());
+        ASSERT_TRUE(book.sourceFailure());
+        EXPECT_FALSE(book.errorString().isEmpty());
+        try {
+            std::rethrow_exception(book.sourceFailure());
+        } catch (const fb::Error& e) {
+            EXPECT_EQ(book.errorString(), e.message());
+        } catch (...) {
+            ADD_FAILURE() << "not the database's error";
+        }
+        EXPECT_EQ(book.prepared().pageCount(), 0);
+        EXPECT_FALSE(rows->streaming());
+        EXPECT_EQ(rows->rowCount(), 0);
+        EXPECT_TRUE(tr.expired());
+    }
+    // The connection goes on.
+    fb::Statement st(db.cnn, kYearSql);
+    StatementSource again;
+    again.read(st);
+    EXPECT_EQ(again.rowCount(), 3000);
+}
+
+struct EarlyPreview {
+    EarlyPreview() { setEarlyPreviewDelay(0); }
+    ~EarlyPreview() { setEarlyPreviewDelay(150); }
+};
+
+TEST(ReportStatementSource, PreviewShowsTheFirstPageWhileTheRestAreLaidOut)
+{
+    YearDb db(3000);
+    const EarlyPreview early;
+    // What the preview shows the first time it is painted, and at the end.
+    struct Seen {
+        bool preparing = false;
+        int pages = 0;
+        bool printEnabled = true;
+        QString count;
+    };
+    auto look = [](Seen* seen) {
+        auto* dlg = qobject_cast<PreviewDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return false;
+        seen->preparing = dlg->preparing();
+        seen->pages = dlg->pages();
+        for (auto* b : dlg->findChildren<QToolButton*>())
+            if (b->text() == "In") seen->printEnabled = b->isEnabled();
+        for (auto* l : dlg->findChildren<QLabel*>())
+            if (l->text().startsWith("/ ")) seen->count = l->text();
+        return true;
+    };
+    {
+        std::weak_ptr<fb::Transaction> tr;
+        auto rows = streamed(db.cnn, kYearSql, &tr);
+        Report book;
+        ASSERT_TRUE(book.loadFromData(kStreamBook));
+        book.setDataSource("rDS", rows);
+        Seen during, after;
+        bool stillReading = false;
+        // Once every page is laid out, the preview waits for the user: closed here.
+        std::function<void()> close = [&] {
+            if (look(&after) && !after.preparing) {
+                QApplication::activeModalWidget()->close();
+                return;
+            }
+            QTimer::singleShot(10, close);
+        };
+        QTimer::singleShot(0, [&] {
+            look(&during);
+            stillReading = rows->streaming();
+            close();
+        });
+        EXPECT_TRUE(previewWhilePreparing(book));
+        EXPECT_TRUE(during.preparing);
+        EXPECT_TRUE(stillReading);
+        EXPECT_GE(during.pages, 1);
+        EXPECT_LT(during.pages, book.prepared().pageCount());
+        EXPECT_FALSE(during.printEnabled);
+        EXPECT_EQ(during.count, QStringLiteral("/ %1…").arg(during.pages));
+        EXPECT_FALSE(after.preparing);
+        EXPECT_TRUE(after.printEnabled);
+        EXPECT_EQ(after.pages, book.prepared().pageCount());
+        EXPECT_EQ(after.count, QStringLiteral("/ %1").arg(book.prepared().pageCount()));
+        EXPECT_TRUE(tr.expired());
+    }
+    {
+        // Closed while the rows are still coming: the preparation stops, the stream with it.
+        std::weak_ptr<fb::Transaction> tr;
+        auto rows = streamed(db.cnn, kYearSql, &tr);
+        Report book;
+        ASSERT_TRUE(book.loadFromData(kStreamBook));
+        book.setDataSource("rDS", rows);
+        QTimer::singleShot(0, [] {
+            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+        });
+        EXPECT_FALSE(previewWhilePreparing(book));
+        EXPECT_TRUE(book.stopped());
+        EXPECT_EQ(book.prepared().pageCount(), 0);
+        EXPECT_FALSE(rows->streaming());
+        EXPECT_TRUE(tr.expired());
+    }
 }
 
 }  // namespace
