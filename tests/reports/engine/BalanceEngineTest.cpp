@@ -217,12 +217,12 @@ TEST_F(BalanceEngine, BookGivesLongTextsWhole)
     db.execute("UPDATE CTKT_H SET ONG_BA = :OB WHERE STT_REC = 40", {{"OB", longOb}});
     ASSERT_GT(longOb.toUtf8().size(), 120);
 
-    auto texts = [&](int loaiSl) {
+    auto texts = [&](int loaiSl, fb::Value loaiDg = fb::Value(2)) {
         fb::Statement st(
             db,
             "SELECT SO_CT, DIEN_GIAI, ONG_BA, NOI_DUNG, PS_NO FROM SOCAI2(NULL, 1, 1, :NAM, NULL, "
-            "NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, 1, :SL, 2)");
-        st.setParams({{"NAM", kBookYear}, {"SL", loaiSl}});
+            "NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, 1, :SL, :DG)");
+        st.setParams({{"NAM", kBookYear}, {"SL", loaiSl}, {"DG", loaiDg}});
         return rowsOf(st, '|');
     };
     const QStringList expected{
@@ -234,6 +234,12 @@ TEST_F(BalanceEngine, BookGivesLongTextsWhole)
     EXPECT_EQ(texts(1), expected);
     // the general-ledger page keeps lines of different content apart (PLOAI_DG 2)
     EXPECT_EQ(texts(0), expected);
+    // otherwise the lines of one counter-account are one entry, under the voucher's description
+    EXPECT_EQ(texts(0, fb::Value()), (QStringList{
+                                         "PT40|" + longDg + "|" + longOb + "|" + longDg + "|10.0000",
+                                         "PT40|" + longDg + "|" + longOb + "|" + longDg + "|50.0000",
+                                         "PT41|Thu ngắn||Thu ngắn|40.0000",
+                                     }));
 }
 
 TEST_F(BalanceEngine, TwoSidedAccountNetsOnOneSideAndSplitsByObject)
