@@ -42,6 +42,8 @@ DECLARE VARIABLE LAST_PS SMALLINT = 0;  -- the side whose amounts the last entry
 DECLARE VARIABLE LOC SMALLINT;
 DECLARE VARIABLE PTK_NO VARCHAR(8);
 DECLARE VARIABLE PTK_CO VARCHAR(8);
+DECLARE VARIABLE SORD_NO SMALLINT;  -- the side order of the debit and the credit entries
+DECLARE VARIABLE SORD_CO SMALLINT;
 -- Book order: posting date, side, voucher date and number, voucher, then the line (or the entry's
 -- first line). The lines of the account, each side through its own account index (named in the
 -- plan: without the per-row filter terms the optimizer reads every voucher instead), in the period
@@ -49,16 +51,18 @@ DECLARE VARIABLE PTK_CO VARCHAR(8);
 -- detail filters are tested one by one only when one is given (LOC 1). A sort holds its rows at
 -- their declared widths, so the texts are carried as bytes no wider than most texts are; a longer
 -- one is read again by key after the sort, flagged in the lowest bit of the last key (K0 is the
--- line's key times two), which keeps the order and costs no column of its own.
+-- line's key times two), which keeps the order and costs no column of its own. The side's place in
+-- the order comes with each branch as a value set once: a key computed on every line costs more.
 -- kept inline: 1.57x through PJOURNAL (200k lines), here and in C_GOP
 DECLARE C_DONG CURSOR FOR (
-  SELECT * FROM (
+  SELECT STT_REC, SO_CT, SO_CTN, NGAY_CT, NGAY_HT, TK, TK_DU, MA_DV, NHOM_DV, SL, GIA, TIEN, GIA_NT, MA_TTE,
+         TY_GIA, TIEN_NT, LOAI_PS, K0, SO_CTGS, DG, OB, ND FROM (
     SELECT H.STT_REC, H.SO_CT,
            CASE WHEN TRIM(H.SO_CT) SIMILAR TO '[[:DIGIT:]]+' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END AS SO_CTN,
            H.NGAY_CT, H.NGAY_HT, D.TK_NO AS TK, D.TK_CO AS TK_DU, D.MA_DV, D.NHOM_DV,
            IIF(:QL = 1, D.SL, 0) AS SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT, 1 AS LOAI_PS,
            D.STT_REC0 * 2 + IIF(OCTET_LENGTH(H.DIEN_GIAI) > 240 OR OCTET_LENGTH(H.ONG_BA) > 120
-                                OR OCTET_LENGTH(D.NOI_DUNG) > 240, 1, 0) AS K0, H.SO_CTGS,
+                                OR OCTET_LENGTH(D.NOI_DUNG) > 240, 1, 0) AS K0, H.SO_CTGS, :SORD_NO AS SORD,
            CAST(IIF(OCTET_LENGTH(H.DIEN_GIAI) <= 240, H.DIEN_GIAI, NULL) AS VARCHAR(240) CHARACTER SET OCTETS) AS DG,
            CAST(IIF(OCTET_LENGTH(H.ONG_BA) <= 120, H.ONG_BA, NULL) AS VARCHAR(120) CHARACTER SET OCTETS) AS OB,
            CAST(IIF(OCTET_LENGTH(D.NOI_DUNG) <= 240, D.NOI_DUNG, NULL) AS VARCHAR(240) CHARACTER SET OCTETS) AS ND
@@ -77,7 +81,7 @@ DECLARE C_DONG CURSOR FOR (
            H.NGAY_CT, H.NGAY_HT, D.TK_CO AS TK, D.TK_NO AS TK_DU, D.MA_DV, D.NHOM_DV,
            IIF(:QL = 1, D.SL, 0) AS SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT, 2 AS LOAI_PS,
            D.STT_REC0 * 2 + IIF(OCTET_LENGTH(H.DIEN_GIAI) > 240 OR OCTET_LENGTH(H.ONG_BA) > 120
-                                OR OCTET_LENGTH(D.NOI_DUNG) > 240, 1, 0) AS K0, H.SO_CTGS,
+                                OR OCTET_LENGTH(D.NOI_DUNG) > 240, 1, 0) AS K0, H.SO_CTGS, :SORD_CO AS SORD,
            CAST(IIF(OCTET_LENGTH(H.DIEN_GIAI) <= 240, H.DIEN_GIAI, NULL) AS VARCHAR(240) CHARACTER SET OCTETS) AS DG,
            CAST(IIF(OCTET_LENGTH(H.ONG_BA) <= 120, H.ONG_BA, NULL) AS VARCHAR(120) CHARACTER SET OCTETS) AS OB,
            CAST(IIF(OCTET_LENGTH(D.NOI_DUNG) <= 240, D.NOI_DUNG, NULL) AS VARCHAR(240) CHARACTER SET OCTETS) AS ND
@@ -90,7 +94,7 @@ DECLARE C_DONG CURSOR FOR (
         AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3)
         AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2))
       PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H))) X
-  ORDER BY 5, IIF(:PORDERBY = 2, 3 - LOAI_PS, LOAI_PS), 4, 3, 2, 1, 18);
+  ORDER BY NGAY_HT, SORD, NGAY_CT, SO_CTN, SO_CT, STT_REC, K0);
 -- The lines of one voucher, side, counter-account and unit added into one entry (THEO_ND: lines of
 -- different content apart), with its voucher's texts and the text of its first line.
 -- Its own copy of the selection above: in one statement with both, a guard on a branch does not keep
@@ -141,6 +145,7 @@ BEGIN
   THEO_ND = IIF(PLOAI_DG = 2, 1, 0);
   PTK_NO = IIF(CHECKNO = 1, PTK, NULL);
   PTK_CO = IIF(CHECKCO = 1, PTK, NULL);
+  SORD_NO = IIF(PORDERBY = 2, 2, 1); SORD_CO = 3 - SORD_NO;
   LOC = IIF(COALESCE(PMA_CLK, PMA_CTMT, PMA_DV, PMA_NV, PMA_TTE, PMA_SO1, PMA_SO2, PMA_SO3, PMA_DV2) IS NULL, 0, 1);
 
   -- the balance at D1 only: the journal before it, none at all from 01/01
@@ -158,10 +163,16 @@ BEGIN
   -- one pass from the lines to the entries, the running balance kept as they come: on a one-sided
   -- account straight in its own column, the other one staying as set here. An entry sets the amounts
   -- of its own side; the other side's are zeroed only when the side changes, and each amount moves
-  -- the balance by itself (the other side's zero adds nothing).
+  -- the balance by itself (the other side's zero adds nothing). Quantities are all 0 on an account
+  -- that keeps none, so their columns are set here once and the loop leaves them.
   DU_NO2 = IIF(SIDE = 'N', RUN, 0); DU_CO2 = IIF(SIDE = 'N', RUN - RUN, -RUN);
   DU_NO2_L = IIF(SIDE = 'N', RUN_L, 0); DU_CO2_L = IIF(SIDE = 'N', RUN_L - RUN_L, -RUN_L);
   DU_NO2_NT = IIF(SIDE = 'N', RUN_NT, 0); DU_CO2_NT = IIF(SIDE = 'N', RUN_NT - RUN_NT, -RUN_NT);
+  PS_NO_L = 0; PS_CO_L = 0;
+  IF (QL = 0 AND SN = 0) THEN
+  BEGIN
+    DU_NO2_L = IIF(RUN_L >= 0, RUN_L, 0); DU_CO2_L = DU_NO2_L - RUN_L;
+  END
   IF (GOP = 0) THEN OPEN C_DONG; ELSE OPEN C_GOP;
   WHILE (1 = 1) DO
   BEGIN
@@ -178,49 +189,65 @@ BEGIN
     IF (NOI_DUNG IS NULL) THEN NOI_DUNG = DIEN_GIAI;
     IF (LOAI_PS = 1) THEN
     BEGIN
-      PS_NO = COALESCE(TIEN, 0); PS_NO_L = COALESCE(SL, 0); PS_NO_NT = COALESCE(TIEN_NT, 0);
+      PS_NO = COALESCE(TIEN, 0); PS_NO_NT = COALESCE(TIEN_NT, 0);
       IF (LAST_PS <> 1) THEN
       BEGIN
-        PS_CO = 0; PS_CO_L = 0; PS_CO_NT = 0; LAST_PS = 1;
+        PS_CO = 0; PS_CO_NT = 0; LAST_PS = 1;
       END
       IF (SN = 1) THEN
       BEGIN
-        DU_NO2 = DU_NO2 + PS_NO; DU_NO2_L = DU_NO2_L + PS_NO_L; DU_NO2_NT = DU_NO2_NT + PS_NO_NT;
+        DU_NO2 = DU_NO2 + PS_NO; DU_NO2_NT = DU_NO2_NT + PS_NO_NT;
       END
       ELSE IF (SN = 2) THEN
       BEGIN
-        DU_CO2 = DU_CO2 - PS_NO; DU_CO2_L = DU_CO2_L - PS_NO_L; DU_CO2_NT = DU_CO2_NT - PS_NO_NT;
+        DU_CO2 = DU_CO2 - PS_NO; DU_CO2_NT = DU_CO2_NT - PS_NO_NT;
       END
       ELSE
       BEGIN
-        RUN = RUN + PS_NO; RUN_L = RUN_L + PS_NO_L; RUN_NT = RUN_NT + PS_NO_NT;
+        RUN = RUN + PS_NO; RUN_NT = RUN_NT + PS_NO_NT;
       END
     END
     ELSE
     BEGIN
-      PS_CO = COALESCE(TIEN, 0); PS_CO_L = COALESCE(SL, 0); PS_CO_NT = COALESCE(TIEN_NT, 0);
+      PS_CO = COALESCE(TIEN, 0); PS_CO_NT = COALESCE(TIEN_NT, 0);
       IF (LAST_PS <> 2) THEN
       BEGIN
-        PS_NO = 0; PS_NO_L = 0; PS_NO_NT = 0; LAST_PS = 2;
+        PS_NO = 0; PS_NO_NT = 0; LAST_PS = 2;
       END
       IF (SN = 1) THEN
       BEGIN
-        DU_NO2 = DU_NO2 - PS_CO; DU_NO2_L = DU_NO2_L - PS_CO_L; DU_NO2_NT = DU_NO2_NT - PS_CO_NT;
+        DU_NO2 = DU_NO2 - PS_CO; DU_NO2_NT = DU_NO2_NT - PS_CO_NT;
       END
       ELSE IF (SN = 2) THEN
       BEGIN
-        DU_CO2 = DU_CO2 + PS_CO; DU_CO2_L = DU_CO2_L + PS_CO_L; DU_CO2_NT = DU_CO2_NT + PS_CO_NT;
+        DU_CO2 = DU_CO2 + PS_CO; DU_CO2_NT = DU_CO2_NT + PS_CO_NT;
       END
       ELSE
       BEGIN
-        RUN = RUN - PS_CO; RUN_L = RUN_L - PS_CO_L; RUN_NT = RUN_NT - PS_CO_NT;
+        RUN = RUN - PS_CO; RUN_NT = RUN_NT - PS_CO_NT;
       END
     END
     IF (SN = 0) THEN
     BEGIN
       DU_NO2 = IIF(RUN >= 0, RUN, 0); DU_CO2 = DU_NO2 - RUN;
-      DU_NO2_L = IIF(RUN_L >= 0, RUN_L, 0); DU_CO2_L = DU_NO2_L - RUN_L;
       DU_NO2_NT = IIF(RUN_NT >= 0, RUN_NT, 0); DU_CO2_NT = DU_NO2_NT - RUN_NT;
+    END
+    IF (QL = 1) THEN
+    BEGIN
+      IF (LOAI_PS = 1) THEN
+      BEGIN
+        PS_NO_L = COALESCE(SL, 0); PS_CO_L = 0;
+      END
+      ELSE
+      BEGIN
+        PS_CO_L = COALESCE(SL, 0); PS_NO_L = 0;
+      END
+      IF (SN = 1) THEN DU_NO2_L = DU_NO2_L + PS_NO_L - PS_CO_L;
+      ELSE IF (SN = 2) THEN DU_CO2_L = DU_CO2_L + PS_CO_L - PS_NO_L;
+      ELSE
+      BEGIN
+        RUN_L = RUN_L + PS_NO_L - PS_CO_L; DU_NO2_L = IIF(RUN_L >= 0, RUN_L, 0); DU_CO2_L = DU_NO2_L - RUN_L;
+      END
     END
     -- the unit's name read once for a run of lines of the same unit
     IF (MA_DV IS DISTINCT FROM LAST_MA OR NHOM_DV IS DISTINCT FROM LAST_NH) THEN

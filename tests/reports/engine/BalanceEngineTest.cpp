@@ -535,6 +535,15 @@ TEST_F(BalanceEngine, QuantityCountsOnlyOnTheAccountThatKeepsIt)
     EXPECT_EQ(book->value(0).toString(), "1000000.0000");
     EXPECT_EQ(book->value(1).toString(), "0.0000");
     EXPECT_EQ(book->value(2).toString(), "0.0000");
+    const auto store = db.selectOne(
+        "SELECT PS_NO, PS_NO_L, PS_CO_L, DU_NO2_L, DU_CO2_L FROM SOCAI2(NULL, 1, 1, :NAM, NULL, NULL, NULL, "
+        "NULL, NULL, NULL, '152', NULL, NULL, NULL, NULL, 1, 1, NULL)",
+        {{"NAM", kBookYear}});
+    EXPECT_EQ(store->value(0).toString(), "1000000.0000");
+    EXPECT_EQ(store->value(1).toString(), "10.0000");
+    EXPECT_EQ(store->value(2).toString(), "0.0000");
+    EXPECT_EQ(store->value(3).toString(), "10.0000");
+    EXPECT_EQ(store->value(4).toString(), "0.0000");
 }
 
 // Amounts keep the four decimals a line is stored with: the book's entries, its running balance and
