@@ -14,6 +14,8 @@
 // VUK_BENCH_OUT=<folder> keeps the files written; VUK_BENCH_PAGES_IN_MEMORY=<n> sets how many pages a
 // report holds before it moves them to its temporary file, VUK_BENCH_ROWS_IN_MEMORY=<n> how many rows
 // a book form's source holds before the rest go to its own (a large number holds them all).
+// VUK_BENCH_KEEP=1 keeps the generated year; VUK_BENCH_DB=<its DATA/VUK.FDB> runs on a copy of it.
+// VUK_BENCH_ENGINE_MEMORY=1 samples the engine's memory during each click (EngineMemory.h).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -28,10 +30,12 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "BenchUnit.h"
 #include "BookYear.h"
+#include "EngineMemory.h"
 #include "platform/data/Query.h"
 #include "platform/fb/Statement.h"
 #include "platform/report/Export.h"
@@ -277,10 +281,14 @@ long long fetchFloor(fb::Connection& c)
 
 void wholePath(long long lines)
 {
-    BenchUnit unit;
+    const QString kept = qEnvironmentVariable("VUK_BENCH_DB");  // a year kept earlier (VUK_BENCH_KEEP=1)
+    BenchUnit unit(kept);
     fb::Connection& c = unit.dm->Cnn;
-    c.execute("EXECUTE PROCEDURE PNAMMOI(:NAM)", {{"NAM", kYear}});
-    const Took gen = measure([&] { generateBookYear(c, kYear, lines); });
+    const Took gen = measure([&] {
+        if (!kept.isEmpty()) return;
+        c.execute("EXECUTE PROCEDURE PNAMMOI(:NAM)", {{"NAM", kYear}});
+        generateBookYear(c, kYear, lines);
+    });
     unit.dm->M_Nam = kYear;
     unit.dm->SetPNAM();
     std::printf("\nwhole path: %lld lines generated in %.0f s (load %s)\n", lines, gen.wall,
@@ -308,6 +316,8 @@ void wholePath(long long lines)
             f.TFMS1->refreshObject();
             f.TFTG21->cxRadioGroup1->setItemIndex(3);  // the year
             f.TFTG21->cxRadioGroup1Click();
+            std::optional<EngineMemory> mem;  // VUK_BENCH_ENGINE_MEMORY=1: the engine's share of the peak
+            if (qEnvironmentVariableIsSet("VUK_BENCH_ENGINE_MEMORY")) mem.emplace(c.database());
             Step click;
             // The preview shows the first page as soon as it is laid out, while the rest are.
             TBASERPForm::setFirstPageHandler([&](TBASERPForm&, const rpt::PreparedReport& r) {
@@ -333,6 +343,7 @@ void wholePath(long long lines)
                                 .arg(QFileInfo(base + ".pdf").size() / 1048576.0, 0, 'f', 1));
                 }
                 click.print("click to PDF");
+                if (mem) std::printf("  %s\n", qPrintable(mem->peaks()));
                 {
                     Step s;
                     QString err;
