@@ -256,27 +256,58 @@ struct Step {
     }
 };
 
-// The rows of the floor's statements, every column read.
-long long fetchFloor(fb::Connection& c)
+// The general-ledger page of 10160 adds up the lines of one voucher, side, counter-account and unit
+// into one entry: its fair floor is the same entries grouped by plain SQL, in book order, with the
+// voucher's description.
+const char* kLedgerFloor =
+    R"(SELECT H.NGAY_HT, H.SO_CT, H.NGAY_CT, H.DIEN_GIAI AS NOI_DUNG, G.TK_DU, G.PS_NO, G.PS_CO
+FROM (
+  SELECT D.STT_REC, 1 AS SORD, D.TK_CO AS TK_DU, D.MA_DV, D.NHOM_DV, SUM(D.TIEN) AS PS_NO,
+         CAST(0 AS NUMERIC(18,4)) AS PS_CO, MIN(D.STT_REC0) AS K0
+  FROM CTKT_D D WHERE D.NAM = 2024 AND D.TK_NO STARTING WITH '1111'
+  GROUP BY D.STT_REC, D.TK_CO, D.MA_DV, D.NHOM_DV
+  UNION ALL
+  SELECT D.STT_REC, 2, D.TK_NO, D.MA_DV, D.NHOM_DV, CAST(0 AS NUMERIC(18,4)), SUM(D.TIEN), MIN(D.STT_REC0)
+  FROM CTKT_D D WHERE D.NAM = 2024 AND D.TK_CO STARTING WITH '1111'
+  GROUP BY D.STT_REC, D.TK_NO, D.MA_DV, D.NHOM_DV
+) G JOIN CTKT_H H ON H.STT_REC = G.STT_REC
+WHERE H.NGAY_HT BETWEEN DATE '2024-01-01' AND DATE '2024-12-31'
+ORDER BY H.NGAY_HT, G.SORD, H.NGAY_CT,
+  CASE WHEN TRIM(H.SO_CT) SIMILAR TO '[[:DIGIT:]]+' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END,
+  H.SO_CT, H.STT_REC, G.K0)";
+
+// The rows of a floor's statements (separated by "--next"), every column read; `first` gets the
+// seconds to the first row of the last one, the book's rows: no page of the book can show sooner.
+long long fetchFloor(fb::Connection& c, const QString& text, double* first)
 {
-    // The shared folder beside the main checkout, or beside the worktrees' folder.
-    QFile f(QStringLiteral(VUK_SOURCE_DIR "/../shared/floors/book-of-one-account.sql"));
-    if (!f.exists())
-        f.setFileName(QStringLiteral(VUK_SOURCE_DIR "/../../shared/floors/book-of-one-account.sql"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
     long long rows = 0;
     c.startTransaction();
-    for (const QString& sql : QString::fromUtf8(f.readAll()).split(QStringLiteral("--next"))) {
+    for (const QString& sql : text.split(QStringLiteral("--next"))) {
+        QElapsedTimer t;
+        t.start();
         fb::Statement st(c, sql.trimmed());
         st.execute();
         const int cols = static_cast<int>(st.columns().size());
+        bool any = false;
         while (st.fetch()) {
+            if (!any) *first = t.nsecsElapsed() / 1e9;
+            any = true;
             for (int i = 0; i < cols; ++i) (void)st.value(i);
             ++rows;
         }
     }
     c.rollback();
     return rows;
+}
+
+QString bookFloor()
+{
+    // The shared folder beside the main checkout, or beside the worktrees' folder.
+    QFile f(QStringLiteral(VUK_SOURCE_DIR "/../shared/floors/book-of-one-account.sql"));
+    if (!f.exists())
+        f.setFileName(QStringLiteral(VUK_SOURCE_DIR "/../../shared/floors/book-of-one-account.sql"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll());
 }
 
 void wholePath(long long lines)
@@ -295,8 +326,17 @@ void wholePath(long long lines)
                 qPrintable(QString::number(loadAverage())));
     {
         Step s;
-        const long long rows = fetchFloor(c);
-        s.print("floor: plain SQL of the book's rows", QStringLiteral("%1 rows").arg(rows));
+        double first = 0;
+        const long long rows = fetchFloor(c, bookFloor(), &first);
+        s.print("floor: plain SQL of the book's rows",
+                QStringLiteral("%1 rows, the first after %2 s").arg(rows).arg(first, 0, 'f', 2));
+    }
+    {
+        Step s;
+        double first = 0;
+        const long long rows = fetchFloor(c, QString::fromLatin1(kLedgerFloor), &first);
+        s.print("floor: the ledger's entries (10160)",
+                QStringLiteral("%1 rows, the first after %2 s").arg(rows).arg(first, 0, 'f', 2));
     }
     books::registerForms();
     QTemporaryDir tmp;
