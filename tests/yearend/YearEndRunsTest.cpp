@@ -336,6 +336,17 @@ TEST_F(Entries008, DrawingsAdvancesAndRefundsPostSingleSidedEntries)
     EXPECT_EQ(entries(), QStringList{});
 }
 
+TEST_F(Entries008, MoreSourceAccountsThanTheirListHoldsPostAlike)
+{
+    // 700 more sources of 5 characters: too many to keep between bars, so each line looks its own up
+    dm->Cnn.execute(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1000; BEGIN WHILE (I < 1700) DO BEGIN "
+        "INSERT INTO DMTK (NAM, MA_HIEU) VALUES (2026, 'S' || :I); "
+        "INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (2026, 'S' || :I, 'N00812'); I = I + 1; END END");
+    create([](int) { return 1; });
+    EXPECT_EQ(entries(), may);
+}
+
 TEST_F(Entries008, AVoucherDeletedWhileItsLinesAreListedIsSkippedWhole)
 {
     create([this](int i) {
