@@ -368,11 +368,11 @@ void StatementSource::clear()
     count_ = readable_ = 0;
 }
 
-void StatementSource::begin(fb::Statement& st)
+void StatementSource::begin(fb::Statement& st, bool execute)
 {
     clear();
-    st.execute();
-    const auto& cols = st.columns();
+    if (execute) st.execute();
+    const auto& cols = st.columns();  // known once prepared
     columns_.clear();
     std::vector<ds::detail::CellSpec> cells;
     cells.reserve(cols.size());
@@ -415,7 +415,7 @@ bool StatementSource::fetchRow(fb::Statement& st)
 
 void StatementSource::read(fb::Statement& st)
 {
-    begin(st);
+    begin(st, true);
     try {
         while (fetchRow(st)) {
         }
@@ -425,15 +425,18 @@ void StatementSource::read(fb::Statement& st)
     }
 }
 
-void StatementSource::stream(std::shared_ptr<fb::Transaction> tr, std::unique_ptr<fb::Statement> st)
+void StatementSource::stream(std::shared_ptr<fb::Transaction> tr, std::unique_ptr<fb::Statement> st,
+                             bool deferred)
 {
-    begin(*st);
+    begin(*st, !deferred);
     st_ = std::move(st);
     tr_ = std::move(tr);
+    unexecuted_ = deferred;
 }
 
 void StatementSource::endStream(bool commit)
 {
+    unexecuted_ = false;
     st_.reset();  // the cursor closes before its transaction ends
     std::shared_ptr<fb::Transaction> tr = std::move(tr_);
     if (commit && tr && tr.use_count() == 1 && tr->inTransaction()) tr->commit();
@@ -446,6 +449,10 @@ void StatementSource::readUpTo(int row)
     try {
         // A few rows ahead: the engine asks for the next row every time.
         const int want = row < INT_MAX - 64 ? row + 64 : INT_MAX;
+        if (unexecuted_) {
+            unexecuted_ = false;
+            st_->execute();
+        }
         while (readable_ <= want)
             if (!fetchRow(*st_)) {
                 endStream(true);

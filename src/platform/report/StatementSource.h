@@ -52,7 +52,10 @@ public:
     // After the last row the statement is closed and the transaction, if no one else holds it,
     // committed (it only reads). A failure to execute throws here; one while fetching ends the
     // reading, leaves no row and throws SourceError with the database's error as its cause.
-    void stream(std::shared_ptr<fb::Transaction> tr, std::unique_ptr<fb::Statement> st);
+    // `deferred`: the statement runs only when a row is first asked for (a figure the report prints
+    // at its end need not hold up its first page).
+    void stream(std::shared_ptr<fb::Transaction> tr, std::unique_ptr<fb::Statement> st,
+                bool deferred = false);
     bool streaming() const { return st_ != nullptr; }
     void clear();
 
@@ -77,7 +80,7 @@ public:
 private:
     struct Spool;
     const ds::detail::RowBuffer& row(int i) const;
-    void begin(fb::Statement& st);
+    void begin(fb::Statement& st, bool execute);
     bool fetchRow(fb::Statement& st);  // false at the end, when every row read can be read back
     void readUpTo(int row);            // streaming: until `row` can be read or the rows end
     void endStream(bool commit);
@@ -90,6 +93,7 @@ private:
     int readable_ = 0;  // rows that can be read back: those in memory and the file's complete blocks
     std::unique_ptr<fb::Statement> st_;  // streaming: the open statement, until its last row
     std::shared_ptr<fb::Transaction> tr_;
+    bool unexecuted_ = false;  // deferred, not run yet
 };
 
 }  // namespace rpt

@@ -40,6 +40,41 @@ const char* kPdu1tk =
     "FROM PDU1TK(:PMA_DV2, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PTK, "
     ":PMA_SO1, :PMA_SO2, :PMA_SO3, :PMA_TTE)";
 
+// The opening balances alone: PDU1TK up to the day before the period reads no line of it.
+const char* kPdu1tkOpening =
+    "SELECT DU_NO1, DU_CO1, DU_NO1_L, DU_CO1_L, DU_NO1_NT, DU_CO1_NT "
+    "FROM PDU1TK(:PMA_DV2, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, :PTK, "
+    ":PMA_SO1, :PMA_SO2, :PMA_SO3, :PMA_TTE)";
+
+// The balances row of a book: the opening from its own read, every other figure from the period's.
+class Balances final : public rpt::DataSource {
+public:
+    Balances(std::shared_ptr<rpt::StatementSource> opening, std::shared_ptr<rpt::StatementSource> period)
+        : opening_(std::move(opening)), period_(std::move(period))
+    {
+        for (int f = 0; f < period_->fieldCount(); ++f)
+            from_.push_back(opening_->fieldIndex(period_->fieldName(f)));
+    }
+    int rowCount() const override { return opening_->rowCount(); }
+    bool hasRow(int row) const override { return opening_->hasRow(row); }
+    int fieldCount() const override { return period_->fieldCount(); }
+    QString fieldName(int field) const override { return period_->fieldName(field); }
+    rpt::FieldKind fieldKind(int field) const override { return period_->fieldKind(field); }
+    QVariant value(int row, int field) const override
+    {
+        return from_[field] >= 0 ? opening_->value(row, from_[field]) : period_->value(row, field);
+    }
+    rpt::Value cell(int row, int field) const override
+    {
+        return from_[field] >= 0 ? opening_->cell(row, from_[field]) : period_->cell(row, field);
+    }
+    void endReading(bool complete) override { period_->endReading(complete); }
+
+private:
+    std::shared_ptr<rpt::StatementSource> opening_, period_;
+    std::vector<int> from_;  // per field: the opening's column, -1 for the period's own
+};
+
 // The balances of every account of the period, one row per account and balance side.
 const char* kSoDuX =
     "SELECT P.TK AS MA_DT, P.DANG_DU, SUM(P.DU_NO1) AS DU_NO1, SUM(P.DU_CO1) AS DU_CO1, "
@@ -75,12 +110,17 @@ TSOCAIFORM::TSOCAIFORM(QWidget* parent)
     : TBASERPForm(parent),
       qKetQua(VukDMDFORM->Cnn),
       qSoDu(VukDMDFORM->Cnn),
-      rKetQua(std::make_shared<rpt::StatementSource>())
+      qDauKy(VukDMDFORM->Cnn),
+      rKetQua(std::make_shared<rpt::StatementSource>()),
+      rDauKy(std::make_shared<rpt::StatementSource>()),
+      rSoDu(std::make_shared<rpt::StatementSource>())
 {
     qKetQua.setObjectName(QStringLiteral("qKetQua"));
     qSoDu.setObjectName(QStringLiteral("qSoDu"));
+    qDauKy.setObjectName(QStringLiteral("qDauKy"));
     ownDataset(&qKetQua);
     ownDataset(&qSoDu);
+    ownDataset(&qDauKy);
     auto* lay = new QVBoxLayout(clientArea());
     TFTG21 = new TFTG2(clientArea());
     lay->addWidget(TFTG21);
@@ -161,9 +201,20 @@ bool TSOCAIFORM::cmdChap_NhanClick()
     books::setPeriod(qSoDu, *TFTG21);
     books::setFilters(qSoDu, *TFMS1, true);
     qSoDu.setParam(QStringLiteral("PTK"), fb::Value(tk));
-    if (!openReportData({&qSoDu}, {{&qKetQua, rKetQua.get(), true}})) return false;
+    qDauKy.close();
+    qDauKy.setSql(QString::fromLatin1(kPdu1tkOpening));
+    books::setPeriod(qDauKy, *TFTG21);
+    books::setFilters(qDauKy, *TFMS1, true);
+    qDauKy.setParam(QStringLiteral("PTK"), fb::Value(tk));
+    const fb::Value from = qDauKy.param(QStringLiteral("PNGAY1"));
+    const QDate d1 = from.isNull() ? QDate(VukDMDFORM->M_Nam, 1, 1) : from.toDate();
+    qDauKy.setParam(QStringLiteral("PNGAY2"), fb::Value(d1.addDays(-1)));
+    if (!openReportData(
+            {},
+            {{&qDauKy, rDauKy.get()}, {&qKetQua, rKetQua.get(), true}, {&qSoDu, rSoDu.get(), true, true}}))
+        return false;
     rp.setDataSource(QStringLiteral("rDS"), rKetQua);
-    rp.setDataSource(QStringLiteral("SODU"), rpt::datasetSource(qSoDu));
+    rp.setDataSource(QStringLiteral("SODU"), std::make_shared<Balances>(rDauKy, rSoDu));
 
     rp.setMemoText(QStringLiteral("txtTITLE"), UpperCaseVN(txtTitle->text()));
     rp.setMemoText(QStringLiteral("txtTHOIGIAN"), TFTG21->lTieuDe2);

@@ -34,9 +34,11 @@ public:
     qint16 lLoai_Bc = 0;
     qint16 lLoaiSl = 0;
     // qKetQua holds the entry query's text and parameters; its rows are read straight into
-    // rKetQua, what the template prints.
-    ds::Query qKetQua, qSoDu;
-    std::shared_ptr<rpt::StatementSource> rKetQua;
+    // rKetQua, what the template prints. qSoDu the balances of the period, qDauKy its opening alone:
+    // the book's "SODU" takes the opening from rDauKy and the rest from rSoDu, read only once a band
+    // prints it (at the book's end), so the first page waits for no sum of the period's lines.
+    ds::Query qKetQua, qSoDu, qDauKy;
+    std::shared_ptr<rpt::StatementSource> rKetQua, rDauKy, rSoDu;
 
     bool cmdChap_NhanClick() override;
     void FormShow();

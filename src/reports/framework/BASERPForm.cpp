@@ -187,6 +187,10 @@ bool TBASERPForm::openReportData(std::initializer_list<ds::Query*> queries,
     fb::Connection& cnn = VukDMDFORM->Cnn;
     fb::TransactionOptions o = cnn.transactionOptions();
     o.readOnly = true;
+    // Rows still read while the pages are laid out, and the totals read at the end, come from one
+    // snapshot: a voucher saved meanwhile is in neither.
+    for (const RowRead& r : reads)
+        if (r.stream) o.isolation = fb::TransactionOptions::Isolation::Snapshot;
     // Shared with the rows still streaming: it ends with the last of them.
     auto tr = std::make_shared<fb::Transaction>(cnn, o);
     std::vector<rpt::StatementSource*> streams;
@@ -202,7 +206,7 @@ bool TBASERPForm::openReportData(std::initializer_list<ds::Query*> queries,
                 auto st = std::make_unique<fb::Statement>(cnn, r.query->effectiveSql(), tr.get());
                 r.query->bindParams(*st);
                 if (r.stream) {
-                    r.rows->stream(tr, std::move(st));
+                    r.rows->stream(tr, std::move(st), r.deferred);
                     streams.push_back(r.rows);
                 } else {
                     r.rows->read(*st);

@@ -86,6 +86,7 @@ public:
         const ds::Query* query;
         rpt::StatementSource* rows;
         bool stream = false;
+        bool deferred = false;  // streamed, and run only once a row is first asked for
     };
     static bool openReportData(std::initializer_list<ds::Query*> queries,
                                std::initializer_list<RowRead> reads);

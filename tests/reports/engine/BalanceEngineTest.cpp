@@ -274,6 +274,33 @@ TEST_F(BalanceEngine, TwoSidedAccountNetsOnOneSideAndSplitsByObject)
                                  "NCC_B 200000.0000 0.0000 0.0000 500000.0000"}));
 }
 
+// A book prints its opening before it has added up the period: the balances up to the day before
+// the period give the same opening as the period's own balances.
+TEST_F(BalanceEngine, OpeningAloneEqualsThePeriodsOpening)
+{
+    createBookFixture(db);
+    struct Case {
+        const char* tk;
+        QDate d1, d2;
+        const char* so1;
+    };
+    const Case cases[] = {
+        {"1111", QDate(kBookYear, 1, 1), QDate(kBookYear, 12, 31), nullptr},
+        {"111", QDate(kBookYear, 4, 1), QDate(kBookYear, 6, 30), nullptr},
+        {"3311", QDate(kBookYear, 4, 1), QDate(kBookYear, 6, 30), nullptr},
+        {"3311", QDate(kBookYear, 4, 1), QDate(kBookYear, 6, 30), "NCC_B"},
+        {"3311", QDate(kBookYear, 5, 15), QDate(kBookYear, 12, 31), "NCC_A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tk) + " " + c.d1.toString("dd/MM").toStdString());
+        const fb::Params f = c.so1 ? fb::Params{{"SO1", QString::fromLatin1(c.so1)}} : fb::Params{};
+        const fb::Row whole = du1tk(c.tk, c.d1, c.d2, f);
+        const fb::Row opening = du1tk(c.tk, c.d1, c.d1.addDays(-1), f);
+        for (const char* col : {"DU_NO1", "DU_CO1", "DU_NO1_L", "DU_CO1_L", "DU_NO1_NT", "DU_CO1_NT"})
+            EXPECT_EQ(opening[col].toString(), whole[col].toString()) << col;
+    }
+}
+
 TEST_F(BalanceEngine, AllAccountsAndOffBalanceAndTheLinesOfEveryAccount)
 {
     createBookFixture(db);
