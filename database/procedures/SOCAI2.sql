@@ -96,7 +96,10 @@ DECLARE C_DONG CURSOR FOR (
       PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H))) X
   ORDER BY NGAY_HT, SORD, NGAY_CT, SO_CTN, SO_CT, STT_REC, K0);
 -- The lines of one voucher, side, counter-account and unit added into one entry (THEO_ND: lines of
--- different content apart), with its voucher's texts and the text of its first line.
+-- different content apart), with its voucher's texts and the text of its first line. The voucher's
+-- columns ride through the grouping (they follow from its key), so the book's order sorts the entries
+-- alone, and the texts are carried as narrow as in C_DONG; the lines of an entry have one text unless
+-- two texts share a hash, which the first and last of them tell apart (then read again by key).
 -- Its own copy of the selection above: in one statement with both, a guard on a branch does not keep
 -- the engine from reading that branch's lines.
 DECLARE C_GOP CURSOR FOR (
@@ -119,23 +122,29 @@ DECLARE C_GOP CURSOR FOR (
           AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
           AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3)),
       L AS (
-        SELECT X.*, H.SO_CT, H.NGAY_CT, H.NGAY_HT, H.SO_CTGS, H.DIEN_GIAI, H.ONG_BA,
+        SELECT X.*, H.SO_CT, H.NGAY_CT, H.NGAY_HT, H.SO_CTGS,
+               CAST(IIF(OCTET_LENGTH(H.DIEN_GIAI) <= 240, H.DIEN_GIAI, NULL) AS VARCHAR(240) CHARACTER SET OCTETS) AS DG,
+               CAST(IIF(OCTET_LENGTH(H.ONG_BA) <= 120, H.ONG_BA, NULL) AS VARCHAR(120) CHARACTER SET OCTETS) AS OB,
+               IIF(OCTET_LENGTH(H.DIEN_GIAI) > 240 OR OCTET_LENGTH(H.ONG_BA) > 120
+                   OR :THEO_ND = 1 AND OCTET_LENGTH(X.NOI_DUNG) > 240, 1, 0) AS DAI,
+               CAST(IIF(:THEO_ND = 1 AND OCTET_LENGTH(X.NOI_DUNG) <= 240, X.NOI_DUNG, NULL)
+                 AS VARCHAR(240) CHARACTER SET OCTETS) AS ND,
                CASE WHEN TRIM(H.SO_CT) SIMILAR TO '[[:DIGIT:]]+' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END
                  AS SO_CTN,
                IIF(:PORDERBY = 2, 3 - X.LOAI_PS, X.LOAI_PS) AS SORD
         FROM X JOIN CTKT_H H ON H.STT_REC = X.STT_REC
         WHERE H.NGAY_HT BETWEEN :D1 AND :D2 AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2))
-  SELECT G.STT_REC, H.SO_CT, G.SO_CTN, H.NGAY_CT, H.NGAY_HT, G.TK, G.TK_DU, G.MA_DV, G.NHOM_DV,
-         IIF(:QL = 1, G.SL, 0) AS SL, G.GIA, G.TIEN, G.GIA_NT, G.MA_TTE, G.TY_GIA, G.TIEN_NT, G.LOAI_PS, G.K0 * 2 AS K0,
-         H.SO_CTGS, H.DIEN_GIAI, H.ONG_BA, N.NOI_DUNG
-  FROM (SELECT STT_REC, SO_CTN, TK, TK_DU, MA_DV, NHOM_DV, SUM(SL) AS SL, MAX(GIA) AS GIA,
-               SUM(TIEN) AS TIEN, MAX(GIA_NT) AS GIA_NT, MAX(MA_TTE) AS MA_TTE, MAX(TY_GIA) AS TY_GIA,
-               SUM(TIEN_NT) AS TIEN_NT, LOAI_PS, SORD, MIN(STT_REC0) AS K0
+  SELECT G.STT_REC, G.SO_CT, G.SO_CTN, G.NGAY_CT, G.NGAY_HT, G.TK, G.TK_DU, G.MA_DV, G.NHOM_DV,
+         IIF(:QL = 1, G.SL, 0) AS SL, G.GIA, G.TIEN, G.GIA_NT, G.MA_TTE, G.TY_GIA, G.TIEN_NT, G.LOAI_PS,
+         G.K0 * 2 + IIF(G.DAI = 1 OR G.ND1 IS DISTINCT FROM G.ND2, 1, 0) AS K0, G.SO_CTGS, G.DG, G.OB,
+         G.ND1 AS ND
+  FROM (SELECT STT_REC, SO_CT, SO_CTN, NGAY_CT, NGAY_HT, SO_CTGS, TK, TK_DU, MA_DV, NHOM_DV, SUM(SL) AS SL,
+               MAX(GIA) AS GIA, SUM(TIEN) AS TIEN, MAX(GIA_NT) AS GIA_NT, MAX(MA_TTE) AS MA_TTE,
+               MAX(TY_GIA) AS TY_GIA, SUM(TIEN_NT) AS TIEN_NT, LOAI_PS, SORD, MIN(STT_REC0) AS K0,
+               MAX(DG) AS DG, MAX(OB) AS OB, MAX(DAI) AS DAI, MIN(ND) AS ND1, MAX(ND) AS ND2
         FROM L
-        GROUP BY STT_REC, SO_CTN, TK, TK_DU, MA_DV, NHOM_DV, LOAI_PS, SORD,
+        GROUP BY STT_REC, SO_CT, SO_CTN, NGAY_CT, NGAY_HT, SO_CTGS, TK, TK_DU, MA_DV, NHOM_DV, LOAI_PS, SORD,
                  IIF(:THEO_ND = 1, HASH(NOI_DUNG), 0), IIF(:THEO_ND = 1, CHAR_LENGTH(NOI_DUNG), 0)) G
-  JOIN CTKT_H H ON H.STT_REC = G.STT_REC
-  LEFT JOIN CTKT_D N ON :THEO_ND = 1 AND N.STT_REC0 = G.K0
   ORDER BY 5, G.SORD, 4, 3, 2, 1, 18);
 BEGIN
   IF (PTK IS NULL) THEN EXIT;
@@ -184,7 +193,7 @@ BEGIN
             :TIEN, :GIA_NT, :MA_TTE, :TY_GIA, :TIEN_NT, :LOAI_PS, :K0, :SO_CTGS, :DIEN_GIAI, :ONG_BA, :NOI_DUNG;
     IF (ROW_COUNT = 0) THEN LEAVE;
     IF (BIN_AND(K0, 1) = 1) THEN
-      SELECT H.DIEN_GIAI, H.ONG_BA, D.NOI_DUNG FROM CTKT_H H, CTKT_D D
+      SELECT H.DIEN_GIAI, H.ONG_BA, IIF(:GOP = 0 OR :THEO_ND = 1, D.NOI_DUNG, NULL) FROM CTKT_H H, CTKT_D D
       WHERE H.STT_REC = :STT_REC AND D.STT_REC0 = BIN_SHR(:K0, 1) INTO :DIEN_GIAI, :ONG_BA, :NOI_DUNG;
     IF (NOI_DUNG IS NULL) THEN NOI_DUNG = DIEN_GIAI;
     IF (LOAI_PS = 1) THEN
