@@ -41,7 +41,6 @@ public:
     // exists, reading up to it when it must; its rowCount() reads to the end first. A source failing
     // while it reads throws SourceError.
     virtual bool hasRow(int row) const { return row >= 0 && row < rowCount(); }
-    virtual bool countKnown() const { return true; }
     // The preparation is over: a source still reading reads the rest (complete) or stops (not).
     virtual void endReading(bool /*complete*/) {}
     // Case-insensitive; -1 when the source has no such field.

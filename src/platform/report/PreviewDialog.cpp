@@ -490,7 +490,6 @@ void PreviewDialog::setPagesDone(int done)
     if (first) {
         for (QWidget* w : waiting_) w->setEnabled(false);
         findBar_->hide();
-        progressLabel_->setText(QStringLiteral("Đang chuẩn bị báo cáo"));
         progress_->setRange(0, 0);  // the number of pages is not known yet
         progressBar_->show();
     }

@@ -392,7 +392,7 @@ bool StatementSource::fetchRow(fb::Statement& st)
     }
     const int n = static_cast<int>(columns_.size());
     if (count_ < rowsInMemory()) {
-        RowBuilder b;
+        RowBuilder& b = builder_;
         b.begin(layout_);
         for (int c = 0; c < n; ++c) {
             const Raw v = st.raw(c);

@@ -61,7 +61,6 @@ public:
 
     int rowCount() const override;
     bool hasRow(int row) const override;
-    bool countKnown() const override { return !st_; }
     void endReading(bool complete) override;
     int fieldCount() const override { return static_cast<int>(columns_.size()); }
     QString fieldName(int field) const override { return columns_[field].name; }
@@ -88,6 +87,7 @@ private:
     std::vector<Column> columns_;
     ds::detail::RowLayout layout_;
     std::vector<ds::detail::RowBuffer> rows_;  // the first rows; all of them when they are few
+    ds::detail::RowBuilder builder_;           // reused from row to row
     std::unique_ptr<Spool> spool_;             // the others
     int count_ = 0;                            // rows fetched
     int readable_ = 0;  // rows that can be read back: those in memory and the file's complete blocks

@@ -427,11 +427,11 @@ TEST(ReportStatementSource, StreamedRowsAreLaidOutAsTheyComeIntoTheSamePages)
     ASSERT_TRUE(book.loadFromData(kStreamBook));
     book.setDataSource("rDS", rows);
     std::vector<int> done;
-    bool countKnownAtFirstPage = true;
+    bool readingAtFirstPage = false;
     QStringList firstPageRows;
     book.setPageHook([&](int pages) {
         if (done.empty()) {
-            countKnownAtFirstPage = rows->countKnown();
+            readingAtFirstPage = rows->streaming();
             firstPageRows = book.prepared().textsOf("so", 0);
         }
         done.push_back(pages);
@@ -440,7 +440,7 @@ TEST(ReportStatementSource, StreamedRowsAreLaidOutAsTheyComeIntoTheSamePages)
     const PreparedReport& p = book.prepared();
     ASSERT_GE(p.pageCount(), 200);
     // The first page was finished while most rows were still to come.
-    EXPECT_FALSE(countKnownAtFirstPage);
+    EXPECT_TRUE(readingAtFirstPage);
     EXPECT_EQ(firstPageRows, p.textsOf("so", 0));
     ASSERT_EQ(static_cast<int>(done.size()), p.pageCount() - 1);
     for (size_t i = 0; i < done.size(); ++i) EXPECT_EQ(done[i], static_cast<int>(i) + 1);
