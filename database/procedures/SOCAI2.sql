@@ -38,6 +38,7 @@ DECLARE VARIABLE RUN_NT NUMERIC(18,4);
 DECLARE VARIABLE LAST_MA VARCHAR(20);
 DECLARE VARIABLE LAST_NH VARCHAR(2);
 DECLARE VARIABLE K0 BIGINT;
+DECLARE VARIABLE LAST_H BIGINT;  -- the voucher whose texts a general-ledger entry last read
 DECLARE VARIABLE LAST_PS SMALLINT = 0;  -- the side whose amounts the last entry set
 DECLARE VARIABLE LOC SMALLINT;
 DECLARE VARIABLE PTK_NO VARCHAR(8);
@@ -95,56 +96,100 @@ DECLARE C_DONG CURSOR FOR (
         AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2))
       PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H))) X
   ORDER BY NGAY_HT, SORD, NGAY_CT, SO_CTN, SO_CT, STT_REC, K0);
--- The lines of one voucher, side, counter-account and unit added into one entry (THEO_ND: lines of
--- different content apart), with its voucher's texts and the text of its first line. The voucher's
--- columns ride through the grouping (they follow from its key), so the book's order sorts the entries
--- alone, and the texts are carried as narrow as in C_DONG; the lines of an entry have one text unless
--- two texts share a hash, which the first and last of them tell apart (then read again by key).
--- Its own copy of the selection above: in one statement with both, a guard on a branch does not keep
--- the engine from reading that branch's lines.
+-- The lines of one voucher, side, counter-account and unit added into one entry. Both sorts carry keys,
+-- dates and amounts only: a sort holds each column at its declared width, and the texts made most of
+-- what it wrote on a year; the loop reads the voucher's texts by key after them, once for a run of its
+-- entries. Its own copy of the selection above: in one statement with both, a guard on a branch does
+-- not keep the engine from reading that branch's lines.
 DECLARE C_GOP CURSOR FOR (
-  WITH X AS (
-        SELECT D.STT_REC, D.STT_REC0, 1 AS LOAI_PS, D.TK_NO AS TK, D.TK_CO AS TK_DU, D.MA_DV, D.NHOM_DV,
-               D.SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT, D.NOI_DUNG
-        FROM CTKT_D D
-        WHERE :CHECKNO = 1 AND D.NAM = :PNAM AND D.TK_NO STARTING WITH :PTK
-          AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
-          AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
-          AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1)
-          AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_NO3 = :PMA_SO3)
+  SELECT G.STT_REC, G.SO_CT,
+         CASE WHEN TRIM(G.SO_CT) SIMILAR TO '[[:DIGIT:]]+' THEN CAST(TRIM(G.SO_CT) AS BIGINT) ELSE 0 END AS SO_CTN,
+         G.NGAY_CT, G.NGAY_HT, G.TK, G.TK_DU, G.MA_DV, G.NHOM_DV, IIF(:QL = 1, G.SL, 0) AS SL, G.GIA, G.TIEN,
+         G.GIA_NT, G.MA_TTE, G.TY_GIA, G.TIEN_NT, G.LOAI_PS, G.K0,
+         CAST(NULL AS VARCHAR(1)) AS ND
+  FROM (SELECT STT_REC, MAX(SO_CT) AS SO_CT, MAX(NGAY_CT) AS NGAY_CT, MAX(NGAY_HT) AS NGAY_HT, TK, TK_DU, MA_DV,
+               NHOM_DV, SUM(SL) AS SL, MAX(GIA) AS GIA, SUM(TIEN) AS TIEN, MAX(GIA_NT) AS GIA_NT,
+               MAX(MA_TTE) AS MA_TTE, MAX(TY_GIA) AS TY_GIA, SUM(TIEN_NT) AS TIEN_NT, LOAI_PS, SORD,
+               MIN(STT_REC0) * 2 AS K0
+        FROM (
+        SELECT D.STT_REC, D.STT_REC0, 1 AS LOAI_PS, :SORD_NO AS SORD, D.TK_NO AS TK, D.TK_CO AS TK_DU, D.MA_DV,
+               D.NHOM_DV, D.SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT, H.SO_CT, H.NGAY_CT, H.NGAY_HT
+        FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC
+        WHERE D.NAM = :PNAM AND D.TK_NO STARTING WITH :PTK_NO AND H.NGAY_HT BETWEEN :D1 AND :D2
+          AND (:LOC = 0 OR (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
+            AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
+            AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1)
+            AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_NO3 = :PMA_SO3)
+            AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2))
+          PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))
         UNION ALL
-        SELECT D.STT_REC, D.STT_REC0, 2, D.TK_CO, D.TK_NO, D.MA_DV, D.NHOM_DV,
-               D.SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT, D.NOI_DUNG
-        FROM CTKT_D D
-        WHERE :CHECKCO = 1 AND D.NAM = :PNAM AND D.TK_CO STARTING WITH :PTK
-          AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
-          AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
-          AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
-          AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3)),
-      L AS (
-        SELECT X.*, H.SO_CT, H.NGAY_CT, H.NGAY_HT, H.SO_CTGS,
+        SELECT D.STT_REC, D.STT_REC0, 2, :SORD_CO, D.TK_CO, D.TK_NO, D.MA_DV,
+               D.NHOM_DV, D.SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT, H.SO_CT, H.NGAY_CT, H.NGAY_HT
+        FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC
+        WHERE D.NAM = :PNAM AND D.TK_CO STARTING WITH :PTK_CO AND H.NGAY_HT BETWEEN :D1 AND :D2
+          AND (:LOC = 0 OR (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
+            AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
+            AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
+            AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3)
+            AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2))
+          PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H))) X
+        GROUP BY STT_REC, TK, TK_DU, MA_DV, NHOM_DV, LOAI_PS, SORD) G
+  ORDER BY 5, G.SORD, 4, 3, 2, 1, 18);
+-- C_GOP with lines of different content apart (THEO_ND), told by the hash and length of the text. A
+-- line's text read by key in book order misses the cache on a year, so here the texts ride through the
+-- sorts, as narrow as in C_DONG; the line's text behind its key, so the smallest is the first line's
+-- even where two texts share a hash (a key below zero is read again by key).
+DECLARE C_GOP_ND CURSOR FOR (
+  SELECT G.STT_REC, G.SO_CT,
+         CASE WHEN TRIM(G.SO_CT) SIMILAR TO '[[:DIGIT:]]+' THEN CAST(TRIM(G.SO_CT) AS BIGINT) ELSE 0 END AS SO_CTN,
+         G.NGAY_CT, G.NGAY_HT, G.TK, G.TK_DU, G.MA_DV, G.NHOM_DV, IIF(:QL = 1, G.SL, 0) AS SL, G.GIA, G.TIEN,
+         G.GIA_NT, G.MA_TTE, G.TY_GIA, G.TIEN_NT, G.LOAI_PS, G.K0, G.SO_CTGS, G.DG, G.OB,
+         IIF(SUBSTRING(G.TX FROM 20 FOR 1) = 'V', SUBSTRING(G.TX FROM 21), NULL) AS ND
+  FROM (SELECT STT_REC, MAX(SO_CT) AS SO_CT, MAX(NGAY_CT) AS NGAY_CT, MAX(NGAY_HT) AS NGAY_HT,
+               MAX(SO_CTGS) AS SO_CTGS, TK, TK_DU, MA_DV, NHOM_DV, SUM(SL) AS SL, MAX(GIA) AS GIA, SUM(TIEN) AS TIEN,
+               MAX(GIA_NT) AS GIA_NT, MAX(MA_TTE) AS MA_TTE, MAX(TY_GIA) AS TY_GIA, SUM(TIEN_NT) AS TIEN_NT, LOAI_PS,
+               SORD,
+               MIN(STT_REC0) * 2 + IIF(MAX(DAI) = 1 OR MIN(STT_REC0) < 0, 1, 0) AS K0, MIN(TX) AS TX,
+               MAX(DG) AS DG, MAX(OB) AS OB
+        FROM (
+        SELECT D.STT_REC, D.STT_REC0, 1 AS LOAI_PS, :SORD_NO AS SORD, D.TK_NO AS TK, D.TK_CO AS TK_DU, D.MA_DV,
+               D.NHOM_DV, D.SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT, H.SO_CT, H.NGAY_CT, H.NGAY_HT,
+               H.SO_CTGS,
                CAST(IIF(OCTET_LENGTH(H.DIEN_GIAI) <= 240, H.DIEN_GIAI, NULL) AS VARCHAR(240) CHARACTER SET OCTETS) AS DG,
                CAST(IIF(OCTET_LENGTH(H.ONG_BA) <= 120, H.ONG_BA, NULL) AS VARCHAR(120) CHARACTER SET OCTETS) AS OB,
-               IIF(OCTET_LENGTH(H.DIEN_GIAI) > 240 OR OCTET_LENGTH(H.ONG_BA) > 120
-                   OR :THEO_ND = 1 AND OCTET_LENGTH(X.NOI_DUNG) > 240, 1, 0) AS DAI,
-               CAST(IIF(:THEO_ND = 1 AND OCTET_LENGTH(X.NOI_DUNG) <= 240, X.NOI_DUNG, NULL)
-                 AS VARCHAR(240) CHARACTER SET OCTETS) AS ND,
-               CASE WHEN TRIM(H.SO_CT) SIMILAR TO '[[:DIGIT:]]+' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END
-                 AS SO_CTN,
-               IIF(:PORDERBY = 2, 3 - X.LOAI_PS, X.LOAI_PS) AS SORD
-        FROM X JOIN CTKT_H H ON H.STT_REC = X.STT_REC
-        WHERE H.NGAY_HT BETWEEN :D1 AND :D2 AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2))
-  SELECT G.STT_REC, G.SO_CT, G.SO_CTN, G.NGAY_CT, G.NGAY_HT, G.TK, G.TK_DU, G.MA_DV, G.NHOM_DV,
-         IIF(:QL = 1, G.SL, 0) AS SL, G.GIA, G.TIEN, G.GIA_NT, G.MA_TTE, G.TY_GIA, G.TIEN_NT, G.LOAI_PS,
-         G.K0 * 2 + IIF(G.DAI = 1 OR G.ND1 IS DISTINCT FROM G.ND2, 1, 0) AS K0, G.SO_CTGS, G.DG, G.OB,
-         G.ND1 AS ND
-  FROM (SELECT STT_REC, SO_CT, SO_CTN, NGAY_CT, NGAY_HT, SO_CTGS, TK, TK_DU, MA_DV, NHOM_DV, SUM(SL) AS SL,
-               MAX(GIA) AS GIA, SUM(TIEN) AS TIEN, MAX(GIA_NT) AS GIA_NT, MAX(MA_TTE) AS MA_TTE,
-               MAX(TY_GIA) AS TY_GIA, SUM(TIEN_NT) AS TIEN_NT, LOAI_PS, SORD, MIN(STT_REC0) AS K0,
-               MAX(DG) AS DG, MAX(OB) AS OB, MAX(DAI) AS DAI, MIN(ND) AS ND1, MAX(ND) AS ND2
-        FROM L
-        GROUP BY STT_REC, SO_CT, SO_CTN, NGAY_CT, NGAY_HT, SO_CTGS, TK, TK_DU, MA_DV, NHOM_DV, LOAI_PS, SORD,
-                 IIF(:THEO_ND = 1, HASH(NOI_DUNG), 0), IIF(:THEO_ND = 1, CHAR_LENGTH(NOI_DUNG), 0)) G
+               CAST(LPAD(D.STT_REC0, 19, '0') || IIF(OCTET_LENGTH(D.NOI_DUNG) <= 240, 'V' || D.NOI_DUNG, 'N')
+                 AS VARCHAR(260) CHARACTER SET OCTETS) AS TX,
+               IIF(OCTET_LENGTH(H.DIEN_GIAI) > 240 OR OCTET_LENGTH(H.ONG_BA) > 120 OR OCTET_LENGTH(D.NOI_DUNG) > 240,
+                   1, 0) AS DAI,
+               HASH(D.NOI_DUNG) AS NDH, CHAR_LENGTH(D.NOI_DUNG) AS NDL
+        FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC
+        WHERE D.NAM = :PNAM AND D.TK_NO STARTING WITH :PTK_NO AND H.NGAY_HT BETWEEN :D1 AND :D2
+          AND (:LOC = 0 OR (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
+            AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
+            AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1)
+            AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_NO3 = :PMA_SO3)
+            AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2))
+          PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))
+        UNION ALL
+        SELECT D.STT_REC, D.STT_REC0, 2, :SORD_CO, D.TK_CO, D.TK_NO, D.MA_DV,
+               D.NHOM_DV, D.SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT, H.SO_CT, H.NGAY_CT, H.NGAY_HT,
+               H.SO_CTGS,
+               CAST(IIF(OCTET_LENGTH(H.DIEN_GIAI) <= 240, H.DIEN_GIAI, NULL) AS VARCHAR(240) CHARACTER SET OCTETS),
+               CAST(IIF(OCTET_LENGTH(H.ONG_BA) <= 120, H.ONG_BA, NULL) AS VARCHAR(120) CHARACTER SET OCTETS),
+               CAST(LPAD(D.STT_REC0, 19, '0') || IIF(OCTET_LENGTH(D.NOI_DUNG) <= 240, 'V' || D.NOI_DUNG, 'N')
+                 AS VARCHAR(260) CHARACTER SET OCTETS),
+               IIF(OCTET_LENGTH(H.DIEN_GIAI) > 240 OR OCTET_LENGTH(H.ONG_BA) > 120 OR OCTET_LENGTH(D.NOI_DUNG) > 240,
+                   1, 0),
+               HASH(D.NOI_DUNG), CHAR_LENGTH(D.NOI_DUNG)
+        FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC
+        WHERE D.NAM = :PNAM AND D.TK_CO STARTING WITH :PTK_CO AND H.NGAY_HT BETWEEN :D1 AND :D2
+          AND (:LOC = 0 OR (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
+            AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
+            AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
+            AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3)
+            AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2))
+          PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H))) X
+        GROUP BY STT_REC, TK, TK_DU, MA_DV, NHOM_DV, LOAI_PS, SORD, NDH, NDL) G
   ORDER BY 5, G.SORD, 4, 3, 2, 1, 18);
 BEGIN
   IF (PTK IS NULL) THEN EXIT;
@@ -182,18 +227,26 @@ BEGIN
   BEGIN
     DU_NO2_L = IIF(RUN_L >= 0, RUN_L, 0); DU_CO2_L = DU_NO2_L - RUN_L;
   END
-  IF (GOP = 0) THEN OPEN C_DONG; ELSE OPEN C_GOP;
+  IF (GOP = 0) THEN OPEN C_DONG; ELSE IF (THEO_ND = 0) THEN OPEN C_GOP; ELSE OPEN C_GOP_ND;
   WHILE (1 = 1) DO
   BEGIN
     IF (GOP = 0) THEN
       FETCH C_DONG INTO :STT_REC, :SO_CT, :SO_CTN, :NGAY_CT, :NGAY_HT, :TK, :TK_DU, :MA_DV, :NHOM_DV, :SL, :GIA,
             :TIEN, :GIA_NT, :MA_TTE, :TY_GIA, :TIEN_NT, :LOAI_PS, :K0, :SO_CTGS, :DIEN_GIAI, :ONG_BA, :NOI_DUNG;
-    ELSE
+    ELSE IF (THEO_ND = 0) THEN
       FETCH C_GOP INTO :STT_REC, :SO_CT, :SO_CTN, :NGAY_CT, :NGAY_HT, :TK, :TK_DU, :MA_DV, :NHOM_DV, :SL, :GIA,
+            :TIEN, :GIA_NT, :MA_TTE, :TY_GIA, :TIEN_NT, :LOAI_PS, :K0, :NOI_DUNG;
+    ELSE
+      FETCH C_GOP_ND INTO :STT_REC, :SO_CT, :SO_CTN, :NGAY_CT, :NGAY_HT, :TK, :TK_DU, :MA_DV, :NHOM_DV, :SL, :GIA,
             :TIEN, :GIA_NT, :MA_TTE, :TY_GIA, :TIEN_NT, :LOAI_PS, :K0, :SO_CTGS, :DIEN_GIAI, :ONG_BA, :NOI_DUNG;
     IF (ROW_COUNT = 0) THEN LEAVE;
+    IF (GOP = 1 AND THEO_ND = 0 AND STT_REC IS DISTINCT FROM LAST_H) THEN
+    BEGIN
+      SELECT SO_CTGS, DIEN_GIAI, ONG_BA FROM CTKT_H WHERE STT_REC = :STT_REC INTO :SO_CTGS, :DIEN_GIAI, :ONG_BA;
+      LAST_H = STT_REC;
+    END
     IF (BIN_AND(K0, 1) = 1) THEN
-      SELECT H.DIEN_GIAI, H.ONG_BA, IIF(:GOP = 0 OR :THEO_ND = 1, D.NOI_DUNG, NULL) FROM CTKT_H H, CTKT_D D
+      SELECT H.DIEN_GIAI, H.ONG_BA, D.NOI_DUNG FROM CTKT_H H, CTKT_D D
       WHERE H.STT_REC = :STT_REC AND D.STT_REC0 = BIN_SHR(:K0, 1) INTO :DIEN_GIAI, :ONG_BA, :NOI_DUNG;
     IF (NOI_DUNG IS NULL) THEN NOI_DUNG = DIEN_GIAI;
     IF (LOAI_PS = 1) THEN
@@ -268,6 +321,6 @@ BEGIN
     END
     SUSPEND;
   END
-  IF (GOP = 0) THEN CLOSE C_DONG; ELSE CLOSE C_GOP;
+  IF (GOP = 0) THEN CLOSE C_DONG; ELSE IF (THEO_ND = 0) THEN CLOSE C_GOP; ELSE CLOSE C_GOP_ND;
 END^
 SET TERM ;^
