@@ -198,9 +198,11 @@ int main(int argc, char** argv)
             for (const char* sql : {"SELECT COUNT(*) FROM CTKT_H", "SELECT COUNT(*) FROM CTKT_D"})
                 (void)c.selectOne(QString::fromLatin1(sql));
         };
+        int runNo = 0;
         auto run008 = [&](int m1, int m2) {
-            // a run tag of its own, as the form draws one per run
-            const QString tag = QStringLiteral("BENCH%1_%2").arg(m1).arg(m2);
+            // a run tag of its own, as the form draws one per run: under a tag used before, the listing
+            // would first read through that run's removed candidates
+            const QString tag = QStringLiteral("BENCH%1_%2_%3").arg(m1).arg(m2).arg(++runNo);
             settle();
             return timed([&] {
                 long long n = 0;
@@ -239,37 +241,46 @@ int main(int argc, char** argv)
         const double month = run008(6, 6);
         report("008 run, month 6", month, 4000);
         // what writing that many vouchers and lines costs by itself: the range's entries copied by two
-        // plain inserts under other keys, undone afterwards (the floor of the posting alone)
-        // With committed, the inserts' commit is timed too (the run's own time holds its commit), and the
-        // copies are deleted afterwards.
+        // plain inserts under keys OFFSET past the run's own (all below 500,000,000, so the copies of
+        // OFFSET 500,000,000 stay below 1,000,000,000)
+        auto insertCopies = [&](const fb::Params& range, long long offset, fb::Transaction& t) {
+            fb::Params p = range;
+            p.set("K", fb::Value(offset));
+            c.execute(
+                "INSERT INTO CTKT_H (STT_REC, NAM, TAM_UNG, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI, "
+                "RECOLD, LASTEDIT) SELECT STT_REC + :K, NAM, 0, MA_CT, SO_CT, NGAY_CT, NGAY_HT, "
+                "DIEN_GIAI, RECOLD, LASTEDIT FROM CTKT_H WHERE NAM = :Y AND MA_CT = 'D08' "
+                "AND STT_REC < 500000000 AND NGAY_HT BETWEEN :D1 AND :D2",
+                p, &t);
+            c.execute(
+                "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_DV, MA_DV, NHOM_CLK, MA_CLK, TK_CO, "
+                "NHOM_CO1, MA_CO1, NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, TIEN, NHOM_CTMT, MA_CTMT, NHOM_NV, "
+                "MA_NV, DIEU_CHINH, NOI_DUNG) SELECT D.NAM, D.STT_REC + :K, D.STT_REC0 + :K, "
+                "D.NHOM_DV, D.MA_DV, D.NHOM_CLK, D.MA_CLK, D.TK_CO, D.NHOM_CO1, D.MA_CO1, D.NHOM_CO2, "
+                "D.MA_CO2, D.NHOM_CO3, D.MA_CO3, D.TIEN, D.NHOM_CTMT, D.MA_CTMT, D.NHOM_NV, D.MA_NV, "
+                "D.DIEU_CHINH, D.NOI_DUNG FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC "
+                "WHERE H.NAM = :Y AND H.MA_CT = 'D08' AND H.STT_REC < 500000000 "
+                "AND H.NGAY_HT BETWEEN :D1 AND :D2",
+                p, &t);
+        };
+        auto dropCopies = [&] {
+            c.execute("DELETE FROM CTKT_H WHERE NAM = :Y AND MA_CT = 'D08' AND STT_REC >= 500000000",
+                      {{"Y", kYear}});
+        };
+        auto rangeOf = [](int m1, int m2) {
+            return fb::Params{{"Y", kYear},
+                              {"D1", QDate(kYear, m1, 1)},
+                              {"D2", QDate(kYear, m2, 1).addMonths(1).addDays(-1)}};
+        };
+        // The floor of a first run: the copies inserted (undone afterwards by a rollback, or with
+        // committed, committed in the timed part and deleted afterwards, as the run commits what it wrote).
         auto copied = [&](const char* what, int m1, int m2, bool committed = false) -> double {
-            const QDate d1(kYear, m1, 1);
-            const QDate d2 = QDate(kYear, m2, 1).addMonths(1).addDays(-1);
-            const fb::Params range{{"Y", kYear}, {"D1", d1}, {"D2", d2}};
+            const fb::Params range = rangeOf(m1, m2);
             long long vouchers = 0;
             settle();
             fb::Transaction t(c);
             t.start();
-            const double copy = timed([&] {
-                c.execute(
-                    "INSERT INTO CTKT_H (STT_REC, NAM, TAM_UNG, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI, "
-                    "RECOLD, LASTEDIT) SELECT STT_REC + 500000000, NAM, 0, MA_CT, SO_CT, NGAY_CT, NGAY_HT, "
-                    "DIEN_GIAI, RECOLD, LASTEDIT FROM CTKT_H WHERE NAM = :Y AND MA_CT = 'D08' "
-                    "AND NGAY_HT BETWEEN :D1 AND :D2",
-                    range, &t);
-                c.execute(
-                    "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_DV, MA_DV, NHOM_CLK, MA_CLK, TK_CO, "
-                    "NHOM_CO1, MA_CO1, NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, TIEN, NHOM_CTMT, MA_CTMT, "
-                    "NHOM_NV, "
-                    "MA_NV, DIEU_CHINH, NOI_DUNG) SELECT D.NAM, D.STT_REC + 500000000, D.STT_REC0 + "
-                    "500000000, "
-                    "D.NHOM_DV, D.MA_DV, D.NHOM_CLK, D.MA_CLK, D.TK_CO, D.NHOM_CO1, D.MA_CO1, D.NHOM_CO2, "
-                    "D.MA_CO2, D.NHOM_CO3, D.MA_CO3, D.TIEN, D.NHOM_CTMT, D.MA_CTMT, D.NHOM_NV, D.MA_NV, "
-                    "D.DIEU_CHINH, D.NOI_DUNG FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC "
-                    "WHERE H.NAM = :Y AND H.MA_CT = 'D08' AND H.STT_REC < 500000000 "
-                    "AND H.NGAY_HT BETWEEN :D1 AND :D2",
-                    range, &t);
-            });
+            const double copy = timed([&] { insertCopies(range, 500000000, t); });
             vouchers = c.selectOne(
                             "SELECT COUNT(*) FROM CTKT_H WHERE NAM = :Y AND MA_CT = 'D08' "
                             "AND STT_REC >= 500000000",
@@ -287,24 +298,53 @@ int main(int argc, char** argv)
             const double commit = timed([&] { t.commit(); });
             std::printf(
                 "%s: %lld D08 vouchers and their lines copied by plain inserts and committed: %.1f s (cpu "
-                "%.1f) "
-                "+ commit %.1f s\n",
+                "%.1f) + commit %.1f s\n",
                 what, vouchers, copy / 1000.0, copyCpu / 1000.0, commit / 1000.0);
-            c.execute("DELETE FROM CTKT_H WHERE NAM = :Y AND MA_CT = 'D08' AND STT_REC >= 500000000",
-                      {{"Y", kYear}});
+            dropCopies();
             return copy + commit;
         };
-        // the whole run (candidates, delete, posting, commit) beside those plain inserts: at most 1.3x
+        // The floor of a re-run, which replaces the range's entries of the run before: copies of them
+        // committed beforehand stand for those, and the timed transaction deletes them by plain SQL
+        // (their lines go with them), inserts the copies anew under other keys and commits.
+        auto replaced = [&](const char* what, int m1, int m2) -> double {
+            const fb::Params range = rangeOf(m1, m2);
+            {
+                fb::Transaction t(c);
+                t.start();
+                insertCopies(range, 500000000, t);
+                t.commit();
+            }
+            settle();
+            fb::Transaction t(c);
+            t.start();
+            const Took del = measure([&] {
+                c.execute(
+                    "DELETE FROM CTKT_H WHERE NAM = :Y AND MA_CT = 'D08' AND STT_REC >= 500000000 AND "
+                    "STT_REC < "
+                    "1000000000 AND NGAY_HT BETWEEN :D1 AND :D2",
+                    range, &t);
+            });
+            const Took copy = measure([&] { insertCopies(range, 1000000000, t); });
+            const Took commit = measure([&] { t.commit(); });
+            std::printf(
+                "%s: previous copies deleted %.1f s (cpu %.1f), copied again %.1f s (cpu %.1f), commit %.1f "
+                "s\n",
+                what, del.wall, del.cpu, copy.wall, copy.cpu, commit.wall);
+            dropCopies();
+            return 1000.0 * (del.wall + copy.wall + commit.wall);
+        };
+        // the whole run (candidates, delete, posting, commit) beside its floor: at most 1.3x
         auto beside = [&](const char* what, double ms, double floorMs) {
             std::printf("%-40s %9.0f ms   floor %9.0f ms   x%5.2f   %s   load %.1f\n", what, ms, floorMs,
                         ms / floorMs, ms <= 1.3 * floorMs ? "ok" : "OVER", loadAverage());
         };
         // Runs and floors in turn, VUK_BENCH_RUNS times (default 3), and the medians: a month is small
         // enough that one commit's flush swings its time by a factor. The run commits what it wrote, so
-        // its fair floor is the same inserts committed; the rolled-back inserts are printed beside.
+        // its floor is the same change committed; the rolled-back inserts are printed beside.
         int runs = qEnvironmentVariableIntValue("VUK_BENCH_RUNS");
         if (runs <= 0) runs = 3;
-        std::vector<double> years{all}, months{month}, yearFloors, monthFloors, yearRolled, monthRolled;
+        std::vector<double> years{all}, months{month}, yearFloors, monthFloors, yearRolled, monthRolled,
+            yearReplaced, monthReplaced;
         for (int r = 0; r < runs; ++r) {
             if (r > 0) {
                 years.push_back(run008(1, 12));
@@ -312,6 +352,12 @@ int main(int argc, char** argv)
             }
             yearFloors.push_back(copied("the year", 1, 12, true));
             monthFloors.push_back(copied("month 6", 6, 6, true));
+            yearReplaced.push_back(replaced("the year", 1, 12));
+            monthReplaced.push_back(replaced("month 6", 6, 6));
+        }
+        // The rolled-back inserts come last: the engine collects what a rollback of that size leaves
+        // in the background, past the settling read, and would bill it to the next timed step.
+        for (int r = 0; r < runs; ++r) {
             yearRolled.push_back(copied("the year", 1, 12));
             monthRolled.push_back(copied("month 6", 6, 6));
         }
@@ -324,6 +370,15 @@ int main(int argc, char** argv)
         beside("008 run, month 6 (floor committed)", median(months), median(monthFloors));
         beside("008 run, months 1..12 (floor rolled back)", median(years), median(yearRolled));
         beside("008 run, month 6 (floor rolled back)", median(months), median(monthRolled));
+        // The first run of the year writes into a year with no entries, so its floor is the inserts
+        // alone; every later run, and every run of month 6 (the year's run posted it first), replaces
+        // entries, so its floor is the replacement.
+        std::printf("the first run beside the inserts, the re-runs beside the replacement (medians):\n");
+        beside("008 first run, months 1..12 (inserted)", years.front(), yearFloors.front());
+        if (years.size() > 1)
+            beside("008 re-run, months 1..12 (replaced)",
+                   median(std::vector<double>(years.begin() + 1, years.end())), median(yearReplaced));
+        beside("008 re-run, month 6 (replaced)", median(months), median(monthReplaced));
     }
     return 0;
 }

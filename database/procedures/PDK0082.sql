@@ -17,6 +17,15 @@ DECLARE VARIABLE HM1 VARCHAR(8);
 DECLARE VARIABLE HM2 VARCHAR(8);
 DECLARE VARIABLE NGUON VARCHAR(8);
 DECLARE VARIABLE SRCS VARCHAR(4000);
+DECLARE VARIABLE NS INTEGER;
+DECLARE VARIABLE S1 VARCHAR(8);
+DECLARE VARIABLE S2 VARCHAR(8);
+DECLARE VARIABLE S3 VARCHAR(8);
+DECLARE VARIABLE S4 VARCHAR(8);
+DECLARE VARIABLE S5 VARCHAR(8);
+DECLARE VARIABLE S6 VARCHAR(8);
+DECLARE VARIABLE S7 VARCHAR(8);
+DECLARE VARIABLE S8 VARCHAR(8);
 DECLARE VARIABLE REC BIGINT;
 DECLARE VARIABLE REC0 BIGINT;
 DECLARE VARIABLE TU SMALLINT;
@@ -53,15 +62,13 @@ BEGIN
   BEGIN
     -- a month or two: the months' vouchers the user entered through the marker index (RECOLD NULL,
     -- then the date), each one's lines through its key (a plan of its own, so it does not hang on the
-    -- index statistics). SRCS lists the source accounts between bars, so the query passes on only the
-    -- lines with a source on a side that may hold one (it only ever lets through too many); each of
-    -- those is then decided by one look-up per side, and its estimate accounts are those of the last
+    -- index statistics). The query passes on only the lines with a source on a side that may hold
+    -- one: with up to eight sources compared one by one, which decides each line at once; with more,
+    -- through SRCS (the sources between bars), which only ever lets through too many, so each of
+    -- those is then decided by one look-up per side. A line's estimate accounts are those of the last
     -- source kept
-    SRCS = '|';
-    FOR SELECT DISTINCT TRIM(TRAILING FROM K.TK_NGUON) FROM DK008 K WHERE K.NAM = :PNAM INTO :SRC DO
-      IF (SRCS IS NOT NULL) THEN
-        IF (CHAR_LENGTH(SRCS) + CHAR_LENGTH(SRC) < 4000) THEN SRCS = SRCS || SRC || '|'; ELSE SRCS = NULL;
-    SRC = NULL;
+    SELECT NS, S1, S2, S3, S4, S5, S6, S7, S8, SRCS FROM PDK008NGUON(:PNAM)
+      INTO :NS, :S1, :S2, :S3, :S4, :S5, :S6, :S7, :S8, :SRCS;
     FOR SELECT H.STT_REC, COALESCE(H.TAM_UNG, 0), H.SO_CT, H.NGAY_CT, H.SO_CTGS,
                D.STT_REC0, D.MA_CLK, D.MA_NV, D.TK_NO, D.TK_CO, D.TIEN, D.NOI_DUNG, D.NHOM_NO1, D.MA_NO1,
                D.NHOM_NO2, D.MA_NO2, D.NHOM_NO3, D.MA_NO3, D.NHOM_CO1, D.MA_CO1, D.NHOM_CO2, D.MA_CO2,
@@ -69,9 +76,13 @@ BEGIN
           FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC
           WHERE H.NAM = :PNAM AND H.RECOLD IS NULL AND H.NGAY_HT BETWEEN :D1 AND :D2
             AND H.MA_CT IS DISTINCT FROM 'D08'
-            AND (:SRCS IS NULL OR POSITION('|' || TRIM(TRAILING FROM D.TK_CO) || '|' IN :SRCS) > 0
-                 OR ((D.TK_CO STARTING WITH '111' OR D.TK_CO STARTING WITH '112')
-                     AND POSITION('|' || TRIM(TRAILING FROM D.TK_NO) || '|' IN :SRCS) > 0))
+            AND ((:NS <= 8 AND (D.TK_CO IN (:S1, :S2, :S3, :S4, :S5, :S6, :S7, :S8)
+                                OR ((D.TK_CO STARTING WITH '111' OR D.TK_CO STARTING WITH '112')
+                                    AND D.TK_NO IN (:S1, :S2, :S3, :S4, :S5, :S6, :S7, :S8))))
+                 OR (:NS > 8 AND (:SRCS IS NULL
+                                  OR POSITION('|' || TRIM(TRAILING FROM D.TK_CO) || '|' IN :SRCS) > 0
+                                  OR ((D.TK_CO STARTING WITH '111' OR D.TK_CO STARTING WITH '112')
+                                      AND POSITION('|' || TRIM(TRAILING FROM D.TK_NO) || '|' IN :SRCS) > 0))))
           PLAN JOIN (H INDEX (IX_CTKT_H_RECOLD), D INDEX (FK_CTKT_D_H))
           INTO :REC, :TU, :SOCT, :NGAYCT, :SOCTGS, :REC0, :CLK, :NV, :TKN, :TKC, :TIEN, :ND, :NN1, :MN1,
                :NN2, :MN2, :NN3, :MN3, :NC1, :MC1, :NC2, :MC2, :NC3, :MC3
@@ -79,7 +90,8 @@ BEGIN
     BEGIN
       -- a drawing credits a source; else money paid back debits one against cash or deposits
       TRA = NULL;
-      IF (EXISTS (SELECT 1 FROM DK008 K WHERE K.NAM = :PNAM AND K.TK_NGUON = :TKC)) THEN TRA = 0;
+      IF (NS <= 8) THEN TRA = IIF(TKC IN (S1, S2, S3, S4, S5, S6, S7, S8), 0, 1);
+      ELSE IF (EXISTS (SELECT 1 FROM DK008 K WHERE K.NAM = :PNAM AND K.TK_NGUON = :TKC)) THEN TRA = 0;
       ELSE IF ((TKC STARTING WITH '111' OR TKC STARTING WITH '112')
                AND EXISTS (SELECT 1 FROM DK008 K WHERE K.NAM = :PNAM AND K.TK_NGUON = :TKN)) THEN TRA = 1;
       IF (TRA IS NOT NULL) THEN

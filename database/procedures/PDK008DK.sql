@@ -35,8 +35,16 @@ DECLARE VARIABLE TIEN NUMERIC(18,4);
 DECLARE VARIABLE ND VARCHAR(360);
 DECLARE VARIABLE TRA SMALLINT;
 DECLARE VARIABLE TKCO VARCHAR(8);
-DECLARE VARIABLE SRC VARCHAR(8);
 DECLARE VARIABLE SRCS VARCHAR(4000);
+DECLARE VARIABLE NS INTEGER;
+DECLARE VARIABLE S1 VARCHAR(8);
+DECLARE VARIABLE S2 VARCHAR(8);
+DECLARE VARIABLE S3 VARCHAR(8);
+DECLARE VARIABLE S4 VARCHAR(8);
+DECLARE VARIABLE S5 VARCHAR(8);
+DECLARE VARIABLE S6 VARCHAR(8);
+DECLARE VARIABLE S7 VARCHAR(8);
+DECLARE VARIABLE S8 VARCHAR(8);
 DECLARE VARIABLE NN1 VARCHAR(2);
 DECLARE VARIABLE MN1 VARCHAR(20);
 DECLARE VARIABLE NC1 VARCHAR(2);
@@ -80,12 +88,11 @@ BEGIN
     IF (LNAM IS DISTINCT FROM NAM) THEN
     BEGIN
       -- a year's first line: the guard keeps other runs out; its lock date, numbering and source
-      -- accounts (between bars; NULL when they do not fit, then each line looks its account up) read once
+      -- accounts (up to eight compared one by one, else between bars, or NULL when they do not fit,
+      -- then each line looks its account up) read once
       NAM = LNAM;
-      SRCS = '|';
-      FOR SELECT DISTINCT TRIM(TRAILING FROM K.TK_NGUON) FROM DK008 K WHERE K.NAM = :NAM INTO :SRC DO
-        IF (SRCS IS NOT NULL) THEN
-          IF (CHAR_LENGTH(SRCS) + CHAR_LENGTH(SRC) < 4000) THEN SRCS = SRCS || SRC || '|'; ELSE SRCS = NULL;
+      SELECT NS, S1, S2, S3, S4, S5, S6, S7, S8, SRCS FROM PDK008NGUON(:NAM)
+        INTO :NS, :S1, :S2, :S3, :S4, :S5, :S6, :S7, :S8, :SRCS;
       EXECUTE PROCEDURE PKCGUARD(:NAM, 'PDK008');
       KHOA = NULL;
       SELECT NGAY_KHOA FROM PNGAYKHOA(:NAM) INTO :KHOA;
@@ -117,7 +124,9 @@ BEGIN
         VALUES (:H, :NAM, 0, 'D08', :SO, :SNGAY_CT, :SNGAY_HT, :SDG, :REC, CURRENT_TIMESTAMP);
     END
     -- a line crediting a source is a drawing, else it is money paid back
-    IF (SRCS IS NULL) THEN
+    IF (NS <= 8) THEN
+      TRA = IIF(TKCO IN (S1, S2, S3, S4, S5, S6, S7, S8), 0, 1);
+    ELSE IF (SRCS IS NULL) THEN
       TRA = IIF(EXISTS (SELECT 1 FROM DK008 K WHERE K.NAM = :NAM AND K.TK_NGUON = :TKCO), 0, 1);
     ELSE
       TRA = IIF(POSITION('|' || TRIM(TRAILING FROM TKCO) || '|' IN SRCS) > 0, 0, 1);

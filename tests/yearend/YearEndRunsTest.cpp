@@ -336,15 +336,21 @@ TEST_F(Entries008, DrawingsAdvancesAndRefundsPostSingleSidedEntries)
     EXPECT_EQ(entries(), QStringList{});
 }
 
-TEST_F(Entries008, MoreSourceAccountsThanTheirListHoldsPostAlike)
+TEST_F(Entries008, LinesPostAlikeHoweverManySourceAccountsThereAre)
 {
-    // 700 more sources of 5 characters: too many to keep between bars, so each line looks its own up
-    dm->Cnn.execute(
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 1000; BEGIN WHILE (I < 1700) DO BEGIN "
-        "INSERT INTO DMTK (NAM, MA_HIEU) VALUES (2026, 'S' || :I); "
-        "INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (2026, 'S' || :I, 'N00812'); I = I + 1; END END");
-    create([](int) { return 1; });
-    EXPECT_EQ(entries(), may);
+    // sources of 5 characters added to the fixture's one: eight are compared one by one, nine are
+    // kept between bars, 701 are too many for that, so each line looks its own up
+    int next = 1000;
+    for (int total : {8, 9, 701}) {
+        dm->Cnn.execute(
+            "EXECUTE BLOCK (I INTEGER = :I, N INTEGER = :N) AS BEGIN WHILE (I < N) DO BEGIN "
+            "INSERT INTO DMTK (NAM, MA_HIEU) VALUES (2026, 'S' || :I); "
+            "INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (2026, 'S' || :I, 'N00812'); I = I + 1; END END",
+            {{"I", next}, {"N", 1000 + total - 1}});
+        next = 1000 + total - 1;
+        create([](int) { return 1; });
+        EXPECT_EQ(entries(), may) << total << " sources";
+    }
 }
 
 TEST_F(Entries008, AVoucherDeletedWhileItsLinesAreListedIsSkippedWhole)
