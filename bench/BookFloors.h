@@ -59,12 +59,14 @@ inline const std::vector<const char*> kAllAccounts = {
 };
 
 // The book of 1111: its opening, then its entries in book order with the texts the book prints.
+// The voucher number's key is computed as the book computes it: digits alone are read as they are.
 inline const std::vector<const char*> kBookOfOneAccount = {
     R"(SELECT COALESCE(SUM(DU), 0) FROM VSODUDAU WHERE NAM = 2024 AND TK STARTING WITH '1111')",
     R"(SELECT X.NGAY_HT, X.SO_CT, X.NGAY_CT, X.NOI_DUNG, X.TK_DU, X.PS_NO, X.PS_CO
 FROM (
   SELECT H.NGAY_HT, 1 AS SORD, H.NGAY_CT,
-         CASE WHEN TRIM(H.SO_CT) SIMILAR TO '[[:DIGIT:]]+' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END AS SO_CTN,
+         CASE WHEN H.SO_CT SIMILAR TO '[[:DIGIT:]]+' THEN CAST(H.SO_CT AS BIGINT)
+              WHEN TRIM(H.SO_CT) SIMILAR TO '[[:DIGIT:]]+' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END AS SO_CTN,
          H.SO_CT, H.STT_REC, D.STT_REC0 AS K0, COALESCE(D.NOI_DUNG, H.DIEN_GIAI) AS NOI_DUNG,
          D.TK_CO AS TK_DU, D.TIEN AS PS_NO, CAST(0 AS NUMERIC(18,4)) AS PS_CO
   FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC
@@ -72,7 +74,8 @@ FROM (
   PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))
   UNION ALL
   SELECT H.NGAY_HT, 2 AS SORD, H.NGAY_CT,
-         CASE WHEN TRIM(H.SO_CT) SIMILAR TO '[[:DIGIT:]]+' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END AS SO_CTN,
+         CASE WHEN H.SO_CT SIMILAR TO '[[:DIGIT:]]+' THEN CAST(H.SO_CT AS BIGINT)
+              WHEN TRIM(H.SO_CT) SIMILAR TO '[[:DIGIT:]]+' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END AS SO_CTN,
          H.SO_CT, H.STT_REC, D.STT_REC0 AS K0, COALESCE(D.NOI_DUNG, H.DIEN_GIAI) AS NOI_DUNG,
          D.TK_NO AS TK_DU, CAST(0 AS NUMERIC(18,4)) AS PS_NO, D.TIEN AS PS_CO
   FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC

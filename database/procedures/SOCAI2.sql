@@ -39,6 +39,9 @@ DECLARE VARIABLE LAST_MA VARCHAR(20);
 DECLARE VARIABLE LAST_NH VARCHAR(2);
 DECLARE VARIABLE K0 BIGINT;
 DECLARE VARIABLE LAST_H BIGINT;  -- the voucher whose texts a general-ledger entry last read
+DECLARE VARIABLE BAL SMALLINT;  -- 1 / 2: a one-sided account (debit / credit) without quantities
+DECLARE VARIABLE ZERO NUMERIC(18,4) = 0;
+DECLARE VARIABLE XSL NUMERIC(18,4);
 DECLARE VARIABLE LAST_PS SMALLINT = 0;  -- the side whose amounts the last entry set
 DECLARE VARIABLE LOC SMALLINT;
 DECLARE VARIABLE PTK_NO VARCHAR(8);
@@ -51,19 +54,23 @@ DECLARE VARIABLE SORD_CO SMALLINT;
 -- with their voucher; a side not asked for has no account to start with and reads nothing. The
 -- detail filters are tested one by one only when one is given (LOC 1). A sort holds its rows at
 -- their declared widths, so the texts are carried as bytes no wider than most texts are; a longer
--- one is read again by key after the sort, flagged in the lowest bit of the last key (K0 is the
--- line's key times two), which keeps the order and costs no column of its own. The side's place in
--- the order comes with each branch as a value set once: a key computed on every line costs more.
+-- one is read again by key after the sort, flagged by a null account (every entry has one), which
+-- costs no column of its own. The side's place in the order comes with each branch as a value set
+-- once: a key computed on every line costs more. A voucher number of digits alone is read as it
+-- is; only another one is trimmed first (the trim and the pattern cost most of the key). The
+-- quantity comes only when the account keeps it (XSL), else the loop leaves SL at 0.
 -- kept inline: 1.57x through PJOURNAL (200k lines), here and in C_GOP
 DECLARE C_DONG CURSOR FOR (
   SELECT STT_REC, SO_CT, SO_CTN, NGAY_CT, NGAY_HT, TK, TK_DU, MA_DV, NHOM_DV, SL, GIA, TIEN, GIA_NT, MA_TTE,
          TY_GIA, TIEN_NT, LOAI_PS, K0, SO_CTGS, DG, OB, ND FROM (
     SELECT H.STT_REC, H.SO_CT,
-           CASE WHEN TRIM(H.SO_CT) SIMILAR TO '[[:DIGIT:]]+' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END AS SO_CTN,
-           H.NGAY_CT, H.NGAY_HT, D.TK_NO AS TK, D.TK_CO AS TK_DU, D.MA_DV, D.NHOM_DV,
-           IIF(:QL = 1, D.SL, 0) AS SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT, 1 AS LOAI_PS,
-           D.STT_REC0 * 2 + IIF(OCTET_LENGTH(H.DIEN_GIAI) > 240 OR OCTET_LENGTH(H.ONG_BA) > 120
-                                OR OCTET_LENGTH(D.NOI_DUNG) > 240, 1, 0) AS K0, H.SO_CTGS, :SORD_NO AS SORD,
+           CASE WHEN H.SO_CT SIMILAR TO '[[:DIGIT:]]+' THEN CAST(H.SO_CT AS BIGINT)
+                WHEN TRIM(H.SO_CT) SIMILAR TO '[[:DIGIT:]]+' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END AS SO_CTN,
+           H.NGAY_CT, H.NGAY_HT,
+           IIF(OCTET_LENGTH(H.DIEN_GIAI) > 240 OR OCTET_LENGTH(H.ONG_BA) > 120 OR OCTET_LENGTH(D.NOI_DUNG) > 240,
+               NULL, D.TK_NO) AS TK, D.TK_CO AS TK_DU, D.MA_DV, D.NHOM_DV,
+           IIF(:QL = 1, D.SL, NULL) AS SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT, 1 AS LOAI_PS,
+           D.STT_REC0 AS K0, H.SO_CTGS, :SORD_NO AS SORD,
            CAST(IIF(OCTET_LENGTH(H.DIEN_GIAI) <= 240, H.DIEN_GIAI, NULL) AS VARCHAR(240) CHARACTER SET OCTETS) AS DG,
            CAST(IIF(OCTET_LENGTH(H.ONG_BA) <= 120, H.ONG_BA, NULL) AS VARCHAR(120) CHARACTER SET OCTETS) AS OB,
            CAST(IIF(OCTET_LENGTH(D.NOI_DUNG) <= 240, D.NOI_DUNG, NULL) AS VARCHAR(240) CHARACTER SET OCTETS) AS ND
@@ -78,11 +85,13 @@ DECLARE C_DONG CURSOR FOR (
       PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))
     UNION ALL
     SELECT H.STT_REC, H.SO_CT,
-           CASE WHEN TRIM(H.SO_CT) SIMILAR TO '[[:DIGIT:]]+' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END AS SO_CTN,
-           H.NGAY_CT, H.NGAY_HT, D.TK_CO AS TK, D.TK_NO AS TK_DU, D.MA_DV, D.NHOM_DV,
-           IIF(:QL = 1, D.SL, 0) AS SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT, 2 AS LOAI_PS,
-           D.STT_REC0 * 2 + IIF(OCTET_LENGTH(H.DIEN_GIAI) > 240 OR OCTET_LENGTH(H.ONG_BA) > 120
-                                OR OCTET_LENGTH(D.NOI_DUNG) > 240, 1, 0) AS K0, H.SO_CTGS, :SORD_CO AS SORD,
+           CASE WHEN H.SO_CT SIMILAR TO '[[:DIGIT:]]+' THEN CAST(H.SO_CT AS BIGINT)
+                WHEN TRIM(H.SO_CT) SIMILAR TO '[[:DIGIT:]]+' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END AS SO_CTN,
+           H.NGAY_CT, H.NGAY_HT,
+           IIF(OCTET_LENGTH(H.DIEN_GIAI) > 240 OR OCTET_LENGTH(H.ONG_BA) > 120 OR OCTET_LENGTH(D.NOI_DUNG) > 240,
+               NULL, D.TK_CO) AS TK, D.TK_NO AS TK_DU, D.MA_DV, D.NHOM_DV,
+           IIF(:QL = 1, D.SL, NULL) AS SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT, 2 AS LOAI_PS,
+           D.STT_REC0 AS K0, H.SO_CTGS, :SORD_CO AS SORD,
            CAST(IIF(OCTET_LENGTH(H.DIEN_GIAI) <= 240, H.DIEN_GIAI, NULL) AS VARCHAR(240) CHARACTER SET OCTETS) AS DG,
            CAST(IIF(OCTET_LENGTH(H.ONG_BA) <= 120, H.ONG_BA, NULL) AS VARCHAR(120) CHARACTER SET OCTETS) AS OB,
            CAST(IIF(OCTET_LENGTH(D.NOI_DUNG) <= 240, D.NOI_DUNG, NULL) AS VARCHAR(240) CHARACTER SET OCTETS) AS ND
@@ -213,16 +222,19 @@ BEGIN
   -- comparison of two texts costs several times one of two numbers
   QL = IIF(QTY = 'C', 1, 0);
   SN = DECODE(SIDE, 'N', 1, 'C', 2, 0);
+  BAL = IIF(QL = 0, SN, 0);
 
   -- one pass from the lines to the entries, the running balance kept as they come: on a one-sided
   -- account straight in its own column, the other one staying as set here. An entry sets the amounts
   -- of its own side; the other side's are zeroed only when the side changes, and each amount moves
   -- the balance by itself (the other side's zero adds nothing). Quantities are all 0 on an account
-  -- that keeps none, so their columns are set here once and the loop leaves them.
+  -- that keeps none, so their columns are set here once and the loop leaves them. The common books,
+  -- one-sided without quantities (BAL 1 and 2), take a branch of their own chosen here: every test
+  -- left out of the loop is one less on every entry.
   DU_NO2 = IIF(SIDE = 'N', RUN, 0); DU_CO2 = IIF(SIDE = 'N', RUN - RUN, -RUN);
   DU_NO2_L = IIF(SIDE = 'N', RUN_L, 0); DU_CO2_L = IIF(SIDE = 'N', RUN_L - RUN_L, -RUN_L);
   DU_NO2_NT = IIF(SIDE = 'N', RUN_NT, 0); DU_CO2_NT = IIF(SIDE = 'N', RUN_NT - RUN_NT, -RUN_NT);
-  PS_NO_L = 0; PS_CO_L = 0;
+  PS_NO_L = 0; PS_CO_L = 0; SL = 0;
   IF (QL = 0 AND SN = 0) THEN
   BEGIN
     DU_NO2_L = IIF(RUN_L >= 0, RUN_L, 0); DU_CO2_L = DU_NO2_L - RUN_L;
@@ -231,84 +243,98 @@ BEGIN
   WHILE (1 = 1) DO
   BEGIN
     IF (GOP = 0) THEN
-      FETCH C_DONG INTO :STT_REC, :SO_CT, :SO_CTN, :NGAY_CT, :NGAY_HT, :TK, :TK_DU, :MA_DV, :NHOM_DV, :SL, :GIA,
+      FETCH C_DONG INTO :STT_REC, :SO_CT, :SO_CTN, :NGAY_CT, :NGAY_HT, :TK, :TK_DU, :MA_DV, :NHOM_DV, :XSL, :GIA,
             :TIEN, :GIA_NT, :MA_TTE, :TY_GIA, :TIEN_NT, :LOAI_PS, :K0, :SO_CTGS, :DIEN_GIAI, :ONG_BA, :NOI_DUNG;
     ELSE IF (THEO_ND = 0) THEN
-      FETCH C_GOP INTO :STT_REC, :SO_CT, :SO_CTN, :NGAY_CT, :NGAY_HT, :TK, :TK_DU, :MA_DV, :NHOM_DV, :SL, :GIA,
+      FETCH C_GOP INTO :STT_REC, :SO_CT, :SO_CTN, :NGAY_CT, :NGAY_HT, :TK, :TK_DU, :MA_DV, :NHOM_DV, :XSL, :GIA,
             :TIEN, :GIA_NT, :MA_TTE, :TY_GIA, :TIEN_NT, :LOAI_PS, :K0, :NOI_DUNG;
     ELSE
-      FETCH C_GOP_ND INTO :STT_REC, :SO_CT, :SO_CTN, :NGAY_CT, :NGAY_HT, :TK, :TK_DU, :MA_DV, :NHOM_DV, :SL, :GIA,
+      FETCH C_GOP_ND INTO :STT_REC, :SO_CT, :SO_CTN, :NGAY_CT, :NGAY_HT, :TK, :TK_DU, :MA_DV, :NHOM_DV, :XSL, :GIA,
             :TIEN, :GIA_NT, :MA_TTE, :TY_GIA, :TIEN_NT, :LOAI_PS, :K0, :SO_CTGS, :DIEN_GIAI, :ONG_BA, :NOI_DUNG;
     IF (ROW_COUNT = 0) THEN LEAVE;
-    IF (GOP = 1 AND THEO_ND = 0 AND STT_REC IS DISTINCT FROM LAST_H) THEN
+    -- a line's entry with a long text has no account (C_DONG); an added entry always has one
+    IF (TK IS NULL) THEN
+      SELECT H.DIEN_GIAI, H.ONG_BA, D.NOI_DUNG, IIF(:LOAI_PS = 1, D.TK_NO, D.TK_CO)
+      FROM CTKT_H H, CTKT_D D WHERE H.STT_REC = :STT_REC AND D.STT_REC0 = :K0
+      INTO :DIEN_GIAI, :ONG_BA, :NOI_DUNG, :TK;
+    ELSE IF (GOP = 1) THEN
     BEGIN
-      SELECT SO_CTGS, DIEN_GIAI, ONG_BA FROM CTKT_H WHERE STT_REC = :STT_REC INTO :SO_CTGS, :DIEN_GIAI, :ONG_BA;
-      LAST_H = STT_REC;
-    END
-    IF (BIN_AND(K0, 1) = 1) THEN
-      SELECT H.DIEN_GIAI, H.ONG_BA, D.NOI_DUNG FROM CTKT_H H, CTKT_D D
-      WHERE H.STT_REC = :STT_REC AND D.STT_REC0 = BIN_SHR(:K0, 1) INTO :DIEN_GIAI, :ONG_BA, :NOI_DUNG;
-    IF (NOI_DUNG IS NULL) THEN NOI_DUNG = DIEN_GIAI;
-    IF (LOAI_PS = 1) THEN
-    BEGIN
-      PS_NO = COALESCE(TIEN, 0); PS_NO_NT = COALESCE(TIEN_NT, 0);
-      IF (LAST_PS <> 1) THEN
+      IF (THEO_ND = 0) THEN
       BEGIN
-        PS_CO = 0; PS_CO_NT = 0; LAST_PS = 1;
+        IF (STT_REC IS DISTINCT FROM LAST_H) THEN
+        BEGIN
+          SELECT SO_CTGS, DIEN_GIAI, ONG_BA FROM CTKT_H WHERE STT_REC = :STT_REC INTO :SO_CTGS, :DIEN_GIAI, :ONG_BA;
+          LAST_H = STT_REC;
+        END
       END
-      IF (SN = 1) THEN
+      ELSE IF (BIN_AND(K0, 1) = 1) THEN
+        SELECT H.DIEN_GIAI, H.ONG_BA, D.NOI_DUNG FROM CTKT_H H, CTKT_D D
+        WHERE H.STT_REC = :STT_REC AND D.STT_REC0 = BIN_SHR(:K0, 1) INTO :DIEN_GIAI, :ONG_BA, :NOI_DUNG;
+    END
+    IF (NOI_DUNG IS NULL) THEN NOI_DUNG = DIEN_GIAI;
+    IF (BAL = 1) THEN
+    BEGIN
+      IF (LOAI_PS = 1) THEN
       BEGIN
+        PS_NO = COALESCE(TIEN, ZERO); PS_NO_NT = COALESCE(TIEN_NT, ZERO);
+        IF (LAST_PS <> 1) THEN BEGIN PS_CO = 0; PS_CO_NT = 0; LAST_PS = 1; END
         DU_NO2 = DU_NO2 + PS_NO; DU_NO2_NT = DU_NO2_NT + PS_NO_NT;
       END
-      ELSE IF (SN = 2) THEN
+      ELSE
       BEGIN
+        PS_CO = COALESCE(TIEN, ZERO); PS_CO_NT = COALESCE(TIEN_NT, ZERO);
+        IF (LAST_PS <> 2) THEN BEGIN PS_NO = 0; PS_NO_NT = 0; LAST_PS = 2; END
+        DU_NO2 = DU_NO2 - PS_CO; DU_NO2_NT = DU_NO2_NT - PS_CO_NT;
+      END
+    END
+    ELSE IF (BAL = 2) THEN
+    BEGIN
+      IF (LOAI_PS = 1) THEN
+      BEGIN
+        PS_NO = COALESCE(TIEN, ZERO); PS_NO_NT = COALESCE(TIEN_NT, ZERO);
+        IF (LAST_PS <> 1) THEN BEGIN PS_CO = 0; PS_CO_NT = 0; LAST_PS = 1; END
         DU_CO2 = DU_CO2 - PS_NO; DU_CO2_NT = DU_CO2_NT - PS_NO_NT;
       END
       ELSE
       BEGIN
-        RUN = RUN + PS_NO; RUN_NT = RUN_NT + PS_NO_NT;
+        PS_CO = COALESCE(TIEN, ZERO); PS_CO_NT = COALESCE(TIEN_NT, ZERO);
+        IF (LAST_PS <> 2) THEN BEGIN PS_NO = 0; PS_NO_NT = 0; LAST_PS = 2; END
+        DU_CO2 = DU_CO2 + PS_CO; DU_CO2_NT = DU_CO2_NT + PS_CO_NT;
       END
     END
     ELSE
     BEGIN
-      PS_CO = COALESCE(TIEN, 0); PS_CO_NT = COALESCE(TIEN_NT, 0);
-      IF (LAST_PS <> 2) THEN
+      -- a two-sided account, or one with quantities
+      IF (QL = 1) THEN SL = XSL;
+      IF (LOAI_PS = 1) THEN
       BEGIN
-        PS_NO = 0; PS_NO_NT = 0; LAST_PS = 2;
+        PS_NO = COALESCE(TIEN, ZERO); PS_NO_NT = COALESCE(TIEN_NT, ZERO); PS_CO = 0; PS_CO_NT = 0;
+        IF (QL = 1) THEN BEGIN PS_NO_L = COALESCE(SL, ZERO); PS_CO_L = 0; END
+      END
+      ELSE
+      BEGIN
+        PS_CO = COALESCE(TIEN, ZERO); PS_CO_NT = COALESCE(TIEN_NT, ZERO); PS_NO = 0; PS_NO_NT = 0;
+        IF (QL = 1) THEN BEGIN PS_CO_L = COALESCE(SL, ZERO); PS_NO_L = 0; END
       END
       IF (SN = 1) THEN
       BEGIN
-        DU_NO2 = DU_NO2 - PS_CO; DU_NO2_NT = DU_NO2_NT - PS_CO_NT;
+        DU_NO2 = DU_NO2 + PS_NO - PS_CO; DU_NO2_NT = DU_NO2_NT + PS_NO_NT - PS_CO_NT;
+        DU_NO2_L = DU_NO2_L + PS_NO_L - PS_CO_L;
       END
       ELSE IF (SN = 2) THEN
       BEGIN
-        DU_CO2 = DU_CO2 + PS_CO; DU_CO2_NT = DU_CO2_NT + PS_CO_NT;
+        DU_CO2 = DU_CO2 + PS_CO - PS_NO; DU_CO2_NT = DU_CO2_NT + PS_CO_NT - PS_NO_NT;
+        DU_CO2_L = DU_CO2_L + PS_CO_L - PS_NO_L;
       END
       ELSE
       BEGIN
-        RUN = RUN - PS_CO; RUN_NT = RUN_NT - PS_CO_NT;
-      END
-    END
-    IF (SN = 0) THEN
-    BEGIN
-      DU_NO2 = IIF(RUN >= 0, RUN, 0); DU_CO2 = DU_NO2 - RUN;
-      DU_NO2_NT = IIF(RUN_NT >= 0, RUN_NT, 0); DU_CO2_NT = DU_NO2_NT - RUN_NT;
-    END
-    IF (QL = 1) THEN
-    BEGIN
-      IF (LOAI_PS = 1) THEN
-      BEGIN
-        PS_NO_L = COALESCE(SL, 0); PS_CO_L = 0;
-      END
-      ELSE
-      BEGIN
-        PS_CO_L = COALESCE(SL, 0); PS_NO_L = 0;
-      END
-      IF (SN = 1) THEN DU_NO2_L = DU_NO2_L + PS_NO_L - PS_CO_L;
-      ELSE IF (SN = 2) THEN DU_CO2_L = DU_CO2_L + PS_CO_L - PS_NO_L;
-      ELSE
-      BEGIN
-        RUN_L = RUN_L + PS_NO_L - PS_CO_L; DU_NO2_L = IIF(RUN_L >= 0, RUN_L, 0); DU_CO2_L = DU_NO2_L - RUN_L;
+        RUN = RUN + PS_NO - PS_CO; RUN_NT = RUN_NT + PS_NO_NT - PS_CO_NT;
+        DU_NO2 = IIF(RUN >= 0, RUN, 0); DU_CO2 = DU_NO2 - RUN;
+        DU_NO2_NT = IIF(RUN_NT >= 0, RUN_NT, 0); DU_CO2_NT = DU_NO2_NT - RUN_NT;
+        IF (QL = 1) THEN
+        BEGIN
+          RUN_L = RUN_L + PS_NO_L - PS_CO_L; DU_NO2_L = IIF(RUN_L >= 0, RUN_L, 0); DU_CO2_L = DU_NO2_L - RUN_L;
+        END
       END
     END
     -- the unit's name read once for a run of lines of the same unit

@@ -220,26 +220,47 @@ TEST_F(BalanceEngine, BookGivesLongTextsWhole)
     auto texts = [&](int loaiSl, fb::Value loaiDg = fb::Value(2)) {
         fb::Statement st(
             db,
-            "SELECT SO_CT, DIEN_GIAI, ONG_BA, NOI_DUNG, PS_NO FROM SOCAI2(NULL, 1, 1, :NAM, NULL, "
+            "SELECT SO_CT, TK, DIEN_GIAI, ONG_BA, NOI_DUNG, PS_NO FROM SOCAI2(NULL, 1, 1, :NAM, NULL, "
             "NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, 1, :SL, :DG)");
         st.setParams({{"NAM", kBookYear}, {"SL", loaiSl}, {"DG", loaiDg}});
         return rowsOf(st, '|');
     };
+    // the account comes back with the texts read again
     const QStringList expected{
-        "PT40|" + longDg + "|" + longOb + "|" + longDg + "|10.0000",
-        "PT40|" + longDg + "|" + longOb + "|" + longNd + "|20.0000",
-        "PT40|" + longDg + "|" + longOb + "|Ngắn|30.0000",
-        "PT41|Thu ngắn||Thu ngắn|40.0000",
+        "PT40|1111|" + longDg + "|" + longOb + "|" + longDg + "|10.0000",
+        "PT40|1111|" + longDg + "|" + longOb + "|" + longNd + "|20.0000",
+        "PT40|1111|" + longDg + "|" + longOb + "|Ngắn|30.0000",
+        "PT41|1111|Thu ngắn||Thu ngắn|40.0000",
     };
     EXPECT_EQ(texts(1), expected);
     // the general-ledger page keeps lines of different content apart (PLOAI_DG 2)
     EXPECT_EQ(texts(0), expected);
     // otherwise the lines of one counter-account are one entry, under the voucher's description
     EXPECT_EQ(texts(0, fb::Value()), (QStringList{
-                                         "PT40|" + longDg + "|" + longOb + "|" + longDg + "|10.0000",
-                                         "PT40|" + longDg + "|" + longOb + "|" + longDg + "|50.0000",
-                                         "PT41|Thu ngắn||Thu ngắn|40.0000",
+                                         "PT40|1111|" + longDg + "|" + longOb + "|" + longDg + "|10.0000",
+                                         "PT40|1111|" + longDg + "|" + longOb + "|" + longDg + "|50.0000",
+                                         "PT41|1111|Thu ngắn||Thu ngắn|40.0000",
                                      }));
+}
+
+// A voucher number is a number only when it is digits, blanks around them aside; the day's vouchers
+// follow it, then their text.
+TEST_F(BalanceEngine, BookNumbersAVoucherOnlyByDigitsAlone)
+{
+    createBookYear(db);
+    const char* numbers[] = {"12", " 9 ", "010", "PT7", "1 2", ""};
+    qint64 id = 60;
+    for (const char* so : numbers)
+        addVoucher(db, ++id, QDate(kBookYear, 3, 6), QString::fromUtf8(so), "Thu", {{"1111", "461211", 10}});
+    for (int loaiSl : {1, 0}) {
+        SCOPED_TRACE(loaiSl);
+        fb::Statement st(db,
+                         "SELECT '[' || SO_CT || ']', SO_CTN FROM SOCAI2(NULL, 1, 1, :NAM, NULL, NULL, NULL, "
+                         "NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, 1, :SL, NULL)");
+        st.setParams({{"NAM", kBookYear}, {"SL", loaiSl}});
+        EXPECT_EQ(rowsOf(st, '|'),
+                  (QStringList{"[]|0", "[1 2]|0", "[PT7]|0", "[ 9 ]|9", "[010]|10", "[12]|12"}));
+    }
 }
 
 TEST_F(BalanceEngine, TwoSidedAccountNetsOnOneSideAndSplitsByObject)
