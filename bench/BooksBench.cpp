@@ -6,7 +6,9 @@
 //   AllAccounts        the balances of every account for the year (PSODUTK grouped by account), <= 1.2x;
 //   Floor/Book         the entries of the busiest account (1111) in book order with their texts;
 //   Book               the book of that account for the year (SOCAI2, every entry fetched, the columns
-//                      its templates print, as the form reads them), <= 1.5x;
+//                      its cash book template prints, as the form reads them), <= 1.5x;
+//   Book/Union         the same with the columns any of the account books prints (what the form read
+//                      before it read its template's), beside the same floor;
 //   Book/All           the same with every column of SOCAI2, beside the same floor;
 //   Lines/Book         the account's lines alone fetched in book order, beside the same floor;
 //   Floor/Debit        the debit lines of 1111 grouped by counter-account: what the one-sided books read;
@@ -158,8 +160,13 @@ std::function<long long(fb::Connection&)> plain(const std::vector<const char*>& 
 const char* kAll =
     "SELECT * FROM PSODUTK(:NAM, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
     "'TK')";
-// The book as its form reads it: the columns its templates print.
+// The cash book of 1111 as its form reads it: the columns its template prints.
 const char* kBook =
+    "SELECT SO_CT, NGAY_CT, NGAY_HT, LOAI_PS, PS_NO, PS_CO, DU_NO2, DU_CO2, NOI_DUNG "
+    "FROM SOCAI2(NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, 1, 1, "
+    "NULL)";
+// The columns any of the account books prints.
+const char* kBookUnion =
     "SELECT SO_CT, NGAY_CT, NGAY_HT, TK_DU, LOAI_PS, PS_NO, PS_CO, PS_NO_L, PS_CO_L, PS_NO_NT, PS_CO_NT, "
     "GIA, TY_GIA, DU_NO2, DU_CO2, DU_NO2_L, DU_CO2_L, DU_NO2_NT, DU_CO2_NT, NOI_DUNG "
     "FROM SOCAI2(NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, 1, 1, "
@@ -199,6 +206,7 @@ const std::vector<Case>& cases()
         {"AllAccounts", "Floor/AllAccounts", 1.2, book(kAll)},
         {"Floor/Book", nullptr, 0, plain(floors::kBookOfOneAccount)},
         {"Book", "Floor/Book", 1.5, book(kBook)},
+        {"Book/Union", "Floor/Book", 0, book(kBookUnion)},
         {"Book/All", "Floor/Book", 0, book(kBookAll)},
         // Not a floor: the same lines fetched in book order with their voucher's date and number,
         // what any book of the account costs before it adds anything.

@@ -365,31 +365,11 @@ void Engine::bindAll()
     resetAfter_.clear();
     precomputeFor_.clear();
     usesTotalPages_ = false;
-    for (Variable& v : tpl_.variables)
-        if (v.parsed) bindExpression(*v.parsed, nullptr);
-    auto bindConditions = [&](const auto& x) {
-        for (const auto* e : {&x.visibleIf, &x.styleExpr, &x.boldIf, &x.italicIf, &x.underlineIf})
-            if (*e) bindExpression(**e, nullptr);
-    };
-    for (Band* b : tpl_.allBands()) {
-        if (b->conditionExpr) bindExpression(*b->conditionExpr, nullptr);
-        bindConditions(*b);
-        for (const auto& o : b->objects) {
-            bindConditions(*o);
-            if (o->kind == ReportObject::MemoKind) {
-                const auto& m = static_cast<const Memo&>(*o);
-                if (!m.segmentsValid())
-                    warn(QStringLiteral("memo %1: biểu thức không hợp lệ, in nguyên văn").arg(m.name));
-                for (const TextSegment& s : m.segments())
-                    if (s.expr) bindExpression(*s.expr, b);
-            } else if (o->kind == ReportObject::RichTextKind) {
-                std::vector<TextSegment> segs;
-                if (parseTextTemplate(static_cast<const RichText&>(*o).html, &segs))
-                    for (const TextSegment& s : segs)
-                        if (s.expr) bindExpression(*s.expr, b);
-            }
-        }
-    }
+    for (Band* b : tpl_.allBands())
+        for (const auto& o : b->objects)
+            if (o->kind == ReportObject::MemoKind && !static_cast<const Memo&>(*o).segmentsValid())
+                warn(QStringLiteral("memo %1: biểu thức không hợp lệ, in nguyên văn").arg(o->name));
+    tpl_.forEachExpression([&](const Expression& e, const Band* b) { bindExpression(e, b); });
 }
 
 void Engine::run(PreparedReport* out)

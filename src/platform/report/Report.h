@@ -57,6 +57,7 @@ public:
     QString fileName() const { return tpl_.fileName; }
 
     Template& templ() { return tpl_; }
+    const Template& templ() const { return tpl_; }
     int pageCount() const { return static_cast<int>(tpl_.pages.size()); }
     Page* page(int i) { return tpl_.pages[i].get(); }
 

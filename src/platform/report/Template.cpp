@@ -201,6 +201,53 @@ std::vector<Band*> Template::allBands() const
     return out;
 }
 
+void Template::forEachExpression(const std::function<void(const Expression&, const Band*)>& fn) const
+{
+    for (const Variable& v : variables)
+        if (v.parsed) fn(*v.parsed, nullptr);
+    auto conditions = [&](const auto& x) {
+        for (const auto* e : {&x.visibleIf, &x.styleExpr, &x.boldIf, &x.italicIf, &x.underlineIf})
+            if (*e) fn(**e, nullptr);
+    };
+    for (Band* b : allBands()) {
+        if (b->conditionExpr) fn(*b->conditionExpr, nullptr);
+        conditions(*b);
+        for (const auto& o : b->objects) {
+            conditions(*o);
+            if (o->kind == ReportObject::MemoKind) {
+                for (const TextSegment& s : static_cast<const Memo&>(*o).segments())
+                    if (s.expr) fn(*s.expr, b);
+            } else if (o->kind == ReportObject::RichTextKind) {
+                std::vector<TextSegment> segs;
+                if (parseTextTemplate(static_cast<const RichText&>(*o).html, &segs))
+                    for (const TextSegment& s : segs)
+                        if (s.expr) fn(*s.expr, b);
+            }
+        }
+    }
+}
+
+QStringList Template::fieldsOf(const QString& dataSet) const
+{
+    QStringList out;
+    auto add = [&](const QString& f) {
+        const QString u = f.toUpper();
+        if (!out.contains(u)) out << u;
+    };
+    forEachExpression([&](const Expression& e, const Band*) {
+        forEachNode(e.root(), [&](const ExprNode& n) {
+            if (n.kind == ExprNode::Field && n.name.compare(dataSet, Qt::CaseInsensitive) == 0) add(n.field);
+        });
+    });
+    for (Band* b : allBands()) {
+        if (b->dataSet.compare(dataSet, Qt::CaseInsensitive) == 0)
+            for (const QString& f : b->detailFields) add(f);
+        if (b->master && b->master->dataSet.compare(dataSet, Qt::CaseInsensitive) == 0)
+            for (const QString& f : b->masterFields) add(f);
+    }
+    return out;
+}
+
 ReportObject* Template::findObject(const QString& n) const
 {
     for (Band* b : allBands())

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -291,6 +292,13 @@ struct Template {
     Band* findBand(const QString& name) const;
     // Every band of the template (including children, headers, footers), depth first.
     std::vector<Band*> allBands() const;
+    // Every expression of the template with what holds it: variables, then band by band the group
+    // condition, the band's and each object's conditions (all with no band), memo and rich texts
+    // (with their band).
+    void forEachExpression(const std::function<void(const Expression&, const Band*)>& fn) const;
+    // The fields of the named source the template reads (upper case, each once): in any of its
+    // expressions or as a detail band's link. A form reads only these when it can choose.
+    QStringList fieldsOf(const QString& dataSet) const;
     Appearance resolve(const ReportObject& o) const;
 };
 

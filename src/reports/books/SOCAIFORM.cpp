@@ -24,12 +24,14 @@ const char* kSoCai2 =
     "SOCAI2(:PMA_DV2, :CHECKNO, :CHECKCO, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV, "
     ":PTK, :PMA_SO1, :PMA_SO2, :PMA_SO3, :PMA_TTE, :PORDERBY, :PLOAISL, :PLOAI_DG)";
 
-// The entry columns the book templates of these forms print (SOCAI, SOCHITIET, SOQUY, SOCAINT,
-// SOCAISL), the content last: the unit book gives its own. The long texts the templates do not print
+// The entry columns the book templates of these forms may print (SOCAI, SOCHITIET, SOQUY, SOCAINT,
+// SOCAISL), the content apart: the unit book gives its own. A book reads those its template prints;
+// every column more costs each of the year's entries. The long texts no template prints
 // (description, payer, unit name) stay in the database.
-const char* kSoCai2Columns =
-    "SO_CT, NGAY_CT, NGAY_HT, TK_DU, LOAI_PS, PS_NO, PS_CO, PS_NO_L, PS_CO_L, PS_NO_NT, PS_CO_NT, GIA, "
-    "TY_GIA, DU_NO2, DU_CO2, DU_NO2_L, DU_CO2_L, DU_NO2_NT, DU_CO2_NT, ";
+const char* const kSoCai2Columns[] = {"SO_CT",    "NGAY_CT",  "NGAY_HT",   "TK_DU",    "LOAI_PS",
+                                      "PS_NO",    "PS_CO",    "PS_NO_L",   "PS_CO_L",  "PS_NO_NT",
+                                      "PS_CO_NT", "GIA",      "TY_GIA",    "DU_NO2",   "DU_CO2",
+                                      "DU_NO2_L", "DU_CO2_L", "DU_NO2_NT", "DU_CO2_NT"};
 
 // The balances the templates print: opening, period, year to date and closing, in money, quantity
 // and foreign currency.
@@ -153,15 +155,24 @@ int TSOCAIFORM::orderOf(const QString& account, const QString& side)
     return books::orderOf(account, side);
 }
 
+QString TSOCAIFORM::printedColumns() const
+{
+    const QStringList used = rp.templ().fieldsOf(QStringLiteral("rDS"));
+    QString out;
+    for (const char* c : kSoCai2Columns)
+        if (used.contains(QLatin1String(c))) out += QLatin1String(c) + QLatin1String(", ");
+    return out;
+}
+
 QString TSOCAIFORM::entrySql() const
 {
-    return QStringLiteral("SELECT ") + QString::fromLatin1(kSoCai2Columns) +
-           QStringLiteral("NOI_DUNG FROM ") + QString::fromLatin1(kSoCai2);
+    return QStringLiteral("SELECT ") + printedColumns() + QStringLiteral("NOI_DUNG FROM ") +
+           QString::fromLatin1(kSoCai2);
 }
 
 QString TSOCAIDVFORM::entrySql() const
 {
-    return QStringLiteral("SELECT ") + QString::fromLatin1(kSoCai2Columns) +
+    return QStringLiteral("SELECT ") + printedColumns() +
            QStringLiteral(
                "CAST(CASE WHEN NOI_DUNG IS NULL THEN TEN_DV WHEN TEN_DV IS NULL THEN NOI_DUNG "
                "ELSE NOI_DUNG || ' - ' || TEN_DV END AS VARCHAR(600)) AS NOI_DUNG FROM ") +

@@ -49,9 +49,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    // The entry query's text: the columns the book templates print; the unit book adds the unit to
-    // the content.
+    // The entry query's text: the columns the loaded template prints; the unit book adds the unit
+    // to the content.
     virtual QString entrySql() const;
+    // The entry columns the loaded template prints, each followed by ", ".
+    QString printedColumns() const;
 };
 
 class TSOCAIDVFORM : public TSOCAIFORM {

@@ -109,3 +109,33 @@ TEST(ReportLoader, DocumentedExampleLoadsAndPrints)
 }
 
 }  // namespace
+
+TEST(ReportLoader, FieldsOfASourceAreFoundWhereverTheTemplateReadsThem)
+{
+    // Every place a field can be read: a variable, a group condition, a band's and a memo's
+    // conditions, a memo's text and aggregate, a rich text, a detail band's link, a binding set by
+    // code. The other source's fields and a name in a literal text are not the source's.
+    const QByteArray xml = R"X(<report>
+  <variable name="V">rDS."VAR_F"</variable>
+  <page width="100" height="100">
+    <group name="G" condition='rDS."GRP_F"'>
+      <data name="M" dataset="rDS" height="10" boldIf="rDS.BOLD_F = 'B'">
+        <memo name="a" width="40" height="10" visibleIf="rDS.VIS_F &lt;&gt; 0">Tiền [rDS."TXT_F"] rDS.NOT_F</memo>
+        <memo name="b" left="40" width="40" height="10">[SUM(&lt;rds."Sum_F"&gt;, M)]</memo>
+        <memo name="c" left="80" width="10" height="10">x</memo>
+        <rich name="r" left="90" width="10" height="10">&lt;b&gt;[rDS."RICH_F"]&lt;/b&gt;</rich>
+        <data name="D" dataset="rDT" height="10" masterFields="LINK_F" detailFields="M_NO">
+          <memo name="d" width="80" height="10">[rDT."OTHER_F"]</memo>
+        </data>
+      </data>
+    </group>
+  </page></report>)X";
+    Report r;
+    ASSERT_TRUE(r.loadFromData(xml)) << r.errorString().toStdString();
+    r.findMemo("c")->setDataBinding("rDS", "BOUND_F");
+    QStringList f = r.templ().fieldsOf("RDS");
+    f.sort();
+    EXPECT_EQ(f, (QStringList{"BOLD_F", "BOUND_F", "GRP_F", "LINK_F", "RICH_F", "SUM_F", "TXT_F", "VAR_F",
+                              "VIS_F"}));
+    EXPECT_EQ(r.templ().fieldsOf("rDT"), (QStringList{"OTHER_F", "M_NO"}));
+}

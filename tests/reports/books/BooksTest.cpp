@@ -220,6 +220,12 @@ TEST_F(Books, DepositBookRenamesItsHeadings)
     auto g = book(10220, "SOQUY.FR3", "1111", 1);
     ASSERT_TRUE(g->cmdChap_NhanClick());
     EXPECT_EQ(shown[1].textsOf("hTIENTHU"), QStringList{"Thu"});
+    // and reads only the columns its template prints: no quantity or foreign-currency column
+    const QString sql = g->qKetQua.sql();
+    EXPECT_TRUE(
+        sql.startsWith("SELECT SO_CT, NGAY_CT, NGAY_HT, LOAI_PS, PS_NO, PS_CO, DU_NO2, DU_CO2, NOI_DUNG "
+                       "FROM SOCAI2("))
+        << sql.toStdString();
 }
 
 TEST_F(Books, BookRefusesWithoutAccountAndWithoutTemplate)
