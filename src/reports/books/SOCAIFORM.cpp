@@ -25,13 +25,12 @@ const char* kSoCai2 =
     ":PTK, :PMA_SO1, :PMA_SO2, :PMA_SO3, :PMA_TTE, :PORDERBY, :PLOAISL, :PLOAI_DG)";
 
 // The entry columns the book templates of these forms may print (SOCAI, SOCHITIET, SOQUY, SOCAINT,
-// SOCAISL), the content apart: the unit book gives its own. A book reads those its template prints;
-// every column more costs each of the year's entries. The long texts no template prints
+// SOCAISL), the content apart: the unit book gives its own. The long texts no template prints
 // (description, payer, unit name) stay in the database.
-const char* const kSoCai2Columns[] = {"SO_CT",    "NGAY_CT",  "NGAY_HT",   "TK_DU",    "LOAI_PS",
-                                      "PS_NO",    "PS_CO",    "PS_NO_L",   "PS_CO_L",  "PS_NO_NT",
-                                      "PS_CO_NT", "GIA",      "TY_GIA",    "DU_NO2",   "DU_CO2",
-                                      "DU_NO2_L", "DU_CO2_L", "DU_NO2_NT", "DU_CO2_NT"};
+const std::initializer_list<const char*> kSoCai2Columns = {
+    "SO_CT",   "NGAY_CT",  "NGAY_HT",  "TK_DU",     "LOAI_PS",  "PS_NO",  "PS_CO",
+    "PS_NO_L", "PS_CO_L",  "PS_NO_NT", "PS_CO_NT",  "GIA",      "TY_GIA", "DU_NO2",
+    "DU_CO2",  "DU_NO2_L", "DU_CO2_L", "DU_NO2_NT", "DU_CO2_NT"};
 
 // The balances the templates print: opening, period, year to date and closing, in money, quantity
 // and foreign currency.
@@ -157,11 +156,7 @@ int TSOCAIFORM::orderOf(const QString& account, const QString& side)
 
 QString TSOCAIFORM::printedColumns() const
 {
-    const QStringList used = rp.templ().fieldsOf(QStringLiteral("rDS"));
-    QString out;
-    for (const char* c : kSoCai2Columns)
-        if (used.contains(QLatin1String(c))) out += QLatin1String(c) + QLatin1String(", ");
-    return out;
+    return books::printedColumns(rp, kSoCai2Columns);
 }
 
 QString TSOCAIFORM::entrySql() const

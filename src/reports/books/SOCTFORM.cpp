@@ -23,10 +23,12 @@ const char* kPduct =
     "LK_CO, DU_NO2, DU_CO2, DU_NO2_L, DU_CO2_L "
     "FROM PDUCT(:PLOAI, :PSLVTNT, :PDANGSL, :PSTT_NH, :PMA_DV2, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, "
     ":PMA_CTMT, :PMA_DV, :PMA_NV, :PTK, :PMA_SO1, :PMA_SO2, :PMA_SO3, :PMA_TTE)";
-// The entry columns the templates print; MA_DT0 ties each entry to its object.
+// The entry columns the templates (SOCT, SOCTSL) may print: the book reads those its template prints,
+// and MA_DT0, which ties each entry to its object.
+const std::initializer_list<const char*> kSoctColumns = {
+    "SO_CT", "NGAY_CT", "NGAY_HT", "TK_DU",  "NOI_DUNG", "GIA",      "PS_NO",
+    "PS_CO", "PS_NO_L", "PS_CO_L", "DU_NO2", "DU_CO2",   "DU_NO2_L", "DU_CO2_L"};
 const char* kSoct =
-    "SELECT MA_DT0, SO_CT, NGAY_CT, NGAY_HT, TK_DU, NOI_DUNG, GIA, PS_NO, PS_CO, PS_NO_L, PS_CO_L, DU_NO2, "
-    "DU_CO2, DU_NO2_L, DU_CO2_L "
     "FROM SOCT(:PMA_DV2, :CHECKNO, :CHECKCO, :PNAM, :PNGAY1, :PNGAY2, :PMA_CLK, :PMA_CTMT, :PMA_DV, "
     ":PMA_NV, :PTK, :PMA_SO1, :PMA_SO2, :PMA_SO3, :PMA_TTE, :PORDERBY, :PLOAISL, :PLOAI, :MA_DT)";
 const char* kPdu1tk =
@@ -124,7 +126,8 @@ bool TSOCTFORM::cmdChap_NhanClick()
     // Every object's entries in one run; the template ties them to their object by MA_DT.
     const QString t = TFMS21->txtTk->text().trimmed();
     qKetQua.close();
-    qKetQua.setSql(QString::fromLatin1(kSoct));
+    qKetQua.setSql(QStringLiteral("SELECT ") + books::printedColumns(rp, kSoctColumns) +
+                   QStringLiteral("MA_DT0 ") + QString::fromLatin1(kSoct));
     qKetQua.setParam(QStringLiteral("CHECKNO"), fb::Value(1));
     qKetQua.setParam(QStringLiteral("CHECKCO"), fb::Value(1));
     qKetQua.setParam(QStringLiteral("PORDERBY"), fb::Value(books::orderOf(t, VukDMDFORM->GetDangDu(t))));

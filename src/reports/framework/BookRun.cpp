@@ -103,4 +103,13 @@ int orderOf(const QString& account, const QString& side)
     return creditFirst.contains(account.trimmed().left(3)) ? 2 : 1;
 }
 
+QString printedColumns(const rpt::Report& rp, std::initializer_list<const char*> columns)
+{
+    const QStringList used = rp.templ().fieldsOf(QStringLiteral("rDS"));
+    QString out;
+    for (const char* c : columns)
+        if (used.contains(QLatin1String(c))) out += QLatin1String(c) + QLatin1String(", ");
+    return out;
+}
+
 }  // namespace books

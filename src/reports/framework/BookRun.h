@@ -3,6 +3,7 @@
 // parameters (a blank box NULL, any other as typed), the title memos are filled by name, the
 // filters are described for the heading, and a book without an account refuses to run.
 #include <QString>
+#include <initializer_list>
 
 #include "platform/data/Query.h"
 
@@ -43,5 +44,9 @@ bool accountMissing(QLineEdit* box, const QString& message = QStringLiteral("Ch∆
 
 // The order of a day's entries for an account: 1 debit entries first, 2 credit entries first.
 int orderOf(const QString& account, const QString& side);
+
+// Of a book's entry columns, those the loaded template reads from rDS, in the order given, each
+// followed by ", ": every column more costs each of a year's entries.
+QString printedColumns(const rpt::Report& rp, std::initializer_list<const char*> columns);
 
 }  // namespace books
