@@ -6,7 +6,7 @@
 -- chapter-type-item, unit, programme and funding nature, and each detail of TK_HM taking the source
 -- side's code of the same group. A line gone from the journal is skipped; a source voucher in the
 -- locked period is refused. Takes the year's guard 'PDK008' of the 008/009 run (DEL008 takes it too).
--- One ordered pass over the ticked lines writes each voucher and then its lines.
+-- Numbers and keys follow the list's order; the journal is read in key order, a quarter at a time.
 SET TERM ^;
 CREATE OR ALTER PROCEDURE PDK008DK (PIDRD VARCHAR(20))
 AS
@@ -14,9 +14,19 @@ DECLARE VARIABLE NAM INTEGER;
 DECLARE VARIABLE LNAM INTEGER;
 DECLARE VARIABLE SO BIGINT;
 DECLARE VARIABLE KHOA DATE;
-DECLARE VARIABLE H BIGINT;
+DECLARE VARIABLE BASE BIGINT;
+DECLARE VARIABLE N BIGINT;
+DECLARE VARIABLE KEYS BIGINT;
+DECLARE VARIABLE RN BIGINT;
+DECLARE VARIABLE CV BIGINT;
+DECLARE VARIABLE LCV BIGINT;
+DECLARE VARIABLE KNAM INTEGER;
+DECLARE VARIABLE KNGAY DATE;
+DECLARE VARIABLE RS BIGINT;
+DECLARE VARIABLE VN BIGINT;
 DECLARE VARIABLE REC BIGINT;
 DECLARE VARIABLE REC0 BIGINT;
+DECLARE VARIABLE DBK CHAR(8) CHARACTER SET OCTETS;
 DECLARE VARIABLE LREC BIGINT;
 DECLARE VARIABLE SNGAY_CT DATE;
 DECLARE VARIABLE SNGAY_HT DATE;
@@ -63,27 +73,78 @@ DECLARE VARIABLE HG3 VARCHAR(2);
 DECLARE VARIABLE C1 VARCHAR(20);
 DECLARE VARIABLE C2 VARCHAR(20);
 DECLARE VARIABLE C3 VARCHAR(20);
+-- The ticked lines still in the journal (looked up in key order), ranked in one pass in the list's
+-- order: the source vouchers by date and number, each one's lines together. RN is a line's place; a
+-- voucher starts where the source voucher or the year changes, CV counts them, RS is the place of its
+-- first line and VN its place in its year (a year's count kept aside while another year's lines come).
+-- QUY is the quarter of the list's date. Last a row of no line with N, the keys the run takes.
+DECLARE PROCEDURE LISTED (PIDRD VARCHAR(20))
+RETURNS (REC BIGINT, REC0 BIGINT, DBK CHAR(8) CHARACTER SET OCTETS, TKHM VARCHAR(8), NAM INTEGER,
+         QUY INTEGER, RN BIGINT, CV BIGINT, RS BIGINT, VN BIGINT, N BIGINT)
+AS
+DECLARE VARIABLE LREC BIGINT;
+DECLARE VARIABLE LNAM INTEGER;
 BEGIN
-  -- the ticked lines in the order of the list: a source voucher's lines together (they carry their
-  -- voucher's date and number). Only the keys go through the sort, and only the list's: a run lists
-  -- one year, so the year needs no place in it. Each line is then read by its key (one gone from the
-  -- journal is skipped) and its voucher once, at its first line (the voucher exists while the line
-  -- does); the estimate account's detail groups are read once per account
-  FOR SELECT Q.STT_REC0OLD, Q.STT_RECOLD, Q.TK_HM
-        FROM TMPDK0082 Q
-        WHERE Q.IDRANDOM = :PIDRD AND Q.CHECKDK = 1 AND Q.TK_HM IS NOT NULL
-        PLAN SORT (Q INDEX (PK_TMPDK0082))
-        ORDER BY Q.NGAY_CT, Q.SO_CT, Q.STT_RECOLD, Q.STT_REC0OLD
-        INTO :REC0, :REC, :TKHM
+  RN = 0;
+  CV = 0;
+  FOR SELECT T.REC, T.REC0, L.RDB$DB_KEY, T.TKHM, L.NAM,
+             EXTRACT(YEAR FROM T.NGAY_CT) * 4 + (EXTRACT(MONTH FROM T.NGAY_CT) - 1) / 3
+        FROM (SELECT Q.STT_RECOLD AS REC, Q.STT_REC0OLD AS REC0, Q.TK_HM AS TKHM, Q.NGAY_CT, Q.SO_CT
+                FROM TMPDK0082 Q
+                WHERE Q.IDRANDOM = :PIDRD AND Q.CHECKDK = 1 AND Q.TK_HM IS NOT NULL
+                ORDER BY Q.IDRANDOM, Q.STT_REC0OLD) T
+          JOIN CTKT_D L ON L.STT_REC0 = T.REC0 AND L.STT_REC = T.REC
+        ORDER BY T.NGAY_CT, T.SO_CT, T.REC, T.REC0
+        INTO :REC, :REC0, :DBK, :TKHM, :NAM, :QUY
   DO
   BEGIN
-    SELECT L.NAM, L.NHOM_DV, L.MA_DV, L.NHOM_CLK, L.MA_CLK, L.NHOM_CTMT, L.MA_CTMT, L.NHOM_NV, L.MA_NV, L.TIEN,
+    RN = RN + 1;
+    IF (REC IS DISTINCT FROM LREC OR NAM IS DISTINCT FROM LNAM) THEN
+    BEGIN
+      IF (NAM IS DISTINCT FROM LNAM) THEN
+      BEGIN
+        IF (LNAM IS NOT NULL) THEN
+          RDB$SET_CONTEXT('USER_TRANSACTION', 'PDK008DK ' || LNAM, VN);
+        VN = COALESCE(CAST(RDB$GET_CONTEXT('USER_TRANSACTION', 'PDK008DK ' || NAM) AS BIGINT), 0);
+      END
+      LREC = REC;
+      LNAM = NAM;
+      CV = CV + 1;
+      RS = RN;
+      VN = VN + 1;
+    END
+    SUSPEND;
+  END
+  REC = NULL; REC0 = NULL; DBK = NULL; TKHM = NULL; NAM = NULL; QUY = NULL;
+  N = RN + CV;
+  SUSPEND;
+END
+BEGIN
+  -- Reading the journal in the list's order jumps over the tables, so the ranked lines are posted by
+  -- year and quarter, in key order within each: a quarter's lines share the pages of the year's, and a
+  -- month's entries stay within their quarter for the run that deletes and posts the month again. A
+  -- voucher gets the key it would take from G_ID at its first line and each line its own, as in a pass
+  -- in the list's order, out of one block. Each source line is read again (by its record)
+  -- and its voucher once; the estimate account's detail groups are read once per account
+  FOR SELECT R.REC, R.REC0, R.DBK, R.TKHM, R.NAM, R.RN, R.CV, R.RS, R.VN, R.N
+        FROM LISTED(:PIDRD) R
+        ORDER BY R.NAM NULLS FIRST, R.QUY, R.REC, R.CV, R.REC0
+        INTO :REC, :REC0, :DBK, :TKHM, :LNAM, :RN, :CV, :RS, :VN, :N
+  DO
+  BEGIN
+    IF (REC IS NULL) THEN
+    BEGIN
+      KEYS = N;
+      CONTINUE;
+    END
+    SELECT L.NHOM_DV, L.MA_DV, L.NHOM_CLK, L.MA_CLK, L.NHOM_CTMT, L.MA_CTMT, L.NHOM_NV, L.MA_NV, L.TIEN,
            L.NOI_DUNG, L.TK_CO, L.NHOM_NO1, L.MA_NO1, L.NHOM_CO1, L.MA_CO1, L.NHOM_NO2, L.MA_NO2, L.NHOM_CO2,
            L.MA_CO2, L.NHOM_NO3, L.MA_NO3, L.NHOM_CO3, L.MA_CO3
       FROM CTKT_D L
-      WHERE L.STT_REC0 = :REC0 AND L.STT_REC = :REC
-      INTO :LNAM, :NDV, :DV, :NCLK, :CLK, :NCTMT, :CTMT, :NNV, :NV,
+      WHERE L.RDB$DB_KEY = :DBK
+      INTO :NDV, :DV, :NCLK, :CLK, :NCTMT, :CTMT, :NNV, :NV,
            :TIEN, :ND, :TKCO, :NN1, :MN1, :NC1, :MC1, :NN2, :MN2, :NC2, :MC2, :NN3, :MN3, :NC3, :MC3;
+    -- gone since it was ranked (another transaction's delete): its key stays unused
     IF (ROW_COUNT = 0) THEN CONTINUE;
     IF (LNAM IS DISTINCT FROM NAM) THEN
     BEGIN
@@ -99,7 +160,10 @@ BEGIN
       SO = NULL;
       SELECT MAXSO_CT FROM GETMAXCT(:NAM, 'CTKT_H', 'D08') INTO :SO;
       SO = COALESCE(SO, 0);
+      -- the ranking's count kept aside for this year is not needed again
+      RDB$SET_CONTEXT('USER_TRANSACTION', 'PDK008DK ' || NAM, NULL);
       LREC = NULL;
+      LCV = NULL;
       LTKHM = NULL;
     END
     IF (TKHM IS DISTINCT FROM LTKHM) THEN
@@ -110,18 +174,35 @@ BEGIN
         INTO :HG1, :HG2, :HG3;
     END
     IF (REC IS DISTINCT FROM LREC) THEN
-      SELECT S.NGAY_CT, S.NGAY_HT, S.DIEN_GIAI FROM CTKT_H S WHERE S.STT_REC = :REC
-        INTO :SNGAY_CT, :SNGAY_HT, :SDG;
-    -- a source voucher in the locked period refuses the run, undoing what it wrote
-    IF (KHOA IS NOT NULL AND SNGAY_HT <= KHOA) THEN
-      EXECUTE PROCEDURE PCHECKKHOA(:NAM, :SNGAY_HT);
-    IF (REC IS DISTINCT FROM LREC) THEN
     BEGIN
       LREC = REC;
-      SO = SO + 1;
-      H = NEXT VALUE FOR G_ID;
+      SELECT S.NGAY_CT, S.NGAY_HT, S.DIEN_GIAI FROM CTKT_H S WHERE S.STT_REC = :REC
+        INTO :SNGAY_CT, :SNGAY_HT, :SDG;
+      -- a source voucher in the locked period refuses the run, undoing what it wrote; the refusal
+      -- names the lock of the first such line's year in the list's order
+      IF (KHOA IS NOT NULL AND SNGAY_HT <= KHOA) THEN
+      BEGIN
+        FOR SELECT FIRST 1 L.NAM, S.NGAY_HT
+              FROM TMPDK0082 Q JOIN CTKT_D L ON L.STT_REC0 = Q.STT_REC0OLD AND L.STT_REC = Q.STT_RECOLD
+                JOIN CTKT_H S ON S.STT_REC = Q.STT_RECOLD
+              WHERE Q.IDRANDOM = :PIDRD AND Q.CHECKDK = 1 AND Q.TK_HM IS NOT NULL
+                AND S.NGAY_HT <= (SELECT MAX(K.NGAY_HT) FROM CTKT_KHOA K WHERE K.NAM_KHOA = L.NAM)
+              ORDER BY Q.NGAY_CT, Q.SO_CT, Q.STT_RECOLD, Q.STT_REC0OLD
+              INTO :KNAM, :KNGAY
+        DO
+          EXECUTE PROCEDURE PCHECKKHOA(:KNAM, :KNGAY);
+        EXECUTE PROCEDURE PCHECKKHOA(:NAM, :SNGAY_HT);
+      END
+    END
+    IF (CV IS DISTINCT FROM LCV) THEN
+    BEGIN
+      -- the block is drawn at the first voucher, so a run refused at its first one takes no keys
+      IF (BASE IS NULL) THEN
+        BASE = GEN_ID(G_ID, KEYS) - KEYS;
+      LCV = CV;
       INSERT INTO CTKT_H (STT_REC, NAM, TAM_UNG, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI, RECOLD, LASTEDIT)
-        VALUES (:H, :NAM, 0, 'D08', :SO, :SNGAY_CT, :SNGAY_HT, :SDG, :REC, CURRENT_TIMESTAMP);
+        VALUES (:BASE + :RS + :CV - 1, :NAM, 0, 'D08', :SO + :VN, :SNGAY_CT, :SNGAY_HT, :SDG, :REC,
+                CURRENT_TIMESTAMP);
     END
     -- a line crediting a source is a drawing, else it is money paid back
     IF (NS <= 8) THEN
@@ -147,8 +228,9 @@ BEGIN
     INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_DV, MA_DV, NHOM_CLK, MA_CLK, TK_CO, NHOM_CO1, MA_CO1,
                         NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, TIEN, NHOM_CTMT, MA_CTMT, NHOM_NV, MA_NV, DIEU_CHINH,
                         NOI_DUNG)
-      VALUES (:NAM, :H, NEXT VALUE FOR G_ID, :NDV, :DV, :NCLK, :CLK, :TKHM, IIF(:C1 IS NULL, NULL, :HG1), :C1,
-              IIF(:C2 IS NULL, NULL, :HG2), :C2, IIF(:C3 IS NULL, NULL, :HG3), :C3,
+      VALUES (:NAM, :BASE + :RS + :CV - 1, :BASE + :RN + :CV, :NDV, :DV, :NCLK, :CLK, :TKHM,
+              IIF(:C1 IS NULL, NULL, :HG1), :C1, IIF(:C2 IS NULL, NULL, :HG2), :C2,
+              IIF(:C3 IS NULL, NULL, :HG3), :C3,
               IIF(:TRA = 1, -:TIEN, :TIEN), :NCTMT, :CTMT, :NNV, :NV, IIF(:TRA = 0 AND :TIEN < 0, 'C', 'K'), :ND);
   END
   DELETE FROM TMPDK0082 WHERE IDRANDOM = :PIDRD;

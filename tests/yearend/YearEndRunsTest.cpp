@@ -301,6 +301,21 @@ protected:
             "H.RECOLD "
             "WHERE H.MA_CT = 'D08' ORDER BY H.NGAY_HT");
     }
+    // W1 of 2027 (its document dated `dated`, posted on 10/05/2027) beside the fixture's May of 2026,
+    // both years listed under the one tag 'T'
+    void listWithW1Of2027(const QDate& dated)
+    {
+        dm->Cnn.executeProcedure("PNAMMOI", {{"PNAM", 2027}});
+        dm->Cnn.execute(
+            "UPDATE OR INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (2027, '461211', 'N00812')");
+        const std::map<QString, QString> co{{"MA_CO2", "12"}, {"MA_CO3", "6001"}, {"MA_NV", "1"}};
+        const auto w = voucher(QDate(2027, 5, 10), {{"661211", "461211", 700, co}}, 0, "W1");
+        dm->Cnn.execute("UPDATE CTKT_D SET NAM = 2027 WHERE STT_REC0 = :K", {{"K", fb::Value(w[0])}});
+        dm->Cnn.execute("UPDATE CTKT_H SET NAM = 2027, NGAY_CT = :D WHERE SO_CT = 'W1'", {{"D", dated}});
+        dm->Cnn.selectOne("SELECT SO_DONG FROM PDK0082(2026, 5, 5, 'T')");
+        dm->Cnn.selectOne("SELECT SO_DONG FROM PDK0082(2027, 5, 5, 'U')");
+        dm->Cnn.execute("UPDATE TMPDK0082 SET IDRANDOM = 'T' WHERE IDRANDOM = 'U'");
+    }
     const QStringList may{"1|2026-05-10|V1||N00812|22|12|11|6001|1|5000000|K",
                           "2|2026-05-11|V2||N00811|22|12|11|6001|1|2000000|K",
                           "3|2026-05-12|V3||N00812|22|12|11|6001|-|-300000|K"};
@@ -390,15 +405,7 @@ TEST_F(Entries008, KeysAndNumbersFollowTheListsOrder)
 
 TEST_F(Entries008, ListedLinesOfTwoYearsAreNumberedInEachYear)
 {
-    dm->Cnn.executeProcedure("PNAMMOI", {{"PNAM", 2027}});
-    dm->Cnn.execute("UPDATE OR INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (2027, '461211', 'N00812')");
-    const std::map<QString, QString> co{{"MA_CO2", "12"}, {"MA_CO3", "6001"}, {"MA_NV", "1"}};
-    const auto w = voucher(QDate(2027, 5, 10), {{"661211", "461211", 700, co}}, 0, "W1");
-    dm->Cnn.execute("UPDATE CTKT_D SET NAM = 2027 WHERE STT_REC0 = :K", {{"K", fb::Value(w[0])}});
-    dm->Cnn.execute("UPDATE CTKT_H SET NAM = 2027 WHERE SO_CT = 'W1'");
-    dm->Cnn.selectOne("SELECT SO_DONG FROM PDK0082(2026, 5, 5, 'T')");
-    dm->Cnn.selectOne("SELECT SO_DONG FROM PDK0082(2027, 5, 5, 'U')");
-    dm->Cnn.execute("UPDATE TMPDK0082 SET IDRANDOM = 'T' WHERE IDRANDOM = 'U'");
+    listWithW1Of2027(QDate(2027, 5, 10));
     const qint64 g = value("SELECT GEN_ID(G_ID, 0) FROM RDB$DATABASE").toLongLong();
     dm->Cnn.executeProcedure("PDK008DK", {{"PIDRD", QStringLiteral("T")}});
     EXPECT_EQ(value("SELECT GEN_ID(G_ID, 0) FROM RDB$DATABASE").toLongLong() - g, 8);
@@ -409,6 +416,25 @@ TEST_F(Entries008, ListedLinesOfTwoYearsAreNumberedInEachYear)
                    "ORDER BY D.STT_REC0"),
               (QStringList{"2026|2026|1|V1|1|2", "2026|2026|2|V2|3|4", "2026|2026|3|V3|5|6",
                            "2027|2027|1|W1|7|8"}));
+}
+
+TEST_F(Entries008, ALockedSourceVoucherRefusesThePostingWithTheLockOfTheFirstListedOne)
+{
+    // W1 of 2027, its document dated before the vouchers of May 2026, comes first in the list
+    listWithW1Of2027(QDate(2026, 5, 1));
+    // the vouchers are locked after the listing; each run writes nothing
+    for (const auto& [locked, said] : {std::pair{"V3", "Đã khóa sổ đến ngày 12/05/2026"},
+                                       std::pair{"W1", "Đã khóa sổ đến ngày 10/05/2027"}}) {
+        dm->Cnn.execute("UPDATE CTKT_H SET KHOACT = 1 WHERE SO_CT = :S", {{"S", QString(locked)}});
+        QString error;
+        try {
+            dm->Cnn.executeProcedure("PDK008DK", {{"PIDRD", QStringLiteral("T")}});
+        } catch (const fb::Error& e) {
+            error = userExceptionText(e);
+        }
+        EXPECT_EQ(error, QString(said)) << locked;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_H WHERE MA_CT = 'D08'"), 0) << locked;
+    }
 }
 
 TEST_F(Entries008, ALongRangeListsTheLinesItsMonthsListOneByOne)
