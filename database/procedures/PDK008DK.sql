@@ -6,7 +6,8 @@
 -- chapter-type-item, unit, programme and funding nature, and each detail of TK_HM taking the source
 -- side's code of the same group. A line gone from the journal is skipped; a source voucher in the
 -- locked period is refused. Takes the year's guard 'PDK008' of the 008/009 run (DEL008 takes it too).
--- Numbers and keys follow the list's order; the journal is read in key order, a quarter at a time.
+-- Numbers and keys follow the list's order; a large run reads the journal in key order, a quarter at a
+-- time.
 SET TERM ^;
 CREATE OR ALTER PROCEDURE PDK008DK (PIDRD VARCHAR(20))
 AS
@@ -26,7 +27,11 @@ DECLARE VARIABLE RS BIGINT;
 DECLARE VARIABLE VN BIGINT;
 DECLARE VARIABLE REC BIGINT;
 DECLARE VARIABLE REC0 BIGINT;
-DECLARE VARIABLE DBK CHAR(8) CHARACTER SET OCTETS;
+DECLARE VARIABLE KEYED SMALLINT;
+DECLARE VARIABLE NEWV SMALLINT;
+DECLARE VARIABLE H BIGINT;
+DECLARE VARIABLE K BIGINT;
+DECLARE VARIABLE VSO BIGINT;
 DECLARE VARIABLE LREC BIGINT;
 DECLARE VARIABLE SNGAY_CT DATE;
 DECLARE VARIABLE SNGAY_HT DATE;
@@ -79,7 +84,7 @@ DECLARE VARIABLE C3 VARCHAR(20);
 -- first line and VN its place in its year (a year's count kept aside while another year's lines come).
 -- QUY is the quarter of the list's date. Last a row of no line with N, the keys the run takes.
 DECLARE PROCEDURE LISTED (PIDRD VARCHAR(20))
-RETURNS (REC BIGINT, REC0 BIGINT, DBK CHAR(8) CHARACTER SET OCTETS, TKHM VARCHAR(8), NAM INTEGER,
+RETURNS (REC BIGINT, REC0 BIGINT, TKHM VARCHAR(8), NAM INTEGER,
          QUY INTEGER, RN BIGINT, CV BIGINT, RS BIGINT, VN BIGINT, N BIGINT)
 AS
 DECLARE VARIABLE LREC BIGINT;
@@ -87,7 +92,7 @@ DECLARE VARIABLE LNAM INTEGER;
 BEGIN
   RN = 0;
   CV = 0;
-  FOR SELECT T.REC, T.REC0, L.RDB$DB_KEY, T.TKHM, L.NAM,
+  FOR SELECT T.REC, T.REC0, T.TKHM, L.NAM,
              EXTRACT(YEAR FROM T.NGAY_CT) * 4 + (EXTRACT(MONTH FROM T.NGAY_CT) - 1) / 3
         FROM (SELECT Q.STT_RECOLD AS REC, Q.STT_REC0OLD AS REC0, Q.TK_HM AS TKHM, Q.NGAY_CT, Q.SO_CT
                 FROM TMPDK0082 Q
@@ -95,7 +100,7 @@ BEGIN
                 ORDER BY Q.IDRANDOM, Q.STT_REC0OLD) T
           JOIN CTKT_D L ON L.STT_REC0 = T.REC0 AND L.STT_REC = T.REC
         ORDER BY T.NGAY_CT, T.SO_CT, T.REC, T.REC0
-        INTO :REC, :REC0, :DBK, :TKHM, :NAM, :QUY
+        INTO :REC, :REC0, :TKHM, :NAM, :QUY
   DO
   BEGIN
     RN = RN + 1;
@@ -115,36 +120,63 @@ BEGIN
     END
     SUSPEND;
   END
-  REC = NULL; REC0 = NULL; DBK = NULL; TKHM = NULL; NAM = NULL; QUY = NULL;
+  REC = NULL; REC0 = NULL; TKHM = NULL; NAM = NULL; QUY = NULL;
   N = RN + CV;
   SUSPEND;
 END
+-- A month's ticked lines in the list's order, as they are posted: its sources are few enough for the
+-- cache, and ranking them first would cost more than the reads it saves.
+DECLARE C_LIST CURSOR FOR (
+  SELECT Q.STT_RECOLD, Q.STT_REC0OLD, Q.TK_HM
+  FROM TMPDK0082 Q
+  WHERE Q.IDRANDOM = :PIDRD AND Q.CHECKDK = 1 AND Q.TK_HM IS NOT NULL
+  PLAN SORT (Q INDEX (PK_TMPDK0082))
+  ORDER BY Q.NGAY_CT, Q.SO_CT, Q.STT_RECOLD, Q.STT_REC0OLD);
+-- A large run's ranked lines by year and quarter, in key order within each (below)
+DECLARE C_KEY CURSOR FOR (
+  SELECT R.REC, R.REC0, R.TKHM, R.NAM, R.RN, R.CV, R.RS, R.VN, R.N
+  FROM LISTED(:PIDRD) R
+  ORDER BY R.NAM NULLS FIRST, R.QUY, R.REC, R.CV, R.REC0);
 BEGIN
-  -- Reading the journal in the list's order jumps over the tables, so the ranked lines are posted by
-  -- year and quarter, in key order within each: a quarter's lines share the pages of the year's, and a
-  -- month's entries stay within their quarter for the run that deletes and posts the month again. A
-  -- voucher gets the key it would take from G_ID at its first line and each line its own, as in a pass
-  -- in the list's order, out of one block. Each source line is read again (by its record)
-  -- and its voucher once; the estimate account's detail groups are read once per account
-  FOR SELECT R.REC, R.REC0, R.DBK, R.TKHM, R.NAM, R.RN, R.CV, R.RS, R.VN, R.N
-        FROM LISTED(:PIDRD) R
-        ORDER BY R.NAM NULLS FIRST, R.QUY, R.REC, R.CV, R.REC0
-        INTO :REC, :REC0, :DBK, :TKHM, :LNAM, :RN, :CV, :RS, :VN, :N
-  DO
+  -- Reading the journal in the list's order jumps over the tables, so a large run's ranked lines are
+  -- posted by year and quarter, in key order within each: a quarter's lines share the pages of the
+  -- year's, and a month's entries stay within their quarter for the run that deletes and posts the
+  -- month again. A voucher gets the key it would take from G_ID at its first line and each line its
+  -- own, as in a pass in the list's order, out of one block. A smaller run takes them from G_ID as it
+  -- goes, in the list's order. Each source line is read again by its key and its voucher once; the
+  -- estimate account's detail groups are read once per account
+  SELECT COUNT(*) FROM TMPDK0082 Q WHERE Q.IDRANDOM = :PIDRD AND Q.CHECKDK = 1 AND Q.TK_HM IS NOT NULL
+    INTO :N;
+  -- from 100,000 listed lines (about four months of a 1,000,000-line year) the ranking pays; a session
+  -- may set another bound (the tests post both ways)
+  KEYED = IIF(N >= COALESCE(CAST(RDB$GET_CONTEXT('USER_SESSION', 'PDK008DK_RANKED_FROM') AS BIGINT), 100000),
+              1, 0);
+  IF (KEYED = 1) THEN OPEN C_KEY; ELSE OPEN C_LIST;
+  WHILE (1 = 1) DO
   BEGIN
-    IF (REC IS NULL) THEN
+    IF (KEYED = 1) THEN
     BEGIN
-      KEYS = N;
-      CONTINUE;
+      FETCH C_KEY INTO :REC, :REC0, :TKHM, :LNAM, :RN, :CV, :RS, :VN, :N;
+      IF (ROW_COUNT = 0) THEN LEAVE;
+      IF (REC IS NULL) THEN
+      BEGIN
+        KEYS = N;
+        CONTINUE;
+      END
+    END
+    ELSE
+    BEGIN
+      FETCH C_LIST INTO :REC, :REC0, :TKHM;
+      IF (ROW_COUNT = 0) THEN LEAVE;
     END
     SELECT L.NHOM_DV, L.MA_DV, L.NHOM_CLK, L.MA_CLK, L.NHOM_CTMT, L.MA_CTMT, L.NHOM_NV, L.MA_NV, L.TIEN,
            L.NOI_DUNG, L.TK_CO, L.NHOM_NO1, L.MA_NO1, L.NHOM_CO1, L.MA_CO1, L.NHOM_NO2, L.MA_NO2, L.NHOM_CO2,
-           L.MA_CO2, L.NHOM_NO3, L.MA_NO3, L.NHOM_CO3, L.MA_CO3
+           L.MA_CO2, L.NHOM_NO3, L.MA_NO3, L.NHOM_CO3, L.MA_CO3, L.NAM
       FROM CTKT_D L
-      WHERE L.RDB$DB_KEY = :DBK
+      WHERE L.STT_REC0 = :REC0 AND L.STT_REC = :REC
       INTO :NDV, :DV, :NCLK, :CLK, :NCTMT, :CTMT, :NNV, :NV,
-           :TIEN, :ND, :TKCO, :NN1, :MN1, :NC1, :MC1, :NN2, :MN2, :NC2, :MC2, :NN3, :MN3, :NC3, :MC3;
-    -- gone since it was ranked (another transaction's delete): its key stays unused
+           :TIEN, :ND, :TKCO, :NN1, :MN1, :NC1, :MC1, :NN2, :MN2, :NC2, :MC2, :NN3, :MN3, :NC3, :MC3, :LNAM;
+    -- gone from the journal (since it was ranked: its key stays unused)
     IF (ROW_COUNT = 0) THEN CONTINUE;
     IF (LNAM IS DISTINCT FROM NAM) THEN
     BEGIN
@@ -173,9 +205,11 @@ BEGIN
       SELECT M.NH_DT, M.NH_KM, M.NH_CTK FROM DMTK M WHERE M.NAM = :NAM AND M.MA_HIEU = :TKHM
         INTO :HG1, :HG2, :HG3;
     END
+    NEWV = 0;
     IF (REC IS DISTINCT FROM LREC) THEN
     BEGIN
       LREC = REC;
+      NEWV = 1 - KEYED;
       SELECT S.NGAY_CT, S.NGAY_HT, S.DIEN_GIAI FROM CTKT_H S WHERE S.STT_REC = :REC
         INTO :SNGAY_CT, :SNGAY_HT, :SDG;
       -- a source voucher in the locked period refuses the run, undoing what it wrote; the refusal
@@ -194,16 +228,29 @@ BEGIN
         EXECUTE PROCEDURE PCHECKKHOA(:NAM, :SNGAY_HT);
       END
     END
-    IF (CV IS DISTINCT FROM LCV) THEN
+    IF (KEYED = 1) THEN
     BEGIN
-      -- the block is drawn at the first voucher, so a run refused at its first one takes no keys
-      IF (BASE IS NULL) THEN
-        BASE = GEN_ID(G_ID, KEYS) - KEYS;
-      LCV = CV;
-      INSERT INTO CTKT_H (STT_REC, NAM, TAM_UNG, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI, RECOLD, LASTEDIT)
-        VALUES (:BASE + :RS + :CV - 1, :NAM, 0, 'D08', :SO + :VN, :SNGAY_CT, :SNGAY_HT, :SDG, :REC,
-                CURRENT_TIMESTAMP);
+      IF (CV IS DISTINCT FROM LCV) THEN
+      BEGIN
+        -- the block is drawn at the first voucher, so a run refused at its first one takes no keys
+        IF (BASE IS NULL) THEN
+          BASE = GEN_ID(G_ID, KEYS) - KEYS;
+        LCV = CV;
+        NEWV = 1;
+        H = BASE + RS + CV - 1;
+        VSO = SO + VN;
+      END
+      K = BASE + RN + CV;
     END
+    ELSE IF (NEWV = 1) THEN
+    BEGIN
+      SO = SO + 1;
+      VSO = SO;
+      H = NEXT VALUE FOR G_ID;
+    END
+    IF (NEWV = 1) THEN
+      INSERT INTO CTKT_H (STT_REC, NAM, TAM_UNG, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI, RECOLD, LASTEDIT)
+        VALUES (:H, :NAM, 0, 'D08', :VSO, :SNGAY_CT, :SNGAY_HT, :SDG, :REC, CURRENT_TIMESTAMP);
     -- a line crediting a source is a drawing, else it is money paid back
     IF (NS <= 8) THEN
       TRA = IIF(TKCO IN (S1, S2, S3, S4, S5, S6, S7, S8), 0, 1);
@@ -225,14 +272,16 @@ BEGIN
       C2 = DECODE(HG2, NC1, MC1, NC2, MC2, NC3, MC3);
       C3 = DECODE(HG3, NC1, MC1, NC2, MC2, NC3, MC3);
     END
+    IF (KEYED = 0) THEN K = NEXT VALUE FOR G_ID;
     INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_DV, MA_DV, NHOM_CLK, MA_CLK, TK_CO, NHOM_CO1, MA_CO1,
                         NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, TIEN, NHOM_CTMT, MA_CTMT, NHOM_NV, MA_NV, DIEU_CHINH,
                         NOI_DUNG)
-      VALUES (:NAM, :BASE + :RS + :CV - 1, :BASE + :RN + :CV, :NDV, :DV, :NCLK, :CLK, :TKHM,
+      VALUES (:NAM, :H, :K, :NDV, :DV, :NCLK, :CLK, :TKHM,
               IIF(:C1 IS NULL, NULL, :HG1), :C1, IIF(:C2 IS NULL, NULL, :HG2), :C2,
               IIF(:C3 IS NULL, NULL, :HG3), :C3,
               IIF(:TRA = 1, -:TIEN, :TIEN), :NCTMT, :CTMT, :NNV, :NV, IIF(:TRA = 0 AND :TIEN < 0, 'C', 'K'), :ND);
   END
+  IF (KEYED = 1) THEN CLOSE C_KEY; ELSE CLOSE C_LIST;
   DELETE FROM TMPDK0082 WHERE IDRANDOM = :PIDRD;
 END^
 SET TERM ;^
