@@ -254,12 +254,16 @@ TEST_F(YearEndRuns, BusyPairsReadTogetherMoveWhole)
     EXPECT_EQ(sum("TK_NO = '66111' AND CHUA_GTGC = 'C' AND MA_NO2 = '13'"), unrecorded);
 }
 
-class Entries008 : public YearEndRuns {
+// Each test posts both ways: in the list's order, and ranked first then in key order (a large run's).
+class Entries008 : public YearEndRuns, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
     {
         YearEndRuns::SetUp();
         if (HasFatalFailure()) return;
+        if (GetParam())
+            dm->Cnn.selectOne(
+                "SELECT RDB$SET_CONTEXT('USER_SESSION', 'PDK008DK_RANKED_FROM', '1') FROM RDB$DATABASE");
         dm->Cnn.execute("INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (2026, '461211', 'N00811')");
         dm->Cnn.execute("INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (2026, '461211', 'N00812')");
         const std::map<QString, QString> co{{"MA_CO2", "12"}, {"MA_CO3", "6001"}, {"MA_NV", "1"}};
@@ -321,7 +325,7 @@ protected:
                           "3|2026-05-12|V3||N00812|22|12|11|6001|-|-300000|K"};
 };
 
-TEST_F(Entries008, DrawingsAdvancesAndRefundsPostSingleSidedEntries)
+TEST_P(Entries008, DrawingsAdvancesAndRefundsPostSingleSidedEntries)
 {
     QStringList shown;
     create([](int) { return 1; }, true, &shown);
@@ -351,7 +355,7 @@ TEST_F(Entries008, DrawingsAdvancesAndRefundsPostSingleSidedEntries)
     EXPECT_EQ(entries(), QStringList{});
 }
 
-TEST_F(Entries008, LinesPostAlikeHoweverManySourceAccountsThereAre)
+TEST_P(Entries008, LinesPostAlikeHoweverManySourceAccountsThereAre)
 {
     // sources of 5 characters added to the fixture's one: eight are compared one by one, nine are
     // kept between bars, 701 are too many for that, so each line looks its own up
@@ -368,7 +372,7 @@ TEST_F(Entries008, LinesPostAlikeHoweverManySourceAccountsThereAre)
     }
 }
 
-TEST_F(Entries008, AVoucherDeletedWhileItsLinesAreListedIsSkippedWhole)
+TEST_P(Entries008, AVoucherDeletedWhileItsLinesAreListedIsSkippedWhole)
 {
     create([this](int i) {
         if (i == 0) dm->Cnn.execute("DELETE FROM CTKT_H WHERE NAM = 2026 AND SO_CT = 'V2'");
@@ -379,7 +383,7 @@ TEST_F(Entries008, AVoucherDeletedWhileItsLinesAreListedIsSkippedWhole)
     EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_H WHERE MA_CT = 'D08'"), 2);
 }
 
-TEST_F(Entries008, KeysAndNumbersFollowTheListsOrder)
+TEST_P(Entries008, KeysAndNumbersFollowTheListsOrder)
 {
     // a voucher of three drawings listed first, its middle line leaving the journal while the list is shown
     const std::map<QString, QString> co{{"MA_CO2", "12"}, {"MA_CO3", "6001"}, {"MA_NV", "1"}};
@@ -403,7 +407,7 @@ TEST_F(Entries008, KeysAndNumbersFollowTheListsOrder)
                            "8|4|V3|9|-300000"}));
 }
 
-TEST_F(Entries008, ListedLinesOfTwoYearsAreNumberedInEachYear)
+TEST_P(Entries008, ListedLinesOfTwoYearsAreNumberedInEachYear)
 {
     listWithW1Of2027(QDate(2027, 5, 10));
     const qint64 g = value("SELECT GEN_ID(G_ID, 0) FROM RDB$DATABASE").toLongLong();
@@ -418,7 +422,7 @@ TEST_F(Entries008, ListedLinesOfTwoYearsAreNumberedInEachYear)
                            "2027|2027|1|W1|7|8"}));
 }
 
-TEST_F(Entries008, ALockedSourceVoucherRefusesThePostingWithTheLockOfTheFirstListedOne)
+TEST_P(Entries008, ALockedSourceVoucherRefusesThePostingWithTheLockOfTheFirstListedOne)
 {
     // W1 of 2027, its document dated before the vouchers of May 2026, comes first in the list
     listWithW1Of2027(QDate(2026, 5, 1));
@@ -437,7 +441,7 @@ TEST_F(Entries008, ALockedSourceVoucherRefusesThePostingWithTheLockOfTheFirstLis
     }
 }
 
-TEST_F(Entries008, ALongRangeListsTheLinesItsMonthsListOneByOne)
+TEST_P(Entries008, ALongRangeListsTheLinesItsMonthsListOneByOne)
 {
     // a range of a month or two reads the vouchers by date, a longer one the source accounts' lines
     auto listed = [this](int m1, int m2) {
@@ -454,7 +458,7 @@ TEST_F(Entries008, ALongRangeListsTheLinesItsMonthsListOneByOne)
     EXPECT_EQ(listed(1, 12), months);
 }
 
-TEST_F(Entries008, MonthsAreCheckedAndTheDeleteRunRemovesTheRange)
+TEST_P(Entries008, MonthsAreCheckedAndTheDeleteRunRemovesTheRange)
 {
     create([](int) { return 1; });
     Tdk008form f;
@@ -483,7 +487,7 @@ TEST_F(Entries008, MonthsAreCheckedAndTheDeleteRunRemovesTheRange)
     EXPECT_EQ(entries().size(), 3);
 }
 
-TEST_F(Entries008, TextsOfEveryLengthAreCarriedWhole)
+TEST_P(Entries008, TextsOfEveryLengthAreCarriedWhole)
 {
     // around the width the posting carries texts at, in bytes, with multi-byte letters
     const QString shortText = QStringLiteral("Rút dự toán chi thường xuyên");
@@ -507,7 +511,7 @@ TEST_F(Entries008, TextsOfEveryLengthAreCarriedWhole)
         (QStringList{"V1|360|same|28|same", "V2|240|same|239|same", "V3|28|same|360|same"}));
 }
 
-TEST_F(Entries008, AnAmountWithFourDecimalsIsPostedWhole)
+TEST_P(Entries008, AnAmountWithFourDecimalsIsPostedWhole)
 {
     dm->Cnn.execute("UPDATE CTKT_D SET TIEN = 5000000.1234 WHERE TIEN = 5000000");
     create([](int) { return 1; });
@@ -577,3 +581,8 @@ TEST_F(YearEndOnServer, TheSameRunOnTwoWorkstationsIsRunOnce)
         EXPECT_GT(count(r.written), 0) << r.name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ListOrderAndRanked, Entries008, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return i.param ? "Ranked" : "ListOrder";
+                         });
