@@ -254,14 +254,15 @@ TEST_F(YearEndRuns, BusyPairsReadTogetherMoveWhole)
     EXPECT_EQ(sum("TK_NO = '66111' AND CHUA_GTGC = 'C' AND MA_NO2 = '13'"), unrecorded);
 }
 
-// Each test posts both ways: in the list's order, and ranked first then in key order (a large run's).
-class Entries008 : public YearEndRuns, public ::testing::WithParamInterface<bool> {
+class Entries008Base : public YearEndRuns {
 protected:
-    void SetUp() override
+    // ranked: the posting ranks its lines first and posts them in key order, as a large run does
+    void SetUp() override { setUp(false); }
+    void setUp(bool ranked)
     {
         YearEndRuns::SetUp();
         if (HasFatalFailure()) return;
-        if (GetParam())
+        if (ranked)
             dm->Cnn.selectOne(
                 "SELECT RDB$SET_CONTEXT('USER_SESSION', 'PDK008DK_RANKED_FROM', '1') FROM RDB$DATABASE");
         dm->Cnn.execute("INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (2026, '461211', 'N00811')");
@@ -323,6 +324,12 @@ protected:
     const QStringList may{"1|2026-05-10|V1||N00812|22|12|11|6001|1|5000000|K",
                           "2|2026-05-11|V2||N00811|22|12|11|6001|1|2000000|K",
                           "3|2026-05-12|V3||N00812|22|12|11|6001|-|-300000|K"};
+};
+
+// Each test posts both ways: in the list's order, and ranked first then in key order (a large run's).
+class Entries008 : public Entries008Base, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override { setUp(GetParam()); }
 };
 
 TEST_P(Entries008, DrawingsAdvancesAndRefundsPostSingleSidedEntries)
@@ -524,7 +531,7 @@ TEST_P(Entries008, AnAmountWithFourDecimalsIsPostedWhole)
 
 // Two workstations on the server: while one runs a year-end run, the same run elsewhere is refused
 // and writes nothing; once the first is done, a new run replaces its entries.
-class YearEndOnServer : public OnServer<Entries008> {};
+class YearEndOnServer : public OnServer<Entries008Base> {};
 
 TEST_F(YearEndOnServer, TheSameRunOnTwoWorkstationsIsRunOnce)
 {
