@@ -3,8 +3,18 @@
 // standard database (the year itself made with PNAMMOI first), and the statistics of every journal index
 // brought up to date. A second year in the same database takes its keys above
 // keyBase, clear of the first one's.
+#include <algorithm>
+
 #include "JournalStats.h"
 #include "platform/fb/Connection.h"
+
+// The generator takes its keys itself: G_ID moves past them, so a program run on the year (a voucher
+// saved, the 008 run) draws keys of its own.
+inline void keysTaken(fb::Connection& c, long long last)
+{
+    c.selectOne("SELECT GEN_ID(G_ID, MAXVALUE(0, :K - GEN_ID(G_ID, 0))) FROM RDB$DATABASE",
+                {{"K", fb::Value(last)}});
+}
 
 inline void generateBookYear(fb::Connection& c, int year, long long lines, long long keyBase = 0)
 {
@@ -35,6 +45,7 @@ inline void generateBookYear(fb::Connection& c, int year, long long lines, long 
           END
         END)",
               {{"N", fb::Value(lines)}, {"NAM", year}, {"B", fb::Value(keyBase)}});
+    keysTaken(c, keyBase + lines);
     refreshJournalStatistics(c);
 }
 
@@ -159,5 +170,6 @@ inline void generateStatementYear(fb::Connection& c, int year, long long lines, 
           END
         END)",
               {{"NAM", year}, {"B", fb::Value(keyBase)}});
+    keysTaken(c, keyBase + std::max(lines, 1000LL));  // the openings' keys lie under keyBase + 1000
     refreshJournalStatistics(c);
 }
