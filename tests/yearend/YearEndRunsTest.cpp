@@ -518,9 +518,13 @@ TEST_P(Entries008, TextsOfEveryLengthAreCarriedWhole)
         (QStringList{"V1|360|same|28|same", "V2|240|same|239|same", "V3|28|same|360|same"}));
 }
 
-TEST_P(Entries008, AnAmountWithFourDecimalsIsPostedWhole)
+TEST_P(Entries008, AnAmountWithFourDecimalsIsListedAndPostedWhole)
 {
     dm->Cnn.execute("UPDATE CTKT_D SET TIEN = 5000000.1234 WHERE TIEN = 5000000");
+    dm->Cnn.selectOne("SELECT SO_DONG FROM PDK0082(2026, 1, 12, 'T')");
+    EXPECT_EQ(rows("SELECT TIEN FROM TMPDK0082 WHERE IDRANDOM = 'T' AND TIEN > 5000000"),
+              QStringList{"5000000.1234"});
+    dm->Cnn.execute("DELETE FROM TMPDK0082 WHERE IDRANDOM = 'T'");
     create([](int) { return 1; });
     EXPECT_EQ(rows("SELECT D.TIEN FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
                    "WHERE H.MA_CT = 'D08' AND D.TK_CO = 'N00812' AND D.TIEN > 0"),
