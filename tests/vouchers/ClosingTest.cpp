@@ -281,6 +281,24 @@ TEST_F(Closing, OperatingResultsAndFundsCloseAsComputedByHand)
     EXPECT_EQ(lines(), before);
 }
 
+// A balance with four decimals (an amount of a price times a quantity) closes to zero: the share that
+// completes 100 takes what is left to the last decimal.
+TEST_F(Closing, FourDecimalsCloseToZero)
+{
+    templates();
+    addVoucher("PT", "1", d(12, 5), {"1111;531;10000001.2345"});
+    addVoucher("PC", "1", d(12, 10), {"631;1111;3000000.0005"});
+    ASSERT_TRUE(run(1));
+    EXPECT_EQ(balance("531"), "0");
+    EXPECT_EQ(balance("631"), "0");
+    EXPECT_EQ(balance("4212"), "-7000001.234");
+    ASSERT_TRUE(run(3));
+    EXPECT_EQ(balance("4212"), "0");
+    EXPECT_EQ(balance("4311"), "-2100000");
+    EXPECT_EQ(balance("4312"), "-2100000");
+    EXPECT_EQ(balance("4314"), "-2800001.234");
+}
+
 TEST_F(Closing, DetailsAndUnitsAreClosedPerCombination)
 {
     sql("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, TEN_RG, CHITIET) VALUES (:Y, '06', 'HD1', 'Dịch "
