@@ -71,6 +71,7 @@ struct Table {
     QString name;
     int relationType = 0;  // 4, 5: global temporary (preserve / delete rows)
     std::vector<Column> columns;
+    bool temporary() const { return relationType == 4 || relationType == 5; }
 };
 struct Constraint {
     QString name, type, table, columns, refTable, refColumns, updateRule, deleteRule, check;
@@ -361,6 +362,46 @@ QString triggerDdl(const Trigger& t)
            QString::number(t.position) + ' ' + t.source;
 }
 
+QString createTableDdl(const Table& t)
+{
+    QStringList cols;
+    for (const Column& c : t.columns) cols << columnDdl(c, true);
+    QString ddl = QString::fromLatin1(t.temporary() ? "CREATE GLOBAL TEMPORARY TABLE " : "CREATE TABLE ") +
+                  q(t.name) + " (" + cols.join(", ") + ')';
+    if (t.relationType == 4) ddl += QStringLiteral(" ON COMMIT PRESERVE ROWS");
+    if (t.relationType == 5) ddl += QStringLiteral(" ON COMMIT DELETE ROWS");
+    return ddl;
+}
+
+struct Dependent {
+    QString name;
+    int type = 0;      // RDB$DEPENDENT_TYPE: 1 view, 2 trigger, 5 procedure, ...
+    bool own = false;  // a CHECK, computed column or expression index of the table: goes with it
+};
+
+std::vector<Dependent> dependentsOf(Connection& c, const QString& table)
+{
+    std::vector<Dependent> out;
+    for (const auto& r :
+         rows(c,
+              QStringLiteral(
+                  "SELECT DISTINCT TRIM(D.RDB$DEPENDENT_NAME), D.RDB$DEPENDENT_TYPE, "
+                  "CASE D.RDB$DEPENDENT_TYPE WHEN 2 THEN (SELECT COUNT(*) FROM RDB$CHECK_CONSTRAINTS CC "
+                  "JOIN RDB$RELATION_CONSTRAINTS RC ON RC.RDB$CONSTRAINT_NAME = CC.RDB$CONSTRAINT_NAME "
+                  "WHERE CC.RDB$TRIGGER_NAME = D.RDB$DEPENDENT_NAME "
+                  "AND RC.RDB$RELATION_NAME = D.RDB$DEPENDED_ON_NAME) "
+                  "WHEN 3 THEN (SELECT COUNT(*) FROM RDB$RELATION_FIELDS RF "
+                  "WHERE RF.RDB$FIELD_SOURCE = D.RDB$DEPENDENT_NAME "
+                  "AND RF.RDB$RELATION_NAME = D.RDB$DEPENDED_ON_NAME) "
+                  "WHEN 6 THEN (SELECT COUNT(*) FROM RDB$INDICES I "
+                  "WHERE I.RDB$INDEX_NAME = D.RDB$DEPENDENT_NAME "
+                  "AND I.RDB$RELATION_NAME = D.RDB$DEPENDED_ON_NAME) ELSE 0 END "
+                  "FROM RDB$DEPENDENCIES D WHERE D.RDB$DEPENDED_ON_NAME = %1 AND D.RDB$DEPENDED_ON_TYPE = 0")
+                  .arg(lit(table))))
+        out.push_back({str(r[0]), num(r[1]), num(r[2]) > 0});
+    return out;
+}
+
 // Whether a column of type `from` can take type `to` without touching its data: a longer text of the
 // same kind and character set, a larger integer kind, more digits at the same scale.
 bool widens(const fb::CatalogType& from, const fb::CatalogType& to)
@@ -425,22 +466,52 @@ QStringList StructureSync::plan()
     for (const QString& r : s.roles)
         if (!d.roles.contains(r)) out << "CREATE ROLE " + q(r);
 
+    // A global temporary table keeps no rows between sessions and the upgrade runs with nobody else
+    // attached, so one whose columns cannot change in place is dropped and made again from the
+    // standard. The procedures and triggers using it are emptied first, since the engine refuses to
+    // drop what they use, and get the standard bodies back later: so every one must be in the standard
+    // (and no view or key of another table may use it), else the difference is only listed.
+    QSet<QString> remade, rewrite;  // rewrite: procedures and triggers to write again
+    const auto remake = [&](const QString& name, const Table& t) {
+        QSet<QString> procs, trigs;
+        for (const Dependent& dep : dependentsOf(dst_, name)) {
+            if (dep.type == 5 && s.procedures.count(dep.name) && d.procedures.count(dep.name) &&
+                !d.procedures.at(dep.name).header().contains("TYPE OF COLUMN " + q(name) + '.'))
+                procs.insert(dep.name);
+            else if (dep.type == 2 && s.triggers.count(dep.name) && d.triggers.count(dep.name))
+                trigs.insert(dep.name);
+            else if (!dep.own)
+                return false;
+        }
+        for (const auto& [tn, tr] : d.triggers)
+            if (tr.table == name) {  // these go with the table
+                if (!s.triggers.count(tn)) return false;
+                trigs.insert(tn);
+            }
+        for (const Constraint& k : d.constraints)
+            if (k.refTable == name && k.table != name) return false;
+        for (const QString& p : procs)
+            if (!rewrite.contains(p)) out << procedureDdl(d.procedures.at(p), true);
+        for (const QString& tn : trigs) {
+            Trigger stub = d.triggers.at(tn);
+            if (stub.table == name || rewrite.contains(tn)) continue;
+            stub.source = QStringLiteral("AS BEGIN END");
+            out << triggerDdl(stub);
+        }
+        out << "DROP TABLE " + q(name) << createTableDdl(t);
+        remade.insert(name);
+        rewrite += procs + trigs;
+        return true;
+    };
+
     for (const auto& [name, t] : s.tables) {
         auto it = d.tables.find(name);
         if (it == d.tables.end()) {
-            QStringList cols;
-            for (const Column& c : t.columns) cols << columnDdl(c, true);
-            QString ddl = QString::fromLatin1(t.relationType == 4 || t.relationType == 5
-                                                  ? "CREATE GLOBAL TEMPORARY TABLE "
-                                                  : "CREATE TABLE ") +
-                          q(name) + " (" + cols.join(", ") + ')';
-            if (t.relationType == 4) ddl += QStringLiteral(" ON COMMIT PRESERVE ROWS");
-            if (t.relationType == 5) ddl += QStringLiteral(" ON COMMIT DELETE ROWS");
-            out << ddl;
+            out << createTableDdl(t);
             continue;
         }
         // Everything this table needs goes into one ALTER TABLE.
-        QStringList actions;
+        QStringList actions, left;  // left: what cannot change in place
         std::map<QString, const Column*> have;
         for (const Column& c : it->second.columns) have[c.name] = &c;
         for (const Column& c : t.columns) {
@@ -456,7 +527,7 @@ QStringList StructureSync::plan()
             const QString col = "ALTER COLUMN " + q(c.name);
             if (!c.computed.isEmpty() || !w.computed.isEmpty()) {
                 if (c.computed.isEmpty() || w.computed.isEmpty())
-                    differs(object + QStringLiteral(" (cột tính toán)"));
+                    left << object + QStringLiteral(" (cột tính toán)");
                 else if (c.computed != w.computed)
                     actions << col + " COMPUTED BY " + c.computed;
                 continue;
@@ -470,8 +541,7 @@ QStringList StructureSync::plan()
                     if (widens(w.type, c.type))
                         actions << col + " TYPE " + target;
                     else
-                        differs(
-                            QStringLiteral("%1 (%2, chuẩn %3)").arg(object, w.type.text(), c.type.text()));
+                        left << QStringLiteral("%1 (%2, chuẩn %3)").arg(object, w.type.text(), c.type.text());
                 }
             }
             if (!c.defaultSource.isEmpty() && c.defaultSource != w.defaultSource)
@@ -479,12 +549,16 @@ QStringList StructureSync::plan()
             if (w.notNull && !c.notNull) {
                 actions << col + " DROP NOT NULL";
             } else if (c.notNull && !w.notNull) {
-                if (dst_.selectOne("SELECT FIRST 1 1 FROM " + q(name) + " WHERE " + q(c.name) + " IS NULL"))
-                    differs(object + QStringLiteral(" (NOT NULL: có dòng để trống)"));
+                // A temporary table has no rows outside a session.
+                if (!it->second.temporary() &&
+                    dst_.selectOne("SELECT FIRST 1 1 FROM " + q(name) + " WHERE " + q(c.name) + " IS NULL"))
+                    left << object + QStringLiteral(" (NOT NULL: có dòng để trống)");
                 else
                     actions << col + " SET NOT NULL";
             }
         }
+        if (!left.isEmpty() && it->second.temporary() && remake(name, t)) continue;
+        for (const QString& object : left) differs(object);
         if (!actions.isEmpty()) out << "ALTER TABLE " + q(name) + ' ' + actions.join(", ");
     }
 
@@ -492,6 +566,7 @@ QStringList StructureSync::plan()
     // a second primary key) is left, and said.
     QSet<QString> haveKeys, haveNames, havePrimary;
     for (const Constraint& k : d.constraints) {
+        if (remade.contains(k.table)) continue;  // went with the table
         haveKeys.insert(k.signature());
         haveNames.insert(k.name);
         if (k.type == QLatin1String("PRIMARY KEY")) havePrimary.insert(k.table);
@@ -512,7 +587,7 @@ QStringList StructureSync::plan()
                       (ix.descending ? "DESC " : "") + "INDEX " + q(name) + " ON " + q(ix.table);
         ddl += ix.expression.isEmpty() ? " (" + ix.columns + ')' : " COMPUTED BY " + ix.expression;
         auto it = d.indices.find(name);
-        if (it != d.indices.end()) {
+        if (it != d.indices.end() && !remade.contains(it->second.table)) {
             const Index& w = it->second;
             if (w.table == ix.table && w.columns == ix.columns && w.expression == ix.expression &&
                 w.unique == ix.unique && w.descending == ix.descending)
@@ -530,7 +605,8 @@ QStringList StructureSync::plan()
         if (it == d.procedures.end()) {
             out << procedureDdl(p, true);
             bodies << procedureDdl(p, false);
-        } else if (it->second.source != p.source || it->second.header() != p.header()) {
+        } else if (it->second.source != p.source || it->second.header() != p.header() ||
+                   rewrite.contains(name)) {
             bodies << procedureDdl(p, false);
         }
     }
@@ -544,7 +620,8 @@ QStringList StructureSync::plan()
     out << bodies;
     for (const auto& [name, t] : s.triggers) {
         auto it = d.triggers.find(name);
-        if (it == d.triggers.end() || triggerDdl(it->second) != triggerDdl(t)) out << triggerDdl(t);
+        if (it == d.triggers.end() || triggerDdl(it->second) != triggerDdl(t) || rewrite.contains(name))
+            out << triggerDdl(t);
     }
     return out;
 }

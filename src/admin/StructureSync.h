@@ -7,6 +7,10 @@
 // columns, views, non-key indices, procedures and triggers that differ take the standard text. All
 // changes to one table go into one ALTER TABLE. Nothing is ever dropped, narrowed, changed in kind,
 // scale or character set, and no key or constraint is replaced: such a difference is left and listed.
+// The one exception is a global temporary table whose columns differ that way: its rows live only
+// within a session, so it is dropped and made again from the standard, with its keys and indices,
+// while the procedures and triggers using it are emptied and then take the standard bodies (when any
+// of them, or a view, is not in the standard, the difference is listed instead).
 // Extra tables and columns stay. Grants and descriptions are left alone.
 #include <QString>
 #include <QStringList>

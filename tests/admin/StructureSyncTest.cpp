@@ -187,6 +187,90 @@ TEST(StructureSyncChanges, WidensWhatItSafelyCanAndListsTheRest)
     EXPECT_EQ(again.differences().size(), 4);
 }
 
+// A work table whose money column gained decimals, as a database made before has it, and the
+// procedure that fills it and reads it back.
+QStringList workTable(const QString& money)
+{
+    return {
+        QStringLiteral("CREATE GLOBAL TEMPORARY TABLE TMPTIEN (IDRANDOM VARCHAR(19) NOT NULL, STT INTEGER "
+                       "NOT NULL, TIEN %1, CONSTRAINT PK_TMPTIEN PRIMARY KEY (IDRANDOM, STT)) "
+                       "ON COMMIT PRESERVE ROWS")
+            .arg(money),
+        "CREATE INDEX IX_TMPTIEN_TIEN ON TMPTIEN (TIEN)",
+        "CREATE TRIGGER TR_TMPTIEN FOR TMPTIEN ACTIVE BEFORE INSERT POSITION 0 AS "
+        "BEGIN NEW.STT = NEW.STT + 1; END",
+        "CREATE PROCEDURE PTIEN (X NUMERIC(18,4)) RETURNS (T NUMERIC(18,4), STT INTEGER) AS BEGIN "
+        "DELETE FROM TMPTIEN; INSERT INTO TMPTIEN (IDRANDOM, STT, TIEN) VALUES ('a', 0, :X); "
+        "SELECT TIEN, STT FROM TMPTIEN WHERE IDRANDOM = 'a' INTO :T, :STT; SUSPEND; END",
+        "CREATE PROCEDURE PGOI RETURNS (T NUMERIC(18,4)) AS BEGIN SELECT T FROM PTIEN(2.5) INTO :T; "
+        "SUSPEND; END",
+        "CREATE TABLE NK (ID INTEGER)",
+        "CREATE TRIGGER TR_NK FOR NK ACTIVE AFTER INSERT POSITION 0 AS BEGIN "
+        "INSERT INTO TMPTIEN (IDRANDOM, STT, TIEN) VALUES ('nk', NEW.ID, 0.0001); END"};
+}
+
+class StructureSyncWorkTable : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (fb::Connection* c : {&standard, &working}) c->setUser("SYSDBA");
+        standard.createDatabase(dir.filePath("CHUAN.FDB"));
+        working.createDatabase(dir.filePath("VUK.FDB"));
+        run(standard, workTable("NUMERIC(18,4)"));
+        run(working, workTable("NUMERIC(18,2)"));
+    }
+    QString money(const QString& sql) { return working.selectOne(sql)->value(0).toString(); }
+    QTemporaryDir dir;
+    fb::Connection standard, working;
+};
+
+// Its rows live only within a session, so the table is made again from the standard, and what uses
+// it works as before.
+TEST_F(StructureSyncWorkTable, IsMadeAgainWithTheStandardScale)
+{
+    ASSERT_EQ(money("SELECT T FROM PTIEN(1.2345)"), "1.2300");  // the engine rounds into 2 decimals
+    const auto result = StructureSync(standard, working).apply();
+    EXPECT_TRUE(result.ok()) << (result.errors + result.differences).join("\n").toStdString();
+
+    EXPECT_EQ(money("SELECT T FROM PTIEN(1.2345)"), "1.2345");
+    EXPECT_EQ(money("SELECT STT FROM PTIEN(1)"), "1");  // the table's trigger is back
+    EXPECT_EQ(money("SELECT T FROM PGOI"), "2.5000");
+    working.execute("INSERT INTO NK (ID) VALUES (7)");  // another table's trigger writes into it
+    EXPECT_EQ(money("SELECT TIEN FROM TMPTIEN WHERE IDRANDOM = 'nk' AND STT = 8"), "0.0001");
+    EXPECT_TRUE(
+        working.selectOne("SELECT 1 FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = "
+                          "'PK_TMPTIEN' AND RDB$RELATION_NAME = 'TMPTIEN'"));
+    EXPECT_TRUE(
+        working.selectOne("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_TMPTIEN_TIEN' AND "
+                          "RDB$RELATION_NAME = 'TMPTIEN'"));
+    working.execute("INSERT INTO TMPTIEN (IDRANDOM, STT) VALUES ('b', 0)");
+    EXPECT_THROW(working.execute("INSERT INTO TMPTIEN (IDRANDOM, STT) VALUES ('b', 0)"), fb::Error);
+
+    StructureSync again(standard, working);
+    EXPECT_TRUE(again.plan().isEmpty()) << again.plan().join("\n").toStdString();
+    EXPECT_TRUE(again.differences().isEmpty());
+}
+
+// What could not be written again from the standard would be lost: the table stays and is listed.
+TEST_F(StructureSyncWorkTable, StaysWhenSomethingOnlyTheWorkingDatabaseHasUsesIt)
+{
+    for (const char* sql :
+         {"CREATE PROCEDURE PRIENG RETURNS (N INTEGER) AS BEGIN SELECT COUNT(*) FROM TMPTIEN INTO :N; "
+          "SUSPEND; END",
+          "CREATE VIEW V_TMPTIEN (TIEN) AS SELECT TIEN FROM TMPTIEN"}) {
+        const QString own = QString::fromUtf8(sql);
+        SCOPED_TRACE(sql);
+        working.execute(own);
+        const auto result = StructureSync(standard, working).apply();
+        EXPECT_TRUE(result.errors.isEmpty()) << result.errors.join("\n").toStdString();
+        EXPECT_EQ(result.differences, QStringList{"TMPTIEN.TIEN (NUMERIC(18,2), chuẩn NUMERIC(18,4))"});
+        EXPECT_FALSE(result.applied.join("\n").contains("TMPTIEN"))
+            << result.applied.join("\n").toStdString();
+        EXPECT_EQ(money("SELECT T FROM PTIEN(1.2345)"), "1.2300");
+        working.execute(own.startsWith("CREATE VIEW") ? "DROP VIEW V_TMPTIEN" : "DROP PROCEDURE PRIENG");
+    }
+}
+
 TEST(StructureSyncChanges, IdenticalDatabasesGiveNoStatement)
 {
     QTemporaryDir dir;
