@@ -263,6 +263,46 @@ int main(int argc, char** argv)
                 "AND H.NGAY_HT BETWEEN :D1 AND :D2",
                 p, &t);
         };
+        // The same vouchers and lines built by plain SQL from the listed lines of tag T (TMPDK0082,
+        // filled beforehand by the listing), each read from the journal as the run reads it, under keys
+        // OFFSET past the source's and with the source's number: the numbering in the list's order is
+        // left to the run, so this is the least plain SQL can do. The journal is read in key order,
+        // which reads fewer pages than the list's order. The copies above read the run's own entries,
+        // which lie together in the order they were written; the sources of a month lie all over the
+        // year's pages, and the run cannot post without reading them.
+        auto insertFromSources = [&](const QString& tag, long long offset, fb::Transaction& t) {
+            const fb::Params p{{"T", tag}, {"K", fb::Value(offset)}};
+            c.execute(
+                "INSERT INTO CTKT_H (STT_REC, NAM, TAM_UNG, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI, "
+                "RECOLD, LASTEDIT) SELECT :K + S.STT_REC, S.NAM, 0, 'D08', S.SO_CT, S.NGAY_CT, S.NGAY_HT, "
+                "S.DIEN_GIAI, S.STT_REC, CURRENT_TIMESTAMP FROM (SELECT Q.STT_RECOLD AS REC FROM TMPDK0082 Q "
+                "WHERE Q.IDRANDOM = :T AND Q.CHECKDK = 1 AND Q.TK_HM IS NOT NULL GROUP BY Q.STT_RECOLD) V "
+                "JOIN CTKT_H S ON S.STT_REC = V.REC",
+                p, &t);
+            // a drawing credits a source; the estimate account's details take the codes of the same
+            // groups on the source side
+            c.execute(
+                "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_DV, MA_DV, NHOM_CLK, MA_CLK, TK_CO, "
+                "NHOM_CO1, MA_CO1, NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, TIEN, NHOM_CTMT, MA_CTMT, NHOM_NV, "
+                "MA_NV, DIEU_CHINH, NOI_DUNG) SELECT W.NAM, :K + W.STT_REC, :K + W.STT_REC0, W.NHOM_DV, "
+                "W.MA_DV, W.NHOM_CLK, W.MA_CLK, W.TKHM, M.NH_DT, DECODE(M.NH_DT, W.G1, W.C1, W.G2, W.C2, "
+                "W.G3, W.C3), M.NH_KM, DECODE(M.NH_KM, W.G1, W.C1, W.G2, W.C2, W.G3, W.C3), M.NH_CTK, "
+                "DECODE(M.NH_CTK, W.G1, W.C1, W.G2, W.C2, W.G3, W.C3), IIF(W.TRA = 1, -W.TIEN, W.TIEN), "
+                "W.NHOM_CTMT, W.MA_CTMT, W.NHOM_NV, W.MA_NV, IIF(W.TRA = 0 AND W.TIEN < 0, 'C', 'K'), "
+                "W.NOI_DUNG FROM (SELECT V.*, IIF(V.TRA = 1, V.NN1, V.NC1) AS G1, IIF(V.TRA = 1, V.MN1, "
+                "V.MC1) AS C1, IIF(V.TRA = 1, V.NN2, V.NC2) AS G2, IIF(V.TRA = 1, V.MN2, V.MC2) AS C2, "
+                "IIF(V.TRA = 1, V.NN3, V.NC3) AS G3, IIF(V.TRA = 1, V.MN3, V.MC3) AS C3 FROM (SELECT "
+                "L.STT_REC, L.STT_REC0, Q.TK_HM AS TKHM, L.NAM, L.NHOM_DV, L.MA_DV, L.NHOM_CLK, L.MA_CLK, "
+                "L.NHOM_CTMT, L.MA_CTMT, L.NHOM_NV, L.MA_NV, L.TIEN, L.NOI_DUNG, L.NHOM_NO1 AS NN1, L.MA_NO1 "
+                "AS MN1, L.NHOM_NO2 AS NN2, L.MA_NO2 AS MN2, L.NHOM_NO3 AS NN3, L.MA_NO3 AS MN3, L.NHOM_CO1 "
+                "AS NC1, L.MA_CO1 AS MC1, L.NHOM_CO2 AS NC2, L.MA_CO2 AS MC2, L.NHOM_CO3 AS NC3, L.MA_CO3 AS "
+                "MC3, IIF(EXISTS (SELECT 1 FROM DK008 K WHERE K.NAM = L.NAM AND K.TK_NGUON = L.TK_CO), 0, 1) "
+                "AS TRA FROM TMPDK0082 Q JOIN CTKT_D L ON L.STT_REC0 = Q.STT_REC0OLD AND L.STT_REC = "
+                "Q.STT_RECOLD WHERE Q.IDRANDOM = :T AND Q.CHECKDK = 1 AND Q.TK_HM IS NOT NULL "
+                "ORDER BY Q.IDRANDOM, Q.STT_REC0OLD) V) W "
+                "LEFT JOIN DMTK M ON M.NAM = W.NAM AND M.MA_HIEU = W.TKHM",
+                p, &t);
+        };
         auto dropCopies = [&] {
             c.execute("DELETE FROM CTKT_H WHERE NAM = :Y AND MA_CT = 'D08' AND STT_REC >= 500000000",
                       {{"Y", kYear}});
@@ -333,6 +373,61 @@ int main(int argc, char** argv)
             dropCopies();
             return 1000.0 * (del.wall + copy.wall + commit.wall);
         };
+        // The floors built from the sources: the range listed under a tag of its own first (untimed),
+        // then, timed, the inserts from the sources and the commit; with replace, copies of the run's
+        // entries committed beforehand are deleted first in the same transaction, as a re-run
+        // replaces the entries of the run before. The vouchers and lines written must be the run's
+        // number of them.
+        int floorNo = 0;
+        auto fromSources = [&](const char* what, int m1, int m2, bool replace) -> double {
+            const fb::Params range = rangeOf(m1, m2);
+            const QString tag = QStringLiteral("FLOOR%1_%2_%3").arg(m1).arg(m2).arg(++floorNo);
+            {
+                fb::Transaction t(c);
+                t.start();
+                (void)c.selectOne("SELECT SO_DONG FROM PDK0082(:Y, :A, :B, :T)",
+                                  {{"Y", kYear}, {"A", m1}, {"B", m2}, {"T", tag}}, &t);
+                if (replace) insertCopies(range, 500000000, t);
+                t.commit();
+            }
+            settle();
+            fb::Transaction t(c);
+            t.start();
+            const Took del = measure([&] {
+                if (replace)
+                    c.execute(
+                        "DELETE FROM CTKT_H WHERE NAM = :Y AND MA_CT = 'D08' AND STT_REC >= 500000000 AND "
+                        "STT_REC < 1000000000 AND NGAY_HT BETWEEN :D1 AND :D2",
+                        range, &t);
+            });
+            const Took ins = measure([&] { insertFromSources(tag, 3000000000LL, t); });
+            const Took commit = measure([&] { t.commit(); });
+            const auto count = [&](const char* sql, long long from, long long to) {
+                fb::Params p = range;
+                p.set("F", fb::Value(from));
+                p.set("U", fb::Value(to));
+                return c.selectOne(QString::fromLatin1(sql), p)->value(0).toString();
+            };
+            const char* vouchers =
+                "SELECT COUNT(*) FROM CTKT_H WHERE NAM = :Y AND MA_CT = 'D08' AND STT_REC >= :F AND "
+                "STT_REC < :U AND NGAY_HT BETWEEN :D1 AND :D2";
+            const char* lines =
+                "SELECT COUNT(*) || ' lines, ' || SUM(D.TIEN) FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = "
+                "H.STT_REC WHERE H.NAM = :Y AND "
+                "H.MA_CT = 'D08' AND H.STT_REC >= :F AND H.STT_REC < :U AND H.NGAY_HT BETWEEN :D1 AND :D2";
+            // the vouchers, and the lines with their amount, against the run's own in the range
+            const QString v = count(vouchers, 3000000000LL, 4000000000LL),
+                          l = count(lines, 3000000000LL, 4000000000LL), rv = count(vouchers, 0, 500000000),
+                          rl = count(lines, 0, 500000000);
+            std::printf(
+                "%s: %s D08 vouchers and %s built from the sources by plain inserts: previous "
+                "copies deleted %.1f s, inserted %.1f s (cpu %.1f), commit %.1f s%s\n",
+                what, qPrintable(v), qPrintable(l), del.wall, ins.wall, ins.cpu, commit.wall,
+                v == rv && l == rl ? "" : "   NOT THE RUN'S ROWS");
+            c.execute("DELETE FROM TMPDK0082 WHERE IDRANDOM = :T", {{"T", tag}});
+            dropCopies();
+            return 1000.0 * (del.wall + ins.wall + commit.wall);
+        };
         // the whole run (candidates, delete, posting, commit) beside its floor: at most 1.3x
         auto beside = [&](const char* what, double ms, double floorMs) {
             std::printf("%-40s %9.0f ms   floor %9.0f ms   x%5.2f   %s   load %.1f\n", what, ms, floorMs,
@@ -344,7 +439,7 @@ int main(int argc, char** argv)
         int runs = qEnvironmentVariableIntValue("VUK_BENCH_RUNS");
         if (runs <= 0) runs = 3;
         std::vector<double> years{all}, months{month}, yearFloors, monthFloors, yearRolled, monthRolled,
-            yearReplaced, monthReplaced;
+            yearReplaced, monthReplaced, yearSources, monthSources, yearSourcesReplaced, monthSourcesReplaced;
         for (int r = 0; r < runs; ++r) {
             if (r > 0) {
                 years.push_back(run008(1, 12));
@@ -354,6 +449,10 @@ int main(int argc, char** argv)
             monthFloors.push_back(copied("month 6", 6, 6, true));
             yearReplaced.push_back(replaced("the year", 1, 12));
             monthReplaced.push_back(replaced("month 6", 6, 6));
+            yearSources.push_back(fromSources("the year", 1, 12, false));
+            monthSources.push_back(fromSources("month 6", 6, 6, false));
+            yearSourcesReplaced.push_back(fromSources("the year", 1, 12, true));
+            monthSourcesReplaced.push_back(fromSources("month 6", 6, 6, true));
         }
         // The rolled-back inserts come last: the engine collects what a rollback of that size leaves
         // in the background, past the settling read, and would bill it to the next timed step.
@@ -379,6 +478,12 @@ int main(int argc, char** argv)
             beside("008 re-run, months 1..12 (replaced)",
                    median(std::vector<double>(years.begin() + 1, years.end())), median(yearReplaced));
         beside("008 re-run, month 6 (replaced)", median(months), median(monthReplaced));
+        std::printf("the same, beside the entries built from the sources (medians):\n");
+        beside("008 first run, months 1..12 (sources)", years.front(), yearSources.front());
+        if (years.size() > 1)
+            beside("008 re-run, months 1..12 (sources, replaced)",
+                   median(std::vector<double>(years.begin() + 1, years.end())), median(yearSourcesReplaced));
+        beside("008 re-run, month 6 (sources, replaced)", median(months), median(monthSourcesReplaced));
     }
     return 0;
 }
