@@ -199,6 +199,8 @@ int main(int argc, char** argv)
                 (void)c.selectOne(QString::fromLatin1(sql));
         };
         int runNo = 0;
+        // each run's two waits, in ms: the listing before the tick list shows, and the posting after it
+        std::vector<double> lastListing, lastPosting;
         auto run008 = [&](int m1, int m2) {
             // a run tag of its own, as the form draws one per run: under a tag used before, the listing
             // would first read through that run's removed candidates
@@ -224,6 +226,8 @@ int main(int argc, char** argv)
                 });
                 const Took post = measure([&] { c.executeProcedure("PDK008DK", {{"PIDRD", tag}}, &u); });
                 const Took commit = measure([&] { u.commit(); });
+                lastListing.push_back(1000.0 * list.wall);
+                lastPosting.push_back(1000.0 * (del.wall + post.wall + commit.wall));
                 std::printf(
                     "  months %d..%d: %lld candidates; PDK0082 %.1f s (cpu %.1f), DEL008 %.1f s (cpu %.1f), "
                     "PDK008DK %.1f s (cpu %.1f), commit %.1f s\n",
@@ -428,6 +432,70 @@ int main(int argc, char** argv)
             dropCopies();
             return 1000.0 * (del.wall + ins.wall + commit.wall);
         };
+        // The listing beside its floor, one after the other: the procedure's candidates under one tag,
+        // then the same lines by two plain inserts (drawings: a line crediting a source; money paid
+        // back: debiting one against cash or deposits and crediting none), each with its estimate
+        // account, under another; both must hold the same lines and amount. Both are committed and
+        // removed afterwards.
+        auto listingBeside = [&](int m1, int m2, std::vector<double>& byProcedure,
+                                 std::vector<double>& byFloor) {
+            fb::Params range = rangeOf(m1, m2);
+            const QString a = QStringLiteral("LISTP%1_%2_%3").arg(m1).arg(m2).arg(++floorNo),
+                          b = QStringLiteral("LISTF%1_%2_%3").arg(m1).arg(m2).arg(floorNo);
+            settle();
+            const double proc = timed([&] {
+                fb::Transaction t(c);
+                t.start();
+                (void)c.selectOne("SELECT SO_DONG FROM PDK0082(:Y, :A, :B, :T)",
+                                  {{"Y", kYear}, {"A", m1}, {"B", m2}, {"T", a}}, &t);
+                t.commit();
+            });
+            range.set("T", b);
+            const char* insert =
+                "INSERT INTO TMPDK0082 (IDRANDOM, STT_REC0OLD, STT_RECOLD, CHECKDK, TAM_UNG, SO_CT, NGAY_CT, "
+                "SO_CTGS, MA_CLK, MA_NV, TK_NO, TK_CO, TK_HM, NHOM_CO1, MA_CO1, NHOM_CO2, MA_CO2, NHOM_CO3, "
+                "MA_CO3, TIEN, NOI_DUNG) SELECT :T, D.STT_REC0, H.STT_REC, 1, COALESCE(H.TAM_UNG, 0), "
+                "H.SO_CT, "
+                "H.NGAY_CT, H.SO_CTGS, D.MA_CLK, D.MA_NV, D.TK_NO, D.TK_CO, IIF(COALESCE(H.TAM_UNG, 0) = 1, "
+                "S.HM1, S.HM2), %2 D.TIEN, D.NOI_DUNG FROM (SELECT K.TK_NGUON AS SRC, "
+                "COALESCE(MIN(IIF(RIGHT(K.TK_HM, 1) = '1', K.TK_HM, NULL)), MIN(K.TK_HM)) AS HM1, "
+                "COALESCE(MIN(IIF(RIGHT(K.TK_HM, 1) = '2', K.TK_HM, NULL)), MIN(K.TK_HM)) AS HM2 FROM DK008 "
+                "K "
+                "WHERE K.NAM = :Y AND K.TK_NGUON IS NOT NULL GROUP BY K.TK_NGUON) S JOIN CTKT_D D ON D.NAM = "
+                ":Y AND %1 = S.SRC JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE H.NAM = :Y AND H.RECOLD IS "
+                "NULL AND H.NGAY_HT BETWEEN :D1 AND :D2 AND H.MA_CT IS DISTINCT FROM 'D08' %3";
+            const double plain = timed([&] {
+                fb::Transaction t(c);
+                t.start();
+                c.execute(
+                    QString::fromLatin1(insert).arg(
+                        "D.TK_CO", "D.NHOM_CO1, D.MA_CO1, D.NHOM_CO2, D.MA_CO2, D.NHOM_CO3, D.MA_CO3,", ""),
+                    range, &t);
+                c.execute(
+                    QString::fromLatin1(insert).arg(
+                        "D.TK_NO", "D.NHOM_NO1, D.MA_NO1, D.NHOM_NO2, D.MA_NO2, D.NHOM_NO3, D.MA_NO3,",
+                        "AND (D.TK_CO STARTING WITH '111' OR D.TK_CO STARTING WITH '112') AND NOT EXISTS "
+                        "(SELECT 1 FROM DK008 K WHERE K.NAM = :Y AND K.TK_NGUON = D.TK_CO)"),
+                    range, &t);
+                t.commit();
+            });
+            const auto listed = [&](const QString& tag) {
+                return c
+                    .selectOne(
+                        "SELECT COUNT(*) || ' lines, ' || SUM(TIEN) || ', ' || COUNT(DISTINCT "
+                        "TK_HM) || ' accounts' FROM TMPDK0082 WHERE IDRANDOM = :T",
+                        {{"T", tag}})
+                    ->value(0)
+                    .toString();
+            };
+            const QString la = listed(a), lb = listed(b);
+            std::printf("months %d..%d listed: PDK0082 %.1f s, plain inserts %.1f s, %s%s\n", m1, m2,
+                        proc / 1000.0, plain / 1000.0, qPrintable(lb),
+                        la == lb ? "" : qPrintable(QStringLiteral("   NOT THE PROCEDURE'S ROWS: ") + la));
+            c.execute("DELETE FROM TMPDK0082 WHERE IDRANDOM IN (:A, :B)", {{"A", a}, {"B", b}});
+            byProcedure.push_back(proc);
+            byFloor.push_back(plain);
+        };
         // the whole run (candidates, delete, posting, commit) beside its floor: at most 1.3x
         auto beside = [&](const char* what, double ms, double floorMs) {
             std::printf("%-40s %9.0f ms   floor %9.0f ms   x%5.2f   %s   load %.1f\n", what, ms, floorMs,
@@ -439,7 +507,8 @@ int main(int argc, char** argv)
         int runs = qEnvironmentVariableIntValue("VUK_BENCH_RUNS");
         if (runs <= 0) runs = 3;
         std::vector<double> years{all}, months{month}, yearFloors, monthFloors, yearRolled, monthRolled,
-            yearReplaced, monthReplaced, yearSources, monthSources, yearSourcesReplaced, monthSourcesReplaced;
+            yearReplaced, monthReplaced, yearSources, monthSources, yearSourcesReplaced, monthSourcesReplaced,
+            yearListed, yearListedFloor, monthListed, monthListedFloor;
         for (int r = 0; r < runs; ++r) {
             if (r > 0) {
                 years.push_back(run008(1, 12));
@@ -449,6 +518,8 @@ int main(int argc, char** argv)
             monthFloors.push_back(copied("month 6", 6, 6, true));
             yearReplaced.push_back(replaced("the year", 1, 12));
             monthReplaced.push_back(replaced("month 6", 6, 6));
+            listingBeside(1, 12, yearListed, yearListedFloor);
+            listingBeside(6, 6, monthListed, monthListedFloor);
             yearSources.push_back(fromSources("the year", 1, 12, false));
             monthSources.push_back(fromSources("month 6", 6, 6, false));
             yearSourcesReplaced.push_back(fromSources("the year", 1, 12, true));
@@ -484,6 +555,28 @@ int main(int argc, char** argv)
             beside("008 re-run, months 1..12 (sources, replaced)",
                    median(std::vector<double>(years.begin() + 1, years.end())), median(yearSourcesReplaced));
         beside("008 re-run, month 6 (sources, replaced)", median(months), median(monthSourcesReplaced));
+        // The run is two waits: the listing, before the tick list shows, and the posting once it is
+        // accepted (delete, posting, commit). Each beside its own floor: the same candidates listed by
+        // plain inserts, and the same vouchers and lines built from the sources by plain inserts.
+        // lastListing/lastPosting hold the runs in order: year, month, year, month ...
+        std::vector<double> yearPostings, monthPostings, yearListings, monthListings;
+        for (size_t i = 0; i < lastPosting.size(); ++i) {
+            (i % 2 ? monthPostings : yearPostings).push_back(lastPosting[i]);
+            (i % 2 ? monthListings : yearListings).push_back(lastListing[i]);
+        }
+        std::printf("the run's two waits, each beside its own floor (medians):\n");
+        beside("008 listing, months 1..12", median(yearListed), median(yearListedFloor));
+        beside("008 listing, month 6", median(monthListed), median(monthListedFloor));
+        beside("008 posting, months 1..12 (first)", yearPostings.front(), yearSources.front());
+        if (yearPostings.size() > 1)
+            beside("008 posting, months 1..12 (re-runs)",
+                   median(std::vector<double>(yearPostings.begin() + 1, yearPostings.end())),
+                   median(yearSourcesReplaced));
+        beside("008 posting, month 6 (re-runs)", median(monthPostings), median(monthSourcesReplaced));
+        std::printf(
+            "in the runs themselves, the listing took %.1f s of the year and %.1f s of the month "
+            "(medians)\n",
+            median(yearListings) / 1000.0, median(monthListings) / 1000.0);
     }
     return 0;
 }
