@@ -269,42 +269,64 @@ int main(int argc, char** argv)
         };
         // The same vouchers and lines built by plain SQL from the listed lines of tag T (TMPDK0082,
         // filled beforehand by the listing), each read from the journal as the run reads it, under keys
-        // OFFSET past the source's and with the source's number: the numbering in the list's order is
-        // left to the run, so this is the least plain SQL can do. The journal is read in key order,
-        // which reads fewer pages than the list's order. The copies above read the run's own entries,
-        // which lie together in the order they were written; the sources of a month lie all over the
-        // year's pages, and the run cannot post without reading them.
-        auto insertFromSources = [&](const QString& tag, long long offset, fb::Transaction& t) {
+        // OFFSET past the run's. Numbered, the vouchers are numbered and the vouchers and lines keyed in
+        // the list's order (window functions), as the run writes them: the same rows. Unnumbered, they
+        // keep the source's number and key and the journal is read in key order: less than the run
+        // must do, printed beside. The copies above read the run's own entries, which lie together in
+        // the order they were written, where the sources of a month lie all over the year's pages.
+        auto insertFromSources = [&](const QString& tag, long long offset, fb::Transaction& t,
+                                     bool numbered) {
             const fb::Params p{{"T", tag}, {"K", fb::Value(offset)}};
+            const QString listed = QStringLiteral(
+                "FROM TMPDK0082 Q WHERE Q.IDRANDOM = :T AND Q.CHECKDK = 1 AND Q.TK_HM IS NOT NULL");
             c.execute(
-                "INSERT INTO CTKT_H (STT_REC, NAM, TAM_UNG, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI, "
-                "RECOLD, LASTEDIT) SELECT :K + S.STT_REC, S.NAM, 0, 'D08', S.SO_CT, S.NGAY_CT, S.NGAY_HT, "
-                "S.DIEN_GIAI, S.STT_REC, CURRENT_TIMESTAMP FROM (SELECT Q.STT_RECOLD AS REC FROM TMPDK0082 Q "
-                "WHERE Q.IDRANDOM = :T AND Q.CHECKDK = 1 AND Q.TK_HM IS NOT NULL GROUP BY Q.STT_RECOLD) V "
-                "JOIN CTKT_H S ON S.STT_REC = V.REC",
+                QStringLiteral(
+                    "INSERT INTO CTKT_H (STT_REC, NAM, TAM_UNG, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI, "
+                    "RECOLD, LASTEDIT) SELECT :K + %1, S.NAM, 0, 'D08', %2, S.NGAY_CT, S.NGAY_HT, "
+                    "S.DIEN_GIAI, S.STT_REC, CURRENT_TIMESTAMP FROM (SELECT Q.STT_RECOLD AS REC%3 %4 GROUP "
+                    "BY "
+                    "Q.NGAY_CT, Q.SO_CT, Q.STT_RECOLD) V JOIN CTKT_H S ON S.STT_REC = V.REC")
+                    .arg(numbered ? "V.VN" : "S.STT_REC", numbered ? "V.VN" : "S.SO_CT",
+                         numbered ? ", ROW_NUMBER() OVER (ORDER BY Q.NGAY_CT, Q.SO_CT, Q.STT_RECOLD) AS VN"
+                                  : "",
+                         listed),
                 p, &t);
             // a drawing credits a source; the estimate account's details take the codes of the same
             // groups on the source side
+            const QString ranked =
+                numbered
+                    ? "(SELECT Q.STT_RECOLD AS REC, Q.STT_REC0OLD AS REC0, Q.TK_HM AS TKHM, DENSE_RANK() "
+                      "OVER (ORDER BY Q.NGAY_CT, Q.SO_CT, Q.STT_RECOLD) AS VN, ROW_NUMBER() OVER (ORDER "
+                      "BY Q.NGAY_CT, Q.SO_CT, Q.STT_RECOLD, Q.STT_REC0OLD) AS RN " +
+                          listed + ')'
+                    : "(SELECT Q.STT_RECOLD AS REC, Q.STT_REC0OLD AS REC0, Q.TK_HM AS TKHM " + listed +
+                          " ORDER BY Q.IDRANDOM, Q.STT_REC0OLD)";
             c.execute(
-                "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_DV, MA_DV, NHOM_CLK, MA_CLK, TK_CO, "
-                "NHOM_CO1, MA_CO1, NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, TIEN, NHOM_CTMT, MA_CTMT, NHOM_NV, "
-                "MA_NV, DIEU_CHINH, NOI_DUNG) SELECT W.NAM, :K + W.STT_REC, :K + W.STT_REC0, W.NHOM_DV, "
-                "W.MA_DV, W.NHOM_CLK, W.MA_CLK, W.TKHM, M.NH_DT, DECODE(M.NH_DT, W.G1, W.C1, W.G2, W.C2, "
-                "W.G3, W.C3), M.NH_KM, DECODE(M.NH_KM, W.G1, W.C1, W.G2, W.C2, W.G3, W.C3), M.NH_CTK, "
-                "DECODE(M.NH_CTK, W.G1, W.C1, W.G2, W.C2, W.G3, W.C3), IIF(W.TRA = 1, -W.TIEN, W.TIEN), "
-                "W.NHOM_CTMT, W.MA_CTMT, W.NHOM_NV, W.MA_NV, IIF(W.TRA = 0 AND W.TIEN < 0, 'C', 'K'), "
-                "W.NOI_DUNG FROM (SELECT V.*, IIF(V.TRA = 1, V.NN1, V.NC1) AS G1, IIF(V.TRA = 1, V.MN1, "
-                "V.MC1) AS C1, IIF(V.TRA = 1, V.NN2, V.NC2) AS G2, IIF(V.TRA = 1, V.MN2, V.MC2) AS C2, "
-                "IIF(V.TRA = 1, V.NN3, V.NC3) AS G3, IIF(V.TRA = 1, V.MN3, V.MC3) AS C3 FROM (SELECT "
-                "L.STT_REC, L.STT_REC0, Q.TK_HM AS TKHM, L.NAM, L.NHOM_DV, L.MA_DV, L.NHOM_CLK, L.MA_CLK, "
-                "L.NHOM_CTMT, L.MA_CTMT, L.NHOM_NV, L.MA_NV, L.TIEN, L.NOI_DUNG, L.NHOM_NO1 AS NN1, L.MA_NO1 "
-                "AS MN1, L.NHOM_NO2 AS NN2, L.MA_NO2 AS MN2, L.NHOM_NO3 AS NN3, L.MA_NO3 AS MN3, L.NHOM_CO1 "
-                "AS NC1, L.MA_CO1 AS MC1, L.NHOM_CO2 AS NC2, L.MA_CO2 AS MC2, L.NHOM_CO3 AS NC3, L.MA_CO3 AS "
-                "MC3, IIF(EXISTS (SELECT 1 FROM DK008 K WHERE K.NAM = L.NAM AND K.TK_NGUON = L.TK_CO), 0, 1) "
-                "AS TRA FROM TMPDK0082 Q JOIN CTKT_D L ON L.STT_REC0 = Q.STT_REC0OLD AND L.STT_REC = "
-                "Q.STT_RECOLD WHERE Q.IDRANDOM = :T AND Q.CHECKDK = 1 AND Q.TK_HM IS NOT NULL "
-                "ORDER BY Q.IDRANDOM, Q.STT_REC0OLD) V) W "
-                "LEFT JOIN DMTK M ON M.NAM = W.NAM AND M.MA_HIEU = W.TKHM",
+                QStringLiteral(
+                    "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_DV, MA_DV, NHOM_CLK, MA_CLK, TK_CO, "
+                    "NHOM_CO1, MA_CO1, NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, TIEN, NHOM_CTMT, MA_CTMT, "
+                    "NHOM_NV, "
+                    "MA_NV, DIEU_CHINH, NOI_DUNG) SELECT W.NAM, :K + W.H, :K + W.K, W.NHOM_DV, W.MA_DV, "
+                    "W.NHOM_CLK, W.MA_CLK, W.TKHM, M.NH_DT, DECODE(M.NH_DT, W.G1, W.C1, W.G2, W.C2, W.G3, "
+                    "W.C3), M.NH_KM, DECODE(M.NH_KM, W.G1, W.C1, W.G2, W.C2, W.G3, W.C3), M.NH_CTK, "
+                    "DECODE(M.NH_CTK, W.G1, W.C1, W.G2, W.C2, W.G3, W.C3), IIF(W.TRA = 1, -W.TIEN, W.TIEN), "
+                    "W.NHOM_CTMT, W.MA_CTMT, W.NHOM_NV, W.MA_NV, IIF(W.TRA = 0 AND W.TIEN < 0, 'C', 'K'), "
+                    "W.NOI_DUNG FROM (SELECT V.*, IIF(V.TRA = 1, V.NN1, V.NC1) AS G1, IIF(V.TRA = 1, V.MN1, "
+                    "V.MC1) AS C1, IIF(V.TRA = 1, V.NN2, V.NC2) AS G2, IIF(V.TRA = 1, V.MN2, V.MC2) AS C2, "
+                    "IIF(V.TRA = 1, V.NN3, V.NC3) AS G3, IIF(V.TRA = 1, V.MN3, V.MC3) AS C3 FROM (SELECT %1 "
+                    "AS "
+                    "H, %2 AS K, R.TKHM, L.NAM, L.NHOM_DV, L.MA_DV, L.NHOM_CLK, L.MA_CLK, L.NHOM_CTMT, "
+                    "L.MA_CTMT, L.NHOM_NV, L.MA_NV, L.TIEN, L.NOI_DUNG, L.NHOM_NO1 AS NN1, L.MA_NO1 AS MN1, "
+                    "L.NHOM_NO2 AS NN2, L.MA_NO2 AS MN2, L.NHOM_NO3 AS NN3, L.MA_NO3 AS MN3, L.NHOM_CO1 AS "
+                    "NC1, "
+                    "L.MA_CO1 AS MC1, L.NHOM_CO2 AS NC2, L.MA_CO2 AS MC2, L.NHOM_CO3 AS NC3, L.MA_CO3 AS "
+                    "MC3, "
+                    "IIF(EXISTS (SELECT 1 FROM DK008 K WHERE K.NAM = L.NAM AND K.TK_NGUON = L.TK_CO), 0, 1) "
+                    "AS "
+                    "TRA FROM %3 R JOIN CTKT_D L ON L.STT_REC0 = R.REC0 AND L.STT_REC = R.REC) V) W LEFT "
+                    "JOIN "
+                    "DMTK M ON M.NAM = W.NAM AND M.MA_HIEU = W.TKHM")
+                    .arg(numbered ? "R.VN" : "L.STT_REC", numbered ? "R.RN" : "L.STT_REC0", ranked),
                 p, &t);
         };
         auto dropCopies = [&] {
@@ -383,7 +405,8 @@ int main(int argc, char** argv)
         // replaces the entries of the run before. The vouchers and lines written must be the run's
         // number of them.
         int floorNo = 0;
-        auto fromSources = [&](const char* what, int m1, int m2, bool replace) -> double {
+        auto fromSources = [&](const char* what, int m1, int m2, bool replace,
+                               bool numbered = true) -> double {
             const fb::Params range = rangeOf(m1, m2);
             const QString tag = QStringLiteral("FLOOR%1_%2_%3").arg(m1).arg(m2).arg(++floorNo);
             {
@@ -404,7 +427,7 @@ int main(int argc, char** argv)
                         "STT_REC < 1000000000 AND NGAY_HT BETWEEN :D1 AND :D2",
                         range, &t);
             });
-            const Took ins = measure([&] { insertFromSources(tag, 3000000000LL, t); });
+            const Took ins = measure([&] { insertFromSources(tag, 3000000000LL, t, numbered); });
             const Took commit = measure([&] { t.commit(); });
             const auto count = [&](const char* sql, long long from, long long to) {
                 fb::Params p = range;
@@ -424,10 +447,10 @@ int main(int argc, char** argv)
                           l = count(lines, 3000000000LL, 4000000000LL), rv = count(vouchers, 0, 500000000),
                           rl = count(lines, 0, 500000000);
             std::printf(
-                "%s: %s D08 vouchers and %s built from the sources by plain inserts: previous "
+                "%s: %s D08 vouchers and %s built from the sources by plain inserts%s: previous "
                 "copies deleted %.1f s, inserted %.1f s (cpu %.1f), commit %.1f s%s\n",
-                what, qPrintable(v), qPrintable(l), del.wall, ins.wall, ins.cpu, commit.wall,
-                v == rv && l == rl ? "" : "   NOT THE RUN'S ROWS");
+                what, qPrintable(v), qPrintable(l), numbered ? "" : " (unnumbered)", del.wall, ins.wall,
+                ins.cpu, commit.wall, v == rv && l == rl ? "" : "   NOT THE RUN'S ROWS");
             c.execute("DELETE FROM TMPDK0082 WHERE IDRANDOM = :T", {{"T", tag}});
             dropCopies();
             return 1000.0 * (del.wall + ins.wall + commit.wall);
@@ -508,7 +531,7 @@ int main(int argc, char** argv)
         if (runs <= 0) runs = 3;
         std::vector<double> years{all}, months{month}, yearFloors, monthFloors, yearRolled, monthRolled,
             yearReplaced, monthReplaced, yearSources, monthSources, yearSourcesReplaced, monthSourcesReplaced,
-            yearListed, yearListedFloor, monthListed, monthListedFloor;
+            yearListed, yearListedFloor, monthListed, monthListedFloor, yearUnnumbered, monthUnnumbered;
         for (int r = 0; r < runs; ++r) {
             if (r > 0) {
                 years.push_back(run008(1, 12));
@@ -524,6 +547,8 @@ int main(int argc, char** argv)
             monthSources.push_back(fromSources("month 6", 6, 6, false));
             yearSourcesReplaced.push_back(fromSources("the year", 1, 12, true));
             monthSourcesReplaced.push_back(fromSources("month 6", 6, 6, true));
+            yearUnnumbered.push_back(fromSources("the year", 1, 12, true, false));
+            monthUnnumbered.push_back(fromSources("month 6", 6, 6, true, false));
         }
         // The rolled-back inserts come last: the engine collects what a rollback of that size leaves
         // in the background, past the settling read, and would bill it to the next timed step.
@@ -573,6 +598,11 @@ int main(int argc, char** argv)
                    median(std::vector<double>(yearPostings.begin() + 1, yearPostings.end())),
                    median(yearSourcesReplaced));
         beside("008 posting, month 6 (re-runs)", median(monthPostings), median(monthSourcesReplaced));
+        if (yearPostings.size() > 1)
+            beside("008 posting, months 1..12 (re-runs, unnumbered)",
+                   median(std::vector<double>(yearPostings.begin() + 1, yearPostings.end())),
+                   median(yearUnnumbered));
+        beside("008 posting, month 6 (re-runs, unnumbered)", median(monthPostings), median(monthUnnumbered));
         std::printf(
             "in the runs themselves, the listing took %.1f s of the year and %.1f s of the month "
             "(medians)\n",
