@@ -269,10 +269,10 @@ int main(int argc, char** argv)
         };
         // The same vouchers and lines built by plain SQL from the listed lines of tag T (TMPDK0082,
         // filled beforehand by the listing), each read from the journal as the run reads it, under keys
-        // OFFSET past the run's. Numbered, the vouchers are numbered and the vouchers and lines keyed in
-        // the list's order (window functions), as the run writes them: the same rows. Unnumbered, they
-        // keep the source's number and key and the journal is read in key order: less than the run
-        // must do, printed beside. The copies above read the run's own entries, which lie together in
+        // OFFSET past the run's, the journal read in key order. Numbered, the vouchers are numbered and
+        // the vouchers and lines keyed in the list's order (window functions), as the run writes them:
+        // the same rows. Unnumbered, they keep the source's number and key: less than the run must do,
+        // printed beside. The copies above read the run's own entries, which lie together in
         // the order they were written, where the sources of a month lie all over the year's pages.
         auto insertFromSources = [&](const QString& tag, long long offset, fb::Transaction& t,
                                      bool numbered) {
@@ -285,7 +285,8 @@ int main(int argc, char** argv)
                     "RECOLD, LASTEDIT) SELECT :K + %1, S.NAM, 0, 'D08', %2, S.NGAY_CT, S.NGAY_HT, "
                     "S.DIEN_GIAI, S.STT_REC, CURRENT_TIMESTAMP FROM (SELECT Q.STT_RECOLD AS REC%3 %4 GROUP "
                     "BY "
-                    "Q.NGAY_CT, Q.SO_CT, Q.STT_RECOLD) V JOIN CTKT_H S ON S.STT_REC = V.REC")
+                    "Q.NGAY_CT, Q.SO_CT, Q.STT_RECOLD ORDER BY Q.STT_RECOLD) V JOIN CTKT_H S ON S.STT_REC = "
+                    "V.REC")
                     .arg(numbered ? "V.VN" : "S.STT_REC", numbered ? "V.VN" : "S.SO_CT",
                          numbered ? ", ROW_NUMBER() OVER (ORDER BY Q.NGAY_CT, Q.SO_CT, Q.STT_RECOLD) AS VN"
                                   : "",
@@ -298,7 +299,7 @@ int main(int argc, char** argv)
                     ? "(SELECT Q.STT_RECOLD AS REC, Q.STT_REC0OLD AS REC0, Q.TK_HM AS TKHM, DENSE_RANK() "
                       "OVER (ORDER BY Q.NGAY_CT, Q.SO_CT, Q.STT_RECOLD) AS VN, ROW_NUMBER() OVER (ORDER "
                       "BY Q.NGAY_CT, Q.SO_CT, Q.STT_RECOLD, Q.STT_REC0OLD) AS RN " +
-                          listed + ')'
+                          listed + " ORDER BY Q.STT_REC0OLD)"
                     : "(SELECT Q.STT_RECOLD AS REC, Q.STT_REC0OLD AS REC0, Q.TK_HM AS TKHM " + listed +
                           " ORDER BY Q.IDRANDOM, Q.STT_REC0OLD)";
             c.execute(
