@@ -200,7 +200,7 @@ int main(int argc, char** argv)
         };
         int runNo = 0;
         // each run's two waits, in ms: the listing before the tick list shows, and the posting after it
-        std::vector<double> lastListing, lastPosting;
+        std::vector<double> yearListings, monthListings, yearPostings, monthPostings;
         auto run008 = [&](int m1, int m2) {
             // a run tag of its own, as the form draws one per run: under a tag used before, the listing
             // would first read through that run's removed candidates
@@ -226,8 +226,10 @@ int main(int argc, char** argv)
                 });
                 const Took post = measure([&] { c.executeProcedure("PDK008DK", {{"PIDRD", tag}}, &u); });
                 const Took commit = measure([&] { u.commit(); });
-                lastListing.push_back(1000.0 * list.wall);
-                lastPosting.push_back(1000.0 * (del.wall + post.wall + commit.wall));
+                const bool year = m1 == 1 && m2 == 12;
+                (year ? yearListings : monthListings).push_back(1000.0 * list.wall);
+                (year ? yearPostings : monthPostings)
+                    .push_back(1000.0 * (del.wall + post.wall + commit.wall));
                 std::printf(
                     "  months %d..%d: %lld candidates; PDK0082 %.1f s (cpu %.1f), DEL008 %.1f s (cpu %.1f), "
                     "PDK008DK %.1f s (cpu %.1f), commit %.1f s\n",
@@ -584,25 +586,16 @@ int main(int argc, char** argv)
         // The run is two waits: the listing, before the tick list shows, and the posting once it is
         // accepted (delete, posting, commit). Each beside its own floor: the same candidates listed by
         // plain inserts, and the same vouchers and lines built from the sources by plain inserts.
-        // lastListing/lastPosting hold the runs in order: year, month, year, month ...
-        std::vector<double> yearPostings, monthPostings, yearListings, monthListings;
-        for (size_t i = 0; i < lastPosting.size(); ++i) {
-            (i % 2 ? monthPostings : yearPostings).push_back(lastPosting[i]);
-            (i % 2 ? monthListings : yearListings).push_back(lastListing[i]);
-        }
         std::printf("the run's two waits, each beside its own floor (medians):\n");
         beside("008 listing, months 1..12", median(yearListed), median(yearListedFloor));
         beside("008 listing, month 6", median(monthListed), median(monthListedFloor));
         beside("008 posting, months 1..12 (first)", yearPostings.front(), yearSources.front());
-        if (yearPostings.size() > 1)
-            beside("008 posting, months 1..12 (re-runs)",
-                   median(std::vector<double>(yearPostings.begin() + 1, yearPostings.end())),
-                   median(yearSourcesReplaced));
+        if (yearPostings.size() > 1) {
+            const double reruns = median(std::vector<double>(yearPostings.begin() + 1, yearPostings.end()));
+            beside("008 posting, months 1..12 (re-runs)", reruns, median(yearSourcesReplaced));
+            beside("008 posting, months 1..12 (re-runs, unnumbered)", reruns, median(yearUnnumbered));
+        }
         beside("008 posting, month 6 (re-runs)", median(monthPostings), median(monthSourcesReplaced));
-        if (yearPostings.size() > 1)
-            beside("008 posting, months 1..12 (re-runs, unnumbered)",
-                   median(std::vector<double>(yearPostings.begin() + 1, yearPostings.end())),
-                   median(yearUnnumbered));
         beside("008 posting, month 6 (re-runs, unnumbered)", median(monthPostings), median(monthUnnumbered));
         std::printf(
             "in the runs themselves, the listing took %.1f s of the year and %.1f s of the month "
