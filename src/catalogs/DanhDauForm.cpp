@@ -9,6 +9,7 @@
 #include "catalogs/CodeList.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/TableModel.h"
+#include "platform/ui/Format.h"
 
 namespace {
 
@@ -92,6 +93,8 @@ void TDanhDauForm::setSrcDD(ds::Dataset* dataset, const QString& checkField)
     checkField_ = checkField;
     if (!dataset) return;
     model_ = std::make_unique<ds::TableModel>(*dataset);
+    // as the shared grid shows them: money by the field's display format, dates dd/mm/yyyy
+    model_->setFormatter([](const ds::Field& f, const fb::Value& v) { return ui::formatValue(f, v); });
     gv = new TickModel(model_.get(), model_->columnOf(checkField), this);
     Grd->setModel(gv);
     connect(model_.get(), &ds::TableModel::currentRowChanged, this, [this](int row) {

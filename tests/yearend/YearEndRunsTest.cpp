@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QSpinBox>
+#include <QTableView>
 #include <tuple>
 
 #include "YearEndFixture.h"
@@ -284,9 +285,17 @@ protected:
         QzLookupLog::instance().answers.push_back([=](QDialog& d) {
             auto& list = dynamic_cast<TDanhDauForm&>(d);
             ds::Dataset& m = *list.SrcDD();
+            // the amount as the list shows it
+            const QAbstractItemModel& grid = *list.Grd->model();
+            int amount = 0;
+            while (amount < grid.columnCount() &&
+                   grid.headerData(amount, Qt::Horizontal).toString() != QStringLiteral("Số tiền"))
+                ++amount;
             int i = 0;
             for (m.first(); !m.eof(); m.next(), ++i) {
-                if (shown) *shown << m.field("SO_CT").asString() + "/" + m.field("TK_HM").asString();
+                if (shown)
+                    *shown << m.field("SO_CT").asString() + "/" + m.field("TK_HM").asString() + "/" +
+                                  grid.index(i, amount).data().toString();
                 m.edit();
                 m.field("CHECKDK").setInt(tick(i));
                 m.post();
@@ -336,7 +345,7 @@ TEST_P(Entries008, DrawingsAdvancesAndRefundsPostSingleSidedEntries)
 {
     QStringList shown;
     create([](int) { return 1; }, true, &shown);
-    EXPECT_EQ(shown, (QStringList{"V1/N00812", "V2/N00811", "V3/N00812"}));
+    EXPECT_EQ(shown, (QStringList{"V1/N00812/5.000.000", "V2/N00811/2.000.000", "V3/N00812/300.000"}));
     EXPECT_EQ(messages(), QStringList{"Đã thực hiện xong"});
     EXPECT_EQ(entries(), may);
     create([](int) { return 1; });
