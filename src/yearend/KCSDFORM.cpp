@@ -7,6 +7,7 @@
 
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
+#include "platform/fb/Transaction.h"
 #include "yearend/YearEndCommon.h"
 
 namespace vuk::yearend {
@@ -26,20 +27,22 @@ TYearRunForm::TYearRunForm(int year, QWidget* parent) : TBaseForm(parent)
     grid->setColumnStretch(2, 1);
 }
 
-bool TYearRunForm::runSteps(const std::vector<Step>& steps)
+bool TYearRunForm::runSteps(const std::vector<Step>& steps, const QString& undone)
 {
     TVukDMDFORM& dm = *VukDMDFORM;
     ShowBusySplash(QStringLiteral("Đang thực hiện..."));
-    for (const Step& s : steps) {
-        if (const auto error = callQuietly(dm, s.procedure, {{QStringLiteral("PNAM"), fb::Value(s.year)}})) {
-            HideBusySplash();
-            QzMessageBox(mbOK, s.caption + QStringLiteral(":\r") + *error, mtError, {mbOK},
-                         QStringLiteral("Chú ý"));
-            return false;
+    const Step* at = nullptr;
+    const auto error = runQuietly(dm, [&](fb::Transaction& t) {
+        for (const Step& s : steps) {
+            at = &s;
+            dm.Cnn.executeProcedure(s.procedure, {{QStringLiteral("PNAM"), fb::Value(s.year)}}, &t);
         }
-    }
+    });
     HideBusySplash();
-    return true;
+    if (!error) return true;
+    QzMessageBox(mbOK, (at ? at->caption : QString()) + QStringLiteral(":\r") + *error + undone, mtError,
+                 {mbOK}, QStringLiteral("Chú ý"));
+    return false;
 }
 
 }  // namespace vuk::yearend
@@ -57,7 +60,8 @@ void TKCSDFORM::btChapNhanClick()
     const int year = dm.M_Nam, next = year + 1;
     if (!runSteps({{QStringLiteral("Tạo năm ") + QString::number(next), QStringLiteral("PNAMMOI"), next},
                    {QStringLiteral("Chuyển số dư tài khoản"), QStringLiteral("PKCSODUTK"), year},
-                   {QStringLiteral("Chuyển số dư kinh phí, tạm ứng"), QStringLiteral("PKCDUKP"), year}}))
+                   {QStringLiteral("Chuyển số dư kinh phí, tạm ứng"), QStringLiteral("PKCDUKP"), year}},
+                  QStringLiteral("\rChưa chuyển gì sang năm ") + QString::number(next)))
         return;
     // the balances typed into the next year were kept beside the carried ones
     const auto typed = dm.Cnn.selectOne(

@@ -1,7 +1,8 @@
 #pragma once
 // The year-end dialogs. TKCSDFORM "Chuyển số dư sang năm sau" makes sure the next year exists, then
-// carries the account balances and the budget funds and advances into it; each step is one call
-// committed on its own, and a failing step shows its error once, naming the step, and stops the run.
+// carries the account balances and the budget funds and advances into it, all in one transaction: a
+// failing step (or a program stopped half-way) leaves nothing of the run, not even the new year, and
+// the failure shows its error once, naming the step.
 // TNNNTFORM "Chuyển 4612->4611, 6612->6611" posts (lLoai 1) or deletes (lLoai 2) the year transfer of
 // the account pairs of NTNN.
 #include "forms/base/BaseForm.h"
@@ -22,8 +23,9 @@ protected:
         QString procedure;
         int year;
     };
-    // Runs the steps in order; false after the failing step's message.
-    bool runSteps(const std::vector<Step>& steps);
+    // Runs the steps in order in one transaction; false after the failing step's message, to which
+    // `undone` (what the user keeps) is added.
+    bool runSteps(const std::vector<Step>& steps, const QString& undone = {});
 };
 
 }  // namespace vuk::yearend

@@ -20,10 +20,14 @@ QuietErrors::~QuietErrors()
 
 std::optional<QString> callQuietly(TVukDMDFORM& dm, const QString& procedure, const fb::Params& params)
 {
+    return runQuietly(dm, [&](fb::Transaction& t) { dm.Cnn.executeProcedure(procedure, params, &t); });
+}
+
+std::optional<QString> runQuietly(TVukDMDFORM& dm, const std::function<void(fb::Transaction&)>& work)
+{
     QuietErrors quiet(dm);
     try {
-        fb::runInNewTransaction(dm.Cnn,
-                                [&](fb::Transaction& t) { dm.Cnn.executeProcedure(procedure, params, &t); });
+        fb::runInNewTransaction(dm.Cnn, work);
         return std::nullopt;
     } catch (const fb::Error& e) {
         return connectionErrorText(e);

@@ -2,8 +2,12 @@
 // transfer of the funding and spending accounts, and the automatic 008/009 entries.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QProcess>
 #include <QSpinBox>
 #include <QTableView>
+#include <QThread>
+#include <csignal>
 #include <tuple>
 
 #include "YearEndFixture.h"
@@ -135,7 +139,7 @@ TEST_F(YearEndRuns, CarryOverWritesNextYearsOpeningBalancesPerCombinationAndSide
     f.btChapNhanClick();
     EXPECT_EQ(messages(),
               QStringList{"Chuyển số dư tài khoản:\rNăm 2027 đã có số dư nhập tay của tài khoản 1111 với "
-                          "các mã này"});
+                          "các mã này\rChưa chuyển gì sang năm 2027"});
     EXPECT_EQ(count("SELECT COUNT(*) FROM DUKP WHERE NAM = 2027"), 0);
     dm->Cnn.execute("DELETE FROM CDTK WHERE ID = -91");
     QzMessageLog::instance().clear();
@@ -152,6 +156,60 @@ TEST_F(YearEndRuns, CarryOverWritesNextYearsOpeningBalancesPerCombinationAndSide
     dm->Cnn.execute("DELETE FROM DM WHERE NAM = 2027 AND STT_NH = '13' AND MA_HIEU = 'NCC_B'");
     EXPECT_EQ(callError("PKCSODUTK", 2026), "Mã NCC_B của tài khoản 3311 không có trong danh mục năm 2027");
     EXPECT_EQ(count("SELECT COUNT(*) FROM CDTK WHERE NAM = 2027"), 0);
+}
+
+// The carry-over into a year that does not exist yet, with a balance for each of its steps to carry.
+class CarryOver : public YearEndRuns {
+protected:
+    void SetUp() override
+    {
+        YearEndRuns::SetUp();
+        if (HasFatalFailure()) return;
+        opening("1111", 10000000, 0);
+        opening("461211", 0, 10000000,
+                {{"NHOM_SO2", "22"}, {"MA_SO2", "12"}, {"NHOM_SO3", "11"}, {"MA_SO3", "6001"}});
+    }
+    // What year 2027 holds: its chart, its carried account balances, its carried funds.
+    QString nextYear()
+    {
+        return value(
+            "SELECT (SELECT COUNT(*) FROM DMTK WHERE NAM = 2027) || '|' || "
+            "(SELECT COUNT(*) FROM CDTK WHERE NAM = 2027 AND NAM_KC = 2026) || '|' || "
+            "(SELECT COUNT(*) FROM DUKP WHERE NAM = 2027 AND NAM_KC = 2026) FROM RDB$DATABASE");
+    }
+    QString whole() { return value("SELECT COUNT(*) FROM DMTK WHERE NAM = 2026") + "|2|1"; }
+    // A trigger that runs `body` when the step of this guard starts.
+    void atStep(const QString& guard, const QString& body)
+    {
+        dm->Cnn.execute(
+            "CREATE OR ALTER TRIGGER T_TEST_STEP FOR KC_GUARD BEFORE INSERT OR UPDATE AS BEGIN "
+            "IF (NEW.LOAI = '" +
+            guard + "') THEN BEGIN " + body + " END END");
+    }
+};
+
+TEST_F(CarryOver, AFailingStepLeavesNoNewYearAndTheNextRunIsWhole)
+{
+    dm->Cnn.execute(QString::fromUtf8("CREATE EXCEPTION E_TEST_STEP 'hỏng'"));
+    const struct {
+        const char* guard;
+        const char* caption;
+    } steps[] = {{"PKCSODUTK", "Chuyển số dư tài khoản:"}, {"PKCDUKP", "Chuyển số dư kinh phí, tạm ứng:"}};
+    for (const auto& step : steps) {
+        atStep(step.guard, "EXCEPTION E_TEST_STEP;");
+        TKCSDFORM f;
+        QzMessageLog::instance().clear();
+        f.btChapNhanClick();
+        ASSERT_EQ(messages().size(), 1) << step.guard;
+        EXPECT_TRUE(messages()[0].startsWith(QString::fromUtf8(step.caption))) << messages()[0].toStdString();
+        EXPECT_TRUE(messages()[0].endsWith("\rChưa chuyển gì sang năm 2027")) << messages()[0].toStdString();
+        EXPECT_EQ(nextYear(), "0|0|0") << step.guard;
+    }
+    dm->Cnn.execute("DROP TRIGGER T_TEST_STEP");
+    QzMessageLog::instance().clear();
+    TKCSDFORM().btChapNhanClick();
+    EXPECT_EQ(messages(), QStringList{"Đã thực hiện xong"});
+    EXPECT_EQ(nextYear(), whole());
 }
 
 TEST_F(YearEndRuns, OutstandingAdvancesAreCarried)
@@ -600,6 +658,74 @@ TEST_F(YearEndOnServer, TheSameRunOnTwoWorkstationsIsRunOnce)
         EXPECT_TRUE(r.here().filter(busy).isEmpty()) << r.name;
         EXPECT_GT(count(r.written), 0) << r.name;
     }
+}
+
+// A workstation whose program is killed during the carry-over leaves the next year as it was.
+class CarryOverOnServer : public OnServer<CarryOver> {};
+
+TEST_F(CarryOverOnServer, AProgramKilledDuringAnyStepLeavesNoNewYear)
+{
+    dm->Cnn.execute("CREATE SEQUENCE G_TEST_AT");
+    dm->Cnn.execute("CREATE SEQUENCE G_TEST_GO");
+    const auto gen = [this](const char* g) {
+        return other.selectOne(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(g))
+            ->value(0)
+            .toInt64();
+    };
+    const auto others = [this] {
+        return other
+            .selectOne(
+                "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                "AND COALESCE(MON$SYSTEM_FLAG, 0) = 0")
+            ->value(0)
+            .toInt64();
+    };
+    const qint64 mine = others();  // this test's own data module
+    for (const char* guard : {"PKCSODUTK", "PKCDUKP"}) {
+        dm->Cnn.execute("ALTER SEQUENCE G_TEST_AT RESTART WITH 0");
+        dm->Cnn.execute("ALTER SEQUENCE G_TEST_GO RESTART WITH 0");
+        // the step waits there until the program is gone
+        atStep(guard, "IF (GEN_ID(G_TEST_AT, 1) > 0) THEN WHILE (GEN_ID(G_TEST_GO, 0) = 0) DO BEGIN END");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VUK_TEST_CARRYOVER_DIR", dir.path());
+        env.insert("VUK_DBA_PASSWORD", vuk::test::serverDbaPassword());
+        child.setProcessEnvironment(env);
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {"--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_CarryOverChild.RunsTheDialog"});
+        ASSERT_TRUE(child.waitForStarted());
+        QDeadlineTimer deadline(60000);
+        while (gen("G_TEST_AT") == 0 && child.state() == QProcess::Running && !deadline.hasExpired())
+            child.waitForFinished(20);
+        ASSERT_EQ(child.state(), QProcess::Running) << guard << child.readAllStandardOutput().toStdString();
+        ASSERT_GT(gen("G_TEST_AT"), 0) << guard;
+        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished(10000));
+        other.selectOne("SELECT GEN_ID(G_TEST_GO, 1) FROM RDB$DATABASE");
+        // the server undoes the dead workstation's transaction when it drops its connection
+        deadline.setRemainingTime(30000);
+        while (others() > mine && !deadline.hasExpired()) QThread::msleep(20);
+        ASSERT_EQ(others(), mine) << guard;
+        EXPECT_EQ(nextYear(), "0|0|0") << guard;
+    }
+    dm->Cnn.execute("DROP TRIGGER T_TEST_STEP");
+    QzMessageLog::instance().clear();
+    TKCSDFORM().btChapNhanClick();
+    EXPECT_EQ(messages(), QStringList{"Đã thực hiện xong"});
+    EXPECT_EQ(nextYear(), whole());
+}
+
+// The killed workstation of the test above: the dialog run on its database.
+TEST(DISABLED_CarryOverChild, RunsTheDialog)
+{
+    const QString folder = qEnvironmentVariable("VUK_TEST_CARRYOVER_DIR");
+    if (folder.isEmpty()) GTEST_SKIP();
+    TVukDMDFORM dm(folder + "/");
+    ASSERT_TRUE(dm.DataModuleCreate());
+    dm.M_Nam = kYear;
+    dm.SetPNAM();
+    TKCSDFORM().btChapNhanClick();
 }
 
 INSTANTIATE_TEST_SUITE_P(ListOrderAndRanked, Entries008, ::testing::Bool(),
