@@ -13,8 +13,10 @@
 --   DT: "group=code,code", the lines (openings, estimates) whose code of that group is listed; one
 --     such group per call (the MA_DT group when grouped by it).
 --   CONGTHUC: "[01]+[04]-[06]", other lines of the report added or subtracted.
--- A line with neither TK nor CONGTHUC is 0. An unknown measure, a bad term, a missing line or a
--- cycle raises E_MF021 naming the report, the line and the term.
+-- A line with neither TK nor CONGTHUC is 0. An unknown measure, a bad term, an account prefix that
+-- is not digits (or N and digits), a code or line reference longer than its column, a missing line
+-- or a cycle raises E_MF021 "Công thức báo cáo … dòng … không hợp lệ: term (what is wrong)", the
+-- term cut at 60 characters so the message stays whole; no row comes back.
 -- PLK 1: TIEN_LK beside TIEN, each line's figure for 01/01..PNGAY2 from the same pass (a group
 -- comes back when it has figures in either); else TIEN_LK is NULL.
 -- PMA_COT: a comma list of the lines wanted (NULL: all); only they and the lines their formulas
@@ -57,14 +59,14 @@ DECLARE VARIABLE REST VARCHAR(500);
 DECLARE VARIABLE TERM VARCHAR(1000);
 DECLARE VARIABLE TOK VARCHAR(1000);
 DECLARE VARIABLE LST VARCHAR(4000);
-DECLARE VARIABLE PX VARCHAR(20);
+DECLARE VARIABLE PX VARCHAR(500);
 DECLARE VARIABLE MS VARCHAR(3);
 DECLARE VARIABLE SG SMALLINT;
 DECLARE VARIABLE POS INTEGER;
 DECLARE VARIABLE I INTEGER;
 DECLARE VARIABLE N INTEGER;
 DECLARE VARIABLE CH VARCHAR(1);
-DECLARE VARIABLE REF VARCHAR(20);
+DECLARE VARIABLE REF VARCHAR(360);
 DECLARE VARIABLE OPW SMALLINT;
 DECLARE VARIABLE NREF INTEGER;
 DECLARE VARIABLE HASU SMALLINT;
@@ -79,6 +81,18 @@ DECLARE VARIABLE NEED SMALLINT;
 DECLARE VARIABLE YL SMALLINT;
 DECLARE VARIABLE SQ VARCHAR(4000);
 DECLARE VARIABLE GB VARCHAR(100);
+-- A piece of a formula as a message quotes it.
+DECLARE FUNCTION SHOWN (T VARCHAR(1000)) RETURNS VARCHAR(61)
+AS
+BEGIN
+  RETURN IIF(CHAR_LENGTH(T) > 60, LEFT(T, 59) || '…', T);
+END
+-- Whether a piece is an account prefix: digits, or N and digits, as long as an account.
+DECLARE FUNCTION IS_TK (T VARCHAR(500)) RETURNS BOOLEAN
+AS
+BEGIN
+  RETURN CHAR_LENGTH(T) BETWEEN 1 AND 8 AND T SIMILAR TO 'N?[0-9]+';
+END
 BEGIN
   DELETE FROM TMPMF021J;
   DELETE FROM TMPMF021B;
@@ -114,8 +128,14 @@ BEGIN
   DG = NULL;
   IF (G_DT = 1) THEN DG = PSTT_NH;
   ELSE
-    SELECT FIRST 1 TRIM(LEFT(DT, POSITION('=' IN DT) - 1)) FROM MF021
-      WHERE MA_BC = :PMA_BC AND POSITION('=' IN COALESCE(DT, '')) > 1 ORDER BY MA_COT INTO :DG;
+  BEGIN
+    SELECT FIRST 1 MA_COT, TRIM(LEFT(DT, POSITION('=' IN DT) - 1)), TRIM(DT) FROM MF021
+      WHERE MA_BC = :PMA_BC AND POSITION('=' IN COALESCE(DT, '')) > 1 ORDER BY MA_COT INTO :C, :LDU, :LDT;
+    IF (CHAR_LENGTH(LDU) > 2) THEN
+      EXCEPTION E_MF021 'Công thức báo cáo ' || PMA_BC || ' dòng ' || C || ' không hợp lệ: ' || SHOWN(LDT)
+        || ' (nhóm mã ' || SHOWN(LDU) || ' dài quá 2 ký tự)';
+    DG = LDU;
+  END
   K_DT = IIF(DG IS NULL, 0, 1);
 
   -- The lines, their codes checked by the formulas.
@@ -182,7 +202,7 @@ BEGIN
           POS = POSITION(',' IN LST);
           IF (POS = 0) THEN BEGIN PX = TRIM(LST); LST = ''; END
           ELSE BEGIN PX = TRIM(LEFT(LST, POS - 1)); LST = TRIM(SUBSTRING(LST FROM POS + 1)); END
-          IF (PX <> '' AND CHAR_LENGTH(PX) <= 8 AND POSITION(' ' IN PX) = 0) THEN
+          IF (IS_TK(PX)) THEN
           BEGIN
             IF (NOT EXISTS (SELECT 1 FROM TMPMF021K WHERE K = :KIND AND P = :PX)) THEN
               INSERT INTO TMPMF021K (K, P) VALUES (:KIND, :PX);
@@ -346,8 +366,9 @@ BEGIN
       BEGIN
         KIND = 'U';
         IF (TOK STARTING WITH '-') THEN BEGIN KIND = 'X'; TOK = TRIM(SUBSTRING(TOK FROM 2)); END
-        IF (TOK = '' OR CHAR_LENGTH(TOK) > 8 OR POSITION(' ' IN TOK) > 0) THEN
-          EXCEPTION E_MF021 'Công thức báo cáo ' || PMA_BC || ' dòng ' || C || ' không hợp lệ: ' || LDU;
+        IF (NOT IS_TK(TOK)) THEN
+          EXCEPTION E_MF021 'Công thức báo cáo ' || PMA_BC || ' dòng ' || C || ' không hợp lệ: ' || SHOWN(LDU)
+            || IIF(TOK = '', ' (thiếu tài khoản đối ứng)', ' (' || SHOWN(TOK) || ' không phải số hiệu tài khoản)');
         INSERT INTO TMPMF021P (K, P) VALUES (:KIND, :TOK);
         IF (TOK STARTING WITH 'N') THEN INSERT INTO TMPMF021P (K, P) VALUES (:KIND, SUBSTRING(:TOK FROM 2));
         ELSE IF (TOK STARTING WITH '0') THEN INSERT INTO TMPMF021P (K, P) VALUES (:KIND, 'N' || :TOK);
@@ -359,16 +380,19 @@ BEGIN
     IF (LDT <> '') THEN
     BEGIN
       POS = POSITION('=' IN LDT);
+      MSG = 'Công thức báo cáo ' || PMA_BC || ' dòng ' || C || ' không hợp lệ: ' || SHOWN(LDT);
       IF (POS <= 1 OR TRIM(LEFT(LDT, POS - 1)) IS DISTINCT FROM DG) THEN
-        EXCEPTION E_MF021 'Công thức báo cáo ' || PMA_BC || ' dòng ' || C || ' không hợp lệ: ' || LDT;
+        EXCEPTION E_MF021 MSG || ' (nhóm mã phải là ' || COALESCE(DG, '') || ')';
       REST = TRIM(SUBSTRING(LDT FROM POS + 1));
       IF (REST = '') THEN
-        EXCEPTION E_MF021 'Công thức báo cáo ' || PMA_BC || ' dòng ' || C || ' không hợp lệ: ' || LDT;
+        EXCEPTION E_MF021 MSG || ' (thiếu mã)';
       WHILE (REST <> '') DO
       BEGIN
         POS = POSITION(',' IN REST);
         IF (POS = 0) THEN BEGIN TOK = TRIM(REST); REST = ''; END
         ELSE BEGIN TOK = TRIM(LEFT(REST, POS - 1)); REST = TRIM(SUBSTRING(REST FROM POS + 1)); END
+        IF (CHAR_LENGTH(TOK) > 20) THEN
+          EXCEPTION E_MF021 MSG || ' (mã ' || SHOWN(TOK) || ' dài quá 20 ký tự)';
         IF (TOK <> '') THEN INSERT INTO TMPMF021P (K, P) VALUES ('D', :TOK);
       END
       HASD = 1;
@@ -382,24 +406,28 @@ BEGIN
       ELSE BEGIN TERM = TRIM(LEFT(REST, POS - 1)); REST = TRIM(SUBSTRING(REST FROM POS + 1)); END
       IF (TERM <> '') THEN
       BEGIN
-        MSG = 'Công thức báo cáo ' || PMA_BC || ' dòng ' || C || ' không hợp lệ: ' || TERM;
+        MSG = 'Công thức báo cáo ' || PMA_BC || ' dòng ' || C || ' không hợp lệ: ' || SHOWN(TERM);
         SG = 1;
         TOK = TERM;
         IF (TOK STARTING WITH '-') THEN BEGIN SG = -1; TOK = TRIM(SUBSTRING(TOK FROM 2)); END
         ELSE IF (TOK STARTING WITH '+') THEN TOK = TRIM(SUBSTRING(TOK FROM 2));
-        IF (POSITION(':' IN TOK) <> 4) THEN EXCEPTION E_MF021 MSG;
+        IF (POSITION(':' IN TOK) <> 4) THEN
+          EXCEPTION E_MF021 MSG || ' (một số hạng là phép đo ba chữ, dấu hai chấm và các tài khoản)';
         MS = UPPER(LEFT(TOK, 3));
         IF (MS NOT IN ('DNN', 'DNC', 'DKN', 'DKC', 'CKN', 'CKC', 'PSN', 'PSC', 'LKN', 'LKC', 'PSR', 'LKR',
-                       'DT0', 'DT1', 'DT2', 'DT3')) THEN EXCEPTION E_MF021 MSG;
+                       'DT0', 'DT1', 'DT2', 'DT3')) THEN
+          EXCEPTION E_MF021 MSG || ' (không có phép đo ' || LEFT(TOK, 3) || ')';
         DELETE FROM TMPMF021P WHERE K = 'T';
         LST = TRIM(SUBSTRING(TOK FROM 5));
-        IF (LST = '') THEN EXCEPTION E_MF021 MSG;
+        IF (LST = '') THEN EXCEPTION E_MF021 MSG || ' (thiếu tài khoản)';
         WHILE (LST <> '') DO
         BEGIN
           POS = POSITION(',' IN LST);
           IF (POS = 0) THEN BEGIN PX = TRIM(LST); LST = ''; END
           ELSE BEGIN PX = TRIM(LEFT(LST, POS - 1)); LST = TRIM(SUBSTRING(LST FROM POS + 1)); END
-          IF (PX = '' OR CHAR_LENGTH(PX) > 8 OR POSITION(' ' IN PX) > 0) THEN EXCEPTION E_MF021 MSG;
+          IF (NOT IS_TK(PX)) THEN
+            EXCEPTION E_MF021 MSG || IIF(PX = '', ' (thiếu tài khoản)',
+                                         ' (' || SHOWN(PX) || ' không phải số hiệu tài khoản)');
           INSERT INTO TMPMF021P (K, P) VALUES ('T', :PX);
           IF (PX STARTING WITH 'N') THEN INSERT INTO TMPMF021P (K, P) VALUES ('T', SUBSTRING(:PX FROM 2));
           ELSE IF (PX STARTING WITH '0') THEN INSERT INTO TMPMF021P (K, P) VALUES ('T', 'N' || :PX);
@@ -484,7 +512,7 @@ BEGIN
     -- The formula's references.
     IF (LCT <> '') THEN
     BEGIN
-      MSG = 'Công thức báo cáo ' || PMA_BC || ' dòng ' || C || ' không hợp lệ: ' || LCT;
+      MSG = 'Công thức báo cáo ' || PMA_BC || ' dòng ' || C || ' không hợp lệ: ' || SHOWN(LCT);
       I = 1; N = CHAR_LENGTH(LCT); SG = 1; OPW = 1; NREF = 0;
       WHILE (I <= N) DO
       BEGIN
@@ -498,16 +526,20 @@ BEGIN
         ELSE IF (CH = '[' AND OPW = 1) THEN
         BEGIN
           POS = POSITION(']', LCT, I);
-          IF (POS = 0) THEN EXCEPTION E_MF021 MSG;
+          IF (POS = 0) THEN EXCEPTION E_MF021 MSG || ' (thiếu dấu ])';
           REF = TRIM(SUBSTRING(LCT FROM I + 1 FOR POS - I - 1));
+          IF (CHAR_LENGTH(REF) > 20) THEN
+            EXCEPTION E_MF021 'Công thức báo cáo ' || PMA_BC || ' dòng ' || C || ' không hợp lệ: ['
+              || SHOWN(REF) || '] (mã dòng dài quá 20 ký tự)';
           IF (REF = '' OR NOT EXISTS (SELECT 1 FROM TMPMF021L WHERE MA_COT = :REF)) THEN
-            EXCEPTION E_MF021 'Công thức báo cáo ' || PMA_BC || ' dòng ' || C || ' không hợp lệ: [' || REF || ']';
+            EXCEPTION E_MF021 'Công thức báo cáo ' || PMA_BC || ' dòng ' || C || ' không hợp lệ: [' || REF
+              || '] (báo cáo không có dòng này)';
           INSERT INTO TMPMF021F (MA_COT, REF, S) VALUES (:C, :REF, :SG);
           NREF = NREF + 1; SG = 1; OPW = 0; I = POS + 1;
         END
-        ELSE EXCEPTION E_MF021 MSG;
+        ELSE EXCEPTION E_MF021 MSG || ' (chỉ được cộng, trừ các dòng [mã dòng])';
       END
-      IF (NREF = 0 OR OPW = 1) THEN EXCEPTION E_MF021 MSG;
+      IF (NREF = 0 OR OPW = 1) THEN EXCEPTION E_MF021 MSG || ' (chỉ được cộng, trừ các dòng [mã dòng])';
     END
   END
 
@@ -526,7 +558,8 @@ BEGIN
       IF (LEFT_N > 0) THEN
       BEGIN
         SELECT FIRST 1 MA_COT, CONGTHUC FROM TMPMF021L WHERE DONE = 0 ORDER BY MA_COT INTO :C, :LCT;
-        EXCEPTION E_MF021 'Công thức báo cáo ' || PMA_BC || ' dòng ' || C || ' không hợp lệ: ' || LCT;
+        EXCEPTION E_MF021 'Công thức báo cáo ' || PMA_BC || ' dòng ' || C || ' không hợp lệ: ' || SHOWN(LCT)
+          || ' (các dòng tính vòng tròn qua nhau)';
       END
     END
     ELSE

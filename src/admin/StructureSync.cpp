@@ -1,6 +1,7 @@
 #include "admin/StructureSync.h"
 
 #include <QSet>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -379,7 +380,8 @@ struct Dependent {
     bool own = false;  // a CHECK, computed column or expression index of the table: goes with it
 };
 
-std::vector<Dependent> dependentsOf(Connection& c, const QString& table)
+// What uses a table (onType 0) or a view (1).
+std::vector<Dependent> dependentsOf(Connection& c, const QString& table, int onType = 0)
 {
     std::vector<Dependent> out;
     for (const auto& r :
@@ -396,8 +398,9 @@ std::vector<Dependent> dependentsOf(Connection& c, const QString& table)
                   "WHEN 6 THEN (SELECT COUNT(*) FROM RDB$INDICES I "
                   "WHERE I.RDB$INDEX_NAME = D.RDB$DEPENDENT_NAME "
                   "AND I.RDB$RELATION_NAME = D.RDB$DEPENDED_ON_NAME) ELSE 0 END "
-                  "FROM RDB$DEPENDENCIES D WHERE D.RDB$DEPENDED_ON_NAME = %1 AND D.RDB$DEPENDED_ON_TYPE = 0")
-                  .arg(lit(table))))
+                  "FROM RDB$DEPENDENCIES D WHERE D.RDB$DEPENDED_ON_NAME = %1 AND D.RDB$DEPENDED_ON_TYPE = %2")
+                  .arg(lit(table))
+                  .arg(onType)))
         out.push_back({str(r[0]), num(r[1]), num(r[2]) > 0});
     return out;
 }
@@ -665,4 +668,74 @@ StructureSync::Result StructureSync::apply(const std::function<void(const QStrin
         }
     }
     return r;
+}
+
+void StructureSync::moveColumns(fb::Connection& db, const QString& table, const QStringList& columns,
+                                const QString& type)
+{
+    if (columns.isEmpty()) return;
+    const Meta m = readMeta(db);
+    const auto t = m.tables.find(table);
+    if (t == m.tables.end()) throw fb::Error(QStringLiteral("không có bảng ") + table);
+    std::vector<const Column*> moved;
+    for (const QString& name : columns) {
+        const auto c = std::find_if(t->second.columns.begin(), t->second.columns.end(),
+                                    [&](const Column& col) { return col.name == name; });
+        if (c == t->second.columns.end())
+            throw fb::Error(QStringLiteral("không có cột %1.%2").arg(table, name));
+        moved.push_back(&*c);
+    }
+
+    // What uses the table, directly or through views on it.
+    QSet<QString> views, procs, trigs;
+    QStringList pending{table};
+    while (!pending.isEmpty()) {
+        const QString on = pending.takeFirst();
+        for (const Dependent& dep : dependentsOf(db, on, views.contains(on) ? 1 : 0)) {
+            if (dep.type == 1 && m.views.count(dep.name) && !views.contains(dep.name)) {
+                views.insert(dep.name);
+                pending << dep.name;
+            } else if (dep.type == 5 && m.procedures.count(dep.name)) {
+                procs.insert(dep.name);
+            } else if (dep.type == 2 && m.triggers.count(dep.name)) {
+                trigs.insert(dep.name);
+            }
+        }
+        for (const auto& [name, tr] : m.triggers)
+            if (tr.table == on) trigs.insert(name);
+    }
+    std::vector<QString> viewOrder;  // the order they were made in, so each finds what it uses
+    for (const QString& v : m.viewOrder)
+        if (views.contains(v)) viewOrder.push_back(v);
+
+    for (const QString& p : procs) db.execute(procedureDdl(m.procedures.at(p), true));
+    for (const QString& tn : trigs) {
+        Trigger stub = m.triggers.at(tn);
+        stub.source = QStringLiteral("AS BEGIN END");
+        db.execute(triggerDdl(stub));
+    }
+    for (auto v = viewOrder.rbegin(); v != viewOrder.rend(); ++v) db.execute("DROP VIEW " + q(*v));
+
+    QStringList add, copy, drop, rename, place, notNull;
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        const Column& c = *moved[i];
+        const QString temp = q(QStringLiteral("MOVE$%1").arg(i + 1));
+        add << "ADD " + temp + ' ' + type + (c.defaultSource.isEmpty() ? QString() : ' ' + c.defaultSource);
+        copy << temp + " = " + q(c.name);
+        drop << "DROP " + q(c.name);
+        rename << "ALTER " + temp + " TO " + q(c.name);
+        if (c.notNull) notNull << "ALTER " + q(c.name) + " SET NOT NULL";
+    }
+    for (std::size_t at = 0; at < t->second.columns.size(); ++at)
+        place << "ALTER " + q(t->second.columns[at].name) + " POSITION " + QString::number(at + 1);
+    db.execute("ALTER TABLE " + q(table) + ' ' + add.join(", "));
+    db.execute("UPDATE " + q(table) + " SET " + copy.join(", "));
+    db.execute("ALTER TABLE " + q(table) + ' ' + drop.join(", "));
+    db.execute("ALTER TABLE " + q(table) + ' ' + rename.join(", "));
+    db.execute("ALTER TABLE " + q(table) + ' ' + place.join(", "));
+    if (!notNull.isEmpty()) db.execute("ALTER TABLE " + q(table) + ' ' + notNull.join(", "));
+
+    for (const QString& v : viewOrder) db.execute(m.views.at(v));
+    for (const QString& p : procs) db.execute(procedureDdl(m.procedures.at(p), false));
+    for (const QString& tn : trigs) db.execute(triggerDdl(m.triggers.at(tn)));
 }

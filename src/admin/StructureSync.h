@@ -42,6 +42,14 @@ public:
     // (which checks the structure while PGRANT is missing) runs the check again.
     Result apply(const std::function<void(const QString&)>& progress = {});
 
+    // Gives columns of a persistent table a type the engine cannot give them in place (a larger
+    // scale), keeping every row: each column's values go into a new column of that type, which then
+    // takes the old one's name, place, default and NOT NULL. Meanwhile the procedures and triggers
+    // that use the table or a view on it are emptied and the views dropped; all of them are then
+    // written back as the database had them. Each statement commits on its own; throws fb::Error.
+    static void moveColumns(fb::Connection& db, const QString& table, const QStringList& columns,
+                            const QString& type);
+
 private:
     fb::Connection& src_;
     fb::Connection& dst_;

@@ -2,12 +2,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "admin/FullBackup.h"
 #include "admin/StructureSync.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/Services.h"
+#include "platform/fb/Statement.h"
 
 namespace {
 
@@ -26,6 +28,22 @@ void dropIndexIfExists(fb::Connection& working, const QString& index)
                                        {{QStringLiteral("N"), fb::Value(index.toUpper())}});
     // the name is the step's own constant, checked against the catalogue above
     if (row) working.execute(QStringLiteral("DROP INDEX ") + index.toUpper());
+}
+
+void widenDecimals(fb::Connection& working, const QString& table, int decimals)
+{
+    QStringList columns;
+    fb::Statement st(
+        working,
+        QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
+                       "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = :T "
+                       "AND F.RDB$FIELD_TYPE = 16 AND F.RDB$FIELD_SCALE < 0 AND "
+                       "F.RDB$FIELD_SCALE > :S AND F.RDB$COMPUTED_BLR IS NULL "
+                       "ORDER BY RF.RDB$FIELD_POSITION"));
+    st.setParams({{QStringLiteral("T"), fb::Value(table)}, {QStringLiteral("S"), fb::Value(-decimals)}});
+    st.execute();
+    while (st.fetch()) columns << st.value(0).toString();
+    StructureSync::moveColumns(working, table, columns, QStringLiteral("NUMERIC(18,%1)").arg(decimals));
 }
 
 long long structureVersion(fb::Connection& c)
@@ -148,14 +166,14 @@ void StructureUpgrade::upgrade(fb::Connection& standard, long long version)
 {
     fb::Connection working;
     openWorking(working);
-    const StructureSync::Result sync = StructureSync(standard, working).apply();
-    if (!sync.errors.isEmpty()) throw UpgradeFailure{sync.errors.first()};
-    // the per-date count of locked vouchers is derived: a table just created starts empty
-    if (working.objectExists(QStringLiteral("PKHOADEM")))
-        working.execute(QStringLiteral("EXECUTE PROCEDURE PKHOADEM"));
-    for (const StructureUpgradeStep& step : steps_) {
-        const fb::Params p{{QStringLiteral("S"), fb::Value(step.number)}};
-        if (working.selectOne(QStringLiteral("SELECT 1 FROM STRUCTURE_STEPS WHERE STEP = :S"), p)) continue;
+    const auto recorded = [&](const StructureUpgradeStep& step) {
+        return working.objectExists(QStringLiteral("STRUCTURE_STEPS")) &&
+               working
+                   .selectOne(QStringLiteral("SELECT 1 FROM STRUCTURE_STEPS WHERE STEP = :S"),
+                              {{QStringLiteral("S"), fb::Value(step.number)}})
+                   .has_value();
+    };
+    const auto run = [&](const StructureUpgradeStep& step) {
         try {
             if (step.run) step.run(working);
             if (step.service) {
@@ -167,8 +185,24 @@ void StructureUpgrade::upgrade(fb::Connection& standard, long long version)
                                      .arg(step.number)
                                      .arg(step.what, QString::fromUtf8(e.what()))};
         }
+    };
+    std::vector<int> ranEarly;
+    for (const StructureUpgradeStep& step : steps_)
+        if (step.beforeSync && !recorded(step)) {
+            run(step);
+            ranEarly.push_back(step.number);
+        }
+    const StructureSync::Result sync = StructureSync(standard, working).apply();
+    if (!sync.errors.isEmpty()) throw UpgradeFailure{sync.errors.first()};
+    // the per-date count of locked vouchers is derived: a table just created starts empty
+    if (working.objectExists(QStringLiteral("PKHOADEM")))
+        working.execute(QStringLiteral("EXECUTE PROCEDURE PKHOADEM"));
+    for (const StructureUpgradeStep& step : steps_) {
+        if (recorded(step)) continue;
+        if (std::find(ranEarly.begin(), ranEarly.end(), step.number) == ranEarly.end()) run(step);
         working.execute(
-            QStringLiteral("INSERT INTO STRUCTURE_STEPS (STEP, APPLIED) VALUES (:S, CURRENT_TIMESTAMP)"), p);
+            QStringLiteral("INSERT INTO STRUCTURE_STEPS (STEP, APPLIED) VALUES (:S, CURRENT_TIMESTAMP)"),
+            {{QStringLiteral("S"), fb::Value(step.number)}});
     }
     // last: a database that stopped before this point is upgraded again at the next start
     working.execute(QStringLiteral("SET GENERATOR G_STRUCTURE_VERSION TO ") + QString::number(version));

@@ -3,8 +3,9 @@
 // beside the program) when the program starts. Both carry a structure version (the generator
 // G_STRUCTURE_VERSION, written when the standard database is built). When the working one is older
 // and no one else is attached, a backup is taken, StructureSync replaces procedures and triggers and
-// adds and widens objects, the one-time steps not yet recorded in STRUCTURE_STEPS run in order, and
-// the version is written last. A failure puts the backup back, so the database stays as it was.
+// adds and widens objects, the one-time steps not yet recorded in STRUCTURE_STEPS run in order (those
+// that ready rows for a new key before StructureSync), and the version is written last. A failure puts the
+// backup back, so the database stays as it was.
 #include <QString>
 #include <functional>
 #include <vector>
@@ -23,6 +24,9 @@ struct StructureUpgradeStep {
     std::function<void(fb::Connection& working)> run;
     // for what only the service manager writes (the header), on the working database's path
     std::function<void(fb::Services& server, const QString& database)> service = {};
+    // runs before the standard's structure is applied, to ready the rows for a key it adds; it is
+    // recorded with the others afterwards
+    bool beforeSync = false;
 };
 
 // The page cache of the working and standard databases, in pages, kept in their headers (the standard
@@ -39,6 +43,9 @@ constexpr int kYearPageBuffers = 32768;
 const std::vector<StructureUpgradeStep>& structureUpgradeSteps();
 // Helpers for steps.
 void dropIndexIfExists(fb::Connection& working, const QString& index);
+// Gives every 64-bit decimal column of the table with fewer decimals NUMERIC(18, decimals), keeping
+// its rows (StructureSync::moveColumns); a table that has them all already is left as it is.
+void widenDecimals(fb::Connection& working, const QString& table, int decimals);
 
 // The structure version of a database; 0 when it has none.
 long long structureVersion(fb::Connection& c);

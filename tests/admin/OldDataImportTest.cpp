@@ -183,7 +183,7 @@ TEST_F(ImportFixture, ImportsTheYearAndAddsUpToTheFiles)
                   .toString(),
               QString(254, u'd'));
     EXPECT_EQ(rowsOf(db(), "SELECT TK, THANG, DU_NO1, DU_CO1 FROM CDTK WHERE NAM = 2011 ORDER BY 1"),
-              QStringList({"111|1|5000000.50|0.00", "4612|1|0.00|5000000.50"}));
+              QStringList({"111|1|5000000.5000|0.0000", "4612|1|0.0000|5000000.5000"}));
     EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM IMP_DUKP"), 0);  // no DUKP file
 
     ASSERT_EQ(files.size(), 5u);

@@ -102,7 +102,7 @@ TEST_F(Balances, SaveChecksClearingAndTheDuplicateCombination)
     EXPECT_EQ(value("SELECT DU_NO1 || '/' || COALESCE(CAST(DU_CO1 AS VARCHAR(20)), '-') || '/' || "
                     "COALESCE(MA_TTE, '-') || '/' || NHOM_SO2 "
                     "|| '/' || NHOM_NV || '/' || THANG FROM CDTK"),
-              "1500000.00/-/-/22/03/1");
+              "1500000.0000/-/-/22/03/1");
 
     // a second balance of one combination is refused and kept for correction
     newRow(f, "661211", "12");
@@ -112,7 +112,7 @@ TEST_F(Balances, SaveChecksClearingAndTheDuplicateCombination)
     QzMessageLog::instance().clear();
     EXPECT_FALSE(f.DBQZNavigator1BtnPost());
     EXPECT_EQ(messages(), QStringList{"Đã có số dư của tài khoản 661211 với các mã này"});
-    EXPECT_EQ(f.qBal.field("DU_NO1").asString(), "7.00");
+    EXPECT_EQ(f.qBal.field("DU_NO1").asString(), "7.0000");
     EXPECT_EQ(count("SELECT COUNT(*) FROM CDTK"), 1);
 
     // the fee flag: 'C' or 'K' only

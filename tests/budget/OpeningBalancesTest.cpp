@@ -128,6 +128,28 @@ TEST_F(OpeningBalances, TypedBalancesOpenTheBooksAndTheTrialBalance)
     EXPECT_EQ(trialBalance(feb1), "19000000.0000/19000000.0000");
 }
 
+TEST_F(OpeningBalances, AnAmountKeepsTheFourDecimalsOfTheLines)
+{
+    {
+        TVcdtkForm f;
+        f.openBalances();
+        show(&f);
+        ASSERT_TRUE(type(f, {{"TK", "1111"}, {"MA_CLK", "01-011-01"}, {"DU_NO1", "1.2345"}}))
+            << messages().join("|").toStdString();
+        // a fifth decimal is refused, not rounded
+        f.DBQZNavigator1BtnInsert();
+        try {
+            f.qBal.field("DU_NO1").setString("1.23456");
+            ADD_FAILURE() << "five decimals taken";
+        } catch (const ds::FieldError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).endsWith("chỉ nhận tối đa 4 chữ số sau dấu phẩy"))
+                << e.what();
+        }
+        f.qBal.cancel();
+    }
+    EXPECT_EQ(bookOpening("1111", QDate(2026, 1, 1)), "1.2345/0.0000/0.0000");
+}
+
 // At the keyboard: the account's name shows once the account is left, the focus goes on to the
 // chapter-type-item and down the boxes the account calls for, the amount is grouped while typed and
 // Enter after it goes to "Ghi (F2)", where Enter saves.
@@ -162,7 +184,7 @@ TEST_F(OpeningBalances, TheKeyboardGoesTheFormsOrderFromTheAccountToTheSave)
     ASSERT_EQ(QApplication::focusWidget(), post) << focusName().toStdString();
     QTest::keyClick(post, Qt::Key_Return);
     settle();
-    EXPECT_EQ(value("SELECT TK || '|' || MA_CLK || '|' || DU_NO1 FROM CDTK"), "1111|01-011-01|1500000.00")
+    EXPECT_EQ(value("SELECT TK || '|' || MA_CLK || '|' || DU_NO1 FROM CDTK"), "1111|01-011-01|1500000.0000")
         << messages().join("|").toStdString();
 }
 
@@ -178,7 +200,7 @@ TEST_F(OpeningBalances, ARefusedSaveShowsOneErrorAndKeepsTheRow)
     QzMessageLog::instance().clear();
     EXPECT_FALSE(type(f, {{"TK", "1111"}, {"MA_CLK", "01-011-01"}, {"DU_NO1", "25"}}));
     EXPECT_EQ(messages(), QStringList{"Đã có số dư của tài khoản 1111 với các mã này"});
-    EXPECT_EQ(f.qBal.field("DU_NO1").asString(), "25.00");
+    EXPECT_EQ(f.qBal.field("DU_NO1").asString(), "25.0000");
     EXPECT_TRUE(f.qBal.isEditing());
     EXPECT_EQ(count("SELECT COUNT(*) FROM CDTK"), 1);
 }
@@ -194,7 +216,7 @@ TEST_F(OpeningBalances, AFailureNotTheDatabasesShowsOneMessageAndWritesNothing)
     QzMessageLog::instance().clear();
     EXPECT_FALSE(type(f, {{"TK", "1111"}, {"MA_CLK", "01-011-01"}, {"DU_NO1", "25"}}));
     EXPECT_EQ(messages(), QStringList{"ERROR: ổ đĩa đầy"});
-    EXPECT_EQ(f.qBal.field("DU_NO1").asString(), "25.00");
+    EXPECT_EQ(f.qBal.field("DU_NO1").asString(), "25.0000");
     EXPECT_EQ(count("SELECT COUNT(*) FROM CDTK"), 0);
     f.qBal.cancel();
     f.qBal.cancelUpdates();
@@ -295,7 +317,7 @@ TEST_F(OpeningBalancesOnServer, TheSameCombinationAtOnceGivesTheSecondTheDuplica
     saver.join();
     EXPECT_FALSE(saved);
     EXPECT_EQ(messages(), QStringList{"Đã có số dư của tài khoản 1111 với các mã này"});
-    EXPECT_EQ(f.qBal.field("DU_NO1").asString(), "5.00");
+    EXPECT_EQ(f.qBal.field("DU_NO1").asString(), "5.0000");
     EXPECT_EQ(count("SELECT COUNT(*) FROM CDTK WHERE TK = '1111'"), 1);
 }
 

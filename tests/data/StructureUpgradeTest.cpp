@@ -7,11 +7,13 @@
 #include <memory>
 
 #include "admin/AdminHooks.h"
+#include "admin/StructureSync.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/Services.h"
+#include "platform/fb/Statement.h"
 #include "support/TestEnv.h"
 
 using vuk::test::ProgramDir;
@@ -60,12 +62,13 @@ protected:
             "INSERT INTO SYSVAR (NAM, NAME, VARVALUE) VALUES (2025, 'M_TEN_CQ', 'Trường Mầm non Hoa Sen')");
     }
 
-    std::unique_ptr<fb::Connection> open() const
+    std::unique_ptr<fb::Connection> open() const { return open(dir.mainDb()); }
+    static std::unique_ptr<fb::Connection> open(const QString& database)
     {
         auto c = std::make_unique<fb::Connection>();
         c->setUser("SYSDBA");
         c->setCharset("UTF8");
-        c->setDatabase(dir.mainDb());
+        c->setDatabase(database);
         c->open();
         return c;
     }
@@ -161,6 +164,121 @@ TEST_F(StructureUpgradeTest, FailureHalfWayLeavesTheOldDatabase)
     EXPECT_EQ(procedureSource(c, "PKCGUARDCHO"), kOldBody);
     EXPECT_TRUE(indexExists(c, "IX_OLD_SLOW"));
     EXPECT_FALSE(c.selectOne("SELECT 1 FROM STRUCTURE_STEPS WHERE STEP = 1").has_value());
+}
+
+// A database of the program before balances kept four decimals and report lines had a key: CDTK,
+// DUKP, DUTU and the carry-over's work table at two decimals (with the procedures and the view that
+// use them), MF021 without its key and with a line repeated, and balances typed.
+class OldScaleDatabase : public StructureUpgradeTest {
+protected:
+    void SetUp() override
+    {
+        StructureUpgradeTest::SetUp();
+        auto w = open();
+        fb::Connection& c = *w;
+        for (const char* table : {"CDTK", "DUKP", "DUTU", "TMPKCSD"}) {
+            QStringList money = decimalColumns(c, table, -4);
+            money.removeIf([](const QString& col) { return col.endsWith("_L"); });  // quantities
+            StructureSync::moveColumns(c, table, money, "NUMERIC(18,2)");
+        }
+        c.execute("ALTER TABLE MF021 DROP CONSTRAINT UQ_MF021_MA_COT");
+        c.execute("CREATE INDEX IX_MF021_MA_BC ON MF021 (MA_BC, MA_COT)");
+        c.executeProcedure("PNAMMOI", {{"PNAM", 2026}});
+        c.execute("INSERT INTO CDTK (ID, NAM, THANG, TK, DU_NO1) VALUES (-1, 2026, 1, '1111', 1.23)");
+        c.execute("INSERT INTO CDTK (ID, NAM, THANG, TK, DU_CO1) VALUES (-2, 2026, 1, '3311', 7.5)");
+    }
+    static QStringList decimalColumns(fb::Connection& c, const char* table, int scale)
+    {
+        QStringList out;
+        fb::Statement st(c, QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF JOIN "
+                                           "RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE "
+                                           "RF.RDB$RELATION_NAME = '%1' AND F.RDB$FIELD_TYPE = 16 AND "
+                                           "F.RDB$FIELD_SCALE = %2 ORDER BY RF.RDB$FIELD_POSITION")
+                                .arg(QLatin1String(table))
+                                .arg(scale));
+        st.execute();
+        while (st.fetch()) out << st.value(0).toString();
+        return out;
+    }
+    static QStringList columnOrder(fb::Connection& c, const char* table)
+    {
+        QStringList out;
+        fb::Statement st(c, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE "
+                                           "RDB$RELATION_NAME = '%1' ORDER BY RDB$FIELD_POSITION")
+                                .arg(QLatin1String(table)));
+        st.execute();
+        while (st.fetch()) out << st.value(0).toString();
+        return out;
+    }
+    // A line of report F021A repeated with one column changed (none: an exact copy).
+    void repeatLine(const char* change)
+    {
+        open()->execute(
+            QStringLiteral("INSERT INTO MF021 (ID0, MA_BC, MA_COT, TEN_HIEU, TK, TK_DU, DT, "
+                           "CONGTHUC, STT, MA_HIEU, KIEUIN, CHITIET) SELECT ID0 + 1000000, MA_BC, "
+                           "MA_COT, %1, TK, TK_DU, DT, CONGTHUC, STT, MA_HIEU, KIEUIN, CHITIET "
+                           "FROM MF021 WHERE MA_BC = 'F021A' AND MA_COT = '04'")
+                .arg(QLatin1String(change)));
+    }
+};
+
+TEST_F(OldScaleDatabase, IsUpgradedToFourDecimalsKeepingEveryRowAndCarriesThemOver)
+{
+    {
+        auto w = open();
+        ASSERT_EQ(decimalColumns(*w, "CDTK", -4).size(), 6u);  // the quantities only
+        ASSERT_FALSE(decimalColumns(*w, "CDTK", -2).isEmpty());
+    }
+    repeatLine("TEN_HIEU");
+    ASSERT_TRUE(start(structureUpgradeSteps())) << messages().join("\n").toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+    auto w = open();
+    fb::Connection& c = *w;
+    auto s = open(dir.chuanDb());
+    for (const char* table : {"CDTK", "DUKP", "DUTU", "TMPKCSD"}) {
+        EXPECT_TRUE(decimalColumns(c, table, -2).isEmpty()) << table;
+        EXPECT_EQ(columnOrder(c, table), columnOrder(*s, table)) << table;
+    }
+    // the procedures, triggers and views that use them are the standard's again, nothing else differs
+    StructureSync sync(*s, c);
+    EXPECT_EQ(sync.plan(), QStringList{});
+    EXPECT_EQ(sync.differences(), QStringList{});
+    EXPECT_EQ(c.selectOne("SELECT LIST(TK || '=' || COALESCE(DU_NO1, -DU_CO1), ' ') FROM (SELECT TK, DU_NO1, "
+                          "DU_CO1 FROM CDTK ORDER BY TK)")
+                  ->value(0)
+                  .toString(),
+              "1111=1.2300 3311=-7.5000");
+    EXPECT_FALSE(indexExists(c, "IX_MF021_MA_BC"));
+    EXPECT_EQ(
+        c.selectOne("SELECT COUNT(*) FROM MF021 WHERE MA_BC = 'F021A' AND MA_COT = '04'")->value(0).toInt64(),
+        1);
+    EXPECT_EQ(c.selectOne("SELECT COUNT(*) FROM STRUCTURE_STEPS WHERE STEP IN (5, 6)")->value(0).toInt64(),
+              2);
+
+    // a balance of 1,2345 carried over opens the next year as 1,2345
+    c.execute("UPDATE CDTK SET DU_NO1 = 1.2345 WHERE ID = -1");
+    c.executeProcedure("PNAMMOI", {{"PNAM", 2027}});
+    c.executeProcedure("PKCSODUTK", {{"PNAM", 2026}});
+    EXPECT_EQ(c.selectOne("SELECT DU_NO1 FROM CDTK WHERE NAM = 2027 AND TK = '1111'")->value(0).toString(),
+              "1.2345");
+}
+
+TEST_F(OldScaleDatabase, ReportLinesOfOneCodeThatDifferStopTheUpgradeNamingThem)
+{
+    repeatLine("'Dự toán đã rút'");
+    EXPECT_FALSE(start(structureUpgradeSteps()));
+    ASSERT_EQ(messages().size(), 1) << messages().join("\n").toStdString();
+    EXPECT_TRUE(messages()[0].contains("bước 6 (Khóa mã dòng của các mẫu báo cáo)"))
+        << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[0].contains("báo cáo F021A dòng 04 (2 dòng)")) << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[0].contains("Cơ sở dữ liệu được giữ nguyên như trước khi nâng cấp"));
+    auto w = open();
+    fb::Connection& c = *w;
+    EXPECT_EQ(structureVersion(c), 20200101000000LL);
+    EXPECT_EQ(
+        c.selectOne("SELECT COUNT(*) FROM MF021 WHERE MA_BC = 'F021A' AND MA_COT = '04'")->value(0).toInt64(),
+        2);
+    EXPECT_FALSE(decimalColumns(c, "CDTK", -2).isEmpty());
 }
 
 }  // namespace

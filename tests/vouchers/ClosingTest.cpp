@@ -456,7 +456,10 @@ TEST(ClosingShare, RatiosAreExactForLargeAmounts)
     for (const Case& k :
          {Case{"-3000001", "30", "-900000"}, Case{"-3000001", "40", "-1200000"}, Case{"5", "50", "3"},
           Case{"-5", "50", "-3"}, Case{"999999999999.99", "33.3333", "333333000000"}, Case{"100", "0", "0"},
-          Case{"123.45", "12.5", "15"}}) {
+          Case{"123.45", "12.5", "15"},
+          // the base is taken with its four decimals: 2.4950 is under the half, 2.50 would not be
+          Case{"2.495", "100", "2"}, Case{"-2.4951", "100", "-2"}, Case{"0.0050", "10000", "1"},
+          Case{"99999999999999.9999", "99.9999", "99999900000000"}}) {
         const auto r = c.selectOne("SELECT R FROM PKC_TYLE(:B, :T)",
                                    {{"B", fb::Value(fb::Decimal::fromString(QString::fromLatin1(k.base)))},
                                     {"T", fb::Value(fb::Decimal::fromString(QString::fromLatin1(k.ratio)))}});

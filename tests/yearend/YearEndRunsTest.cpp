@@ -212,6 +212,30 @@ TEST_F(CarryOver, AFailingStepLeavesNoNewYearAndTheNextRunIsWhole)
     EXPECT_EQ(nextYear(), whole());
 }
 
+TEST_F(YearEndRuns, BalancesKeepTheirFourDecimalsIntoTheNextYearAndTheYearTransfer)
+{
+    for (const char* sql :
+         {"INSERT INTO CDTK (ID, NAM, THANG, TK, NHOM_CLK, MA_CLK, DU_NO1) VALUES (-1, 2026, 1, '1111', "
+          "'01', "
+          "'01-011-01', 1.2345)",
+          "INSERT INTO CDTK (ID, NAM, THANG, TK, NHOM_CLK, MA_CLK, NHOM_SO2, MA_SO2, NHOM_SO3, MA_SO3, "
+          "DU_CO1) "
+          "VALUES (-2, 2026, 1, '461211', '01', '01-011-01', '22', '12', '11', '6001', 5.4321)",
+          "INSERT INTO NTNN (NAM, TK_NN, TK_NT) VALUES (2026, '461211', '46111')"})
+        dm->Cnn.execute(QString::fromUtf8(sql));
+    QzMessageLog::instance().clear();
+    TKCSDFORM().btChapNhanClick();
+    ASSERT_EQ(messages(), QStringList{"Đã thực hiện xong"});
+    EXPECT_EQ(
+        rows("SELECT TK, COALESCE(DU_NO1, 0), COALESCE(DU_CO1, 0) FROM CDTK WHERE NAM = 2027 ORDER BY TK"),
+        (QStringList{"1111|1.2345|0.0000", "461211|0.0000|5.4321"}));
+    EXPECT_EQ(rows("SELECT DU_CO1 FROM DUKP WHERE NAM = 2027 AND TK = '461211'"), QStringList{"5.4321"});
+    ASSERT_EQ(callError("PDKNNNT", 2026), "ok");
+    EXPECT_EQ(rows("SELECT D.TK_NO, D.TK_CO, D.TIEN FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+                   "WHERE H.RECOLD = 'PDKNNNT'"),
+              QStringList{"461211|46111|5.4321"});
+}
+
 TEST_F(YearEndRuns, OutstandingAdvancesAreCarried)
 {
     dm->Cnn.execute(

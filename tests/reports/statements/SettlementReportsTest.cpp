@@ -154,9 +154,33 @@ TEST_F(Settlement, LineEvaluatorRefusesWhatItCannotEvaluate)
         std::vector<TestLine> lines;
         const char* says;
     };
+    QString words;  // a term of Vietnamese words, longer than a message holds
+    while (words.size() < 470) words += QString::fromUtf8("Hệ số điều chỉnh lương ");
+    const std::string longTerm = ("PSN:" + words).toStdString(), longCode = "11=" + std::string(21, 'X'),
+                      longRef = "[" + std::string(21, '0') + "]";
     const Case cases[] = {
         {{{"01", "XYZ:461", nullptr, nullptr, nullptr}},
-         "Công thức báo cáo TST dòng 01 không hợp lệ: XYZ:461"},
+         "Công thức báo cáo TST dòng 01 không hợp lệ: XYZ:461 (không có phép đo XYZ)"},
+        // an account prefix is digits, or N and digits: nothing else silently measures nothing
+        {{{"01", "PSN:661+111", nullptr, nullptr, nullptr}},
+         "Công thức báo cáo TST dòng 01 không hợp lệ: PSN:661+111 (661+111 không phải số hiệu tài khoản)"},
+        {{{"01", "PSN:66l2", nullptr, nullptr, nullptr}}, "PSN:66l2 (66l2 không phải số hiệu tài khoản)"},
+        {{{"01", "PSN:6612.1", nullptr, nullptr, nullptr}},
+         "PSN:6612.1 (6612.1 không phải số hiệu tài khoản)"},
+        {{{"01", "PSN:6612,-1111", nullptr, nullptr, nullptr}},
+         "PSN:6612,-1111 (-1111 không phải số hiệu tài khoản)"},
+        {{{"01", "PSN:6612,,1111", nullptr, nullptr, nullptr}}, "PSN:6612,,1111 (thiếu tài khoản)"},
+        {{{"01", "PSN:N", nullptr, nullptr, nullptr}}, "PSN:N (N không phải số hiệu tài khoản)"},
+        {{{"01", "PSN:661234567", nullptr, nullptr, nullptr}}, "(661234567 không phải số hiệu tài khoản)"},
+        {{{"01", "PSN:6612", "111,11a", nullptr, nullptr}}, "111,11a (11a không phải số hiệu tài khoản)"},
+        // codes and references longer than their columns, and long texts, are named, cut to fit
+        {{{"01", "PSN:6612", nullptr, longCode.c_str(), nullptr}},
+         "không hợp lệ: 11=XXXXXXXXXXXXXXXXXXXXX (mã XXXXXXXXXXXXXXXXXXXXX dài quá 20 ký tự)"},
+        {{{"01", "PSN:6612", nullptr, "123=6001", nullptr}}, "123=6001 (nhóm mã 123 dài quá 2 ký tự)"},
+        {{{"01", "PSN:6612", nullptr, nullptr, nullptr}, {"02", nullptr, nullptr, nullptr, longRef.c_str()}},
+         "dòng 02 không hợp lệ: [000000000000000000000] (mã dòng dài quá 20 ký tự)"},
+        {{{"01", longTerm.c_str(), nullptr, nullptr, nullptr}},
+         "không hợp lệ: PSN:Hệ số điều chỉnh lương Hệ số điều chỉnh lương Hệ số điề…"},
         {{{"01", "PSC:461;PSC461", nullptr, nullptr, nullptr}}, "dòng 01 không hợp lệ: PSC461"},
         {{{"01", "PSC:", nullptr, nullptr, nullptr}}, "dòng 01 không hợp lệ: PSC:"},
         {{{"01", "PSC:461", nullptr, nullptr, nullptr}, {"02", nullptr, nullptr, nullptr, "[01]+[09]"}},
@@ -179,6 +203,10 @@ TEST_F(Settlement, LineEvaluatorRefusesWhatItCannotEvaluate)
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.says))) << e.what();
         }
     }
+    // Two lines of one code cannot be declared: a formula could not tell them apart.
+    EXPECT_THROW(declare(db, {{"01", "PSN:6612", nullptr, nullptr, nullptr},
+                              {"01", "PSC:461", nullptr, nullptr, nullptr}}),
+                 fb::Error);
     // A report without lines gives no rows at all.
     EXPECT_EQ(reportLines("BHXH", 2), "");
 }
