@@ -34,7 +34,8 @@
 namespace vuk::budget {
 namespace {
 
-const QString kMoney = QStringLiteral(",0.##;(,0.##)");
+// money shows whatever fraction a balance holds, as the voucher lines do: never rounded away
+const QString kMoney = QStringLiteral(",0.####;(,0.####)");
 const QString kQuantity = QStringLiteral(",0.00##;(,0.00##)");
 
 // Account prefixes of the rules (first three or four characters; off-balance accounts in both

@@ -136,6 +136,7 @@ TEST_F(OpeningBalances, AnAmountKeepsTheFourDecimalsOfTheLines)
         show(&f);
         ASSERT_TRUE(type(f, {{"TK", "1111"}, {"MA_CLK", "01-011-01"}, {"DU_NO1", "1.2345"}}))
             << messages().join("|").toStdString();
+        EXPECT_EQ(f.txtDu_No1->text(), "1,2345");
         // a fifth decimal is refused, not rounded
         f.DBQZNavigator1BtnInsert();
         try {
