@@ -178,34 +178,37 @@ protected:
             "(SELECT COUNT(*) FROM DUKP WHERE NAM = 2027 AND NAM_KC = 2026) FROM RDB$DATABASE");
     }
     QString whole() { return value("SELECT COUNT(*) FROM DMTK WHERE NAM = 2026") + "|2|1"; }
-    // A trigger that runs `body` when the step of this guard starts.
-    void atStep(const QString& guard, const QString& body)
+    // The run's steps: a row each writes first, and how a failure there is named.
+    struct Step {
+        const char *table, *row, *caption;
+    };
+    static constexpr Step kSteps[] = {
+        {"DMTK", "NEW.NAM = 2027", "Tạo năm 2027:"},
+        {"KC_GUARD", "NEW.LOAI = 'PKCSODUTK'", "Chuyển số dư tài khoản:"},
+        {"KC_GUARD", "NEW.LOAI = 'PKCDUKP'", "Chuyển số dư kinh phí, tạm ứng:"}};
+    // A trigger T_TEST_STEP that runs `body` when the step writes that row; dropped again by the caller.
+    void atStep(const Step& step, const QString& body)
     {
-        dm->Cnn.execute(
-            "CREATE OR ALTER TRIGGER T_TEST_STEP FOR KC_GUARD BEFORE INSERT OR UPDATE AS BEGIN "
-            "IF (NEW.LOAI = '" +
-            guard + "') THEN BEGIN " + body + " END END");
+        dm->Cnn.execute(QStringLiteral("CREATE TRIGGER T_TEST_STEP FOR %1 BEFORE INSERT OR UPDATE AS BEGIN "
+                                       "IF (%2) THEN BEGIN %3 END END")
+                            .arg(QLatin1String(step.table), QLatin1String(step.row), body));
     }
 };
 
 TEST_F(CarryOver, AFailingStepLeavesNoNewYearAndTheNextRunIsWhole)
 {
     dm->Cnn.execute(QString::fromUtf8("CREATE EXCEPTION E_TEST_STEP 'hỏng'"));
-    const struct {
-        const char* guard;
-        const char* caption;
-    } steps[] = {{"PKCSODUTK", "Chuyển số dư tài khoản:"}, {"PKCDUKP", "Chuyển số dư kinh phí, tạm ứng:"}};
-    for (const auto& step : steps) {
-        atStep(step.guard, "EXCEPTION E_TEST_STEP;");
+    for (const Step& step : kSteps) {
+        atStep(step, "EXCEPTION E_TEST_STEP;");
         TKCSDFORM f;
         QzMessageLog::instance().clear();
         f.btChapNhanClick();
-        ASSERT_EQ(messages().size(), 1) << step.guard;
+        ASSERT_EQ(messages().size(), 1) << step.caption;
         EXPECT_TRUE(messages()[0].startsWith(QString::fromUtf8(step.caption))) << messages()[0].toStdString();
         EXPECT_TRUE(messages()[0].endsWith("\rChưa chuyển gì sang năm 2027")) << messages()[0].toStdString();
-        EXPECT_EQ(nextYear(), "0|0|0") << step.guard;
+        EXPECT_EQ(nextYear(), "0|0|0") << step.caption;
+        dm->Cnn.execute("DROP TRIGGER T_TEST_STEP");
     }
-    dm->Cnn.execute("DROP TRIGGER T_TEST_STEP");
     QzMessageLog::instance().clear();
     TKCSDFORM().btChapNhanClick();
     EXPECT_EQ(messages(), QStringList{"Đã thực hiện xong"});
@@ -705,11 +708,12 @@ TEST_F(CarryOverOnServer, AProgramKilledDuringAnyStepLeavesNoNewYear)
             .toInt64();
     };
     const qint64 mine = others();  // this test's own data module
-    for (const char* guard : {"PKCSODUTK", "PKCDUKP"}) {
+    for (const Step& step : kSteps) {
+        const char* guard = step.caption;
         dm->Cnn.execute("ALTER SEQUENCE G_TEST_AT RESTART WITH 0");
         dm->Cnn.execute("ALTER SEQUENCE G_TEST_GO RESTART WITH 0");
         // the step waits there until the program is gone
-        atStep(guard, "IF (GEN_ID(G_TEST_AT, 1) > 0) THEN WHILE (GEN_ID(G_TEST_GO, 0) = 0) DO BEGIN END");
+        atStep(step, "IF (GEN_ID(G_TEST_AT, 1) > 0) THEN WHILE (GEN_ID(G_TEST_GO, 0) = 0) DO BEGIN END");
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VUK_TEST_CARRYOVER_DIR", dir.path());
@@ -732,8 +736,8 @@ TEST_F(CarryOverOnServer, AProgramKilledDuringAnyStepLeavesNoNewYear)
         while (others() > mine && !deadline.hasExpired()) QThread::msleep(20);
         ASSERT_EQ(others(), mine) << guard;
         EXPECT_EQ(nextYear(), "0|0|0") << guard;
+        dm->Cnn.execute("DROP TRIGGER T_TEST_STEP");
     }
-    dm->Cnn.execute("DROP TRIGGER T_TEST_STEP");
     QzMessageLog::instance().clear();
     TKCSDFORM().btChapNhanClick();
     EXPECT_EQ(messages(), QStringList{"Đã thực hiện xong"});
