@@ -34,8 +34,8 @@ void uniqueReportLines(fb::Connection& c)
     }  // released: the index it read through can then go
     if (!twice.isEmpty())
         throw fb::Error(
-            QStringLiteral("Các dòng sau của mẫu báo cáo trùng mã dòng mà nội dung khác nhau, hãy sửa "
-                           "lại mã dòng rồi chạy lại chương trình: ") +
+            QStringLiteral("Mẫu báo cáo có các dòng cùng mã dòng mà nội dung khác nhau, không gộp được "
+                           "mà không mất dòng nào: ") +
             twice.join(QStringLiteral("; ")));
     dropIndexIfExists(c, QStringLiteral("IX_MF021_MA_BC"));  // the key's own index serves its reads
 }
