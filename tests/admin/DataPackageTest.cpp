@@ -506,6 +506,34 @@ TEST(DataPackage, TheTablesHoldTheirReportsRowsForThePeriod)
         EXPECT_EQ(text("SELECT SUM(COT02), SUM(COT04), SUM(COT06) FROM EF0271"),
                   "3000000.0000|800000.0000|800000.0000");
         EXPECT_EQ(text("SELECT SUM(COT06) FROM EF0272"), "800000.0000");
+        // PL02: the activity's revenue 3.000.000 and costs 1.200.000.
+        EXPECT_EQ(text("SELECT MA_HD, DT_PS, CP_PS, CL_PS FROM EPL02"),
+                  "HD1|3000000.0000|1200000.0000|1800000.0000");
+        // The funding accounts: the programme fund and the project as received.
+        EXPECT_EQ(text("SELECT TK, DU_CO1, PS_CO, DU_CO2 FROM EBCNGUON WHERE TK IN ('461281', '462121') "
+                       "ORDER BY TK"),
+                  "461281|0.0000|4000000.0000|4000000.0000\n462121|0.0000|5000000.0000|5000000.0000");
+        // Part IV of F02-1A: the rows of the report for the period.
+        const auto a4 = main.selectOne(
+            "SELECT COUNT(*) AS N, SUM(SO_PS) AS S FROM PF021A4(:N, :D1, :D2, 'F021A', '18', '19', NULL, "
+            "NULL, "
+            "NULL, NULL, NULL, NULL, NULL)",
+            dates);
+        const auto e4 =
+            exp.selectOne("SELECT COUNT(*) AS N, SUM(SO_PS) AS S FROM EF021A2 WHERE MA_BC = 'F021A'");
+        ASSERT_TRUE(a4 && e4);
+        EXPECT_GT(e4->value(0).toInt64(), 0);
+        EXPECT_EQ(e4->value(0).toInt64(), a4->value(0).toInt64());
+        EXPECT_EQ(e4->value(1).toDecimal(), a4->value(1).toDecimal());
+        // F02-4H part II: the period's spending on 661 and 662, uncoded while group 27 has no objects.
+        const auto spent = main.selectOne(
+            "SELECT SUM(D.TIEN) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+            "WHERE H.NAM = :N AND H.NGAY_HT BETWEEN :D1 AND :D2 AND (D.TK_NO STARTING WITH '661' "
+            "OR D.TK_NO STARTING WITH '662')",
+            dates);
+        const auto f024h2 = exp.selectOne("SELECT SUM(TIEN) FROM EF024H2");
+        ASSERT_TRUE(spent && f024h2);
+        EXPECT_EQ(f024h2->value(0).toDecimal(), spent->value(0).toDecimal());
         // F02-6H: the credits of 461 in the period, uncoded while group 29 has no objects.
         const auto credits = main.selectOne(
             "SELECT SUM(D.TIEN) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
