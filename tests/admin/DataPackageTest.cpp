@@ -525,25 +525,26 @@ TEST(DataPackage, TheTablesHoldTheirReportsRowsForThePeriod)
         EXPECT_GT(e4->value(0).toInt64(), 0);
         EXPECT_EQ(e4->value(0).toInt64(), a4->value(0).toInt64());
         EXPECT_EQ(e4->value(1).toDecimal(), a4->value(1).toDecimal());
-        // F02-4H part II: the period's spending on 661 and 662, uncoded while group 27 has no objects.
-        const auto spent = main.selectOne(
-            "SELECT SUM(D.TIEN) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
-            "WHERE H.NAM = :N AND H.NGAY_HT BETWEEN :D1 AND :D2 AND (D.TK_NO STARTING WITH '661' "
-            "OR D.TK_NO STARTING WITH '662')",
-            dates);
-        const auto f024h2 = exp.selectOne("SELECT SUM(TIEN) FROM EF024H2");
-        ASSERT_TRUE(spent && f024h2);
-        EXPECT_EQ(f024h2->value(0).toDecimal(), spent->value(0).toDecimal());
-        // F02-6H: the credits of 461 in the period, uncoded while group 29 has no objects.
-        const auto credits = main.selectOne(
-            "SELECT SUM(D.TIEN) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
-            "WHERE H.NAM = :N AND H.NGAY_HT BETWEEN :D1 AND :D2 AND D.TK_CO STARTING WITH '461'",
-            dates);
-        ASSERT_TRUE(credits);
+        // The period's journal turnover of the lines a condition keeps, and one figure of the package.
+        auto turnover = [&](const char* where) {
+            const auto r = main.selectOne(
+                QStringLiteral("SELECT SUM(D.TIEN) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+                               "WHERE H.NAM = :N AND H.NGAY_HT BETWEEN :D1 AND :D2 AND (%1)")
+                    .arg(QLatin1String(where)),
+                dates);
+            return r ? r->value(0).toDecimal() : num::Decimal();
+        };
+        auto packed = [&](const char* sql) {
+            const auto r = exp.selectOne(QString::fromUtf8(sql));
+            return r ? r->value(0).toDecimal() : num::Decimal();
+        };
+        // F02-4H part II: the spending on 661 and 662; F02-6H: the credits of 461; both uncoded while
+        // groups 27 and 29 have no objects.
+        const num::Decimal spent = turnover("D.TK_NO STARTING WITH '661' OR D.TK_NO STARTING WITH '662'");
+        EXPECT_FALSE(spent.isZero());
+        EXPECT_EQ(packed("SELECT SUM(TIEN) FROM EF024H2"), spent);
         EXPECT_EQ(text("SELECT COUNT(*), MAX(MA_DT) FROM EF026H"), "1|");
-        const auto f026h = exp.selectOne("SELECT SUM(PS_CO) FROM EF026H");
-        ASSERT_TRUE(f026h);
-        EXPECT_EQ(f026h->value(0).toDecimal(), credits->value(0).toDecimal());
+        EXPECT_EQ(packed("SELECT SUM(PS_CO) FROM EF026H"), turnover("D.TK_CO STARTING WITH '461'"));
     }
 }
 
