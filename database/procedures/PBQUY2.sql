@@ -1,11 +1,11 @@
--- PBQUY2: the fund account PTK (with its sub-accounts) per object into TMPBCQUY: MA_DT the code of
--- the account's first detail ('' for lines without one), TEN_DT its name, under its parent MA_ME
--- (the object's MA_HIEU1 in the catalogue, NHOM_SO the parent's group STT_NH1; without a parent the
--- object itself in its own group). From the balance engine per account and object: the balance at
--- PNGAY1, the period's and the cumulative (from 01/01) movements and the balance at PNGAY2, on each
--- side. PS_TRICH/LK_TRICH are the credits against 421 (appropriations from the surplus),
--- PS_THUKHAC/LK_THUKHAC the other credits; closing vouchers (KCP, KCQ) count in the balances only.
--- Returns the number of rows written.
+-- PBQUY2: the fund account PTK (with its sub-accounts; NULL: the funds 431) per object into
+-- TMPBCQUY: MA_DT the code of the account's first detail ('' for lines without one), TEN_DT its
+-- name, under its parent MA_ME (the object's MA_HIEU1 in the catalogue, NHOM_SO the parent's group
+-- STT_NH1; without a parent the object itself in its own group). From the balance engine per
+-- account and object: the balance at PNGAY1, the period's and the cumulative (from 01/01) movements
+-- and the balance at PNGAY2, on each side. PS_TRICH/LK_TRICH are the credits against 421
+-- (appropriations from the surplus), PS_THUKHAC/LK_THUKHAC the other credits; closing vouchers
+-- (KCP, KCQ) count in the balances only. Returns the number of rows written.
 SET TERM ^;
 CREATE OR ALTER PROCEDURE PBQUY2 (
   PMA_DV2 VARCHAR(20), PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PMA_CLK VARCHAR(20),
@@ -38,11 +38,7 @@ DECLARE VARIABLE K_LK NUMERIC(18,4);
 BEGIN
   DELETE FROM TMPBCQUY;
   RCOUNT = 0;
-  IF (PTK IS NULL) THEN
-  BEGIN
-    SUSPEND;
-    EXIT;
-  END
+  PTK = COALESCE(NULLIF(TRIM(PTK), ''), '431');
   Y1 = CAST(PNAM || '-01-01' AS DATE);
   D1 = COALESCE(PNGAY1, Y1);
   D2 = COALESCE(PNGAY2, CAST(PNAM || '-12-31' AS DATE));

@@ -46,152 +46,6 @@ QStringList logEntries(const TChepDLForm& f)
     return out;
 }
 
-// A report procedure that has not been written yet stands in with the parameters the package
-// passes and the columns it reads; it returns no rows, except PF021A1, whose one row per report
-// code shows the rows arriving by column name.
-struct StandIn {
-    const char* name;
-    const char* ddl;
-};
-const StandIn kStandIns[] = {
-    {"PF021A1",
-     "CREATE PROCEDURE PF021A1 (PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PMA_BC VARCHAR(20), PMA_DV2 "
-     "VARCHAR(20), "
-     "PMA_CLK VARCHAR(20), PMA_CTMT VARCHAR(20), PMA_DV VARCHAR(20), PMA_NV VARCHAR(20), PMA_SO1 "
-     "VARCHAR(20), "
-     "PMA_SO2 VARCHAR(20), PMA_SO3 VARCHAR(20), PMA_TTE VARCHAR(3), PCHECKGTGC SMALLINT, PCHECKTC SMALLINT) "
-     "RETURNS (RCOUNT INTEGER, TIEN NUMERIC(18,2), MA_BC VARCHAR(20), MA_COT VARCHAR(20), TEN_CT "
-     "VARCHAR(360), "
-     "MA_HIEU VARCHAR(20), KIEUIN VARCHAR(3), STT INTEGER, CHITIET CHAR(1)) AS BEGIN "
-     "MA_BC = PMA_BC; MA_COT = '01'; TEN_CT = 'Dòng một của ' || PMA_BC || ' – ' || EXTRACT(MONTH FROM "
-     "PNGAY2); "
-     "TIEN = 1234567890123.45; RCOUNT = 1; STT = 1; KIEUIN = 'B'; SUSPEND; END"},
-    {"PF021A4",
-     "CREATE PROCEDURE PF021A4 (PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PMA_BC VARCHAR(20), PMA_PS "
-     "VARCHAR(20), "
-     "PMA_LK VARCHAR(20), PMA_DV2 VARCHAR(20), PMA_CLK VARCHAR(20), PMA_CTMT VARCHAR(20), PMA_DV "
-     "VARCHAR(20), "
-     "PMA_NV VARCHAR(20), PMA_SO1 VARCHAR(20), PMA_SO2 VARCHAR(20), PMA_SO3 VARCHAR(20), PMA_TTE VARCHAR(3), "
-     "PCHECKGTGC SMALLINT, PCHECKTC SMALLINT) RETURNS (MA_BC VARCHAR(20), NHOM VARCHAR(20), TIEU_NHOM "
-     "VARCHAR(20), "
-     "MUC VARCHAR(20), TIEU_MUC VARCHAR(20), TIET VARCHAR(20), TEN_CT VARCHAR(360), SO_PS NUMERIC(18,2), "
-     "SO_LK NUMERIC(18,2), INHOA SMALLINT, KIEUIN VARCHAR(3), TONG_PS NUMERIC(18,2), TONG_LK NUMERIC(18,2)) "
-     "AS BEGIN IF (1 = 0) THEN SUSPEND; END"},
-    {"PCDTK2",
-     "CREATE PROCEDURE PCDTK2 (PMA_DV2 VARCHAR(20), PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PMA_CLK "
-     "VARCHAR(20), "
-     "PMA_CTMT VARCHAR(20), PMA_DV VARCHAR(20), PMA_NV VARCHAR(20) = NULL) RETURNS (TK VARCHAR(8), "
-     "TEN_TK VARCHAR(100), DU_NO1 NUMERIC(18,2), DU_CO1 NUMERIC(18,2), PS_NO NUMERIC(18,2), PS_CO "
-     "NUMERIC(18,2), "
-     "LK_NO NUMERIC(18,2), LK_CO NUMERIC(18,2), DU_NO2 NUMERIC(18,2), DU_CO2 NUMERIC(18,2), LOAI_TK CHAR(1)) "
-     "AS BEGIN IF (1 = 0) THEN SUSPEND; END"},
-    {"PB03",
-     "CREATE PROCEDURE PB03 (PLOAI SMALLINT, PSTT_NH VARCHAR(2), PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, "
-     "PMA_BC VARCHAR(20), PMA_DV2 VARCHAR(20), PMA_CLK VARCHAR(20), PMA_CTMT VARCHAR(20), PMA_DV "
-     "VARCHAR(20), "
-     "PMA_NV VARCHAR(20), PMA_SO1 VARCHAR(20), PMA_SO2 VARCHAR(20)) RETURNS (MA_BC VARCHAR(20), MA_COT "
-     "VARCHAR(20), "
-     "MA_DT VARCHAR(20), TEN_DT VARCHAR(360), TEN_RG VARCHAR(100), TIEN NUMERIC(18,2)) AS BEGIN IF (1 = 0) "
-     "THEN SUSPEND; END"},
-    {"PBCPL02",
-     "CREATE PROCEDURE PBCPL02 (PMA_DV2 VARCHAR(20), PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PMA_CLK "
-     "VARCHAR(20), "
-     "PMA_CTMT VARCHAR(20), PMA_DV VARCHAR(20), PMA_NV VARCHAR(20), PMA_SO1 VARCHAR(20), PMA_SO2 "
-     "VARCHAR(20)) "
-     "RETURNS (RCOUNT INTEGER) AS BEGIN RCOUNT = 0; SUSPEND; END"},
-    {"TMPBCPL02",
-     "CREATE GLOBAL TEMPORARY TABLE TMPBCPL02 (MA_NGANH VARCHAR(20), MA_HD VARCHAR(20), TEN_HD VARCHAR(360), "
-     "DT_PS NUMERIC(18,4), DT_LK NUMERIC(18,4), CP_PS NUMERIC(18,4), CP_LK NUMERIC(18,4)) ON COMMIT DELETE "
-     "ROWS"},
-    {"PBQUY2",
-     "CREATE PROCEDURE PBQUY2 (PMA_DV2 VARCHAR(20), PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PMA_CLK "
-     "VARCHAR(20), "
-     "PMA_CTMT VARCHAR(20), PMA_DV VARCHAR(20), PMA_NV VARCHAR(20), PTK VARCHAR(8), PMA_SO1 VARCHAR(20), "
-     "PMA_SO2 VARCHAR(20), PMA_SO3 VARCHAR(20)) RETURNS (RCOUNT INTEGER) AS BEGIN RCOUNT = 0; SUSPEND; END"},
-    {"TMPBCQUY",
-     "CREATE GLOBAL TEMPORARY TABLE TMPBCQUY (MA_ME VARCHAR(20), MA_DT VARCHAR(20), TEN_DT VARCHAR(360), "
-     "DU_NO1 NUMERIC(18,4), DU_CO1 NUMERIC(18,4), PS_NO NUMERIC(18,4), PS_CO NUMERIC(18,4), LK_NO "
-     "NUMERIC(18,4), "
-     "LK_CO NUMERIC(18,4), DU_NO2 NUMERIC(18,4), DU_CO2 NUMERIC(18,4), PS_TRICH NUMERIC(18,4), "
-     "PS_THUKHAC NUMERIC(18,4), LK_TRICH NUMERIC(18,4), LK_THUKHAC NUMERIC(18,4)) ON COMMIT DELETE ROWS"},
-    {"PBCNGUON",
-     "CREATE PROCEDURE PBCNGUON (PMA_DV2 VARCHAR(20), PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PMA_CLK "
-     "VARCHAR(20), "
-     "PMA_CTMT VARCHAR(20), PMA_DV VARCHAR(20), PMA_NV VARCHAR(20), PMA_SO1 VARCHAR(20), PMA_SO2 "
-     "VARCHAR(20)) "
-     "RETURNS (TK VARCHAR(8), NOI_DUNG VARCHAR(360), DU_CO1 NUMERIC(18,2), PS_NO NUMERIC(18,2), PS_CO "
-     "NUMERIC(18,2), "
-     "DU_CO2 NUMERIC(18,2), LK_NO NUMERIC(18,2), LK_CO NUMERIC(18,2), PS_TRICH NUMERIC(18,2), "
-     "PS_THUKHAC NUMERIC(18,2), LK_TRICH NUMERIC(18,2), LK_THUKHAC NUMERIC(18,2)) AS BEGIN IF (1 = 0) THEN "
-     "SUSPEND; END"},
-    {"PB07H2",
-     "CREATE PROCEDURE PB07H2 (PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PMA_BC VARCHAR(20), PMA_DV2 "
-     "VARCHAR(20), "
-     "PMA_CLK VARCHAR(20), PMA_CTMT VARCHAR(20), PMA_DV VARCHAR(20), PMA_NV VARCHAR(20), PMA_SO1 "
-     "VARCHAR(20), "
-     "PMA_SO2 VARCHAR(20)) RETURNS (MA_BC VARCHAR(20), MA_COT VARCHAR(20), SO_PS NUMERIC(18,2)) AS BEGIN "
-     "IF (1 = 0) THEN SUSPEND; END"},
-    {"PF021H",
-     "CREATE PROCEDURE PF021H (PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PLOAI_DV SMALLINT, PMA_BC "
-     "VARCHAR(20), "
-     "PLISTCOT VARCHAR(100), PMA_DV2 VARCHAR(20), PMA_CLK VARCHAR(20), PMA_CTMT VARCHAR(20), PMA_DV "
-     "VARCHAR(20), "
-     "PMA_NV VARCHAR(20), PLISTTK VARCHAR(100), PLENLISTTK INTEGER, PMA_SO1 VARCHAR(20), PMA_SO2 "
-     "VARCHAR(20), "
-     "PMUC VARCHAR(20), PLAYTC SMALLINT) RETURNS (RCOUNT INTEGER) AS BEGIN RCOUNT = 0; SUSPEND; END"},
-    {"PF022",
-     "CREATE PROCEDURE PF022 (PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PMA_BC VARCHAR(20), PMA_DV2 "
-     "VARCHAR(20), "
-     "PMA_CLK VARCHAR(20), PMA_CTMT VARCHAR(20), PMA_DV VARCHAR(20), PMA_NV VARCHAR(20), PMA_SO1 "
-     "VARCHAR(20), "
-     "PMA_SO2 VARCHAR(20)) RETURNS (LOAI VARCHAR(3), KHOAN VARCHAR(3), MA_BC VARCHAR(20), MA_COT "
-     "VARCHAR(20), "
-     "TEN_CT VARCHAR(360), MA_HIEU VARCHAR(20), KIEUIN VARCHAR(3), STT INTEGER, CHITIET CHAR(1), "
-     "SO_PS NUMERIC(18,2), SO_LK NUMERIC(18,2), SO_LK0 NUMERIC(18,2)) AS BEGIN IF (1 = 0) THEN SUSPEND; END"},
-    {"PF024H1",
-     "CREATE PROCEDURE PF024H1 (PLOAI SMALLINT, PSTT_NH VARCHAR(2), PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, "
-     "PMA_BC VARCHAR(20), PMA_DV2 VARCHAR(20), PMA_CLK VARCHAR(20), PMA_CTMT VARCHAR(20), PMA_DV "
-     "VARCHAR(20), "
-     "PMA_NV VARCHAR(20), PMA_SO1 VARCHAR(20), PMA_SO2 VARCHAR(20)) RETURNS (MA_BC VARCHAR(20), MA_COT "
-     "VARCHAR(20), "
-     "TEN_CT VARCHAR(360), MA_HIEU VARCHAR(20), KIEUIN VARCHAR(3), STT INTEGER, CHITIET CHAR(1), MA_DT "
-     "VARCHAR(20), "
-     "TEN_DT VARCHAR(360), TEN_RG VARCHAR(100), TIEN NUMERIC(18,2)) AS BEGIN IF (1 = 0) THEN SUSPEND; END"},
-    {"PF024H2",
-     "CREATE PROCEDURE PF024H2 (PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PMA_DV2 VARCHAR(20), PMA_CLK "
-     "VARCHAR(20), "
-     "PMA_CTMT VARCHAR(20), PMA_DV VARCHAR(20), PMA_NV VARCHAR(20), PLISTTK VARCHAR(100), PLENLISTTK "
-     "INTEGER, "
-     "PMA_SO1 VARCHAR(20), PMA_SO2 VARCHAR(20)) RETURNS (MA_DONG VARCHAR(20), TEN_DONG VARCHAR(360), "
-     "MA_COT VARCHAR(20), TEN_RG VARCHAR(100), TIEN NUMERIC(18,2)) AS BEGIN IF (1 = 0) THEN SUSPEND; END"},
-    {"PF026H",
-     "CREATE PROCEDURE PF026H (PMA_DV2 VARCHAR(20), PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PMA_CLK "
-     "VARCHAR(20), "
-     "PMA_CTMT VARCHAR(20), PMA_DV VARCHAR(20), PMA_NV VARCHAR(20), PTK VARCHAR(8), PMA_SO1 VARCHAR(20), "
-     "PMA_SO2 VARCHAR(20), PMA_SO3 VARCHAR(20), PMA_TTE VARCHAR(3), PSTT_NH VARCHAR(2)) RETURNS (MA_DT "
-     "VARCHAR(20), "
-     "TEN_DT VARCHAR(360), PS_CO NUMERIC(18,2)) AS BEGIN IF (1 = 0) THEN SUSPEND; END"},
-    {"TMPF0271",
-     "CREATE GLOBAL TEMPORARY TABLE TMPF0271 (NHOM VARCHAR(20), TIEU_NHOM VARCHAR(20), MUC VARCHAR(20), "
-     "TIEU_MUC VARCHAR(20), TIET VARCHAR(20), COT01 NUMERIC(18,4), COT02 NUMERIC(18,4), COT03 NUMERIC(18,4), "
-     "COT04 NUMERIC(18,4), COT05 NUMERIC(18,4), COT06 NUMERIC(18,4), COT07 NUMERIC(18,4), COT08 "
-     "NUMERIC(18,4), "
-     "COT09 NUMERIC(18,4), COT10 NUMERIC(18,4), COT11 NUMERIC(18,4), COT12 NUMERIC(18,4)) ON COMMIT DELETE "
-     "ROWS"},
-    {"PF0271",
-     "CREATE PROCEDURE PF0271 (PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PMA_BC VARCHAR(20), PMA_DV2 "
-     "VARCHAR(20), "
-     "PMA_CLK VARCHAR(20), PMA_CTMT VARCHAR(20), PMA_DV VARCHAR(20), PMA_NV VARCHAR(20), PMA_SO1 "
-     "VARCHAR(20), "
-     "PMA_SO2 VARCHAR(20)) RETURNS (RCOUNT INTEGER) AS BEGIN RCOUNT = 0; SUSPEND; END"},
-    {"PF0272",
-     "CREATE PROCEDURE PF0272 (PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PMA_BC VARCHAR(20), PMA_DV2 "
-     "VARCHAR(20), "
-     "PMA_CLK VARCHAR(20), PMA_CTMT VARCHAR(20), PMA_DV VARCHAR(20), PMA_NV VARCHAR(20), PMA_SO1 "
-     "VARCHAR(20), "
-     "PMA_SO2 VARCHAR(20)) RETURNS (RCOUNT INTEGER) AS BEGIN RCOUNT = 0; SUSPEND; END"},
-};
-
 // DDL in a transaction of its own: the data module's default one may be open with a dataset.
 void runDdl(fb::Connection& c, const QString& ddl)
 {
@@ -201,29 +55,16 @@ void runDdl(fb::Connection& c, const QString& ddl)
     t.commit();
 }
 
-// Creates the stand-ins for what is missing; returns the names it created.
-QStringList standInMissing(fb::Connection& c)
-{
-    QStringList made;
-    for (const StandIn& s : kStandIns) {
-        if (c.objectExists(s.name)) continue;
-        runDdl(c, QString::fromUtf8(s.ddl));
-        made << s.name;
-    }
-    return made;
-}
-
 // A program folder with the shipped export database, the fixture year as the working year and a unit
-// code; the report procedures that are missing stand in.
+// code.
 struct Unit {
-    explicit Unit(const QString& serverHost = {}, bool standIns = true)
+    explicit Unit(const QString& serverHost = {})
         : p(serverHost.isEmpty() ? std::make_unique<Program>() : serverProgram())
     {
         p->dir.copyBuilt("EXP.FDB", "DATA/EXP.FDB");
         fb::Connection& c = p->dm->Cnn;
         vuk::test::createBookFixture(c);
         setUnitCode("DV-01.A_2");
-        if (standIns) stoodIn = standInMissing(c);
         p->dm->M_Nam = vuk::test::kBookYear;
         p->dm->SetPNAM();
     }
@@ -234,7 +75,6 @@ struct Unit {
         p->dm->qSysvar.close();
     }
     std::unique_ptr<Program> p;
-    QStringList stoodIn;
 };
 
 // Rows of each package table, counted by stock isql in the package's one entry.
@@ -355,9 +195,7 @@ TEST(DataPackage, AFailingStepDeliversNothingAndAGoodRunReplacesBoth)
         t.sort();
         return t;
     }());
-    if (u.stoodIn.contains("PF021A1")) {
-        EXPECT_EQ(counts["EF021A1"], 6);  // one row per report code
-    }
+    EXPECT_GT(counts["EF021A1"], 0);
     const QByteArray firstPkg = fileBytes(pkg), firstBk = fileBytes(out + "/VUKBK.ZIP");
 
     // A step fails (its table is missing from the shipped export database): it is undone and named,
@@ -405,14 +243,10 @@ TEST(DataPackage, AFailingStepDeliversNothingAndAGoodRunReplacesBoth)
 
 TEST(DataPackage, MissingReportProceduresStopTheRun)
 {
-    Unit u({}, false);
-    const QStringList missing = [&] {
-        QStringList m;
-        for (const StandIn& s : kStandIns)
-            if (QString(s.name).startsWith('P') && !u.p->dm->Cnn.objectExists(s.name)) m << s.name;
-        return m;
-    }();
-    if (missing.isEmpty()) GTEST_SKIP() << "every report procedure is in the database";
+    Unit u;
+    // this program folder's own copy of the database loses the procedure of the last step
+    runDdl(u.p->dm->Cnn, "DROP PROCEDURE PF0272");
+    ASSERT_FALSE(u.p->dm->Cnn.objectExists("PF0272"));
     const QString out = u.p->dir.file("goi");
     TChepDLForm f(*u.p->dm);
     f.txtPath->setText(out);
@@ -420,8 +254,9 @@ TEST(DataPackage, MissingReportProceduresStopTheRun)
     QzMessageLog::instance().clear();
     EXPECT_FALSE(f.DoSaoLuu());
     ASSERT_EQ(QzMessageLog::instance().messages().size(), 1);
-    EXPECT_TRUE(QzMessageLog::instance().messages()[0].startsWith("Có lỗi trong việc sao lưu dữ liệu\r"));
-    EXPECT_GE(logEntries(f).filter("] Lỗi: ").size(), 1);
+    EXPECT_EQ(QzMessageLog::instance().messages()[0],
+              "Có lỗi trong việc sao lưu dữ liệu\rĐang thực hiện kết xuất báo cáo F02-7H phần II...");
+    EXPECT_EQ(logEntries(f).filter("] Lỗi: ").size(), 1);
     EXPECT_FALSE(QDir(out).exists() && !filesIn(out).isEmpty());
     EXPECT_TRUE(filesIn(u.p->dm->M_Tmp).isEmpty());
 }
@@ -525,17 +360,23 @@ TEST(DataPackage, TwoUsersOnTheServerPackTheirOwnQuarters)
     for (std::thread& t : threads) t.join();
     for (Run& r : runs) {
         EXPECT_TRUE(r.failed.isEmpty()) << r.failed.join(", ").toStdString();
-        if (!u.stoodIn.contains("PF021A1")) continue;
-        // the stand-in names the period's last month in each line
-        const auto row = r.exp.selectOne("SELECT MIN(TEN_CT), MAX(TEN_CT) FROM EF021A1");
+        // each package spent its own quarter: 1.500.000 in February, 700.000 in May
+        const auto row = r.exp.selectOne("SELECT TIEN FROM EF021A1 WHERE MA_BC = 'F021A' AND MA_COT = '18'");
         ASSERT_TRUE(row);
-        EXPECT_TRUE(row->value(0).toString().endsWith(QString::number(r.quarter * 3)));
-        EXPECT_TRUE(row->value(1).toString().endsWith(QString::number(r.quarter * 3)));
+        EXPECT_EQ(row->value(0).toDecimal().toInt64(), r.quarter == 1 ? 1'500'000 : 700'000);
     }
 }
 
-// The fixture year packed for quarter 2 and for the year: each table holds its report's rows for the
-// period, and the trial balance's posting rows balance and carry the journal's debits of the period.
+// The fixture year with data for every step, packed for quarter 2 and for the year: each table whose
+// report has lines holds that report's rows for the period, the trial balance's posting rows balance
+// and carry the journal's debits of the period, and the funds, projects, programme fund and fees
+// carry the figures worked out by hand. All the data added is of quarter 2, so the year's package
+// shows the same figures.
+//   opening 4311 C 2.000.000; 10/04 4211/4311 3.000.000 (appropriation), 15/05 4311/1111 1.200.000
+//   04/05 1111/462121 5.000.000, 20/05 6621/1111 2.000.000 (project)
+//   06/04 1111/461281 4.000.000, 25/05 661281/1111 1.500.000 (programme fund, kind F021H5H1)
+//   10/04 1111/5111 3.000.000 and 05/05 631/1111 1.200.000 (activity HD1); 12/05 5111/3332 800.000
+//   owed to the budget, 28/05 3332/1121 800.000 paid
 TEST(DataPackage, TheTablesHoldTheirReportsRowsForThePeriod)
 {
     Unit u;
@@ -549,6 +390,21 @@ TEST(DataPackage, TheTablesHoldTheirReportsRowsForThePeriod)
     vuk::test::addStatementLine(
         main, {9101, QDate(y, 4, 10), "1111", "5111", 3'000'000, 0, nullptr, nullptr, 1, "06", "HD1"});
     vuk::test::addStatementLine(main, {9102, QDate(y, 5, 5), "631", "1111", 1'200'000, 1, "06", "HD1"});
+    vuk::test::addOpening(main, 90, "4311", 0, 2'000'000);
+    const struct {
+        qint64 id;
+        QDate date;
+        const char *no, *co;
+        qint64 tien;
+    } more[] = {
+        {9103, {y, 4, 10}, "4211", "4311", 3'000'000},  {9104, {y, 5, 15}, "4311", "1111", 1'200'000},
+        {9105, {y, 5, 4}, "1111", "462121", 5'000'000}, {9106, {y, 5, 20}, "6621", "1111", 2'000'000},
+        {9107, {y, 4, 6}, "1111", "461281", 4'000'000}, {9108, {y, 5, 25}, "661281", "1111", 1'500'000},
+        {9109, {y, 5, 12}, "5111", "3332", 800'000},    {9110, {y, 5, 28}, "3332", "1121", 800'000},
+    };
+    for (const auto& m : more)
+        vuk::test::addVoucher(main, m.id, m.date, QStringLiteral("CT%1").arg(m.id), "Thêm",
+                              {{m.no, m.co, m.tien}});
     datapkg::Inputs in;
     in.nhomHdsn = u.p->dm->GetSysvarString("NHOM_HDSN");
     for (int quarter : {2, 0}) {
@@ -610,6 +466,85 @@ TEST(DataPackage, TheTablesHoldTheirReportsRowsForThePeriod)
         const auto b03 = exp.selectOne("SELECT COUNT(*) FROM EB03");
         ASSERT_TRUE(b03);
         EXPECT_GT(b03->value(0).toInt64(), 0);
+
+        // Every table whose report has lines has rows; B07-H part II and F02-4H part I ship none.
+        for (const QString& table : datapkg::packageTables()) {
+            const auto n = exp.selectOne(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+            ASSERT_TRUE(n) << table.toStdString();
+            if (table == "EB07H2" || table == "EF024H1")
+                EXPECT_EQ(n->value(0).toInt64(), 0) << table.toStdString();
+            else
+                EXPECT_GT(n->value(0).toInt64(), 0) << table.toStdString();
+        }
+        auto text = [&](const char* sql) {
+            QStringList rows;
+            fb::Statement st(exp, QString::fromUtf8(sql));
+            st.execute();
+            while (st.fetch()) {
+                QStringList cells;
+                for (int i = 0; i < int(st.columns().size()); ++i) cells << st.value(i).toString();
+                rows << cells.join('|');
+            }
+            return rows.join('\n').toStdString();
+        };
+        // The funds 431: 2.000.000 + 3.000.000 appropriated - 1.200.000 paid.
+        EXPECT_EQ(text("SELECT COALESCE(MA_DT, ''), DU_CO1, PS_NO, PS_CO, LK_NO, LK_CO, DU_CO2, PS_TRICH, "
+                       "PS_THUKHAC, LK_TRICH, LK_THUKHAC FROM EBCQUY"),
+                  "|2000000.0000|1200000.0000|3000000.0000|1200000.0000|3000000.0000|3800000.0000|"
+                  "3000000.0000|0.0000|3000000.0000|0.0000");
+        // The programme fund 461281: received 4.000.000, used 1.500.000, left 2.500.000, as its account.
+        EXPECT_EQ(text("SELECT SUM(COT01), SUM(COT03), SUM(COT04), SUM(COT07), SUM(COT08), SUM(COT11) "
+                       "FROM EF021H"),
+                  "0.0000|4000000.0000|4000000.0000|1500000.0000|1500000.0000|2500000.0000");
+        // The project: received 5.000.000, used 2.000.000, 3.000.000 carried forward.
+        EXPECT_EQ(
+            text("SELECT MA_COT, SUM(SO_PS), SUM(SO_LK) FROM EF022P1 WHERE MA_COT IN ('03', '07', '11') "
+                 "GROUP BY MA_COT ORDER BY MA_COT"),
+            "03|5000000.0000|5000000.0000\n07|2000000.0000|2000000.0000\n11|3000000.0000|3000000.0000");
+        EXPECT_EQ(text("SELECT SUM(COT07), SUM(COT08) FROM EF022P2"), "2000000.0000|2000000.0000");
+        // The fees: collected 3.000.000, owed to the budget 800.000 and paid.
+        EXPECT_EQ(text("SELECT SUM(COT02), SUM(COT04), SUM(COT06) FROM EF0271"),
+                  "3000000.0000|800000.0000|800000.0000");
+        EXPECT_EQ(text("SELECT SUM(COT06) FROM EF0272"), "800000.0000");
+        // PL02: the activity's revenue 3.000.000 and costs 1.200.000.
+        EXPECT_EQ(text("SELECT MA_HD, DT_PS, CP_PS, CL_PS FROM EPL02"),
+                  "HD1|3000000.0000|1200000.0000|1800000.0000");
+        // The funding accounts: the programme fund and the project as received.
+        EXPECT_EQ(text("SELECT TK, DU_CO1, PS_CO, DU_CO2 FROM EBCNGUON WHERE TK IN ('461281', '462121') "
+                       "ORDER BY TK"),
+                  "461281|0.0000|4000000.0000|4000000.0000\n462121|0.0000|5000000.0000|5000000.0000");
+        // Part IV of F02-1A: the rows of the report for the period.
+        const auto a4 = main.selectOne(
+            "SELECT COUNT(*) AS N, SUM(SO_PS) AS S FROM PF021A4(:N, :D1, :D2, 'F021A', '18', '19', NULL, "
+            "NULL, "
+            "NULL, NULL, NULL, NULL, NULL)",
+            dates);
+        const auto e4 =
+            exp.selectOne("SELECT COUNT(*) AS N, SUM(SO_PS) AS S FROM EF021A2 WHERE MA_BC = 'F021A'");
+        ASSERT_TRUE(a4 && e4);
+        EXPECT_GT(e4->value(0).toInt64(), 0);
+        EXPECT_EQ(e4->value(0).toInt64(), a4->value(0).toInt64());
+        EXPECT_EQ(e4->value(1).toDecimal(), a4->value(1).toDecimal());
+        // The period's journal turnover of the lines a condition keeps, and one figure of the package.
+        auto turnover = [&](const char* where) {
+            const auto r = main.selectOne(
+                QStringLiteral("SELECT SUM(D.TIEN) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+                               "WHERE H.NAM = :N AND H.NGAY_HT BETWEEN :D1 AND :D2 AND (%1)")
+                    .arg(QLatin1String(where)),
+                dates);
+            return r ? r->value(0).toDecimal() : num::Decimal();
+        };
+        auto packed = [&](const char* sql) {
+            const auto r = exp.selectOne(QString::fromUtf8(sql));
+            return r ? r->value(0).toDecimal() : num::Decimal();
+        };
+        // F02-4H part II: the spending on 661 and 662; F02-6H: the credits of 461; both uncoded while
+        // groups 27 and 29 have no objects.
+        const num::Decimal spent = turnover("D.TK_NO STARTING WITH '661' OR D.TK_NO STARTING WITH '662'");
+        EXPECT_FALSE(spent.isZero());
+        EXPECT_EQ(packed("SELECT SUM(TIEN) FROM EF024H2"), spent);
+        EXPECT_EQ(text("SELECT COUNT(*), MAX(MA_DT) FROM EF026H"), "1|");
+        EXPECT_EQ(packed("SELECT SUM(PS_CO) FROM EF026H"), turnover("D.TK_CO STARTING WITH '461'"));
     }
 }
 
@@ -622,7 +557,6 @@ TEST(DataPackage, TheStandardDataAloneIsPacked)
     p.dir.copyBuilt("EXP.FDB", "DATA/EXP.FDB");
     const int y = vuk::test::kBookYear;
     p.dm->Cnn.execute("EXECUTE PROCEDURE PNAMMOI(:NAM)", {{"NAM", y}});
-    standInMissing(p.dm->Cnn);
     p.dm->M_Nam = y;
     p.dm->SetPNAM();
     QTemporaryDir dir;

@@ -13,6 +13,7 @@
 #include "reports/framework/BookRun.h"
 #include "reports/framework/FMS.h"
 #include "reports/framework/FTG.h"
+#include "reports/statements/StatementCross.h"
 
 namespace {
 
@@ -27,6 +28,30 @@ const char* kSums021H =
 void hideObject(rpt::Report& rp, const char* name)
 {
     if (rpt::ReportObject* o = rp.findObject(QLatin1String(name))) o->visible = false;
+}
+
+// The kind's settlement reads the year's opening from the fund openings, not from the account
+// openings: when only the latter were typed, the user is told before the report prints a brought-
+// forward figure that disagrees with the trial balance. True to go on.
+bool fundOpeningsAccepted(const QString& tk)
+{
+    if (tk.isEmpty()) return true;
+    const auto row = VukDMDFORM->Cnn.selectOne(
+        QStringLiteral(
+            "SELECT IIF(EXISTS (SELECT 1 FROM DUKP WHERE NAM = :N AND TK STARTING WITH :TK), 1, 0) AS FUND, "
+            "IIF(EXISTS (SELECT 1 FROM CDTK WHERE NAM = :N AND TK STARTING WITH :TK "
+            "AND (COALESCE(DU_NO1, 0) <> 0 OR COALESCE(DU_CO1, 0) <> 0)), 1, 0) AS ACCOUNT FROM "
+            "RDB$DATABASE"),
+        {{"N", int(VukDMDFORM->M_Nam)}, {"TK", tk}});
+    if (!row || row->value("FUND").toInt64() == 1 || row->value("ACCOUNT").toInt64() == 0) return true;
+    return QzMessageBox(
+               mbNo,
+               QStringLiteral("Chưa nhập số dư kinh phí kỳ trước chuyển sang của tài khoản ") + tk +
+                   QLatin1Char('\r') +
+                   QStringLiteral("Báo cáo lấy số dư đầu năm từ \"Số liệu › Cập nhật số dư › Nhập số "
+                                  "dư kinh phí kỳ trước chuyển sang\", không lấy từ số dư tài khoản") +
+                   QLatin1Char('\r') + QStringLiteral("Bạn có muốn in báo cáo không?"),
+               mtConfirmation, {mbYes, mbNo}, QStringLiteral("Chú ý")) == mrYes;
 }
 
 }  // namespace
@@ -57,7 +82,7 @@ bool TF021AFORM::cmdChap_NhanClick()
         ok = runSettlement(
             {&qKetQua}, &qKetQua, [this] { return filterText(); },
             [this] { rp.setDataSource(QStringLiteral("rDS"), rpt::datasetSource(qKetQua)); },
-            QStringLiteral("Chưa khai báo các chỉ tiêu của báo cáo ") + lMA_Bc);
+            statements::noLinesText(lMA_Bc));
     }
     qKetQua.close();
     return ok;
@@ -179,6 +204,7 @@ bool TF021HFORM::cmdChap_NhanClick()
                  QStringLiteral(" WHERE TIEU_MUC IS NOT NULL GROUP BY KHOAN, MUC, TIEU_MUC, NOI_DUNG "
                                 "ORDER BY KHOAN, MUC, TIEU_MUC"));
     if (!TFTG21->CheckNgay()) return false;
+    if (!fundOpeningsAccepted(kind.size() >= 3 ? kind[2].trimmed() : QString())) return false;
     setRunParams(pKetQua);
     pKetQua.setParam(QStringLiteral("PLOAI_DV"), fb::Value(int(VukDMDFORM->M_LOAI_DV)));
     pKetQua.setParam(QStringLiteral("PMA_BC"), fb::Value(lMA_Bc));

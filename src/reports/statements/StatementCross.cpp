@@ -65,10 +65,17 @@ bool activityGroupChecked(TFMS2& f)
     return true;
 }
 
+QString noLinesText(const QString& maBc)
+{
+    return QStringLiteral("Chưa khai báo các chỉ tiêu của báo cáo ") + maBc + QLatin1Char('\r') +
+           QStringLiteral(
+               "bạn vào chức năng \"Mã hiệu › Danh mục công thức tính báo cáo\" để khai báo "
+               "các chỉ tiêu");
+}
+
 void noLinesDeclared(const QString& maBc)
 {
-    QzMessageBox(mbOK, QStringLiteral("Chưa khai báo các chỉ tiêu của báo cáo ") + maBc, mtWarning, {mbOK},
-                 QStringLiteral("Chú ý"));
+    QzMessageBox(mbOK, noLinesText(maBc), mtWarning, {mbOK}, QStringLiteral("Chú ý"));
 }
 
 void noData()

@@ -28,7 +28,9 @@ void columnsOf(const ds::Dataset& q, const QString& codeField, const QString& ti
 // a mismatch (or a parameter naming no group) shows the message and returns false.
 bool activityGroupChecked(TFMS2& f);
 
-// No line declared for the report code: "Chưa khai báo các chỉ tiêu của báo cáo " + code.
+// No line declared for the report code: "Chưa khai báo các chỉ tiêu của báo cáo " + code, and where
+// a unit declares them (the regime publishes no lines for some reports, so they ship without any).
+QString noLinesText(const QString& maBc);
 void noLinesDeclared(const QString& maBc);
 // No amount at all: "Không có số liệu cho báo cáo".
 void noData();

@@ -43,7 +43,9 @@ TEST_F(B07H2, ShippedWithoutLinesItSaysSo)
 {
     auto f = form(2);
     EXPECT_FALSE(f->cmdChap_NhanClick());
-    EXPECT_EQ(messages(), QStringList{"Chưa khai báo các chỉ tiêu của báo cáo B07H2"});
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8(
+                              "Chưa khai báo các chỉ tiêu của báo cáo B07H2\rbạn vào chức năng \"Mã "
+                              "hiệu › Danh mục công thức tính báo cáo\" để khai báo các chỉ tiêu")});
     EXPECT_TRUE(shown.empty());
 }
 

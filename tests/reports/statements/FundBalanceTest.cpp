@@ -55,8 +55,9 @@ TEST_F(FundBalances, CarriesTheYearsLineByTheGroupsAsked)
     } cases[] = {
         // F021A 22 = [13] + [15] - [19] - [21] = 11.700.000 + 8.000.000 - 1.500.000 - 2.700.000
         {false, false, false, false, false, "////=15500000"},
-        // the account of the kind; 461211 keeps no first detail
-        {true, true, false, false, false, "N0081////=15500000"},
+        // the fund the line is the balance of, not the kind's estimate account; 461211 keeps no first
+        // detail
+        {true, true, false, false, false, "461211////=15500000"},
         // by funding source: 7.700.000 + 8.000.000 - 1.500.000 - 2.000.000, and 4.000.000 - 700.000
         {false, false, true, false, false, "///12/=12200000 ///13/=3300000"},
         // by item and chapter-type-item: the two debits of 461211 carry the code

@@ -215,6 +215,29 @@ protected:
     }
     // One amount from a query, as text.
     std::string one(const QString& sql, const fb::Params& p) { return selectRows(dm->Cnn, sql, p); }
+    // The balance engine's columns cols for account tk over quarter 2.
+    std::string engine(const char* tk, const char* cols)
+    {
+        return one(QStringLiteral("SELECT %1 FROM PSODUTK(:NAM, :D1, :D2, :TK, NULL, NULL, NULL, NULL, NULL, "
+                                  "NULL, NULL, NULL, NULL, NULL)")
+                       .arg(QLatin1String(cols)),
+                   quarter(2).set("TK", QString::fromLatin1(tk)));
+    }
+    // The sums of F02-1H's work table for the funding kind over quarter 2, filled and read in one
+    // transaction.
+    std::string f021hSums(const char* kind, const char* sums)
+    {
+        fb::Connection& db = dm->Cnn;
+        db.startTransaction();
+        db.selectOne(
+            "SELECT RCOUNT FROM PF021H(:NAM, :D1, :D2, 2, :BC, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+            "NULL, NULL, NULL, NULL, NULL)",
+            quarter(2).set("BC", QString::fromLatin1(kind)));
+        const std::string got =
+            selectRows(db, QStringLiteral("SELECT %1 FROM TMPSOTDNGUONKPT").arg(QLatin1String(sums)));
+        db.commit();
+        return got;
+    }
 
     // A settlement form as the dispatcher opens it, for a quarter.
     template <class Form>

@@ -48,7 +48,7 @@ TEST_F(Settlement, F021AOfQuarterTwoByHand)
     EXPECT_EQ(reportLines("F021A", 2),
               lines({"01|10000000.0000",  "02|125500000.0000", "03|135500000.0000", "04|5800000.5000",
                      "05|20800000.5000",  "06|1500000.0000",   "07|1500000.0000",   "08|1000000.0000",
-                     "09|115199999.5000", "10|13000000.5000",  "11|6300000.0000",   "12|13000000.0000",
+                     "09|115199999.5000", "10|14000000.5000",  "11|6800000.0000",   "12|13000000.0000",
                      "13|6000000.0000",   "14|7200000.0000",   "15|17200000.0000",  "16|20200000.0000",
                      "17|23200000.0000",  "18|3700000.0000",   "19|6700000.0000",   "20|800000.0000",
                      "21|800000.0000",    "22|15700000.0000"}));
@@ -62,13 +62,6 @@ TEST_F(Settlement, F021AOfQuarterTwoByHand)
 
 TEST_F(Settlement, ReportsTieToTheBalanceEngineAndToEachOther)
 {
-    auto engine = [&](const char* tk, const char* cols) {
-        return one(
-            QStringLiteral("SELECT %1 FROM PSODUTK(:NAM, :D1, :D2, :TK, NULL, NULL, NULL, NULL, NULL, NULL, "
-                           "NULL, NULL, NULL, NULL)")
-                .arg(QLatin1String(cols)),
-            quarter(2).set("TK", QString::fromLatin1(tk)));
-    };
     // Used = the spending's debit turnover; received = the fund's credits of the period.
     EXPECT_EQ(engine("661211", "PS_NO, LK_NO"), "3700000.0000|6700000.0000");
     EXPECT_EQ(engine("461211", "PS_CO"), "7200000.0000");
@@ -86,15 +79,9 @@ TEST_F(Settlement, ReportsTieToTheBalanceEngineAndToEachOther)
         "NULL, NULL)",
         quarter(2));
     EXPECT_EQ(selectRows(db, "SELECT SUM(COT02), SUM(COT10) FROM TMPS41P2"), "20800000.5000|1500000.0000");
-    db.selectOne(
-        "SELECT RCOUNT FROM PF021H(:NAM, :D1, :D2, 2, 'F021HA', NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-        "NULL, NULL, NULL, NULL, NULL)",
-        quarter(2));
-    EXPECT_EQ(
-        selectRows(db,
-                   "SELECT SUM(COT08), SUM(COT07), SUM(COT01 + COT03 - COT07 - COT09) FROM TMPSOTDNGUONKPT"),
-        "3700000.0000|6700000.0000|15700000.0000");
     db.commit();
+    EXPECT_EQ(f021hSums("F021HA", "SUM(COT08), SUM(COT07), SUM(COT01 + COT03 - COT07 - COT09)"),
+              "3700000.0000|6700000.0000|15700000.0000");
     EXPECT_EQ(
         one("SELECT FIRST 1 TONG_PS, TONG_LK FROM PF021A4(:NAM, :D1, :D2, 'F021A', '18', '19', NULL, NULL, "
             "NULL, NULL, NULL, NULL, NULL)",
@@ -208,7 +195,7 @@ TEST_F(Settlement, LineEvaluatorRefusesWhatItCannotEvaluate)
                               {"01", "PSC:461", nullptr, nullptr, nullptr}}),
                  fb::Error);
     // A report without lines gives no rows at all.
-    EXPECT_EQ(reportLines("BHXH", 2), "");
+    EXPECT_EQ(reportLines("B07H1", 2), "");
 }
 
 TEST_F(Settlement, F021AFormPrintsTheLinesWithItsHeading)
@@ -231,10 +218,12 @@ TEST_F(Settlement, F021AFormPrintsTheLinesWithItsHeading)
     EXPECT_TRUE(texts.contains("116.000.000")) << texts.join(" | ").toStdString();
     EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
 
-    // A report without declared lines says so and shows nothing.
-    f->lMA_Bc = "BHXH";
+    // A report without declared lines says so, and where they are declared, and shows nothing.
+    f->lMA_Bc = "B07H1";
     EXPECT_FALSE(f->cmdChap_NhanClick());
-    EXPECT_EQ(messages(), QStringList{"Chưa khai báo các chỉ tiêu của báo cáo BHXH"});
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8(
+                              "Chưa khai báo các chỉ tiêu của báo cáo B07H1\rbạn vào chức năng \"Mã "
+                              "hiệu › Danh mục công thức tính báo cáo\" để khai báo các chỉ tiêu")});
     EXPECT_EQ(shown.size(), 1u);
 }
 
@@ -343,6 +332,47 @@ TEST_F(Settlement, F021HFormTakesItsKindFromTheListAndNestsThreeLevels)
     EXPECT_EQ(rowsOf(f->qSoDu, {"KHOAN", "MUC", "TIEU_MUC", "COT08"}),
               lines({"071|6000|6001|1200000.0000", "071|6100|6101|2500000.0000", "072|6200|6201|0.0000"}));
     ASSERT_EQ(shown.size(), 1u);
+    f->hide();
+}
+
+// Only the account openings typed: F02-1H, which reads the fund openings, says so before it prints
+// and goes on only when the user accepts; with the fund openings typed it asks nothing.
+TEST_F(Settlement, F021HWarnsWhenOnlyTheAccountOpeningsOfItsFundWereTyped)
+{
+    dm->qDmMauBc.close();
+    dm->qDmMauBc.setParam("PLOAI_BC", 4);
+    dm->qDmMauBc.setParam("PLOAI_DV", 2);
+    dm->qDmMauBc.open();
+    dm->Cnn.execute("DELETE FROM DUKP WHERE NAM = :NAM", {{"NAM", kBookYear}});
+    auto f = form<TF021HFORM>(20020, "F021H.FR3", {}, 2);
+    f->show();
+    auto& log = QzMessageLog::instance();
+    const QString warning = QString::fromUtf8(
+        "Chưa nhập số dư kinh phí kỳ trước chuyển sang của tài khoản 461211\rBáo cáo lấy số dư đầu năm "
+        "từ \"Số liệu › Cập nhật số dư › Nhập số dư kinh phí kỳ trước chuyển sang\", không lấy từ số dư "
+        "tài khoản\rBạn có muốn in báo cáo không?");
+    for (int answer : {mrNo, mrYes}) {
+        SCOPED_TRACE(answer);
+        log.clear();
+        shown.clear();
+        log.answers.push_back(answer);
+        EXPECT_EQ(f->cmdChap_NhanClick(), answer == mrYes);
+        ASSERT_EQ(log.calls.size(), 1u);
+        EXPECT_EQ(log.calls[0].msg, warning);
+        EXPECT_EQ(log.calls[0].defaultResult, mrNo);
+        EXPECT_EQ(shown.size(), answer == mrYes ? 1u : 0u);
+    }
+    // Accepted: nothing brought forward, as the fund openings say.
+    EXPECT_EQ(rowsOf(f->qTongLK, {"KHOAN", "COT01"}), lines({"071|0.0000"}));
+
+    // The fund openings typed: no question.
+    dm->Cnn.execute(
+        "INSERT INTO DUKP (ID, NAM, THANG, TK, MA_CLK, NHOM_SO3, MA_SO3, DU_NO1, DU_CO1) "
+        "VALUES (210, :NAM, 1, '461211', :CLK, '11', '6001', 0, 5000000)",
+        {{"NAM", kBookYear}, {"CLK", kKhoanA}});
+    log.clear();
+    ASSERT_TRUE(f->cmdChap_NhanClick()) << messages().join("\n").toStdString();
+    EXPECT_TRUE(log.calls.empty());
     f->hide();
 }
 
