@@ -51,6 +51,18 @@ struct Program {
     }
 };
 
+void expectEndsWithinTwoSecondsOfSigterm(Program& p)
+{
+    ASSERT_EQ(p.process.state(), QProcess::Running);
+    QElapsedTimer t;
+    t.start();
+    ::kill(static_cast<pid_t>(p.process.processId()), SIGTERM);
+    ASSERT_TRUE(p.process.waitForFinished(2000)) << "still running after SIGTERM";
+    EXPECT_LT(t.elapsed(), 2000);
+    // ended by the program itself, not by the signal's default action
+    EXPECT_EQ(p.process.exitStatus(), QProcess::NormalExit);
+}
+
 TEST(StartStop, MissingYearDatabaseEndsWithItsMessage)
 {
     Program p;
@@ -69,14 +81,7 @@ TEST(StartStop, TerminationSignalEndsTheRunningProgramWithinTwoSeconds)
     p.start();
     // running: both databases open, the login waiting for the user
     ASSERT_TRUE(QTest::qWaitFor([&] { return p.holds(p.dir.namDb()) && p.holds(p.dir.mainDb()); }, 60000));
-    ASSERT_EQ(p.process.state(), QProcess::Running);
-    QElapsedTimer t;
-    t.start();
-    ::kill(static_cast<pid_t>(p.process.processId()), SIGTERM);
-    ASSERT_TRUE(p.process.waitForFinished(2000)) << "still running after SIGTERM";
-    EXPECT_LT(t.elapsed(), 2000);
-    // ended by the program itself, not by the signal's default action
-    EXPECT_EQ(p.process.exitStatus(), QProcess::NormalExit);
+    expectEndsWithinTwoSecondsOfSigterm(p);
 }
 
 TEST(StartStop, TerminationSignalEndsTheProgramWhileAStartFailureIsShown)
@@ -93,13 +98,7 @@ TEST(StartStop, TerminationSignalEndsTheProgramWhileAStartFailureIsShown)
         },
         60000))
         << err.toStdString();
-    ASSERT_EQ(p.process.state(), QProcess::Running);
-    QElapsedTimer t;
-    t.start();
-    ::kill(static_cast<pid_t>(p.process.processId()), SIGTERM);
-    ASSERT_TRUE(p.process.waitForFinished(2000)) << "still running after SIGTERM";
-    EXPECT_LT(t.elapsed(), 2000);
-    EXPECT_EQ(p.process.exitStatus(), QProcess::NormalExit);
+    expectEndsWithinTwoSecondsOfSigterm(p);
 }
 
 }  // namespace
