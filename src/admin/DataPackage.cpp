@@ -1,6 +1,5 @@
 #include "admin/DataPackage.h"
 
-#include <QRegularExpression>
 #include <map>
 #include <memory>
 #include <vector>
