@@ -304,10 +304,9 @@ bool TChepDLForm::DoSaoLuu()
     }
 
     // The run's own folder: two runs (or two users on one machine) never share a file.
-    run_ = std::make_unique<QTemporaryDir>(
-        (dm_.M_Tmp.isEmpty() ? QDir::tempPath() + u'/' : AddBackslash(dm_.M_Tmp)) +
-        QStringLiteral("vukpkg-XXXXXX"));
-    if (!run_->isValid()) return fail(kFailed);
+    const QString tempRoot = dm_.M_Tmp.isEmpty() ? QDir::tempPath() + u'/' : AddBackslash(dm_.M_Tmp);
+    run_ = std::make_unique<QTemporaryDir>(tempRoot + QStringLiteral("vukpkg-XXXXXX"));
+    if (!run_->isValid()) return failWith(QStringLiteral("Không tạo được thư mục tạm trong ") + tempRoot);
     const QString copy = run_->filePath(datapkg::copyName(p));
     if (!QFile::copy(shipped, copy)) return failWith(QStringLiteral("Không ghi được file ") + copy);
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
