@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <cstdio>
 
 #include "admin/BackupCDForm.h"
@@ -41,15 +42,35 @@ void showError(const QString& text)
     QzMessageBox(mbOK, text, mtError, {mbOK}, kCaption);
 }
 
-// Copies source into an open file, failing on any short write (a full disk).
-bool copyInto(const QString& source, QFile& out)
+// Copies source into an open file, failing on any short write (a full disk); *err is then the
+// system's reason (0 when it gave none).
+bool copyInto(const QString& source, QFile& out, int* err)
 {
+    *err = 0;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) return false;
     QByteArray buf;
-    while (!(buf = in.read(1 << 20)).isEmpty())
-        if (out.write(buf) != buf.size()) return false;
-    return out.flush() && in.error() == QFile::NoError;
+    while (!(buf = in.read(1 << 20)).isEmpty()) {
+        errno = 0;
+        if (out.write(buf) != buf.size()) {
+            *err = errno;
+            return false;
+        }
+    }
+    errno = 0;
+    if (!out.flush()) {
+        *err = errno;
+        return false;
+    }
+    return in.error() == QFile::NoError;
+}
+
+QString notWritten(const QString& file, int err)
+{
+    QString text = QStringLiteral("Không ghi được file ") + file;
+    if (err == ENOSPC || err == EDQUOT || err == EFBIG)
+        text += QStringLiteral(": ổ đĩa không còn đủ chỗ trống");
+    return text;
 }
 
 // The file reads back whole: the size of its source and every entry's CRC.
@@ -224,6 +245,12 @@ void TChepDLForm::btChapNhanClick()
     DoSaoLuu();
 }
 
+bool TChepDLForm::failWith(const QString& cause)
+{
+    AddLog(QStringLiteral("Lỗi"), cause);
+    return fail(kFailed + u'\r' + cause);
+}
+
 bool TChepDLForm::fail(const QString& message)
 {
     CnnExp.close();
@@ -239,6 +266,14 @@ bool TChepDLForm::DoSaoLuu()
     const datapkg::Period p = period();
 
     const QString unit = dm_.GetSysvarString(QStringLiteral("MSDVSDNS2")).trimmed();
+    if (const QStringList faults = datapkg::unitCodeFaults(unit); !faults.isEmpty()) {
+        showError(QStringLiteral("Mã đơn vị \"") + unit +
+                  QStringLiteral("\" có ký tự không dùng được trong tên file: ") +
+                  faults.join(QStringLiteral(", ")) + u'\r' + QStringLiteral("bạn vào chức năng ") + u'"' +
+                  QStringLiteral("Hệ thống\\Các tham số hệ thống") + u'"' +
+                  QStringLiteral(" để sửa mã đơn vị"));
+        return false;
+    }
     if (!datapkg::validUnitCode(unit)) {
         showError(QStringLiteral("Chưa khai báo mã đơn vị") + u'\r' + QStringLiteral("bạn vào chức năng ") +
                   u'"' + QStringLiteral("Hệ thống\\Các tham số hệ thống") + u'"' +
@@ -269,12 +304,11 @@ bool TChepDLForm::DoSaoLuu()
     }
 
     // The run's own folder: two runs (or two users on one machine) never share a file.
-    run_ = std::make_unique<QTemporaryDir>(
-        (dm_.M_Tmp.isEmpty() ? QDir::tempPath() + u'/' : AddBackslash(dm_.M_Tmp)) +
-        QStringLiteral("vukpkg-XXXXXX"));
-    if (!run_->isValid()) return fail(kFailed);
+    const QString tempRoot = dm_.M_Tmp.isEmpty() ? QDir::tempPath() + u'/' : AddBackslash(dm_.M_Tmp);
+    run_ = std::make_unique<QTemporaryDir>(tempRoot + QStringLiteral("vukpkg-XXXXXX"));
+    if (!run_->isValid()) return failWith(QStringLiteral("Không tạo được thư mục tạm trong ") + tempRoot);
     const QString copy = run_->filePath(datapkg::copyName(p));
-    if (!QFile::copy(shipped, copy)) return fail(kFailed);
+    if (!QFile::copy(shipped, copy)) return failWith(QStringLiteral("Không ghi được file ") + copy);
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
 
     // The package copy is this process's own file: always the embedded engine, in server mode too.
@@ -302,8 +336,7 @@ bool TChepDLForm::DoSaoLuu()
         dm_.Cnn.setOnError(hook);
         CnnExp.close();
     } catch (const fb::Error& e) {
-        AddLog(QStringLiteral("Lỗi"), e.message());
-        return fail(kFailed);
+        return failWith(connectionErrorText(e));
     }
     if (!failed.isEmpty()) return fail(kFailed + u'\r' + failed.join(u'\r'));
 
@@ -312,22 +345,19 @@ bool TChepDLForm::DoSaoLuu()
     try {
         archive::Zip::write(archive, {{datapkg::copyName(p), copy}});
     } catch (const archive::Error& e) {
-        AddLog(QStringLiteral("Lỗi"), e.message());
-        return fail(kFailed);
+        return failWith(e.message());
     }
     AddLog(QStringLiteral("Đang thực hiện sao lưu dữ liệu..."), QString());
-    if (!dm_.Backup(run_->path(), true) || !QFileInfo(run_->filePath(kBackup)).isFile()) {
-        if (!dm_.adminError.isEmpty()) AddLog(QStringLiteral("Lỗi"), dm_.adminError);
-        return fail(kFailed);
-    }
+    if (!dm_.Backup(run_->path(), true) || !QFileInfo(run_->filePath(kBackup)).isFile())
+        return dm_.adminError.isEmpty() ? fail(kFailed) : failWith(dm_.adminError);
     const QStringList files{archive, run_->filePath(kBackup)};
 
     if (BRType == 1) {
         AddLog(QStringLiteral("Đang thực hiện copy file..."), QString());
         if (beforeDelivery) beforeDelivery();
-        const bool delivered = deliverToFolder(folder, files);
+        const QString undelivered = deliverToFolder(folder, files);
         if (afterDelivery) afterDelivery();
-        if (!delivered) return fail(kFailed);
+        if (!undelivered.isEmpty()) return failWith(undelivered);
         AddLog(QStringLiteral("Đã thực hiện xong!"), QString());
         run_.reset();
         return true;
@@ -353,7 +383,7 @@ bool TChepDLForm::DoSaoLuu()
     return true;
 }
 
-bool TChepDLForm::deliverToFolder(const QString& folder, const QStringList& files)
+QString TChepDLForm::deliverToFolder(const QString& folder, const QStringList& files)
 {
     // Every file is written beside its target under a temporary name and read back; only when all
     // of them are whole do they replace the older ones, so a full disk leaves the older package.
@@ -361,17 +391,12 @@ bool TChepDLForm::deliverToFolder(const QString& folder, const QStringList& file
     for (const QString& f : files) {
         auto part = std::make_unique<QTemporaryFile>(
             QDir(folder).filePath(QFileInfo(f).fileName() + QStringLiteral(".XXXXXX")));
-        if (!part->open() || !copyInto(f, *part)) {
-            AddLog(QStringLiteral("Lỗi"),
-                   QStringLiteral("Không ghi được file ") + QDir(folder).filePath(QFileInfo(f).fileName()));
-            return false;
-        }
+        const QString target = QDir(folder).filePath(QFileInfo(f).fileName());
+        int err = 0;
+        if (!part->open()) return notWritten(target, errno);
+        if (!copyInto(f, *part, &err)) return notWritten(target, err);
         part->close();
-        if (!readsBack(part->fileName(), f)) {
-            AddLog(QStringLiteral("Lỗi"),
-                   QStringLiteral("File ghi ra bị lỗi: ") + QDir(folder).filePath(QFileInfo(f).fileName()));
-            return false;
-        }
+        if (!readsBack(part->fileName(), f)) return QStringLiteral("File ghi ra bị lỗi: ") + target;
         parts.push_back(std::move(part));
     }
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -379,12 +404,10 @@ bool TChepDLForm::deliverToFolder(const QString& folder, const QStringList& file
         // rename(2) replaces the older file in one step
         if (std::rename(QFile::encodeName(parts[i]->fileName()).constData(),
                         QFile::encodeName(target).constData()) != 0)
-            return false;
+            return notWritten(target, errno);
         parts[i]->setAutoRemove(false);
-        if (!readsBack(target, files[static_cast<int>(i)])) {
-            AddLog(QStringLiteral("Lỗi"), QStringLiteral("File ghi ra bị lỗi: ") + target);
-            return false;
-        }
+        if (!readsBack(target, files[static_cast<int>(i)]))
+            return QStringLiteral("File ghi ra bị lỗi: ") + target;
     }
-    return true;
+    return {};
 }

@@ -79,7 +79,10 @@ protected:
 
 private:
     bool fail(const QString& message);
-    bool deliverToFolder(const QString& folder, const QStringList& files);
+    // The cause logged and shown under "Có lỗi trong việc sao lưu dữ liệu"; false.
+    bool failWith(const QString& cause);
+    // Empty once every file is there and read back, else why not.
+    QString deliverToFolder(const QString& folder, const QStringList& files);
     void onProgress(double percent);
     QString driveName() const;
 

@@ -1,6 +1,5 @@
 #include "admin/DataPackage.h"
 
-#include <QRegularExpression>
 #include <map>
 #include <memory>
 #include <vector>
@@ -36,8 +35,29 @@ QString archiveName(const QString& unitCode, const Period& p)
 
 bool validUnitCode(const QString& code)
 {
-    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9._-]+$"));
-    return allowed.match(code).hasMatch() && !code.contains(QStringLiteral(".."));
+    return !code.isEmpty() && unitCodeFaults(code).isEmpty();
+}
+
+QStringList unitCodeFaults(const QString& code)
+{
+    QStringList out;
+    auto add = [&out](const QString& what) {
+        if (!out.contains(what)) out << what;
+    };
+    for (const QChar c : code) {
+        const char16_t u = c.unicode();
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '.' ||
+            u == '_' || u == '-')
+            continue;
+        if (u == ' ')
+            add(QStringLiteral("dấu cách"));
+        else if (c.isSpace() || !c.isPrint())
+            add(QStringLiteral("ký tự điều khiển"));
+        else
+            add(u'"' + QString(c) + u'"');
+    }
+    if (code.contains(QStringLiteral(".."))) add(QStringLiteral("\"..\""));
+    return out;
 }
 
 const QStringList& packageTables()

@@ -32,6 +32,9 @@ QString archiveName(const QString& unitCode, const Period& p);
 
 // The unit code becomes a file name: letters, digits, "-", "_" and "." only, not empty, no "..".
 bool validUnitCode(const QString& code);
+// What in a unit code a file name cannot carry, each once in the order met, as a user reads it:
+// "/", "ã", "dấu cách", "ký tự điều khiển", "\"..\""; empty for a valid (or an empty) code.
+QStringList unitCodeFaults(const QString& code);
 
 // The tables of the export database the steps fill, the one list an INSERT may name.
 const QStringList& packageTables();

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QMetaObject>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -41,10 +43,14 @@ void applyFormatSettings()
     QLocale::setDefault(vn);
 }
 
-// SIGTERM and SIGINT end the program: the handler only writes to a pipe, a watcher thread does the
-// rest. Installed again once the database library is loaded, since it sets handlers of its own that
-// would otherwise swallow the signal.
+// SIGTERM and SIGINT end the program at any moment, from the first line on: the handler only writes
+// to a pipe, a watcher thread does the rest. Installed again once the database library is loaded,
+// since it sets handlers of its own.
 int signalPipe[2] = {-1, -1};
+// What the window's thread rolls back before the process ends; set while the data module lives.
+std::atomic<TVukDMDFORM*> runningDm{nullptr};
+// Where that rollback is queued; set while the application object lives.
+std::atomic<QCoreApplication*> runningApp{nullptr};
 
 void onStopSignal(int)
 {
@@ -71,6 +77,34 @@ void rollbackQuietly(fb::Connection& c)
     }
 }
 
+// The signal is watched off the window's thread, which may be busy in a long run or waiting in a
+// message box (a start-up failure among them): the running statement is cancelled there and nothing
+// commits any more; the window's thread then rolls the open work back and the process ends at once
+// rather than through the windows' close handlers (questions, the backup on exit) or the engine's
+// slow detach. Committed work is on disc already; the engine discards anything else of a dead
+// attachment when the database is next opened, so should the window's thread not come back in time
+// the watcher ends the process.
+void watchStopSignal()
+{
+    pollfd p{signalPipe[0], POLLIN, 0};
+    while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+    }
+    fb::requestStop();
+    if (QCoreApplication* application = runningApp.load())
+        QMetaObject::invokeMethod(
+            application,
+            [] {
+                if (TVukDMDFORM* dm = runningDm.load())
+                    for (fb::Connection* c : {&dm->Cnn, &dm->CnnNam, &dm->bkcnn}) rollbackQuietly(*c);
+                std::fflush(nullptr);
+                std::_Exit(0);
+            },
+            Qt::QueuedConnection);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
 void showStartFailure(std::exception_ptr error)
 {
     QString text;
@@ -95,32 +129,13 @@ int runWith(app::VukApplication& application)
     // before the database is touched.
     app::TMainForm mainForm;
     TVukDMDFORM dm;
+    runningDm = &dm;
+    struct Forget {
+        ~Forget() { runningDm = nullptr; }
+    } forget;
     installAdminHooks(dm, &mainForm);
     if (!dm.DataModuleCreate()) return 1;
     installStopHandlers();
-    // The signal is watched off the window's thread, which may be busy in a long run: the running
-    // statement is cancelled there and nothing commits any more; the window's thread then rolls the
-    // open work back and the process ends at once rather than through the windows' close handlers
-    // (questions, the backup on exit) or the engine's slow detach. Committed work is on disc
-    // already; the engine discards anything else of a dead attachment when the database is next
-    // opened, so should the window's thread not come back in time the watcher ends the process.
-    std::thread([&application, &dm] {
-        pollfd p{signalPipe[0], POLLIN, 0};
-        while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
-        }
-        fb::requestStop();
-        QMetaObject::invokeMethod(
-            &application,
-            [&dm] {
-                for (fb::Connection* c : {&dm.Cnn, &dm.CnnNam, &dm.bkcnn}) rollbackQuietly(*c);
-                std::fflush(nullptr);
-                std::_Exit(0);
-            },
-            Qt::QueuedConnection);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        std::fflush(nullptr);
-        std::_Exit(0);
-    }).detach();
     // The report preview asks and warns through the program's own message box.
     rpt::PreviewDialog::setMessageHandler([](QWidget*, const QString& m) {
         QzMessageBox(mbOK, m, mtWarning, {mbOK}, QStringLiteral("Chú ý"));
@@ -147,13 +162,20 @@ int runWith(app::VukApplication& application)
 
 int runProgram(int argc, char** argv)
 {
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        installStopHandlers();
+        std::thread(watchStopSignal).detach();
+    }
     // Files the program creates (working databases, restored years, exports) are the user's alone,
     // and the installation's passwords go to no process it starts.
     ::umask(077);
     InstallSettings::takeSecretsFromEnvironment();
     applyFormatSettings();
-    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) installStopHandlers();
     app::VukApplication application(argc, argv);
+    runningApp = &application;
+    struct Forget {
+        ~Forget() { runningApp = nullptr; }
+    } forget;
     // Whatever fails while starting ends with its message and a normal exit, never in terminate.
     try {
         return runWith(application);

@@ -200,7 +200,11 @@ int QzMessageBox(MsgDlgBtn DefaultButton, const QString& Msg, MsgDlgType DlgType
         if (qEnvironmentVariableIsSet("VUK_MSGBOX_LOG"))
             std::fprintf(stderr, "%s\n", Msg.toUtf8().constData());
     } else {
-        // Shown to a user: nothing to record.
+        // Shown to a user: nothing to record; an unattended run still tells what it shows.
+        if (qEnvironmentVariableIsSet("VUK_MSGBOX_LOG")) {
+            std::fprintf(stderr, "%s\n", Msg.toUtf8().constData());
+            std::fflush(stderr);
+        }
         QDialog* dlg = ShowQzMessageDialog(DefaultButton, Msg, DlgType, ButtonSet, Caption);
         const int result = dlg->exec();
         delete dlg;

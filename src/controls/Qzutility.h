@@ -137,7 +137,8 @@ QDialog* ShowQzMessageDialog(MsgDlgBtn DefaultButton, const QString& Msg, MsgDlg
 // Every box that is not shown to a user is recorded in calls. While answers is not empty, the box takes its
 // answer from the front of the queue. With an empty queue the box is shown, except on the "offscreen"
 // platform (the tests' platform) or with the environment variable VUK_MSGBOX_AUTO=1, where it answers with
-// its default button at once.
+// its default button at once. With the environment variable VUK_MSGBOX_LOG set, every box answered so or
+// shown also writes its text to stderr.
 struct QzMessageCall {
     QString caption;
     QString msg;           // as the caller passed it

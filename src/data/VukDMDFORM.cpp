@@ -451,8 +451,34 @@ void setDuplicateKeyText(const QString& index, std::function<QString(const QStri
 
 bool isReferenceError(const fb::Error& error)
 {
+    // a foreign key whose master is missing is a code typed wrong, not a row in the way
+    if (error.hasCode(335544838)) return false;  // isc_foreign_key_target_doesnt_exist
     return error.iscCode() == 335544466 || error.iscCode() == 335544530;
 }
+
+namespace {
+// What a user did wrong, for the refusals typing can cause; empty for the others.
+QString typedRefusalText(const fb::Error& error)
+{
+    if (error.hasCode(335544838))  // isc_foreign_key_target_doesnt_exist
+        return QStringLiteral("Mã vừa nhập chưa có trong danh mục");
+    switch (error.iscCode()) {
+        case 335544558:  // isc_check_constraint
+            return QStringLiteral("Số liệu vừa nhập không hợp lệ: giá trị này không được phép");
+        case 335544347:  // isc_not_valid: a domain or NOT NULL check
+            return QStringLiteral("Số liệu vừa nhập không hợp lệ hoặc còn ô bắt buộc chưa nhập");
+        case 335544349:  // isc_no_dup
+            return QStringLiteral("Số liệu vừa nhập trùng với một dòng đã có");
+        case 335544336:  // isc_deadlock, an update conflict among them
+        case 335544345:  // isc_lock_conflict
+        case 335544451:  // isc_update_conflict
+        case 335544510:  // isc_lock_timeout
+            return QStringLiteral("Số liệu này đang được người khác sửa, hãy thử lại sau");
+        default:
+            return {};
+    }
+}
+}  // namespace
 
 QString connectionErrorText(const fb::Error& error)
 {
@@ -461,7 +487,11 @@ QString connectionErrorText(const fb::Error& error)
         if (const QString dup = duplicateKeyText(error); !dup.isEmpty()) return dup;
     if (isReferenceError(error)) return QStringLiteral("Không thể xóa được");
     if (error.iscCode() == 335544665) return QStringLiteral("Mã đã có");
-    return QStringLiteral("Lỗi:") + QString::number(error.iscCode()) + error.message();
+    // the code and the engine's text each on a line of their own, after what the user can act on
+    const QString engine =
+        QStringLiteral("Lỗi:") + QString::number(error.iscCode()) + u'\r' + error.message();
+    const QString why = typedRefusalText(error);
+    return why.isEmpty() ? engine : why + u'\r' + engine;
 }
 
 void TVukDMDFORM::CnnError(const fb::Error& error)

@@ -132,9 +132,12 @@ private:
 
 // The text a database error shows, the one table of them: an exception raised by our own stored
 // procedures its Vietnamese text alone; a foreign key in the way "Không thể xóa được"; a duplicate
-// key "Mã đã có"; anything else "Lỗi:" with the code and the engine's text.
+// key "Mã đã có"; anything else "Lỗi:" with the code, and the engine's text on the next line, after a
+// Vietnamese sentence on a line of its own for what typing can cause (a check or NOT NULL refused, a
+// code missing from its catalogue, a duplicate, a row another user holds).
 QString connectionErrorText(const fb::Error& error);
-// A foreign key in the way: the errors connectionErrorText shows as "Không thể xóa được".
+// A foreign key in the way (a master still used): the errors connectionErrorText shows as "Không
+// thể xóa được".
 bool isReferenceError(const fb::Error& error);
 // A duplicate in one of the given unique indices shows the text made from the key value the engine
 // names (the index's expression as text) instead of "Mã đã có"; for a row whose identity is several

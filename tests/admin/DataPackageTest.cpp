@@ -123,6 +123,20 @@ TEST(DataPackage, PeriodsGiveTheirDatesAndNames)
     for (const char* ok : {"DV1", "1052437", "a-b_c.d"}) EXPECT_TRUE(datapkg::validUnitCode(ok)) << ok;
     for (const char* bad : {"", "../x", "a/b", "a\\b", "..", "a b", "x\ty", "mã"})
         EXPECT_FALSE(datapkg::validUnitCode(QString::fromUtf8(bad))) << bad;
+    // what a file name cannot carry, each once, in the order met
+    const struct {
+        const char* code;
+        QStringList faults;
+    } faults[] = {
+        {"DV1", {}},
+        {"", {}},  // not declared: a message of its own
+        {"../x/y", {"\"/\"", "\"..\""}},
+        {"a\\b", {"\"\\\""}},
+        {"Đơn vị 1", {"\"Đ\"", "\"ơ\"", "dấu cách", "\"ị\""}},
+        {"x\ty", {"ký tự điều khiển"}},
+    };
+    for (const auto& c : faults)
+        EXPECT_EQ(datapkg::unitCodeFaults(QString::fromUtf8(c.code)), c.faults) << c.code;
 }
 
 TEST(DataPackage, RefusalsWriteNothing)
@@ -136,6 +150,10 @@ TEST(DataPackage, RefusalsWriteNothing)
     const QString noCode = QString(
         "Chưa khai báo mã đơn vị\rbạn vào chức năng \"Hệ thống\\Các tham số hệ thống\" "
         "để khai báo mã đơn vị");
+    auto badCode = [](const QString& code, const QString& faults) {
+        return "Mã đơn vị \"" + code + "\" có ký tự không dùng được trong tên file: " + faults +
+               "\rbạn vào chức năng \"Hệ thống\\Các tham số hệ thống\" để sửa mã đơn vị";
+    };
     const struct {
         QString code;
         bool removeExp;
@@ -143,8 +161,10 @@ TEST(DataPackage, RefusalsWriteNothing)
         QString message;
     } cases[] = {
         {"", false, out, noCode},
-        {"../x", false, out, noCode},
-        {"a/b", false, out, noCode},
+        {"../x", false, out, badCode("../x", "\"/\", \"..\"")},
+        {"a/b", false, out, badCode("a/b", "\"/\"")},
+        {"DV 1", false, out, badCode("DV 1", "dấu cách")},
+        {"mã", false, out, badCode("mã", "\"ã\"")},
         {"DV1", true, out, "Không thấy file:" + u.p->dir.file("DATA/EXP.FDB")},
         {"DV1", false, u.p->dir.file("tep/con"), "Đường dẫn không hợp lệ"},
         {"DV1", false, "tuong/doi", "Đường dẫn không hợp lệ"},
@@ -276,7 +296,12 @@ TEST(DataPackage, AFullDiskKeepsTheOlderFiles)
     f.afterDelivery = [&] { full.reset(); };
     QzMessageLog::instance().clear();
     EXPECT_FALSE(f.DoSaoLuu());
-    EXPECT_EQ(QzMessageLog::instance().messages(), QStringList{"Có lỗi trong việc sao lưu dữ liệu"});
+    // the cause the log knows is shown too
+    const QString cause =
+        "Không ghi được file " + out + "/K_DV-01.A_2_20240.ZIP: ổ đĩa không còn đủ chỗ trống";
+    EXPECT_EQ(QzMessageLog::instance().messages(),
+              QStringList{"Có lỗi trong việc sao lưu dữ liệu\r" + cause});
+    EXPECT_EQ(logEntries(f).last(), "[Lỗi] " + cause);
     EXPECT_EQ(fileBytes(out + "/K_DV-01.A_2_20240.ZIP"), pkg);
     EXPECT_EQ(fileBytes(out + "/VUKBK.ZIP"), bk);
     EXPECT_EQ(filesIn(out).size(), 2);

@@ -19,13 +19,14 @@ struct Program {
     vuk::test::ProgramDir dir;
     QProcess process;
 
-    void start()
+    // platform "offscreen": every message box answers itself at once; "minimal": it waits for a user.
+    void start(const char* platform = "offscreen")
     {
         const QString exe = dir.file("vuk");
         QFile::copy(vuk::test::builtBinDir() + "/vuk", exe);
         QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_QPA_PLATFORM", platform);
         env.insert("VUK_MSGBOX_LOG", "1");
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(dir.path());
@@ -50,6 +51,18 @@ struct Program {
     }
 };
 
+void expectEndsWithinTwoSecondsOfSigterm(Program& p)
+{
+    ASSERT_EQ(p.process.state(), QProcess::Running);
+    QElapsedTimer t;
+    t.start();
+    ::kill(static_cast<pid_t>(p.process.processId()), SIGTERM);
+    ASSERT_TRUE(p.process.waitForFinished(2000)) << "still running after SIGTERM";
+    EXPECT_LT(t.elapsed(), 2000);
+    // ended by the program itself, not by the signal's default action
+    EXPECT_EQ(p.process.exitStatus(), QProcess::NormalExit);
+}
+
 TEST(StartStop, MissingYearDatabaseEndsWithItsMessage)
 {
     Program p;
@@ -68,14 +81,24 @@ TEST(StartStop, TerminationSignalEndsTheRunningProgramWithinTwoSeconds)
     p.start();
     // running: both databases open, the login waiting for the user
     ASSERT_TRUE(QTest::qWaitFor([&] { return p.holds(p.dir.namDb()) && p.holds(p.dir.mainDb()); }, 60000));
-    ASSERT_EQ(p.process.state(), QProcess::Running);
-    QElapsedTimer t;
-    t.start();
-    ::kill(static_cast<pid_t>(p.process.processId()), SIGTERM);
-    ASSERT_TRUE(p.process.waitForFinished(2000)) << "still running after SIGTERM";
-    EXPECT_LT(t.elapsed(), 2000);
-    // ended by the program itself, not by the signal's default action
-    EXPECT_EQ(p.process.exitStatus(), QProcess::NormalExit);
+    expectEndsWithinTwoSecondsOfSigterm(p);
+}
+
+TEST(StartStop, TerminationSignalEndsTheProgramWhileAStartFailureIsShown)
+{
+    Program p;
+    ASSERT_TRUE(QFile::remove(p.dir.namDb()));
+    p.start("minimal");
+    // the box waits for a user who never comes
+    QByteArray err;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            err += p.process.readAllStandardError();
+            return err.contains("Không mở được");
+        },
+        60000))
+        << err.toStdString();
+    expectEndsWithinTwoSecondsOfSigterm(p);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/fb/Connection.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/ServerUsers.h"
+#include "platform/fb/Transaction.h"
 #include "support/TestEnv.h"
 
 using vuk::test::ProgramDir;
@@ -181,8 +182,77 @@ TEST_F(DataModuleTest, DatabaseErrorsShowTheirTextOnce)
         ASSERT_EQ(messages().size(), 1) << c.sql;
         EXPECT_TRUE(messages()[0].startsWith(c.text)) << messages()[0].toStdString();
     }
-    // "Lỗi:" is followed by the code and the message with nothing between them.
-    EXPECT_TRUE(messages()[0].startsWith("Lỗi:335544"));
+    // "Lỗi:" and the code on one line, the engine's text on the next.
+    const QStringList lines = messages()[0].split('\r');
+    ASSERT_EQ(lines.size(), 2) << messages()[0].toStdString();
+    EXPECT_TRUE(lines[0].startsWith("Lỗi:335544") && !lines[0].contains(' ')) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("Dynamic SQL Error")) << lines[1].toStdString();
+}
+
+TEST_F(DataModuleTest, RefusalsTypingCanCauseSayWhatIsWrongFirst)
+{
+    TVukDMDFORM dm(dir.path() + "/");
+    ASSERT_TRUE(dm.DataModuleCreate());
+    putSysvar(dm, "X_TEST", "1");
+    const int y = dm.M_Nam;
+    dm.Cnn.execute(
+        "UPDATE OR INSERT INTO DMTK (NAM, MA_HIEU, TEN_HIEU) VALUES (:N, '1111', 'Tiền mặt') MATCHING (NAM, "
+        "MA_HIEU)",
+        {{"N", y}});
+    dm.Cnn.execute("INSERT INTO CDTK (ID, NAM, THANG, TK, DU_NO1) VALUES (1, :N, 1, '1111', 5)", {{"N", y}});
+    const struct {
+        QString sql;
+        QString sentence;
+        long code;
+        const char* engine;  // how the engine's own text begins
+    } cases[] = {
+        {"UPDATE DMDVSD SET LOAIDV = 9", "Số liệu vừa nhập không hợp lệ: giá trị này không được phép",
+         335544558, "Operation violates CHECK constraint CK_DMDVSD_LOAIDV"},
+        {"INSERT INTO SYSVAR (NAM, NAME) VALUES (:N, NULL)",
+         "Số liệu vừa nhập không hợp lệ hoặc còn ô bắt buộc chưa nhập", 335544347, "validation error"},
+        // a master that is not there: a code typed wrong, not "Không thể xóa được"
+        {"INSERT INTO USERS (USERNAME, USERGROUP) VALUES ('X_TEST', 'KHONG_CO')",
+         "Mã vừa nhập chưa có trong danh mục", 335544466, "violation of FOREIGN KEY constraint"},
+        // a unique index, not a constraint, whose key has no text of its own
+        {"INSERT INTO CDTK (ID, NAM, THANG, TK, DU_NO1) VALUES (2, :N, 1, '1111', 7)",
+         "Số liệu vừa nhập trùng với một dòng đã có", 335544349, "attempt to store duplicate value"},
+    };
+    for (const auto& c : cases) {
+        QzMessageLog::instance().clear();
+        EXPECT_THROW(dm.Cnn.execute(c.sql, c.sql.contains(":N") ? fb::Params{{"N", y}} : fb::Params{}),
+                     fb::Error)
+            << c.sql.toStdString();
+        ASSERT_EQ(messages().size(), 1) << c.sql.toStdString();
+        const QStringList lines = messages()[0].split('\r');
+        ASSERT_GE(lines.size(), 3) << messages()[0].toStdString();
+        EXPECT_EQ(lines[0], c.sentence) << messages()[0].toStdString();
+        EXPECT_EQ(lines[1], "Lỗi:" + QString::number(c.code)) << messages()[0].toStdString();
+        EXPECT_TRUE(lines[2].startsWith(c.engine)) << messages()[0].toStdString();
+    }
+
+    // A row another user holds: refused at once here, with what to do.
+    fb::Connection other;
+    other.setDatabase(dm.Cnn.database());
+    other.setUser("SYSDBA");
+    other.open();
+    fb::Transaction holder(other);
+    holder.start();
+    other.execute("UPDATE SYSVAR SET VARVALUE = '2' WHERE NAM = :N AND NAME = 'X_TEST'", {{"N", y}}, &holder);
+    fb::TransactionOptions noWait = dm.Cnn.transactionOptions();
+    noWait.wait = false;
+    fb::Transaction mine(dm.Cnn, noWait);
+    mine.start();
+    QzMessageLog::instance().clear();
+    EXPECT_THROW(dm.Cnn.execute("UPDATE SYSVAR SET VARVALUE = '3' WHERE NAM = :N AND NAME = 'X_TEST'",
+                                {{"N", y}}, &mine),
+                 fb::Error);
+    mine.rollback();
+    holder.rollback();
+    ASSERT_EQ(messages().size(), 1);
+    const QStringList lines = messages()[0].split('\r');
+    ASSERT_GE(lines.size(), 3) << messages()[0].toStdString();
+    EXPECT_EQ(lines[0], "Số liệu này đang được người khác sửa, hãy thử lại sau");
+    EXPECT_TRUE(lines[1].startsWith("Lỗi:3355443")) << lines[1].toStdString();
 }
 
 TEST_F(DataModuleTest, OurOwnExceptionsShowTheirOwnTextAlone)

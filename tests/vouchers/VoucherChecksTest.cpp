@@ -216,7 +216,8 @@ TEST_F(VoucherChecks, AFailedSaveKeepsEveryValueAndTheNextSaveWritesOnce)
     f->DBQZNavigator1BtnPost();
     EXPECT_FALSE(f->lastSaveOk());
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_EQ(messages()[0], "Không thể xóa được");  // the connection's text for a foreign-key error
+    // the connection's text for a code missing from its catalogue, the engine's below it
+    EXPECT_EQ(messages()[0].section('\r', 0, 1), "Mã vừa nhập chưa có trong danh mục\rLỗi:335544466");
     EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_H"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_D"), 0);
     ASSERT_EQ(f->qCtkt_d.recordCount(), 2);
@@ -267,7 +268,7 @@ TEST_F(VoucherChecks, APayeeAddedThroughThePickerStaysWhenTheVoucherSaveFails)
     EXPECT_EQ(f->qCtkt_h.field("ONG_BA").asString(), "Le Van Chin");
     // the supplier of the second line is gone: the database refuses the voucher
     sql("DELETE FROM DM WHERE NAM = :Y AND STT_NH = '13' AND MA_HIEU = 'NCC2'", {{"Y", fb::Value(year)}});
-    EXPECT_EQ(save(*f), "Không thể xóa được");
+    EXPECT_EQ(save(*f).section('\r', 0, 0), "Mã vừa nhập chưa có trong danh mục");
     EXPECT_FALSE(f->lastSaveOk());
     EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_H"), 0);
     // the payee was committed on its own and is still in the list and on the voucher

@@ -187,10 +187,9 @@ bool TBASERPForm::openReportData(std::initializer_list<ds::Query*> queries,
     fb::Connection& cnn = VukDMDFORM->Cnn;
     fb::TransactionOptions o = cnn.transactionOptions();
     o.readOnly = true;
-    // Rows still read while the pages are laid out, and the totals read at the end, come from one
-    // snapshot: a voucher saved meanwhile is in neither.
-    for (const RowRead& r : reads)
-        if (r.stream) o.isolation = fb::TransactionOptions::Isolation::Snapshot;
+    // Every query, procedure and streamed row of the run reads one moment of the books: a voucher
+    // saved meanwhile by another workstation is in all of its figures or in none, on both sides.
+    o.isolation = fb::TransactionOptions::Isolation::Snapshot;
     // Shared with the rows still streaming: it ends with the last of them.
     auto tr = std::make_shared<fb::Transaction>(cnn, o);
     std::vector<rpt::StatementSource*> streams;

@@ -74,8 +74,9 @@ public:
     // out; false (with the reason shown) when it cannot, or when the user stopped it (nothing shown).
     bool showReport();
 
-    // Opens the queries in one read-only transaction of their own, which ends before anything is
-    // shown. A database error has been shown by the connection's error handler; false then.
+    // Opens the queries in one read-only snapshot transaction of their own, started here and ended
+    // before anything is shown: all of them read the books as they stood at its start. A database
+    // error has been shown by the connection's error handler; false then.
     static bool openReportData(std::initializer_list<ds::Query*> queries);
     // The same with SELECTs read straight into report sources through a forward-only cursor, no
     // dataset between: each runs the text and parameters set on its query, which stays closed.
