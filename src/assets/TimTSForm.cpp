@@ -12,7 +12,7 @@
 #include "forms/base/FormKeys.h"
 #include "forms/base/FormTools.h"
 #include "lookup/QzLookup.h"
-#include "payroll/ValidMa.h"
+#include "lookup/ValidMa.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/FieldChecks.h"
 
@@ -145,8 +145,8 @@ void TTimTSForm::cboLocTienExit()
 bool TTimTSForm::ValidMa(QLineEdit* Sender, TQzLookup& LuCtrl, bool ValidOnEmpty, const QString& FormsCaption,
                          const QString& KeyValues, const QString& KeyFields, bool LuReadOnly)
 {
-    return vuk::payroll::ValidMa(Sender, LuCtrl, ValidOnEmpty, FormsCaption, KeyValues, KeyFields, LuReadOnly,
-                                 F5Press, vuk::payroll::ValidMaTake::IntoText);
+    return ::ValidMa(Sender, LuCtrl, ValidOnEmpty, FormsCaption, KeyValues, KeyFields, LuReadOnly, F5Press,
+                     ValidMaTake::IntoText);
 }
 
 bool TTimTSForm::codeExit(QLineEdit* box, QLineEdit* name, TQzLookup& lu, const QString& caption)

@@ -10,11 +10,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "catalogs/AccountFamily.h"
-#include "catalogs/CatalogCommon.h"
 #include "controls/Qzutility.h"
+#include "data/AccountFamily.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormKeys.h"
+#include "forms/base/FormTools.h"
 #include "lookup/LookupCodeEdit.h"
 #include "lookup/QzLookup.h"
 #include "platform/data/Query.h"
@@ -23,8 +23,8 @@
 #include "reports/framework/FTG.h"
 #include "vouchers/VoucherRules.h"
 
-using vuk::catalogs::dm;
-using vuk::catalogs::notice;
+using vuk::dm;
+using vuk::notice;
 
 namespace {
 
@@ -50,7 +50,7 @@ TTimCtForm::TTimCtForm(QWidget* parent) : TBaseForm0(parent)
     auto edit = [this](const char* name, bool upper = true) {
         auto* e = new QLineEdit(lcMain);
         e->setObjectName(QString::fromLatin1(name));
-        if (upper) vuk::catalogs::upperCase(e);
+        if (upper) vuk::upperCase(e);
         return e;
     };
     auto add = [&](const QString& caption, QWidget* w, QWidget* extra = nullptr, QLabel** lb = nullptr) {

@@ -50,6 +50,17 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event)
     return handler_(static_cast<QKeyEvent*>(event));
 }
 
+BoxKeys::BoxKeys(QWidget* box, std::function<bool(QKeyEvent*)> handler)
+    : QObject(box), handler_(std::move(handler))
+{
+    box->installEventFilter(this);
+}
+
+bool BoxKeys::eventFilter(QObject*, QEvent* event)
+{
+    return event->type() == QEvent::KeyPress && handler_(static_cast<QKeyEvent*>(event));
+}
+
 FocusKey focusedControlKey(QWidget* focus, QKeyEvent* key)
 {
     const int k = key->key();
