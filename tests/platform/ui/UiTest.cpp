@@ -97,6 +97,36 @@ TEST(UiFormat, ParsesTypedAmountsExactly)
     }
 }
 
+TEST(UiFormat, StoredNumbersAndWholeAmounts)
+{
+    // a number kept as text, as the program writes it or as a user typed it
+    const std::pair<const char*, const char*> stored[] = {
+        {"2340000", "2340000"},   {" 1490000.50 ", "1490000.50"},
+        {"2.340.000", "2340000"}, {"1.490.000,5", "1490000.5"},
+        {"-12.5", "-12.5"},       {"2,340,000", nullptr},
+        {"abc", nullptr},         {"", nullptr},
+    };
+    for (const auto& [text, value] : stored) {
+        const auto got = ui::parseStoredNumber(text);
+        if (!value)
+            EXPECT_FALSE(got.has_value()) << text;
+        else
+            EXPECT_EQ(got, std::optional(dec(value))) << text;
+    }
+    // a bound of a search: blank or a whole amount; anything else says why
+    const std::pair<const char*, const char*> whole[] = {
+        {"", ""},
+        {"1.500.000", ""},
+        {"(1.500)", ""},
+        {"1.500,5", "Số tiền chỉ nhận số nguyên"},
+        {"1,5,0", "'1,5,0' không phải là giá trị hợp lệ của Số tiền"},
+        {"1500000đ", "'1500000đ' không phải là giá trị hợp lệ của Số tiền"},
+    };
+    for (const auto& [text, refusal] : whole)
+        EXPECT_EQ(ui::wholeAmountRefusal(QString::fromUtf8(text), "Số tiền"), QString::fromUtf8(refusal))
+            << text;
+}
+
 // A form with two boxes and a button; the first box refuses "x".
 struct CheckForm {
     QWidget w;
