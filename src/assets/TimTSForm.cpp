@@ -15,6 +15,7 @@
 #include "lookup/ValidMa.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/FieldChecks.h"
+#include "platform/ui/Format.h"
 
 using vuk::dm;
 
@@ -83,6 +84,9 @@ TTimTSForm::TTimTSForm(QWidget* parent) : TBaseForm(parent), qDmLTs(dm().Cnn)
         cboLocTienExit();
         return true;
     });
+    for (QLineEdit* box : {txtTien1, txtTien2})
+        checks_->addMessage(box,
+                            [box] { return ui::wholeAmountRefusal(box->text(), QStringLiteral("Số tiền")); });
     checks_->add(txtMa_Pb, [this] { return txtMa_PbExit(); });
     checks_->add(txtMa_Lts, [this] { return txtMa_LtsExit(); });
     for (QLineEdit* e : {txtMa_Pb, txtMa_Lts}) e->installEventFilter(this);

@@ -27,6 +27,7 @@
 #include "platform/fb/Error.h"
 #include "platform/fb/Transaction.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/FieldChecks.h"
 #include "platform/ui/Format.h"
@@ -184,9 +185,15 @@ void TEstimateForm::buildHeader()
     lbSO_CTGS = label("lbSO_CTGS", QStringLiteral("Số CTGS"));
     txtSo_Ctgs = box("txtSo_Ctgs");
     lbNGAY_CT = label("lbNGAY_CT", QStringLiteral("Ngày QĐ"));
-    txtNgay_Ct = box("txtNgay_Ct");
+    // the date boxes read a date as every date box does ("15012026")
+    auto dateBox = [this](const char* name) {
+        auto* e = new ui::DateBox(Panel3);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+    txtNgay_Ct = dateBox("txtNgay_Ct");
     lbNGAY_HT = label("lbNGAY_HT", QStringLiteral("Ngày HT"));
-    txtNgay_Ht = box("txtNgay_Ht");
+    txtNgay_Ht = dateBox("txtNgay_Ht");
     lbTK = label("lbTK", QStringLiteral("Tài khoản"));
     txtTk = box("txtTk");
     txtTen_tk = box("txtTen_tk", true);
@@ -968,12 +975,7 @@ void TEstimateForm::setupLineGrid(const QStringList& columns)
     GrdBaseDm->setFooterSums(sums);
     GrdBaseDm->model()->setParser([this](ds::Field& f, const QVariant& v) {
         const QString typed = v.toString().trimmed();
-        if (ui::isNumeric(f)) {
-            if (typed.isEmpty()) return f.clear();
-            std::optional<fb::Decimal> d = ui::parseNumber(typed);
-            if (!d) d = fb::Decimal::fromString(typed);  // the cell editor starts from the plain value
-            return f.setDecimal(*d);
-        }
+        if (ui::isNumeric(f)) return ui::setTypedText(f, typed);
         QString code = typed.toUpper();
         if (f.name() == QLatin1String("MUC") && !itemEntered(code)) code.clear();
         f.setValue(code.isEmpty() ? fb::Value() : fb::Value(code));
@@ -1099,15 +1101,19 @@ bool TEstimateForm::FormKeyDown(QKeyEvent* key)
     switch (key->key()) {
         case Qt::Key_Insert:
             if (!layout_.typedLines || !GrdBaseDm->isEnabled()) return true;
-            view->setCurrentIndex(cur);  // commits an open cell
             appendLine();
             goTo(qLines.recNo() - 1, QStringLiteral("MUC"));
             return true;
         case Qt::Key_F5:
             if (layout_.typedLines && name == QLatin1String("MUC")) {
                 F5Press = true;
-                view->setCurrentIndex(cur);
                 QString code = text(qLines, QStringLiteral("MUC"));
+                // a code being typed starts the picker and gives way to the code picked
+                if (auto* line = qobject_cast<QLineEdit*>(view->indexWidget(cur));
+                    line && line->isAncestorOf(focus)) {
+                    code = line->text().trimmed().toUpper();
+                    emit view->itemDelegateForIndex(cur)->closeEditor(line);
+                }
                 const bool ok = itemEntered(code);
                 F5Press = false;
                 if (ok && code != text(qLines, QStringLiteral("MUC"))) {
@@ -1123,7 +1129,6 @@ bool TEstimateForm::FormKeyDown(QKeyEvent* key)
             const int row = cur.row();
             const bool lastRow = row >= view->model()->rowCount() - 1;
             if (name == layout_.amountFields.last()) {
-                view->setCurrentIndex(cur);  // commits an open cell
                 if (!lastRow) {
                     goTo(row + 1, firstCell);
                 } else if (layout_.typedLines) {

@@ -392,6 +392,8 @@ void TBLUONGForm::FormCreate()
     lNHom_MucC = params_.nhomMucC;
     lNhom_ATM = params_.nhomAtm;
     MLTT = params_.mltt;
+    if (!params_.mlttRefused.isEmpty())
+        message(ui::invalidValueMessage(params_.mlttRefused, QStringLiteral("Mức lương tối thiểu")));
     M_NGAYLVOD = params_.ngayLvOd;
     qTk.setParam(QStringLiteral("PNAM"), fb::Value(static_cast<int>(d.M_Nam)));
     qTk.open();

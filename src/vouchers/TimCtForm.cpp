@@ -20,6 +20,7 @@
 #include "platform/data/Query.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/FieldChecks.h"
+#include "platform/ui/Format.h"
 #include "reports/framework/FTG.h"
 #include "vouchers/VoucherRules.h"
 
@@ -186,6 +187,10 @@ TTimCtForm::TTimCtForm(QWidget* parent) : TBaseForm0(parent)
         return dimensionExit(txtMa_Nv, lNhom_Nv, QStringLiteral("tích chất nguồn"),
                              QStringLiteral("Tính chất nguồn"), QStringLiteral("Chọn tính chất nguồn"));
     });
+    // an amount to look for is read as every amount box reads it, and is whole
+    for (QLineEdit* box : {txtTien1, txtTien2})
+        checks_->addMessage(
+            box, [box] { return ui::wholeAmountRefusal(box->text(), QStringLiteral("Tìm số tiền")); });
     checks_->add(txtMa_So1, [this] { return detailExit(0); });
     checks_->add(txtMa_So2, [this] { return detailExit(1); });
     checks_->add(txtMa_So3, [this] { return detailExit(2); });
@@ -397,16 +402,8 @@ vuk::vouchers::VoucherSearch TTimCtForm::criteria() const
     s.tamUng = opgTam_ung->ItemIndex();
     s.tcTu = opgTC_TU->ItemIndex();
     s.locTien = cboLocTien->currentIndex();
-    auto amount = [](const QLineEdit* e) {
-        QString t = e->text().trimmed();
-        t.remove(u'.');
-        t.replace(u',', u'.');
-        try {
-            return fb::Decimal::fromString(t.isEmpty() ? QStringLiteral("0") : t);
-        } catch (const std::exception&) {
-            return fb::Decimal();
-        }
-    };
+    // the boxes' checks refused any text that is no amount; a blank box looks for nothing
+    auto amount = [](const QLineEdit* e) { return ui::parseNumber(e->text()).value_or(fb::Decimal()); };
     s.tien1 = amount(txtTien1);
     s.tien2 = amount(txtTien2);
     return s;
