@@ -79,7 +79,8 @@ TBalanceForm::TBalanceForm(BalanceKind kind, QWidget* parent)
     setWindowTitle(kind == BalanceKind::Accounts ? QStringLiteral("Nhập số dư đầu")
                    : kind == BalanceKind::Funds  ? QStringLiteral("Nhập số dư kinh phí")
                                                  : QStringLiteral("Nhập số dư tạm ứng"));
-    // catalogs changed elsewhere are current here
+    // catalogs changed elsewhere are current here; not RefreshPickerCatalogs, which also sets the voucher
+    // form's filters (posting codes in qDm, the user's voucher types in qDmct): this form sets its own
     for (ds::Query* q : {&dm.qDmct, &dm.qDmtte, &dm.qDmnh0, &dm.qDm0, &dm.qDmtk, &dm.qDmnh, &dm.qDmdttt,
                          &dm.qDmFull, &dm.Qkbnkp}) {
         q->close();

@@ -101,7 +101,8 @@ TEstimateForm::TEstimateForm(const EstimateLayout& layout, QWidget* parent)
     luCTGS->FormCapTion = QStringLiteral("Chọn chứng từ ghi sổ");
     buildHeader();
 
-    // create: the shared lists this window reads, fresh
+    // create: the shared lists this window reads, fresh; not RefreshPickerCatalogs, which also sets the
+    // voucher form's filters (posting codes in qDm, the user's voucher types in qDmct)
     TVukDMDFORM& d = dm();
     for (ds::Query* q :
          {&d.qDmct, &d.qDmtte, &d.qDmnh0, &d.qDm0, &d.qDmtk, &d.qDmnh, &d.qDmdttt, &d.qDmFull}) {

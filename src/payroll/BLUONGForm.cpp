@@ -366,6 +366,8 @@ void TBLUONGForm::FormCreate()
 {
     TVukDMDFORM& d = dm();
     lLoai = 1;
+    // opened where they are not, not RefreshPickerCatalogs: the pay sheet sets the code list's filter
+    // for each box itself, and takes no voucher type
     for (ds::Query* q :
          {&d.qDmct, &d.qDmtte, &d.qDmnh0, &d.qDm0, &d.qDmtk, &d.qDmnh, &d.qDmdttt, &d.qDmFull, &d.Qkbnkp})
         if (!q->isActive()) q->open();
