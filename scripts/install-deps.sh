@@ -8,7 +8,7 @@ pkgs=(
   libzip-dev zlib1g-dev unzip libsodium-dev libgtest-dev googletest libbenchmark-dev libxlsxwriter-dev
   libreoffice-writer-nogui libreoffice-calc-nogui
   xvfb xauth matchbox-window-manager poppler-utils fonts-dejavu-core fonts-liberation2
-  xorriso genisoimage libshp-dev clang-format
+  xorriso genisoimage libshp-dev clang-format python3
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "admin/AdminError.h"
 #include "data/VukDMDFORM.h"
 #include "platform/fb/Catalog.h"
 #include "platform/fb/Connection.h"
@@ -323,7 +324,7 @@ QStringList Exporter::run()
     auto insertFor = [&](const QString& table) -> Insert& {
         auto it = inserts.find(table);
         if (it != inserts.end()) return it->second;
-        if (!packageTables().contains(table)) throw fb::Error(QStringLiteral("Bảng không hợp lệ: ") + table);
+        if (!packageTables().contains(table)) throw AdminError(QStringLiteral("Bảng không hợp lệ: ") + table);
         Insert ins;
         QStringList names, params;
         for (const fb::CatalogColumn& c : fb::catalogColumns(package_, table, &packTr)) {
@@ -332,7 +333,7 @@ QStringList Exporter::run()
             names << fb::quotedName(c.name);
             params << u':' + c.name;
         }
-        if (ins.columns.isEmpty()) throw fb::Error(QStringLiteral("Không có bảng ") + table);
+        if (ins.columns.isEmpty()) throw AdminError(QStringLiteral("Không có bảng ") + table);
         ins.st = std::make_unique<fb::Statement>(package_,
                                                  QStringLiteral("INSERT INTO ") + fb::quotedName(table) +
                                                      QStringLiteral(" (") + names.join(u',') +
@@ -342,6 +343,17 @@ QStringList Exporter::run()
     };
 
     QStringList failed;
+    // A failed step is undone alone; the next one starts from the same snapshot.
+    const auto undoStep = [&](const Step& step, const QString& why) {
+        for (auto [c, tr] : {std::pair{&main_, &mainTr}, std::pair{&package_, &packTr}}) {
+            try {
+                c->execute(QStringLiteral("ROLLBACK TO SAVEPOINT PACKAGE_STEP"), {}, tr);
+            } catch (const fb::Error&) {
+            }
+        }
+        log_(step.title, QStringLiteral("Lỗi: ") + why);
+        failed << step.title;
+    };
     for (const Step& step : steps(inputs_, b07h2)) {
         if (step.logged) log_(step.title, QString());
         if (pump_) pump_();
@@ -381,15 +393,9 @@ QStringList Exporter::run()
             main_.execute(QStringLiteral("RELEASE SAVEPOINT PACKAGE_STEP"), {}, &mainTr);
             package_.execute(QStringLiteral("RELEASE SAVEPOINT PACKAGE_STEP"), {}, &packTr);
         } catch (const fb::Error& e) {
-            // The step is undone alone; the next one starts from the same snapshot.
-            for (auto [c, tr] : {std::pair{&main_, &mainTr}, std::pair{&package_, &packTr}}) {
-                try {
-                    c->execute(QStringLiteral("ROLLBACK TO SAVEPOINT PACKAGE_STEP"), {}, tr);
-                } catch (const fb::Error&) {
-                }
-            }
-            log_(step.title, QStringLiteral("Lỗi: ") + errorReason(e));
-            failed << step.title;
+            undoStep(step, errorReason(e));
+        } catch (const AdminError& e) {
+            undoStep(step, e.message());
         }
     }
     inserts.clear();

@@ -10,6 +10,7 @@
 #include <QUuid>
 #include <cstdio>
 
+#include "admin/AdminError.h"
 #include "admin/AdminLog.h"
 #include "controls/Qzutility.h"
 #include "platform/archive/Zip.h"
@@ -99,11 +100,13 @@ bool FullBackup::backup(const QString& archiveFolder)
                 // The service's word alone is not enough: a file that does not begin as a backup
                 // (the header record comes first) is never zipped as a good backup.
                 if (!beginsAsBackup(fbk))
-                    throw fb::Error(QStringLiteral("File sao lưu %1 không đầy đủ: không nén được").arg(fbk));
+                    throw AdminError(QStringLiteral("File sao lưu %1 không đầy đủ: không nén được").arg(fbk));
                 log_.progress(QStringLiteral("Đang thực hiện nén dữ liệu..."));
                 archive::Zip::write(folder + kArchive, {{kFbk, fbk}}, [this](double) { pumpSometimes(); });
                 ok = true;
             } catch (const fb::Error& e) {
+                fail(e.message());
+            } catch (const AdminError& e) {
                 fail(e.message());
             } catch (const archive::Error& e) {
                 fail(e.message());
@@ -143,12 +146,12 @@ void FullBackup::checkRestored(const QString& database)
     fb::setNoDatabaseTriggers(c);
     c.open();
     if (!fb::databaseTriggers(c).isEmpty())
-        throw fb::Error(
+        throw AdminError(
             QStringLiteral("Dữ liệu phục hồi có trigger của cơ sở dữ liệu, không phải dữ liệu của chương "
                            "trình: không phục hồi từ file này"));
     for (const char* table : {"SYSVAR", "DMTK"})
         if (!c.objectExists(QString::fromLatin1(table)))
-            throw fb::Error(QStringLiteral("Dữ liệu phục hồi không có bảng ") + QString::fromLatin1(table));
+            throw AdminError(QStringLiteral("Dữ liệu phục hồi không có bảng ") + QString::fromLatin1(table));
     QStringList tables;
     {
         fb::Statement st(c, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
@@ -282,6 +285,15 @@ bool FullBackup::restore(const QString& archiveFolder)
             return fail(archive::diskFullText(t_.folder, QFileInfo(fbk).size(), disk.bytesAvailable()));
         }
     const QString restored = t_.folder + QStringLiteral("VUK_PH_") + uniqueTag() + QStringLiteral(".FDB");
+    // a restore that failed or was refused leaves nothing of it behind
+    const auto undoRestore = [&](const QString& why) {
+        if (t_.host.isEmpty())
+            QFile::remove(restored);
+        else
+            dropDatabase(restored);
+        reopen();
+        return fail(why);
+    };
     try {
         // Embedded, the engine holds the file for this process alone; on a server others may work in it.
         if (const int others = t_.host.isEmpty() ? 0 : otherAttachments(); others > 0) {
@@ -295,12 +307,9 @@ bool FullBackup::restore(const QString& archiveFolder)
         });
         checkRestored(restored);
     } catch (const fb::Error& e) {
-        if (t_.host.isEmpty())
-            QFile::remove(restored);
-        else
-            dropDatabase(restored);
-        reopen();
-        return fail(e.message());
+        return undoRestore(e.message());
+    } catch (const AdminError& e) {
+        return undoRestore(e.message());
     }
     return t_.host.isEmpty() ? swapEmbedded(restored) : replaceOnServer(fbk, restored, tmp.path());
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "admin/AdminError.h"
 #include "admin/AdminLog.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
@@ -289,10 +290,10 @@ bool OldDataImport::run(const QString& folder, int year)
             "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
             "AND COALESCE(MON$SYSTEM_FLAG, 0) = 0"));
         if (const int n = others ? int(others->value(0).toInt64()) : 0; n > 0)
-            throw fb::Error(FullBackup::othersAttachedText(n));
+            throw AdminError(FullBackup::othersAttachedText(n));
         if (!db.selectOne(QStringLiteral("SELECT FIRST 1 1 FROM DMNH WHERE NAM = :NAM"),
                           {{QStringLiteral("NAM"), year}}))
-            throw fb::Error(vuk::forms::yearNotCreatedText(year));
+            throw AdminError(vuk::forms::yearNotCreatedText(year));
 
         {
             QStringList stm;
@@ -302,8 +303,8 @@ bool OldDataImport::run(const QString& folder, int year)
             QSaveFile out(t_.tempRoot + QStringLiteral("ALTERCONS2.SQL"));
             if (!out.open(QIODevice::WriteOnly) || out.write((stm.join(u'\n') + u'\n').toUtf8()) < 0 ||
                 !out.commit())
-                throw fb::Error(QStringLiteral("Không ghi được tệp ") + t_.tempRoot +
-                                QStringLiteral("ALTERCONS2.SQL"));
+                throw AdminError(QStringLiteral("Không ghi được tệp ") + t_.tempRoot +
+                                 QStringLiteral("ALTERCONS2.SQL"));
         }
 
         fb::Transaction tr(db);
@@ -425,6 +426,8 @@ bool OldDataImport::run(const QString& folder, int year)
         fail(e.message());
     } catch (const fb::Error& e) {
         fail(errorMessage(e));
+    } catch (const AdminError& e) {
+        fail(e.message());
     }
     if (!ok) {
         files_.clear();

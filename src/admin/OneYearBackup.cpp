@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "admin/AdminError.h"
 #include "admin/AdminLog.h"
 #include "controls/Qzutility.h"
 #include "platform/archive/Zip.h"
@@ -287,7 +288,7 @@ bool OneYearBackup::restore(const QString& archiveFolder, int year)
                 "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
                 "AND COALESCE(MON$SYSTEM_FLAG, 0) = 0"));
             if (const int n = others ? static_cast<int>(others->value(0).toInt64()) : 0; n > 0)
-                throw fb::Error(FullBackup::othersAttachedText(n));
+                throw AdminError(FullBackup::othersAttachedText(n));
         }
         fb::Transaction bkTr(bk, snapshotReadOnly());
         fb::TransactionOptions writeOptions;
@@ -302,8 +303,8 @@ bool OneYearBackup::restore(const QString& archiveFolder, int year)
                     QStringLiteral(
                         "SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :N AND RDB$VIEW_BLR IS NULL"),
                     {{QStringLiteral("N"), t}}, &tr))
-                throw fb::Error(QStringLiteral("Bảng ") + t +
-                                QStringLiteral(" không có trong cơ sở dữ liệu kế toán"));
+                throw AdminError(QStringLiteral("Bảng ") + t +
+                                 QStringLiteral(" không có trong cơ sở dữ liệu kế toán"));
         const QStringList order = parentsFirst(db, tr, listed);
         fb::TableCopier copier(bk, bkTr, db, tr, [this](const QString& line) {
             log_.progress(line);
@@ -396,6 +397,8 @@ bool OneYearBackup::restore(const QString& archiveFolder, int year)
         }
         ok = true;
     } catch (const fb::Error& e) {
+        fail(e.message());
+    } catch (const AdminError& e) {
         fail(e.message());
     }
     if (t_.openMain) {

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "admin/AdminError.h"
 #include "admin/FullBackup.h"
 #include "admin/StructureSync.h"
 #include "platform/fb/Connection.h"
@@ -87,6 +88,11 @@ StructureUpgrade::Outcome StructureUpgrade::run()
     } catch (const fb::Error&) {
         return Outcome::Current;
     }
+    const auto notStarted = [&](const QString& why) {
+        if (busy) busy(false);
+        message_ = QStringLiteral("Không nâng cấp được cấu trúc cơ sở dữ liệu: ") + why;
+        return Outcome::Failed;
+    };
     try {
         if (structureVersion(working) >= want) return Outcome::Current;
         const auto others = working.selectOne(QStringLiteral(
@@ -104,9 +110,9 @@ StructureUpgrade::Outcome StructureUpgrade::run()
         takeBackup(have);
     } catch (const fb::Error& e) {
         // nothing has been changed yet
-        if (busy) busy(false);
-        message_ = QStringLiteral("Không nâng cấp được cấu trúc cơ sở dữ liệu: ") + e.message();
-        return Outcome::Failed;
+        return notStarted(e.message());
+    } catch (const AdminError& e) {
+        return notStarted(e.message());
     }
     struct EndBusy {
         const std::function<void(bool)>& busy;
@@ -143,7 +149,7 @@ void StructureUpgrade::takeBackup(long long version)
         backup_ = t_.folder + QStringLiteral("VUK_%1.FDB").arg(version);
         QFile::remove(backup_);
         if (!QFile::copy(db, backup_))
-            throw fb::Error(QStringLiteral("không sao lưu được %1 sang %2").arg(db, backup_));
+            throw AdminError(QStringLiteral("không sao lưu được %1 sang %2").arg(db, backup_));
         return;
     }
     backup_ = t_.folder + QStringLiteral("VUK_%1.FBK").arg(version);
@@ -154,8 +160,8 @@ void StructureUpgrade::putBackupBack()
 {
     const QString db = t_.folder + kMainDb;
     if (t_.host.isEmpty()) {
-        if (QFile::exists(db) && !QFile::remove(db)) throw fb::Error(QStringLiteral("không xóa được ") + db);
-        if (!QFile::copy(backup_, db)) throw fb::Error(QStringLiteral("không chép được ") + backup_);
+        if (QFile::exists(db) && !QFile::remove(db)) throw AdminError(QStringLiteral("không xóa được ") + db);
+        if (!QFile::copy(backup_, db)) throw AdminError(QStringLiteral("không chép được ") + backup_);
         QFile(db).setPermissions(QFile(backup_).permissions());
         return;
     }

@@ -44,6 +44,7 @@
 #include "payroll/VTL0FORM.h"
 #include "platform/data/TableModel.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/Format.h"
 #include "reports/books/Registry.h"
 #include "reports/framework/BAOCAO.h"
 #include "reports/statements/Registry.h"
@@ -77,8 +78,9 @@ void showSharedCatalog(QWidget* parent, ds::Query& q, const QString& caption, co
     f.setSrcDm(&q);
     f.GrdBaseDm->model()->setParser([](ds::Field& field, const QVariant& v) {
         const QString text = v.toString();
-        field.setString(
-            field.name().compare(QLatin1String("MA_HIEU"), Qt::CaseInsensitive) == 0 ? text.toUpper() : text);
+        ui::setTypedText(field, field.name().compare(QLatin1String("MA_HIEU"), Qt::CaseInsensitive) == 0
+                                    ? text.toUpper()
+                                    : text);
     });
     f.exec();
 }

@@ -10,6 +10,7 @@
 #include "assets/AssetTables.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
+#include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormTools.h"
 #include "platform/fb/Error.h"
@@ -196,10 +197,9 @@ bool TTDTSKHACFORM::postRow(ds::Query& q)
     if (!q.isEditing()) return true;
     try {
         q.post();
-    } catch (const fb::Abort&) {
-        return false;
-    } catch (const std::exception& e) {
-        vuk::notice(QString::fromUtf8(e.what()));
+    } catch (...) {
+        // the connection's hook has shown a database error already
+        vuk::showSaveFailure(this, std::current_exception());
         return false;
     }
     return !q.updatesPending();

@@ -513,10 +513,9 @@ bool TTSBaseForm::DBQZNavigator1BtnPost()
     if (!mThets.isActive() || mThets.isEmpty()) return true;
     try {
         editBoth();
-    } catch (const fb::Abort&) {
-        return false;
-    } catch (const std::exception& e) {
-        message(QString::fromUtf8(e.what()));
+    } catch (...) {
+        // the connection's hook has shown a database error already
+        vuk::showSaveFailure(this, std::current_exception());
         return false;
     }
     if (!cardChecks() || !kindChecks()) return false;

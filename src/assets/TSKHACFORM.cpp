@@ -27,7 +27,7 @@ void bindOtherTypes(ds::Query& q)
     q.setParam(QStringLiteral("PLOAI"), fb::Value(QStringLiteral("1,4,6")));
 }
 
-// A typed amount cut to its whole number (fractions dropped, not rounded); 0 when not a number.
+// A typed whole amount (the search form refused any other text); 0 for a blank box.
 qint64 wholeAmount(const QLineEdit* box)
 {
     const auto v = ui::parseNumber(box->text());

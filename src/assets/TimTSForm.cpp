@@ -12,9 +12,10 @@
 #include "forms/base/FormKeys.h"
 #include "forms/base/FormTools.h"
 #include "lookup/QzLookup.h"
-#include "payroll/ValidMa.h"
+#include "lookup/ValidMa.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/FieldChecks.h"
+#include "platform/ui/Format.h"
 
 using vuk::dm;
 
@@ -83,6 +84,9 @@ TTimTSForm::TTimTSForm(QWidget* parent) : TBaseForm(parent), qDmLTs(dm().Cnn)
         cboLocTienExit();
         return true;
     });
+    for (QLineEdit* box : {txtTien1, txtTien2})
+        checks_->addMessage(box,
+                            [box] { return ui::wholeAmountRefusal(box->text(), QStringLiteral("Số tiền")); });
     checks_->add(txtMa_Pb, [this] { return txtMa_PbExit(); });
     checks_->add(txtMa_Lts, [this] { return txtMa_LtsExit(); });
     for (QLineEdit* e : {txtMa_Pb, txtMa_Lts}) e->installEventFilter(this);
@@ -145,8 +149,8 @@ void TTimTSForm::cboLocTienExit()
 bool TTimTSForm::ValidMa(QLineEdit* Sender, TQzLookup& LuCtrl, bool ValidOnEmpty, const QString& FormsCaption,
                          const QString& KeyValues, const QString& KeyFields, bool LuReadOnly)
 {
-    return vuk::payroll::ValidMa(Sender, LuCtrl, ValidOnEmpty, FormsCaption, KeyValues, KeyFields, LuReadOnly,
-                                 F5Press, vuk::payroll::ValidMaTake::IntoText);
+    return ::ValidMa(Sender, LuCtrl, ValidOnEmpty, FormsCaption, KeyValues, KeyFields, LuReadOnly, F5Press,
+                     ValidMaTake::IntoText);
 }
 
 bool TTimTSForm::codeExit(QLineEdit* box, QLineEdit* name, TQzLookup& lu, const QString& caption)

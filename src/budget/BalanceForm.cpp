@@ -12,11 +12,12 @@
 
 #include "budget/BudgetCommon.h"
 #include "budget/TimDuForm.h"
-#include "catalogs/AccountFamily.h"
-#include "catalogs/CodeList.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
 #include "controls/SaveRunner.h"
+#include "data/AccountFamily.h"
+#include "data/CodeList.h"
+#include "data/EntryCodes.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormKeys.h"
 #include "forms/base/FormTools.h"
@@ -49,23 +50,6 @@ const QString kAllDetail3 = QStringLiteral("441,461,462,463,464,008,009,N008,N00
 
 const char* const kCodes[] = {"MA_CLK", "MA_DV", "MA_CTMT", "MA_NV", "MA_SO1", "MA_SO2", "MA_SO3"};
 
-class F5Hook : public QObject {
-public:
-    F5Hook(QWidget* w, std::function<bool(QKeyEvent*)> f) : QObject(w), f_(std::move(f))
-    {
-        w->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        return e->type() == QEvent::KeyPress && f_(static_cast<QKeyEvent*>(e));
-    }
-
-private:
-    std::function<bool(QKeyEvent*)> f_;
-};
-
 fb::Value trimmedOrNull(const fb::Value& v)
 {
     const QString s = v.isNull() ? QString() : v.toString().trimmed();
@@ -96,7 +80,8 @@ TBalanceForm::TBalanceForm(BalanceKind kind, QWidget* parent)
     setWindowTitle(kind == BalanceKind::Accounts ? QStringLiteral("Nhập số dư đầu")
                    : kind == BalanceKind::Funds  ? QStringLiteral("Nhập số dư kinh phí")
                                                  : QStringLiteral("Nhập số dư tạm ứng"));
-    // catalogs changed elsewhere are current here
+    // catalogs changed elsewhere are current here; not RefreshPickerCatalogs, which also sets the voucher
+    // form's filters (posting codes in qDm, the user's voucher types in qDmct): this form sets its own
     for (ds::Query* q : {&dm.qDmct, &dm.qDmtte, &dm.qDmnh0, &dm.qDm0, &dm.qDmtk, &dm.qDmnh, &dm.qDmdttt,
                          &dm.qDmFull, &dm.Qkbnkp}) {
         q->close();
@@ -294,7 +279,7 @@ void TBalanceForm::buildBoxes()
     // exit checks, in tab order
     auto check = [this](QLineEdit* b, std::function<bool()> f) {
         checks_->add(b, [this, f] { return focus_.bypass || f(); });
-        new F5Hook(b, [this, b, f](QKeyEvent* k) {
+        new vuk::forms::BoxKeys(b, [this, b, f](QKeyEvent* k) {
             if (b == txtTk || k->key() == Qt::Key_Backtab) {
                 LastKeyPress = k->key() == Qt::Key_Backtab ? int(Qt::Key_Up) : k->key();
             }
@@ -385,15 +370,13 @@ void TBalanceForm::calcFields(ds::Dataset& d)
     set(QStringLiteral("DANG_DU"), acct("TK_DU_NCL"));
     const char* groups[] = {"NH_DT", "NH_KM", "NH_CTK"};
     const QStringList grp{QStringLiteral("STT_NH")};
-    const QStringList code{QStringLiteral("STT_NH"), QStringLiteral("MA_HIEU")};
     auto group = [&](const fb::Value& g, const char* f) {
         const QString name = QString::fromLatin1(f);
         return memo(QStringLiteral("NH|") + g.toString() + u'|' + name,
                     [&] { return dm.qDmnh.lookup(grp, {g}, name); });
     };
     auto codeName = [&](const QString& g, const QString& c) -> fb::Value {
-        if (!loading_)
-            return dm.qDmFull.lookup(code, {fb::Value(g), fb::Value(c)}, QStringLiteral("TEN_HIEU"));
+        if (!loading_) return dm.CodeName(g, c);
         if (!codeNames_) {
             // every row's own code: one pass over the catalog, then found by key
             codeNames_.emplace();
@@ -633,11 +616,6 @@ void TBalanceForm::DBQZNavigator1BtnEdit()
     focusLater(txtTk);
 }
 
-bool TBalanceForm::leafCode(const QString& group, const QString& code) const
-{
-    return vuk::dm().IsCatalogCode(group, code, true);
-}
-
 // What the account does not show is not kept on a new row or one whose account changed: the other
 // side, quantity and currency of an account without them, the since-start amounts of an account
 // without them. A stored row that keeps its account keeps what it holds.
@@ -683,53 +661,34 @@ bool TBalanceForm::saveChecks()
         field(QStringLiteral("MA_TTE")).clear();
     clearHidden();
 
-    const QString maClk = text(QStringLiteral("MA_CLK"));
-    if (maClk.isEmpty()) return refuse(QStringLiteral("Chưa vào chương, loại, khoản"), txtMa_Clk);
-    if (!leafCode(clk, maClk))
-        return refuse(QStringLiteral("Mã chương, loại, khoản không có trong danh mục") + clk + u' ' + maClk,
-                      txtMa_Clk);
-    field(QStringLiteral("NHOM_CLK")).setString(clk);
-    const QString maDv = text(QStringLiteral("MA_DV"));
-    if (!maDv.isEmpty()) {
-        if (!leafCode(dv, maDv)) return refuse(QStringLiteral("Mã đơn vị không có trong danh mục"), txtMa_Dv);
-        field(QStringLiteral("NHOM_DV")).setString(dv);
-    } else {
-        field(QStringLiteral("NHOM_DV")).clear();
-        field(QStringLiteral("MA_DV")).clear();
-    }
-    const QString maCtmt = text(QStringLiteral("MA_CTMT"));
-    if (!maCtmt.isEmpty()) {
-        if (!leafCode(ctmt, maCtmt))
-            return refuse(QStringLiteral("Mã chương trình, mục tiêu không có trong danh mục"), txtMa_Ctmt);
-        field(QStringLiteral("NHOM_CTMT")).setString(ctmt);
-    } else {
-        field(QStringLiteral("NHOM_CTMT")).clear();
-        field(QStringLiteral("MA_CTMT")).clear();
-    }
-    if (text(QStringLiteral("TK")).isEmpty()) return refuse(QStringLiteral("Chưa vào tài khoản"), txtTk);
+    vuk::EntryCodes row;
+    row.clk = {text(QStringLiteral("MA_CLK")), clk};
+    row.dv = {text(QStringLiteral("MA_DV")), dv};
+    row.ctmt = {text(QStringLiteral("MA_CTMT")), ctmt};
+    row.tkNo = {text(QStringLiteral("TK"))};
     for (int k = 0; k < 3; ++k) {
         const QString n = QString::number(k + 1);
-        if (!text(QStringLiteral("NHOM_SO") + n + u'1').isEmpty() &&
-            text(QStringLiteral("MA_SO") + n).isEmpty())
-            return refuse(QStringLiteral("Chưa vào") + text(QStringLiteral("TEN_RG") + n), txtMa_So[k]);
+        const QString group = text(QStringLiteral("NHOM_SO") + n + u'1');
+        row.no[k] = {text(QStringLiteral("MA_SO") + n), group, text(QStringLiteral("TEN_RG") + n),
+                     !group.isEmpty()};
     }
+    row.nv = {text(QStringLiteral("MA_NV")), nv, QString(), fundingNatureApplies()};
+    row.tte = {text(QStringLiteral("MA_TTE")), QString(), QString(), kind_ == BalanceKind::Accounts};
+    vuk::EntryCatalog catalog(dm);
+    if (const auto no = vuk::checkEntryCodes(row, vuk::entryrules::kBalance, catalog)) {
+        const vuk::EntryBoxes boxes{txtTk,      nullptr,  txtMa_So[0], txtMa_So[1], txtMa_So[2],
+                                    nullptr,    nullptr,  nullptr,     txtMa_Clk,   txtMa_Dv,
+                                    txtMa_Ctmt, txtMa_Nv, txtMa_Tte};
+        return refuse(no->message, vuk::boxOf(boxes, no->field));
+    }
+    // the codes stand: their groups follow, and what the row does not ask is not kept
+    vuk::keepCodeGroups(qBal, row);
     for (int k = 0; k < 3; ++k) {
         const QString n = QString::number(k + 1);
-        const QString want = text(QStringLiteral("NHOM_SO") + n + u'1');
-        if (!want.isEmpty() && want != text(QStringLiteral("NHOM_SO") + n))
-            field(QStringLiteral("NHOM_SO") + n).setString(want);
+        if (row.no[k].asked && row.no[k].group != text(QStringLiteral("NHOM_SO") + n))
+            field(QStringLiteral("NHOM_SO") + n).setString(row.no[k].group);
     }
     field(QStringLiteral("THANG")).setInt(M_Thang);
-    if (fundingNatureApplies()) {
-        const QString maNv = text(QStringLiteral("MA_NV"));
-        if (maNv.isEmpty()) return refuse(QStringLiteral("Chưa vào mã tính chất nguồn kinh phí"), txtMa_Nv);
-        if (!leafCode(nv, maNv))
-            return refuse(QStringLiteral("Mã tính chất nguồn kinh phí không có trong danh mục"), txtMa_Nv);
-        field(QStringLiteral("NHOM_NV")).setString(nv);
-    } else {
-        field(QStringLiteral("NHOM_NV")).clear();
-        field(QStringLiteral("MA_NV")).clear();
-    }
     if (kind_ == BalanceKind::Accounts) {
         if (notRecordedApplies()) {
             const QString flag = text(QStringLiteral("CHUA_GTGC"));
@@ -743,30 +702,8 @@ bool TBalanceForm::saveChecks()
             field(QStringLiteral("CHUA_GTGC")).clear();
         }
     }
-
-    // codes checked only when their box was left are looked at again
     const fb::Value year(int(dm.M_Nam));
-    const QString tk = text(QStringLiteral("TK"));
-    if (!dm.Cnn
-             .selectOne(QStringLiteral("SELECT 1 FROM DMTK WHERE NAM=:NAM AND MA_HIEU=:TK AND LOAI_TK='C'"),
-                        {{QStringLiteral("NAM"), year}, {QStringLiteral("TK"), fb::Value(tk)}})
-             .has_value())
-        return refuse(QStringLiteral("Tài khoản không có trong danh mục"), txtTk);
-    for (int k = 0; k < 3; ++k) {
-        const QString n = QString::number(k + 1);
-        const QString group = text(QStringLiteral("NHOM_SO") + n);
-        const QString code = text(QStringLiteral("MA_SO") + n);
-        if (!group.isEmpty() && !dm.IsCatalogCode(group, code))
-            return refuse(text(QStringLiteral("TEN_RG") + n) + QStringLiteral(" không có trong danh mục"),
-                          txtMa_So[k]);
-    }
-    if (kind_ == BalanceKind::Accounts && !text(QStringLiteral("MA_TTE")).isEmpty() &&
-        !dm.Cnn
-             .selectOne(QStringLiteral("SELECT 1 FROM DMTTE WHERE NAM=:NAM AND MA_HIEU=:T"),
-                        {{QStringLiteral("NAM"), year},
-                         {QStringLiteral("T"), fb::Value(text(QStringLiteral("MA_TTE")))}})
-             .has_value())
-        return refuse(QStringLiteral("Mã ngoại tệ không có trong danh mục"), txtMa_Tte);
+    const QString tk = row.tkNo.code;
 
     // one balance per account and combination of codes
     QString sql = QStringLiteral("SELECT 1 FROM ") + table_ +

@@ -93,7 +93,6 @@ private:
     bool refuse(const QString& message, QWidget* box);
     void focusLater(QWidget* box);
     QString text(const QString& field) const;
-    bool leafCode(const QString& group, const QString& code) const;
     void reopen();
 
     BalanceKind kind_;

@@ -15,7 +15,9 @@
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
 #include "controls/SaveRunner.h"
+#include "data/EntryCodes.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormKeys.h"
 #include "forms/base/FormTools.h"
 #include "forms/base/ViewTimForm.h"
 #include "lookup/LookupCodeEdit.h"
@@ -25,6 +27,7 @@
 #include "platform/fb/Error.h"
 #include "platform/fb/Transaction.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DateBox.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/FieldChecks.h"
 #include "platform/ui/Format.h"
@@ -34,23 +37,6 @@ namespace {
 
 // Whole amounts as the Part's money format; decimals, when typed, are shown instead of rounded away.
 const QString kAmountFormat = QStringLiteral(",0.##;(,0.##)");
-
-class KeyHook : public QObject {
-public:
-    KeyHook(QWidget* w, std::function<bool(QKeyEvent*)> f) : QObject(w), f_(std::move(f))
-    {
-        w->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        return e->type() == QEvent::KeyPress && f_(static_cast<QKeyEvent*>(e));
-    }
-
-private:
-    std::function<bool(QKeyEvent*)> f_;
-};
 
 fb::Value blankToNull(const fb::Value& v)
 {
@@ -115,7 +101,8 @@ TEstimateForm::TEstimateForm(const EstimateLayout& layout, QWidget* parent)
     luCTGS->FormCapTion = QStringLiteral("Chọn chứng từ ghi sổ");
     buildHeader();
 
-    // create: the shared lists this window reads, fresh
+    // create: the shared lists this window reads, fresh; not RefreshPickerCatalogs, which also sets the
+    // voucher form's filters (posting codes in qDm, the user's voucher types in qDmct)
     TVukDMDFORM& d = dm();
     for (ds::Query* q :
          {&d.qDmct, &d.qDmtte, &d.qDmnh0, &d.qDm0, &d.qDmtk, &d.qDmnh, &d.qDmdttt, &d.qDmFull}) {
@@ -199,9 +186,15 @@ void TEstimateForm::buildHeader()
     lbSO_CTGS = label("lbSO_CTGS", QStringLiteral("Số CTGS"));
     txtSo_Ctgs = box("txtSo_Ctgs");
     lbNGAY_CT = label("lbNGAY_CT", QStringLiteral("Ngày QĐ"));
-    txtNgay_Ct = box("txtNgay_Ct");
+    // the date boxes read a date as every date box does ("15012026")
+    auto dateBox = [this](const char* name) {
+        auto* e = new ui::DateBox(Panel3);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+    txtNgay_Ct = dateBox("txtNgay_Ct");
     lbNGAY_HT = label("lbNGAY_HT", QStringLiteral("Ngày HT"));
-    txtNgay_Ht = box("txtNgay_Ht");
+    txtNgay_Ht = dateBox("txtNgay_Ht");
     lbTK = label("lbTK", QStringLiteral("Tài khoản"));
     txtTk = box("txtTk");
     txtTen_tk = box("txtTen_tk", true);
@@ -392,7 +385,7 @@ void TEstimateForm::setupQueries()
     bindCodeBox(txtMa_So1, QStringLiteral("MA_SO1"), [this] { return detailBoxExit(1); });
     bindCodeBox(txtMa_So2, QStringLiteral("MA_SO2"), [this] { return detailBoxExit(2); });
     // the posting-voucher box has no F5 of its own
-    new KeyHook(txtSo_Ctgs, [this](QKeyEvent* k) {
+    new vuk::forms::BoxKeys(txtSo_Ctgs, [this](QKeyEvent* k) {
         if (k->key() == Qt::Key_F5) return true;
         return false;
     });
@@ -401,7 +394,7 @@ void TEstimateForm::setupQueries()
 void TEstimateForm::bindCodeBox(QLineEdit* box, const QString&, std::function<bool()> exit, bool)
 {
     checks_->add(box, [this, exit] { return focus_.bypass || exit(); });
-    new KeyHook(box, [this, box, exit](QKeyEvent* k) {
+    new vuk::forms::BoxKeys(box, [this, box, exit](QKeyEvent* k) {
         if (box == txtTk) {
             int key = k->key();
             if (k->key() == Qt::Key_Backtab ||
@@ -450,11 +443,8 @@ void TEstimateForm::calcHeader(ds::Dataset& d)
     const fb::Value g2 = blankToNull(m.qDmtk.lookup(keyField, {tk}, QStringLiteral("NH_KM")));
     const QStringList grp{QStringLiteral("STT_NH")};
     const fb::Value s1(text(d, QStringLiteral("NHOM_SO1"))), s2(text(d, QStringLiteral("NHOM_SO2")));
-    const QStringList code{QStringLiteral("STT_NH"), QStringLiteral("MA_HIEU")};
     auto name = [&](const fb::Value& group, const char* codeField) {
-        return blankToNull(m.qDmFull.lookup(
-            code, {fb::Value(group.toString()), fb::Value(text(d, QString::fromLatin1(codeField)))},
-            QStringLiteral("TEN_HIEU")));
+        return blankToNull(m.CodeName(group.toString(), text(d, QString::fromLatin1(codeField))));
     };
     std::vector<fb::Value> v{blankToNull(m.qDmtk.lookup(keyField, {tk}, QStringLiteral("TEN_HIEU"))),
                              g1,
@@ -788,72 +778,39 @@ bool TEstimateForm::headerChecks()
             qHeader.field(QStringLiteral("NHOM_SO") + nn).clear();
         }
     }
-    const QString maClk = text(qHeader, QStringLiteral("MA_CLK"));
-    if (maClk.isEmpty()) return refuse(QStringLiteral("Chưa vào chương, loại, khoản"), txtMa_Clk);
-    if (!codeExists(clk, maClk))
-        return refuse(QStringLiteral("Mã chương, loại, khoản không có trong danh mục") + clk + u' ' + maClk,
-                      txtMa_Clk);
-    qHeader.field(QStringLiteral("NHOM_CLK")).setString(clk);
-    const QString maDv = text(qHeader, QStringLiteral("MA_DV"));
-    if (!maDv.isEmpty()) {
-        if (!codeExists(dv, maDv))
-            return refuse(QStringLiteral("Mã đơn vị không có trong danh mục"), txtMa_Dv);
-        qHeader.field(QStringLiteral("NHOM_DV")).setString(dv);
-    } else {
-        qHeader.field(QStringLiteral("NHOM_DV")).clear();
-        qHeader.field(QStringLiteral("MA_DV")).clear();
+    vuk::EntryCodes row;
+    row.clk = {text(qHeader, QStringLiteral("MA_CLK")), clk};
+    row.dv = {text(qHeader, QStringLiteral("MA_DV")), dv};
+    row.ctmt = {text(qHeader, QStringLiteral("MA_CTMT")), ctmt};
+    row.tkNo = {text(qHeader, QStringLiteral("TK"))};
+    for (int k = 0; k < 2; ++k) {
+        const QString n = QString::number(k + 1);
+        const QString group = text(qHeader, QStringLiteral("NHOM_SO") + n + u'1');
+        row.no[k] = {text(qHeader, QStringLiteral("MA_SO") + n), group,
+                     text(qHeader, QStringLiteral("TEN_RG") + n), !group.isEmpty()};
     }
-    const QString maCtmt = text(qHeader, QStringLiteral("MA_CTMT"));
-    if (!maCtmt.isEmpty()) {
-        if (!codeExists(ctmt, maCtmt))
-            return refuse(QStringLiteral("Mã chương trình, mục tiêu không có trong danh mục"), txtMa_Ctmt);
-        qHeader.field(QStringLiteral("NHOM_CTMT")).setString(ctmt);
-    } else {
-        qHeader.field(QStringLiteral("NHOM_CTMT")).clear();
-        qHeader.field(QStringLiteral("MA_CTMT")).clear();
+    row.nv = {text(qHeader, QStringLiteral("MA_NV")), nv};
+    vuk::EntryCatalog catalog(dm());
+    if (const auto no = vuk::checkEntryCodes(row, vuk::entryrules::kEstimate, catalog)) {
+        const vuk::EntryBoxes boxes{txtTk,   nullptr,   txtMa_So1, txtMa_So2,  nullptr,  nullptr, nullptr,
+                                    nullptr, txtMa_Clk, txtMa_Dv,  txtMa_Ctmt, txtMa_Nv, nullptr};
+        return refuse(no->message, vuk::boxOf(boxes, no->field));
     }
-    if (text(qHeader, QStringLiteral("TK")).isEmpty())
-        return refuse(QStringLiteral("Chưa vào tài khoản"), txtTk);
-    if (!text(qHeader, QStringLiteral("NHOM_SO11")).isEmpty() &&
-        text(qHeader, QStringLiteral("MA_SO1")).isEmpty())
-        return refuse(QStringLiteral("Chưa vào") + text(qHeader, QStringLiteral("TEN_RG1")), txtMa_So1);
-    if (!text(qHeader, QStringLiteral("NHOM_SO21")).isEmpty() &&
-        text(qHeader, QStringLiteral("MA_SO2")).isEmpty())
-        return refuse(QStringLiteral("Chưa vào") + text(qHeader, QStringLiteral("TEN_RG2")), txtMa_So2);
-    for (const char* n : {"1", "2"}) {
-        const QString nn = QString::fromLatin1(n);
-        const QString want = text(qHeader, QStringLiteral("NHOM_SO") + nn + u'1');
-        if (!want.isEmpty() && want != text(qHeader, QStringLiteral("NHOM_SO") + nn))
-            qHeader.field(QStringLiteral("NHOM_SO") + nn).setString(want);
+    // the codes stand: their groups follow, and an empty one is not kept
+    vuk::keepCodeGroups(qHeader, row);
+    for (int k = 0; k < 2; ++k) {
+        const QString n = QString::number(k + 1);
+        if (row.no[k].asked && row.no[k].group != text(qHeader, QStringLiteral("NHOM_SO") + n))
+            qHeader.field(QStringLiteral("NHOM_SO") + n).setString(row.no[k].group);
     }
-    const QString maNv = text(qHeader, QStringLiteral("MA_NV"));
-    if (maNv.isEmpty()) return refuse(QStringLiteral("Chưa vào mã tính chất nguồn kinh phí"), txtMa_Nv);
-    if (!codeExists(nv, maNv))
-        return refuse(QStringLiteral("Mã tính chất nguồn kinh phí không có trong danh mục"), txtMa_Nv);
-    qHeader.field(QStringLiteral("NHOM_NV")).setString(nv);
     return true;
 }
 
-// Codes checked only when their box was left: the save looks again, as a save key fires without a
-// leave and a code may have gone from its catalog meanwhile.
+// The posting voucher is checked only when its box was left: the save looks again, as a save key
+// fires without a leave and it may have gone from its catalog meanwhile (the codes are looked at again
+// by headerChecks).
 bool TEstimateForm::recheckCodes()
 {
-    const QString tk = text(qHeader, QStringLiteral("TK"));
-    if (!dm().Cnn
-             .selectOne(
-                 QStringLiteral("SELECT 1 FROM DMTK WHERE NAM=:NAM AND MA_HIEU=:TK"),
-                 {{QStringLiteral("NAM"), fb::Value(int(dm().M_Nam))}, {QStringLiteral("TK"), fb::Value(tk)}})
-             .has_value())
-        return refuse(QStringLiteral("Tài khoản không có trong danh mục"), txtTk);
-    for (int n = 1; n <= 2; ++n) {
-        const QString nn = QString::number(n);
-        const QString group = text(qHeader, QStringLiteral("NHOM_SO") + nn);
-        const QString code = text(qHeader, QStringLiteral("MA_SO") + nn);
-        if (!group.isEmpty() && !codeExists(group, code))
-            return refuse(
-                text(qHeader, QStringLiteral("TEN_RG") + nn) + QStringLiteral(" không có trong danh mục"),
-                n == 1 ? txtMa_So1 : txtMa_So2);
-    }
     const QString ctgs = text(qHeader, QStringLiteral("SO_CTGS"));
     if (!ctgs.isEmpty() &&
         !dm().Cnn
@@ -1019,12 +976,7 @@ void TEstimateForm::setupLineGrid(const QStringList& columns)
     GrdBaseDm->setFooterSums(sums);
     GrdBaseDm->model()->setParser([this](ds::Field& f, const QVariant& v) {
         const QString typed = v.toString().trimmed();
-        if (ui::isNumeric(f)) {
-            if (typed.isEmpty()) return f.clear();
-            std::optional<fb::Decimal> d = ui::parseNumber(typed);
-            if (!d) d = fb::Decimal::fromString(typed);  // the cell editor starts from the plain value
-            return f.setDecimal(*d);
-        }
+        if (ui::isNumeric(f)) return ui::setTypedText(f, typed);
         QString code = typed.toUpper();
         if (f.name() == QLatin1String("MUC") && !itemEntered(code)) code.clear();
         f.setValue(code.isEmpty() ? fb::Value() : fb::Value(code));
@@ -1150,15 +1102,19 @@ bool TEstimateForm::FormKeyDown(QKeyEvent* key)
     switch (key->key()) {
         case Qt::Key_Insert:
             if (!layout_.typedLines || !GrdBaseDm->isEnabled()) return true;
-            view->setCurrentIndex(cur);  // commits an open cell
             appendLine();
             goTo(qLines.recNo() - 1, QStringLiteral("MUC"));
             return true;
         case Qt::Key_F5:
             if (layout_.typedLines && name == QLatin1String("MUC")) {
                 F5Press = true;
-                view->setCurrentIndex(cur);
                 QString code = text(qLines, QStringLiteral("MUC"));
+                // a code being typed starts the picker and gives way to the code picked
+                if (auto* line = qobject_cast<QLineEdit*>(view->indexWidget(cur));
+                    line && line->isAncestorOf(focus)) {
+                    code = line->text().trimmed().toUpper();
+                    emit view->itemDelegateForIndex(cur)->closeEditor(line);
+                }
                 const bool ok = itemEntered(code);
                 F5Press = false;
                 if (ok && code != text(qLines, QStringLiteral("MUC"))) {
@@ -1174,7 +1130,6 @@ bool TEstimateForm::FormKeyDown(QKeyEvent* key)
             const int row = cur.row();
             const bool lastRow = row >= view->model()->rowCount() - 1;
             if (name == layout_.amountFields.last()) {
-                view->setCurrentIndex(cur);  // commits an open cell
                 if (!lastRow) {
                     goTo(row + 1, firstCell);
                 } else if (layout_.typedLines) {

@@ -9,31 +9,11 @@
 #include "budget/BudgetCommon.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormKeys.h"
 #include "forms/base/FormTools.h"
 #include "lookup/LookupCodeEdit.h"
 #include "lookup/QzLookup.h"
 #include "platform/ui/FieldChecks.h"
-
-namespace {
-class F5Hook : public QObject {
-public:
-    F5Hook(QLineEdit* box, std::function<void()> f) : QObject(box), f_(std::move(f))
-    {
-        box->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_F5) return false;
-        f_();
-        return true;
-    }
-
-private:
-    std::function<void()> f_;
-};
-}  // namespace
 
 TTimDuForm::TTimDuForm(QWidget* parent) : TBaseForm(parent)
 {
@@ -111,10 +91,12 @@ TTimDuForm::TTimDuForm(QWidget* parent) : TBaseForm(parent)
     });
     for (QLineEdit* b :
          {txtTk, txtMa_Dv, txtMa_Nv, txtMa_So[0], txtMa_So[1], txtMa_So[2], txtMa_Clk, txtMa_CTMT})
-        new F5Hook(b, [this, b] {
+        new vuk::forms::BoxKeys(b, [this, b](QKeyEvent* k) {
+            if (k->key() != Qt::Key_F5) return false;
             F5Press = true;
             checks_->runFor(b);
             F5Press = false;
+            return true;
         });
 }
 

@@ -2,12 +2,11 @@
 
 #include <QLineEdit>
 
-#include "catalogs/CatalogCommon.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 
 TDMBTFORM::TDMBTFORM(QWidget* parent)
-    : AccountPairForm(parent, vuk::catalogs::dm().qDmbt,
-                      QStringLiteral("Danh mục các cặp định khoản thường dùng"),
+    : AccountPairForm(parent, vuk::dm().qDmbt, QStringLiteral("Danh mục các cặp định khoản thường dùng"),
                       {"TK_NO",
                        "TEN_TK_NO",
                        "txtTK_No",
@@ -24,7 +23,7 @@ TDMBTFORM::TDMBTFORM(QWidget* parent)
     setObjectName(QStringLiteral("DMBTFORM"));
     addLeadingBox(txtMA_HIEU, "txtMA_HIEU", QStringLiteral("Mã BT"), QStringLiteral("MA_HIEU"));
     addLeadingBox(txtTen_hieu, "txtTen_hieu", QStringLiteral("Tên bút toán"), QStringLiteral("TEN_HIEU"));
-    vuk::catalogs::upperCase(txtMA_HIEU);
+    vuk::upperCase(txtMA_HIEU);
     txtTen_hieu->setMaxLength(360);
     finish();
     focusInsert = txtMA_HIEU;

@@ -3,14 +3,17 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
-#include "catalogs/CatalogCommon.h"
 #include "controls/DBQZNavigator.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "forms/base/ViewTimForm.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DbEdit.h"
 
-using namespace vuk::catalogs;
+using vuk::confirmDelete;
+using vuk::deleteAndCommit;
+using vuk::dm;
+using vuk::upperCase;
 
 TDMCTFORM::TDMCTFORM(QWidget* parent) : TbaseEditForm(parent)
 {

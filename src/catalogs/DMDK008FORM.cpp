@@ -1,11 +1,11 @@
 #include "catalogs/DMDK008FORM.h"
 
-#include "catalogs/CatalogCommon.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 
 TDMDK008FORM::TDMDK008FORM(QWidget* parent)
     : AccountPairForm(
-          parent, vuk::catalogs::dm().qDk008, QStringLiteral("Danh mục định khoản có 008, 009"),
+          parent, vuk::dm().qDk008, QStringLiteral("Danh mục định khoản có 008, 009"),
           {"TK_NGUON", "TEN_TK_NGUON", "txtTK_NGUON", QStringLiteral("TK Nguồn kinh phí"),
            QStringLiteral("Chọn tài khoản nguồn kinh phí"),
            "MA_HIEU STARTING WITH '4411' OR MA_HIEU STARTING WITH '4612' OR MA_HIEU STARTING WITH '462'"},

@@ -6,10 +6,10 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "catalogs/CatalogCommon.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "forms/base/ViewTimForm.h"
 #include "platform/data/CachedUpdates.h"
 #include "platform/fb/Transaction.h"
@@ -17,7 +17,13 @@
 #include "platform/ui/DateBox.h"
 #include "platform/ui/DbEdit.h"
 
-using namespace vuk::catalogs;
+using vuk::confirmDelete;
+using vuk::deleteAndCommit;
+using vuk::dm;
+using vuk::notice;
+using vuk::saveShown;
+using vuk::setLocked;
+using vuk::upperCase;
 
 TDMDTTTFORM::TDMDTTTFORM(QWidget* parent) : TbaseEditForm(parent), qDmdttt(dm().Cnn)
 {

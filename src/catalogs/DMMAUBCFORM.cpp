@@ -3,12 +3,12 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "catalogs/CatalogCommon.h"
 #include "controls/DBQZNavigator.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "platform/ui/DataGrid.h"
 
-using namespace vuk::catalogs;
+using vuk::dm;
 
 TDMMAUBCFORM::TDMMAUBCFORM(QWidget* parent) : TbaseEditForm(parent)
 {

@@ -1,15 +1,14 @@
 #include "catalogs/DMNTNNFORM.h"
 
-#include "catalogs/CatalogCommon.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 
 namespace {
 const char* kList = "MA_HIEU STARTING WITH '46' OR MA_HIEU STARTING WITH '66' OR MA_HIEU STARTING WITH '635'";
 }
 
 TDMNTNNFORM::TDMNTNNFORM(QWidget* parent)
-    : AccountPairForm(parent, vuk::catalogs::dm().qNTNN,
-                      QStringLiteral("Danh mục định khoản năm nay, năm trước"),
+    : AccountPairForm(parent, vuk::dm().qNTNN, QStringLiteral("Danh mục định khoản năm nay, năm trước"),
                       {"TK_NN", "TEN_TK_NN", "txtTK_NN", QStringLiteral("TK năm nay"),
                        QStringLiteral("Chọn tài khoản năm nay"), kList},
                       {"TK_NT", "TEN_TK_NT", "txtTK_NT", QStringLiteral("TK năm trước"),

@@ -6,7 +6,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "catalogs/CodeList.h"
+#include "data/CodeList.h"
 #include "platform/data/MemTable.h"
 #include "platform/data/TableModel.h"
 #include "platform/ui/Format.h"

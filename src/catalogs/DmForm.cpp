@@ -7,11 +7,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "catalogs/CatalogCommon.h"
 #include "catalogs/DmnhEditOneForm.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "lookup/DmEditOneForm.h"
 #include "lookup/QzLookup.h"
 #include "platform/data/Query.h"
@@ -19,7 +19,10 @@
 #include "platform/fb/Error.h"
 #include "platform/ui/DataGrid.h"
 
-using namespace vuk::catalogs;
+using vuk::confirmDelete;
+using vuk::deleteAndCommit;
+using vuk::dm;
+using vuk::notice;
 
 namespace {
 QString text(ds::Dataset& d, const char* field)

@@ -5,15 +5,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "catalogs/CatalogCommon.h"
-#include "catalogs/CodeList.h"
 #include "catalogs/DanhDauForm.h"
 #include "controls/DBQZNavigator.h"
+#include "data/CodeList.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "platform/data/Query.h"
 #include "platform/ui/DbEdit.h"
 
 using namespace vuk::catalogs;
+using vuk::confirmDelete;
+using vuk::deleteAndCommit;
+using vuk::dm;
+using vuk::notice;
+using vuk::setLocked;
 
 TDmNMucform::TDmNMucform(QWidget* parent) : TbaseEditForm(parent)
 {

@@ -9,10 +9,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "catalogs/CatalogCommon.h"
 #include "controls/DBQZNavigator.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormKeys.h"
+#include "forms/base/FormTools.h"
 #include "platform/data/CachedUpdates.h"
 #include "platform/data/Query.h"
 #include "platform/data/TableModel.h"
@@ -21,7 +21,12 @@
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/FieldChecks.h"
 
-using namespace vuk::catalogs;
+using vuk::confirmDelete;
+using vuk::deleteAndCommit;
+using vuk::dm;
+using vuk::notice;
+using vuk::saveShown;
+using vuk::upperCase;
 
 namespace {
 const char* kFlags[3] = {"TDDT", "TDKM", "TDCTK"};

@@ -10,17 +10,19 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "catalogs/CatalogCommon.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormKeys.h"
+#include "forms/base/FormTools.h"
 #include "lookup/QzLookup.h"
 #include "platform/data/Query.h"
 #include "platform/fb/Error.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/FieldChecks.h"
 
-using namespace vuk::catalogs;
+using vuk::dm;
+using vuk::saveShown;
+using vuk::upperCase;
 
 namespace {
 // The parent group's row of the group list, -1 when there is none.

@@ -5,13 +5,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "catalogs/CatalogCommon.h"
-#include "catalogs/CodeList.h"
 #include "catalogs/DanhDauForm.h"
+#include "data/CodeList.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "platform/data/Query.h"
 
 using namespace vuk::catalogs;
+using vuk::dm;
+using vuk::notice;
 
 namespace {
 

@@ -614,6 +614,36 @@ void TVukDMDCatalogs::setupUsersAndReports()
     dm_.registerYearQuery(&dm_.qB03H0);
 }
 
+void TVukDMDFORM::RefreshPickerCatalogs()
+{
+    qDmtk.close();
+    qDm.close();
+    qDm.setParam(QStringLiteral("CHITIET"), fb::Value(QStringLiteral("C")));
+    qDmct.close();
+    qDmct.setParam(QStringLiteral("PUSERADMIN"), M_UserAdmin ? fb::Value(1) : fb::Value());
+    qDmct.setParam(QStringLiteral("PUSERNAME"), fb::Value(M_UserName));
+    qDmct.open();
+    for (ds::Query* q : {&qDmtte, &qDmnh0, &qDm0}) {
+        q->close();
+        q->open();
+    }
+    qDm.open();
+    qDmtk.open();
+    for (ds::Query* q : {&qDmnh, &qDmdttt, &qDmFull, &qDmctgs}) {
+        q->close();
+        q->open();
+    }
+}
+
+fb::Value TVukDMDFORM::CodeName(const QString& group, const QString& code)
+{
+    const QString g = group.trimmed(), c = code.trimmed();
+    if (g.isEmpty() || c.isEmpty()) return {};
+    if (!qDmFull.isActive()) qDmFull.open();
+    return qDmFull.lookup(QStringList{QStringLiteral("STT_NH"), QStringLiteral("MA_HIEU")},
+                          {fb::Value(g), fb::Value(c)}, QStringLiteral("TEN_HIEU"));
+}
+
 bool TVukDMDFORM::IsCatalogCode(const QString& group, const QString& code, bool postingOnly)
 {
     const QString g = group.trimmed(), c = code.trimmed();

@@ -51,6 +51,13 @@ public:
     // (group, code) is a code of the working year; with postingOnly a posting code (CHITIET 'C').
     // The loaded list is asked first, then the database, for a code added meanwhile elsewhere.
     bool IsCatalogCode(const QString& group, const QString& code, bool postingOnly = false);
+    // The shared lists a code picker reads, fresh from the database: qDm holding posting codes only,
+    // qDmct the voucher types the user may use, and the accounts, groups, codes, currencies, payees and
+    // posting vouchers.
+    void RefreshPickerCatalogs();
+    // The name (TEN_HIEU) of (group, code) in the loaded list qDmFull; null when either is blank or
+    // the list has no such code.
+    fb::Value CodeName(const QString& group, const QString& code);
 
     // Queries of the module that carry the working year; the main window and the year choice rebind
     // them through SetPNAM.

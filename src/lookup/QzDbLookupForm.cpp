@@ -461,10 +461,9 @@ void TQzDbLookupForm::DoEdit(short Editmode)
             if (ds_->isEmpty()) return;
             ds_->edit();
         }
-    } catch (const fb::Abort&) {
-        return;
-    } catch (const std::exception& e) {
-        QzMessageBox(mbOK, QString::fromUtf8(e.what()), mtError, {mbOK}, QStringLiteral("Chú ý"));
+    } catch (...) {
+        // the connection's hook has shown a database error already
+        vuk::showSaveFailure(this, std::current_exception());
         return;
     }
     editor->setWindowTitle(caption);

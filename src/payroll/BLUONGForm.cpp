@@ -15,13 +15,15 @@
 #include "controls/DbBrowser.h"
 #include "controls/Qzutility.h"
 #include "controls/SaveRunner.h"
+#include "data/EntryCodes.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormKeys.h"
 #include "forms/base/FormTools.h"
 #include "lookup/QzLookup.h"
+#include "lookup/ValidMa.h"
+#include "payroll/CodeGroups.h"
 #include "payroll/PayrollLinesForm.h"
 #include "payroll/TIMLUONGForm.h"
-#include "payroll/ValidMa.h"
 #include "platform/data/CachedUpdates.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/Transaction.h"
@@ -364,6 +366,8 @@ void TBLUONGForm::FormCreate()
 {
     TVukDMDFORM& d = dm();
     lLoai = 1;
+    // opened where they are not, not RefreshPickerCatalogs: the pay sheet sets the code list's filter
+    // for each box itself, and takes no voucher type
     for (ds::Query* q :
          {&d.qDmct, &d.qDmtte, &d.qDmnh0, &d.qDm0, &d.qDmtk, &d.qDmnh, &d.qDmdttt, &d.qDmFull, &d.Qkbnkp})
         if (!q->isActive()) q->open();
@@ -390,6 +394,8 @@ void TBLUONGForm::FormCreate()
     lNHom_MucC = params_.nhomMucC;
     lNhom_ATM = params_.nhomAtm;
     MLTT = params_.mltt;
+    if (!params_.mlttRefused.isEmpty())
+        message(ui::invalidValueMessage(params_.mlttRefused, QStringLiteral("Mức lương tối thiểu")));
     M_NGAYLVOD = params_.ngayLvOd;
     qTk.setParam(QStringLiteral("PNAM"), fb::Value(static_cast<int>(d.M_Nam)));
     qTk.open();
@@ -540,12 +546,7 @@ QString TBLUONGForm::groupShortName(const QString& group)
 
 QString TBLUONGForm::codeName(const QString& group, const QString& code)
 {
-    if (group.trimmed().isEmpty() || code.trimmed().isEmpty()) return {};
-    return dm()
-        .qDmFull
-        .lookup(QStringList{QStringLiteral("STT_NH"), QStringLiteral("MA_HIEU")},
-                {fb::Value(group.trimmed()), fb::Value(code.trimmed())}, QStringLiteral("TEN_HIEU"))
-        .toString();
+    return dm().CodeName(group, code).toString();
 }
 
 QLineEdit* TBLUONGForm::detailBox(int side, int position) const
@@ -663,11 +664,6 @@ bool TBLUONGForm::refuse(const QString& text, QWidget* box)
     return vuk::refuse(text, box);
 }
 
-bool TBLUONGForm::codeInCatalog(const QString& group, const QString& code)
-{
-    return dm().IsCatalogCode(group, code);
-}
-
 bool TBLUONGForm::saveChecks()
 {
     ds::Dataset& r = mBLUONG;
@@ -680,43 +676,44 @@ bool TBLUONGForm::saveChecks()
         return refuse(QStringLiteral("Chưa vào hệ số lương"), txtHSLUONG);
     if (kind == QLatin1String("2") && r.field(QStringLiteral("TIENCONG")).asDecimal().isZero())
         return refuse(QStringLiteral("Chưa vào tiền công"), txtTIENCONG);
-    if (blank("MA_CLK")) return refuse(QStringLiteral("Chưa vào chương, loại, khoản"), txtMa_Clk);
-    const QString clk = text(r, QStringLiteral("MA_CLK"));
-    if (!codeInCatalog(lNhom_Clk, clk))
-        return refuse(
-            QStringLiteral("Mã chương, loại, khoản không có trong danh mục ") + lNhom_Clk + u' ' + clk,
-            txtMa_Clk);
-    const std::tuple<const char*, const char*, QString, const char*, QLineEdit*> optionalCodes[] = {
-        {"MA_DV", "NHOM_DV", LNhom_dv, "Mã đơn vị không có trong danh mục", txtMa_Dv},
-        {"MA_CTMT", "NHOM_CTMT", lNhom_CTMT, "Mã chương trình, mục tiêu không có trong danh mục",
-         txtMa_Ctmt}};
-    for (const auto& [code, group, nhom, text_, box] : optionalCodes) {
+    // the pay entry's accounts and details are asked only where the pay is posted
+    const bool entry = lDKLuong == QLatin1String("C");
+    vuk::EntryCodes row;
+    row.clk = {text(r, QStringLiteral("MA_CLK")), lNhom_Clk};
+    row.dv = {text(r, QStringLiteral("MA_DV")), LNhom_dv};
+    row.ctmt = {text(r, QStringLiteral("MA_CTMT")), lNhom_CTMT};
+    row.nv.asked = row.tte.asked = false;
+    row.tkNo = {text(r, QStringLiteral("TK_NO")), QString(), QString(), entry};
+    row.tkCo = {text(r, QStringLiteral("TK_CO")), QString(), QString(), entry};
+    const AccountDetails no = entry ? accountDetails(row.tkNo.code) : AccountDetails{};
+    const AccountDetails co = entry ? accountDetails(row.tkCo.code) : AccountDetails{};
+    row.sheetNo = no.trongBang;
+    row.sheetCo = co.trongBang;
+    for (int side = 0; side < 2; ++side) {
+        const AccountDetails& acc = side == 0 ? no : co;
+        vuk::EntryCode* details = side == 0 ? row.no : row.co;
+        for (int pos = 1; pos <= 3; ++pos) {
+            const QString field =
+                QStringLiteral("MA_%1%2").arg(side == 0 ? QLatin1String("NO") : QLatin1String("CO")).arg(pos);
+            const QString group = acc.groups[pos - 1].trimmed();
+            details[pos - 1] = {text(r, field), group,
+                                entry && acc.carries(pos) ? groupShortName(group) : QString(),
+                                entry && acc.carries(pos)};
+        }
+    }
+    vuk::EntryCatalog catalog(dm());
+    if (const auto refusal = vuk::checkEntryCodes(row, vuk::entryrules::kPayLine, catalog)) {
+        const vuk::EntryBoxes boxes{txtTk_No,        txtTk_Co,        detailBox(0, 1), detailBox(0, 2),
+                                    detailBox(0, 3), detailBox(1, 1), detailBox(1, 2), detailBox(1, 3),
+                                    txtMa_Clk,       txtMa_Dv,        txtMa_Ctmt,      nullptr,
+                                    nullptr};
+        return refuse(refusal->message, vuk::boxOf(boxes, refusal->field));
+    }
+    for (const auto& [code, group] : {std::pair{"MA_DV", "NHOM_DV"}, std::pair{"MA_CTMT", "NHOM_CTMT"}})
         if (blank(code)) {
             r.field(QString::fromLatin1(group)).clear();
             r.field(QString::fromLatin1(code)).clear();
-        } else if (!codeInCatalog(nhom, text(r, QString::fromLatin1(code)))) {
-            return refuse(QString::fromUtf8(text_), box);
         }
-    }
-    if (lDKLuong != QLatin1String("C")) return true;
-    if (blank("TK_NO") && blank("TK_CO"))
-        return refuse(QStringLiteral("Chưa vào định khoản nợ có"), txtTk_No);
-    const AccountDetails no = accountDetails(text(r, QStringLiteral("TK_NO")));
-    const AccountDetails co = accountDetails(text(r, QStringLiteral("TK_CO")));
-    if ((no.trongBang == 1 && co.trongBang == 2) || (no.trongBang == 2 && co.trongBang == 1))
-        return refuse(QStringLiteral("Định khoản nợ có không hợp lệ"), txtTk_No);
-    for (int side = 0; side < 2; ++side) {
-        const AccountDetails& acc = side == 0 ? no : co;
-        for (int pos = 1; pos <= 3; ++pos) {
-            if (side == 0 && pos == 2) continue;  // the second debit detail is never asked for
-            if (!acc.carries(pos)) continue;
-            const QString field =
-                QStringLiteral("MA_%1%2").arg(side == 0 ? QLatin1String("NO") : QLatin1String("CO")).arg(pos);
-            if (text(r, field).isEmpty())
-                return refuse(QStringLiteral("Chưa vào ") + groupShortName(acc.groups[pos - 1]),
-                              detailBox(side, pos));
-        }
-    }
     return true;
 }
 

@@ -138,7 +138,6 @@ private:
     void applyLocks();
     bool saveChecks();
     bool refuse(const QString& message, QWidget* box);
-    bool codeInCatalog(const QString& group, const QString& code);
     QString groupShortName(const QString& group);
     QString codeName(const QString& group, const QString& code);
     // Asks "Có ghi lại không?" when something is pending: true when the caller may go on.

@@ -13,7 +13,7 @@
 #include "forms/base/FormTools.h"
 #include "lookup/LookupCodeEdit.h"
 #include "lookup/QzLookup.h"
-#include "payroll/ValidMa.h"
+#include "payroll/CodeGroups.h"
 #include "platform/ui/FieldChecks.h"
 
 using vuk::dm;

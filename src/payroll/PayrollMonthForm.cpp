@@ -13,7 +13,7 @@
 #include "forms/base/FormTools.h"
 #include "lookup/LookupCodeEdit.h"
 #include "lookup/QzLookup.h"
-#include "payroll/ValidMa.h"
+#include "payroll/CodeGroups.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/FieldChecks.h"
 
@@ -155,11 +155,8 @@ void TPayrollMonthForm::showNames()
         txtTen_pb->clear();
         return;
     }
-    txtTen_pb->setText(dm().qDmFull
-                           .lookup(QStringList{QStringLiteral("STT_NH"), QStringLiteral("MA_HIEU")},
-                                   {fb::Value(mLines.field(QStringLiteral("NHOM_PB")).asString().trimmed()),
-                                    fb::Value(mLines.field(QStringLiteral("MA_PB")).asString().trimmed())},
-                                   QStringLiteral("TEN_HIEU"))
+    txtTen_pb->setText(dm().CodeName(mLines.field(QStringLiteral("NHOM_PB")).asString(),
+                                     mLines.field(QStringLiteral("MA_PB")).asString())
                            .toString());
 }
 

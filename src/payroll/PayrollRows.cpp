@@ -2,6 +2,7 @@
 
 #include "data/VukDMDFORM.h"
 #include "platform/data/Dataset.h"
+#include "platform/ui/Format.h"
 
 namespace vuk::payroll {
 namespace {
@@ -66,10 +67,13 @@ PayrollParams PayrollParams::read(TVukDMDFORM& dm)
     p.clkDv = dm.GetSysvarString(QStringLiteral("CLK_DV")).trimmed();
     // read exactly: the base wage is money
     const QString mltt = dm.GetSysvarString(QStringLiteral("MLTT")).trimmed();
-    try {
-        p.mltt = mltt.isEmpty() ? fb::Decimal() : fb::Decimal::fromString(mltt).rescaled(2);
-    } catch (const std::exception&) {
-        p.mltt = fb::Decimal();
+    if (!mltt.isEmpty()) {
+        const std::optional<fb::Decimal> v = ui::parseStoredNumber(mltt);
+        // more than two decimals is no wage either: nothing is rounded away
+        if (v && v->round(2) == *v)
+            p.mltt = v->rescaled(2);
+        else
+            p.mlttRefused = mltt;
     }
     auto whole = [&dm](const char* name) {
         bool ok = false;

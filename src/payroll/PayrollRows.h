@@ -29,11 +29,12 @@ namespace vuk::payroll {
 // The system parameters the payroll reads (a missing one reads as empty or 0).
 struct PayrollParams {
     QString nhomDv, nhomClk, nhomCtmt, nhomPb, nhomMucC, nhomAtm;
-    QString dkLuong;   // "C": every row needs a valid salary posting
-    QString clkDv;     // chapter-type-item of new rows
-    fb::Decimal mltt;  // the statutory base wage
-    int ngayLvOd = 0;  // working days of a month after leave for illness
-    int ngayLv = 0;    // working days of a month
+    QString dkLuong;      // "C": every row needs a valid salary posting
+    QString clkDv;        // chapter-type-item of new rows
+    fb::Decimal mltt;     // the statutory base wage
+    QString mlttRefused;  // the stored base wage when it is no number (mltt is 0 then)
+    int ngayLvOd = 0;     // working days of a month after leave for illness
+    int ngayLv = 0;       // working days of a month
 
     static PayrollParams read(TVukDMDFORM& dm);
 };

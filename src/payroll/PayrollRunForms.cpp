@@ -133,7 +133,8 @@ void TTinhLuongFORM::FormCreate()
     MLTT = p.mltt;
     M_NGAYLVOD = p.ngayLvOd;
     M_NGAYLV = p.ngayLv;
-    txtMLTT->setText(ui::formatNumber(MLTT, ui::kMoneyFormat));
+    // the wage exactly as it is kept; a stored text that is no number is shown for the user to mend
+    txtMLTT->setText(p.mlttRefused.isEmpty() ? ui::typedAmount(MLTT) : p.mlttRefused);
 }
 
 void TTinhLuongFORM::cxButton1Click()

@@ -11,11 +11,9 @@
 #include "forms/base/FormKeys.h"
 #include "forms/base/FormTools.h"
 #include "lookup/QzLookup.h"
-#include "payroll/ValidMa.h"
+#include "lookup/ValidMa.h"
+#include "payroll/CodeGroups.h"
 #include "platform/ui/FieldChecks.h"
-
-using vuk::payroll::ValidMa;
-using vuk::payroll::ValidMaTake;
 
 TTIMLUONGForm::TTIMLUONGForm(QWidget* parent) : TBaseForm(parent)
 {

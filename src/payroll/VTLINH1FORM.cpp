@@ -78,7 +78,11 @@ void TVTLINH1FORM::FormCreate()
 {
     TPayrollMonthForm::FormCreate();
     // the minimum wage as a whole number
-    lMLTT = vuk::payroll::PayrollParams::read(dm()).mltt.round(0);
+    const vuk::payroll::PayrollParams p = vuk::payroll::PayrollParams::read(dm());
+    lMLTT = p.mltt.round(0);
+    if (!p.mlttRefused.isEmpty())
+        QzMessageBox(mbOK, ui::invalidValueMessage(p.mlttRefused, QStringLiteral("Mức lương tối thiểu")),
+                     mtWarning, {mbOK}, kCaution);
 }
 
 void TVTLINH1FORM::bindLines(bool bindBoxes)

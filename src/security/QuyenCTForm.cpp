@@ -8,10 +8,9 @@
 #include <QVBoxLayout>
 
 #include "controls/Qzutility.h"
-#include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
-#include "platform/data/CachedUpdates.h"
 #include "platform/fb/Error.h"
+#include "security/RightTicks.h"
 
 TQuyenCTForm::TQuyenCTForm(TVukDMDFORM& dm, QWidget* parent) : TBaseForm(parent), dm_(dm)
 {
@@ -59,20 +58,11 @@ void TQuyenCTForm::btChapNhanClick()
 {
     ds::Query& q = dm_.qUDMCT;
     // a refused save rolled back and kept the ticks pending
-    if (!vuk::runSave(this, [&] {
-            for (int r = 0; r < grid->rowCount(); ++r) {
-                const int enabled = grid->item(r, 2)->checkState() == Qt::Checked ? 1 : 0;
-                if (!q.locate(QStringLiteral("MA_CT"), {fb::Value(grid->item(r, 0)->text())})) continue;
-                if (q.field(QStringLiteral("ENABLED")).asInt() == enabled &&
-                    !q.field(QStringLiteral("ENABLED")).isNull())
-                    continue;
-                q.edit();
-                q.field(QStringLiteral("ENABLED")).setInt(enabled);
-                q.post();
-            }
-            ds::saveCached({&q}, dm_.Trans);
-        }))
-        return;
+    std::vector<std::pair<fb::Value, bool>> ticks;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        ticks.emplace_back(fb::Value(grid->item(r, 0)->text()),
+                           grid->item(r, 2)->checkState() == Qt::Checked);
+    if (!vuk::security::saveRightTicks(this, dm_, q, QStringLiteral("MA_CT"), ticks)) return;
     finished_ = true;
     accept();
 }
@@ -80,8 +70,7 @@ void TQuyenCTForm::btChapNhanClick()
 void TQuyenCTForm::btHuyBoClick()
 {
     ds::Query& q = dm_.qUDMCT;
-    if (q.isEditing()) q.cancel();
-    if (q.updatesPending()) q.cancelUpdates();
+    vuk::security::dropRightTicks(q);
     finished_ = true;
     reject();
 }

@@ -8,10 +8,9 @@
 #include <QVBoxLayout>
 
 #include "controls/Qzutility.h"
-#include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
-#include "platform/data/CachedUpdates.h"
 #include "platform/fb/Error.h"
+#include "security/RightTicks.h"
 
 namespace {
 constexpr int kIdRole = Qt::UserRole;
@@ -63,20 +62,10 @@ void TQuyenForm::btChapNhanClick()
 {
     ds::Query& q = dm_.qUMenu;
     // a refused save rolled back and kept the ticks pending
-    if (!vuk::runSave(this, [&] {
-            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-                const int enabled = (*it)->checkState(0) == Qt::Checked ? 1 : 0;
-                if (!q.locate(QStringLiteral("ID"), {fb::Value((*it)->data(0, kIdRole).toInt())})) continue;
-                if (q.field(QStringLiteral("ENABLED")).asInt() == enabled &&
-                    !q.field(QStringLiteral("ENABLED")).isNull())
-                    continue;
-                q.edit();
-                q.field(QStringLiteral("ENABLED")).setInt(enabled);
-                q.post();
-            }
-            ds::saveCached({&q}, dm_.Trans);
-        }))
-        return;
+    std::vector<std::pair<fb::Value, bool>> ticks;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        ticks.emplace_back(fb::Value((*it)->data(0, kIdRole).toInt()), (*it)->checkState(0) == Qt::Checked);
+    if (!vuk::security::saveRightTicks(this, dm_, q, QStringLiteral("ID"), ticks)) return;
     finished_ = true;
     accept();
 }
@@ -84,8 +73,7 @@ void TQuyenForm::btChapNhanClick()
 void TQuyenForm::btHuyBoClick()
 {
     ds::Query& q = dm_.qUMenu;
-    if (q.isEditing()) q.cancel();
-    if (q.updatesPending()) q.cancelUpdates();
+    vuk::security::dropRightTicks(q);
     finished_ = true;
     reject();
 }

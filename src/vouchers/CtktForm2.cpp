@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "catalogs/CatalogCommon.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
 #include "controls/SaveRunner.h"
@@ -197,7 +196,7 @@ void TCtktForm2::buildHeader()
     box(p, txtDien_Giai, "txtDien_Giai", 66, y, 924);
     pnH->setMinimumHeight(y + 28);
 
-    using vuk::catalogs::upperCase;
+    using vuk::upperCase;
     for (QLineEdit* e : {txtMa_Ct, txtSo_Ct, txtTk_dv, txtMA_DTTT}) upperCase(e);
     txtTam_ung->setMaxLength(1);
     const QList<QWidget*> order{txtMa_Ct, txtSo_Ct,   txtNgay_Ct, txtNgay_Ht, txtTam_ung,  txtSo_CTgoc,
@@ -296,7 +295,7 @@ void TCtktForm2::buildLines()
     box(p, txtDieu_Chinh, "txtDieu_Chinh", 746, y, 24);
     pnD->setMinimumHeight(y + 28);
 
-    using vuk::catalogs::upperCase;
+    using vuk::upperCase;
     for (QLineEdit* e : {txtMa_Clk, txtMa_Dv, txtMa_Ctmt, txtTk_No, txtMa_No1, txtMa_No2, txtMa_No3, txtTk_Co,
                          txtMa_Co1, txtMa_Co2, txtMa_Co3, txtMa_Nv, txtMa_Tte, txtSO_CTCKC})
         upperCase(e);
@@ -599,7 +598,7 @@ void TCtktForm2::bindBoxes()
                     qCtkt_h.field(QStringLiteral("TAM_UNG")).setInt(0);
             }
         } else if (v != QLatin1String("0") && v != QLatin1String("1")) {
-            vuk::catalogs::notice(QStringLiteral("Phải nhập: 1- Tạm ứng, 0-Thực chi"));
+            vuk::notice(QStringLiteral("Phải nhập: 1- Tạm ứng, 0-Thực chi"));
             return false;
         }
         RefreshLinePanel();
@@ -660,23 +659,7 @@ void TCtktForm2::FormCreate()
     qMaxNgay.close();
     qMaxNgay.setParam(QStringLiteral("PNAM"), year);
     qMaxNgay.open();
-    d.qDmtk.close();
-    d.qDm.close();
-    d.qDm.setParam(QStringLiteral("CHITIET"), fb::Value(QStringLiteral("C")));
-    d.qDmct.close();
-    d.qDmct.setParam(QStringLiteral("PUSERADMIN"), d.M_UserAdmin ? fb::Value(1) : fb::Value());
-    d.qDmct.setParam(QStringLiteral("PUSERNAME"), fb::Value(d.M_UserName));
-    d.qDmct.open();
-    for (ds::Query* q : {&d.qDmtte, &d.qDmnh0, &d.qDm0}) {
-        q->close();
-        q->open();
-    }
-    d.qDm.open();
-    d.qDmtk.open();
-    for (ds::Query* q : {&d.qDmnh, &d.qDmdttt, &d.qDmFull, &d.qDmctgs}) {
-        q->close();
-        q->open();
-    }
+    d.RefreshPickerCatalogs();
     if (!d.Qkbnkp.isActive()) d.Qkbnkp.open();
     d.Qkbnkp.first();
     lNguon_Phi = d.Qkbnkp.isEmpty() ? QString() : d.Qkbnkp.field(QStringLiteral("MA5")).asString();
@@ -901,9 +884,9 @@ bool TCtktForm2::refuseLocked()
     const bool locked = !row->value(1).isNull() && row->value(1).toInt64() == 1;
     const QDate lockDate = latestLockedDate();
     if (!locked && !(lockDate.isValid() && stored.isValid() && stored <= lockDate)) return false;
-    vuk::catalogs::notice(QStringLiteral("Ngày hạch toán không hợp lệ") + u'\r' +
-                          QStringLiteral(" Đã khóa sổ đến ngày ") +
-                          ui::formatDate(lockDate.isValid() ? lockDate : stored));
+    vuk::notice(QStringLiteral("Ngày hạch toán không hợp lệ") + u'\r' +
+                QStringLiteral(" Đã khóa sổ đến ngày ") +
+                ui::formatDate(lockDate.isValid() ? lockDate : stored));
     return true;
 }
 

@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "catalogs/CatalogCommon.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormTools.h"
@@ -275,11 +274,16 @@ bool TCtktForm2::lineCallsForFunding() const
 
 bool TCtktForm2::txtMa_ClkExit()
 {
-    return dimensionExit(
-        txtMa_Clk, "MA_CLK", "NHOM_CLK", "NHOM_CLK",
-        QStringLiteral("Khai báo nhóm chương, loại, khoản trong tham số hệ thống sai") + u'\r' +
-            QStringLiteral("Bạn phải khai báo lại nhóm CLK trong phần Hệ thống\\Các tham số hệ thống"),
-        QStringLiteral("Chọn chương, loại, khoản cần nhập"), true, false);
+    if (!dimensionExit(
+            txtMa_Clk, "MA_CLK", "NHOM_CLK", "NHOM_CLK",
+            QStringLiteral("Khai báo nhóm chương, loại, khoản trong tham số hệ thống sai") + u'\r' +
+                QStringLiteral("Bạn phải khai báo lại nhóm CLK trong phần Hệ thống\\Các tham số hệ thống"),
+            QStringLiteral("Chọn chương, loại, khoản cần nhập"), true, false))
+        return false;
+    // a line cannot be saved without it: told as the box is left, not at the save
+    if (qCtkt_d.isActive() && !qCtkt_d.isEmpty() && lineText("MA_CLK").isEmpty())
+        return fails(txtMa_Clk, QStringLiteral("Chưa vào chương, loại, khoản"));
+    return true;
 }
 
 bool TCtktForm2::txtMa_DvExit()

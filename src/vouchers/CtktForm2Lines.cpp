@@ -5,10 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "catalogs/CatalogCommon.h"
-#include "catalogs/CodeList.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
+#include "data/CodeList.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormKeys.h"
 #include "forms/base/FormTools.h"
@@ -233,14 +232,8 @@ void TCtktForm2::showNames()
 {
     const bool hasLine = qCtkt_h.isActive() && !qCtkt_h.isEmpty() && qCtkt_d.isActive() && !qCtkt_d.isEmpty();
     auto D = [&](const QString& f) { return hasLine ? qCtkt_d.field(f).asString().trimmed() : QString(); };
-    auto codeName = [&](const QString& group, const QString& code) -> QString {
-        if (group.isEmpty() || code.isEmpty()) return {};
-        ds::Query& all = dm().qDmFull;
-        if (!all.isActive()) all.open();
-        return all
-            .lookup(QStringList{QStringLiteral("STT_NH"), QStringLiteral("MA_HIEU")},
-                    {fb::Value(group), fb::Value(code)}, QStringLiteral("TEN_HIEU"))
-            .toString();
+    auto codeName = [](const QString& group, const QString& code) {
+        return dm().CodeName(group, code).toString();
     };
     txtTen_tk_no->setText(accountAttr(D(QStringLiteral("TK_NO")), QStringLiteral("TEN_HIEU")));
     txtTen_Tk_Co->setText(accountAttr(D(QStringLiteral("TK_CO")), QStringLiteral("TEN_HIEU")));

@@ -4,10 +4,10 @@
 #include <QDateTime>
 #include <QLineEdit>
 
-#include "catalogs/CatalogCommon.h"
-#include "catalogs/CodeList.h"
 #include "controls/Qzutility.h"
 #include "controls/SaveRunner.h"
+#include "data/CodeList.h"
+#include "data/EntryCodes.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormTools.h"
 #include "platform/data/CachedUpdates.h"
@@ -47,6 +47,23 @@ QStringList sysvarStrings(const QStringList& names)
     }
     return out;
 }
+
+// Accounts and currencies from the lists the form has loaded, codes through the data module.
+class LineCatalog : public vuk::EntryCatalog {
+public:
+    explicit LineCatalog(const TCtktForm2& form) : EntryCatalog(dm()), form_(form) {}
+    bool knowsAccount(const QString& tk, bool) override
+    {
+        return !form_.accountAttr(tk, QStringLiteral("MA_HIEU")).isEmpty();
+    }
+    bool knowsCurrency(const QString& code) override
+    {
+        return inCatalog(dm().qDmtte, QStringLiteral("MA_HIEU"), code);
+    }
+
+private:
+    const TCtktForm2& form_;
+};
 
 }  // namespace
 
@@ -115,67 +132,36 @@ bool TCtktForm2::CheckLine(const SaveGroups& g)
                          accountAttr(tkCo, QStringLiteral("TK_NT")) == QLatin1String("C");
     if (!foreign) clear({"MA_TTE"});
 
-    const QString clk = lineText("MA_CLK");
-    if (clk.isEmpty()) return fails(txtMa_Clk, QStringLiteral("Chưa vào chương, loại, khoản"));
-    if (!codeExists(g.clk, clk, true))
-        return fails(txtMa_Clk, QStringLiteral("Mã chương, loại, khoản không có trong danh mục") + u' ' +
-                                    g.clk + u' ' + clk);
-    if (lineText("NHOM_CLK") != g.clk) F("NHOM_CLK").setString(g.clk);
-    auto optional = [&](const char* code, const char* group, const QString& nhom, QLineEdit* box,
-                        const QString& missing) {
-        const QString c = lineText(code);
-        if (c.isEmpty()) {
-            clear({code, group});
-            return true;
-        }
-        if (!codeExists(nhom, c, false)) return fails(box, missing);
-        if (lineText(group) != nhom) F(group).setString(nhom);
-        return true;
-    };
-    if (!optional("MA_DV", "NHOM_DV", g.dv, txtMa_Dv, QStringLiteral("Mã đơn vị không có trong danh mục")))
-        return false;
-    if (!optional("MA_CTMT", "NHOM_CTMT", g.ctmt, txtMa_Ctmt,
-                  QStringLiteral("Mã chương trình, mục tiêu không có trong danh mục")))
-        return false;
-
-    if (tkNo.isEmpty() && tkCo.isEmpty()) return fails(txtTk_No, QStringLiteral("Chưa vào định khoản nợ có"));
-    if (!tkNo.isEmpty() && accountAttr(tkNo, QStringLiteral("MA_HIEU")).isEmpty())
-        return fails(txtTk_No, QStringLiteral("Tài khoản nợ không có trong danh mục"));
-    if (!tkCo.isEmpty() && accountAttr(tkCo, QStringLiteral("MA_HIEU")).isEmpty())
-        return fails(txtTk_Co, QStringLiteral("Tài khoản có không có trong danh mục"));
-    const bool onNo = accountAttr(tkNo, QStringLiteral("TRONG_BANG")) == QLatin1String("1");
-    const bool onCo = accountAttr(tkCo, QStringLiteral("TRONG_BANG")) == QLatin1String("1");
-    if (onNo != onCo) return fails(txtTk_No, QStringLiteral("Định khoản nợ có không hợp lệ"));
-
-    QLineEdit* const boxes[2][3] = {{txtMa_No1, txtMa_No2, txtMa_No3}, {txtMa_Co1, txtMa_Co2, txtMa_Co3}};
+    // the codes, against the voucher line's rules
+    vuk::EntryCodes row;
+    row.clk = {lineText("MA_CLK"), g.clk};
+    row.dv = {lineText("MA_DV"), g.dv};
+    row.ctmt = {lineText("MA_CTMT"), g.ctmt};
+    row.nv = {lineText("MA_NV"), g.nv, QString(), lineCallsForFunding()};
+    row.tte = {lineText("MA_TTE")};
+    row.tkNo = {tkNo};
+    row.tkCo = {tkCo};
+    row.sheetNo = accountAttr(tkNo, QStringLiteral("TRONG_BANG")).toInt();
+    row.sheetCo = accountAttr(tkCo, QStringLiteral("TRONG_BANG")).toInt();
     for (int s = 0; s < 2; ++s) {
         const QString tk = s == 0 ? tkNo : tkCo;
+        vuk::EntryCode* details = s == 0 ? row.no : row.co;
         for (int k = 1; k <= 3; ++k) {
             const QString group = detailGroup(tk, k);
-            if (group.isEmpty()) continue;
-            const QString code = qCtkt_d
-                                     .field(QStringLiteral("MA_%1%2")
-                                                .arg(s == 0 ? QStringLiteral("NO") : QStringLiteral("CO"))
-                                                .arg(k))
-                                     .asString()
-                                     .trimmed();
-            const QString name = groupShortName(group);
-            if (code.isEmpty()) return fails(boxes[s][k - 1], QStringLiteral("Chưa vào ") + name);
-            const bool leaf = k < 3 || !inFamily(kThirdDetailFreeAccounts, tk);
-            if (!codeExists(group, code, leaf))
-                return fails(boxes[s][k - 1], name + QStringLiteral(" không có trong danh mục"));
+            const QString field = (s == 0 ? QStringLiteral("MA_NO%1") : QStringLiteral("MA_CO%1")).arg(k);
+            details[k - 1] = {qCtkt_d.field(field).asString().trimmed(), group, groupShortName(group),
+                              !group.isEmpty(), k == 3 && inFamily(kThirdDetailFreeAccounts, tk)};
         }
     }
-
-    if (lineCallsForFunding()) {
-        const QString nv = lineText("MA_NV");
-        if (nv.isEmpty()) return fails(txtMa_Nv, QStringLiteral("Chưa vào mã tính chất nguồn kinh phí"));
-        if (!codeExists(g.nv, nv, true))
-            return fails(txtMa_Nv, QStringLiteral("Mã tính chất nguồn kinh phí không có trong danh mục"));
-        if (lineText("NHOM_NV") != g.nv) F("NHOM_NV").setString(g.nv);
-    } else {
-        clear({"MA_NV", "NHOM_NV"});
+    LineCatalog catalog(*this);
+    if (const auto no = vuk::checkEntryCodes(row, vuk::entryrules::kVoucherLine, catalog)) {
+        const vuk::EntryBoxes boxes{txtTk_No,   txtTk_Co,  txtMa_No1, txtMa_No2, txtMa_No3,
+                                    txtMa_Co1,  txtMa_Co2, txtMa_Co3, txtMa_Clk, txtMa_Dv,
+                                    txtMa_Ctmt, txtMa_Nv,  txtMa_Tte};
+        return fails(vuk::boxOf(boxes, no->field), no->message);
     }
+    // the codes stand: their groups follow, and what the line does not ask is not kept
+    vuk::keepCodeGroups(qCtkt_d, row);
 
     const bool advance = headerText("TAM_UNG") == QLatin1String("1");
     const bool spending = inFamily(kSpendingAccounts, tkNo) || inFamily(kSpendingAccounts, tkCo);
@@ -220,10 +206,6 @@ bool TCtktForm2::CheckLine(const SaveGroups& g)
     } else {
         clear({"DIEU_CHINH"});
     }
-
-    const QString tte = lineText("MA_TTE");
-    if (!tte.isEmpty() && !inCatalog(dm().qDmtte, QStringLiteral("MA_HIEU"), tte))
-        return fails(txtMa_Tte, QStringLiteral("Mã ngoại tệ không có trong danh mục"));
 
     if (tien.isZero() && F("SL").asDecimal().isZero())
         return fails(txtTien, QStringLiteral("Chưa vào số tiền   "));
@@ -331,8 +313,8 @@ bool TCtktForm2::saveVoucher()
     if (!ran || !written) return false;
     proposedSoCt_.clear();
     if (!renumberedFrom_.isEmpty())
-        vuk::catalogs::notice(QStringLiteral("Số chứng từ ") + renumberedFrom_ +
-                              QStringLiteral(" đã có, chứng từ được ghi với số ") + headerText("SO_CT"));
+        vuk::notice(QStringLiteral("Số chứng từ ") + renumberedFrom_ +
+                    QStringLiteral(" đã có, chứng từ được ghi với số ") + headerText("SO_CT"));
     lastSaveOk_ = true;
     return true;
 }

@@ -2,10 +2,10 @@
 
 #include <QLineEdit>
 
-#include "catalogs/CatalogCommon.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "lookup/DmCtgsEditOneForm.h"
 #include "lookup/QzLookup.h"
 #include "platform/data/TableModel.h"
@@ -14,7 +14,7 @@
 #include "platform/ui/DateBox.h"
 #include "vouchers/TIMCTGSFORM.h"
 
-using vuk::catalogs::dm;
+using vuk::dm;
 
 namespace {
 const char* const kSelect = "SELECT * FROM DMCTGS WHERE NAM=:PNAM";
@@ -85,7 +85,7 @@ void TDMCTGSform::qDmctgsBeforePost()
     for (const char* name : {"MA_HIEU", "TEN_HIEU", "NGAY_CTGS", "NOCO", "TK"}) {
         const ds::Field& f = qDmctgs.field(QString::fromLatin1(name));
         if (f.isNull() || f.asString().trimmed().isEmpty()) {
-            vuk::catalogs::notice(QStringLiteral("Chưa vào ") + f.label());
+            vuk::notice(QStringLiteral("Chưa vào ") + f.label());
             throw fb::Abort();
         }
     }

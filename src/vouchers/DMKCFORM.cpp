@@ -9,10 +9,10 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "catalogs/CatalogCommon.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormKeys.h"
+#include "forms/base/FormTools.h"
 #include "forms/base/ViewTimForm.h"
 #include "lookup/LookupCodeEdit.h"
 #include "lookup/QzLookup.h"
@@ -20,8 +20,8 @@
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/FieldChecks.h"
 
-using vuk::catalogs::dm;
-using vuk::catalogs::notice;
+using vuk::dm;
+using vuk::notice;
 
 namespace {
 
@@ -63,7 +63,7 @@ TDmKcBaseForm::TDmKcBaseForm(QWidget* parent, ds::Query& data, const QString& ca
     lay->addWidget(dxLayoutControl1);
     form_ = new QFormLayout(dxLayoutControl1);
     txtMa_Hieu = newBox(dxLayoutControl1, "txtMa_Hieu");
-    vuk::catalogs::upperCase(txtMa_Hieu, {}, 20);
+    vuk::upperCase(txtMa_Hieu, {}, 20);
     txtTen_hieu = newBox(dxLayoutControl1, "txtTen_hieu");
     txtTen_hieu->setMaxLength(nameLength);
     txtStt = newBox(dxLayoutControl1, "txtStt");
@@ -71,11 +71,11 @@ TDmKcBaseForm::TDmKcBaseForm(QWidget* parent, ds::Query& data, const QString& ca
     txtTK_CHINH = newBox(dxLayoutControl1, "txtTK_CHINH");
     txtTK_DKC = newBox(dxLayoutControl1, "txtTK_DKC");
     for (QLineEdit* e : {txtTK_CHINH, txtTK_DKC}) {
-        vuk::catalogs::upperCase(e, {}, 8);
+        vuk::upperCase(e, {}, 8);
         e->setMaximumWidth(110);
     }
     txtTC_KC = newBox(dxLayoutControl1, "txtTC_KC");
-    vuk::catalogs::upperCase(txtTC_KC, QStringLiteral("NC"), 1);
+    vuk::upperCase(txtTC_KC, QStringLiteral("NC"), 1);
     txtTC_KC->setMaximumWidth(40);
     txtTY_LE = newBox(dxLayoutControl1, "txtTY_LE");
     txtTY_LE->setValidator(new QIntValidator(0, 100, txtTY_LE));
@@ -141,7 +141,7 @@ void TDmKcBaseForm::EnableEditors(QWidget* layout, const QStringList& except, bo
 {
     for (QWidget* w : layout->findChildren<QWidget*>()) {
         if (qobject_cast<QLabel*>(w) || !qobject_cast<QLineEdit*>(w)) continue;
-        vuk::catalogs::setLocked(w, !on || except.contains(w->objectName()));
+        vuk::setLocked(w, !on || except.contains(w->objectName()));
     }
 }
 
@@ -212,7 +212,7 @@ void TDmKcBaseForm::DBQZNavigator1BtnPost()
         return;
     }
     // a refused save (a duplicate code) has shown its error and keeps the typing for a correction
-    if (!vuk::catalogs::saveShown(*dataset, this)) return;
+    if (!vuk::saveShown(*dataset, this)) return;
     notice(QStringLiteral("Dữ liệu đã được cập nhật"));
     enableEditors(false);
     DBQZNavigator1->GetButtons(nbInsert)->setFocus();
@@ -220,8 +220,8 @@ void TDmKcBaseForm::DBQZNavigator1BtnPost()
 
 void TDmKcBaseForm::DBQZNavigator1BtnDelete()
 {
-    if (dataset->isEmpty() || !vuk::catalogs::confirmDelete()) return;
-    vuk::catalogs::deleteAndCommit(*dataset);
+    if (dataset->isEmpty() || !vuk::confirmDelete()) return;
+    vuk::deleteAndCommit(*dataset);
     if (dataset->isEmpty() || dataset->eof()) enableEditors(false);
 }
 
@@ -365,7 +365,7 @@ TDMKC2FORM::TDMKC2FORM(QWidget* parent)
         (*labels[k])->setObjectName(QStringLiteral("txtTen_Rg%1").arg(k + 1));
         (*labels[k])->setMinimumWidth(90);
         *codes[k] = newBox(*groups[k], codeNames[k]);
-        vuk::catalogs::upperCase(*codes[k], {}, 20);
+        vuk::upperCase(*codes[k], {}, 20);
         (*codes[k])->setMaximumWidth(130);
         *names[k] = newBox(*groups[k], QStringLiteral("txtTen_So%1").arg(k + 1).toLatin1().constData());
         (*names[k])->setReadOnly(true);
@@ -430,8 +430,7 @@ void TDMKC2FORM::FormCreate()
             const fb::Value code = ds.field(QStringLiteral("MA_SO%1").arg(k)).value();
             if (!code.isNull())
                 ds.field(QStringLiteral("TEN_SO%1").arg(k))
-                    .setValue(d.qDmFull.lookup({QStringLiteral("STT_NH"), QStringLiteral("MA_HIEU")},
-                                               {g, code}, QStringLiteral("TEN_HIEU")));
+                    .setValue(d.CodeName(g.toString(), code.toString()));
         }
     };
     qDMKC2.setParam(QStringLiteral("PNAM"), fb::Value(static_cast<int>(d.M_Nam)));

@@ -4,15 +4,15 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "catalogs/CatalogCommon.h"
 #include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/Transaction.h"
 #include "platform/fb/TransactionScope.h"
 
-using vuk::catalogs::dm;
-using vuk::catalogs::notice;
+using vuk::dm;
+using vuk::notice;
 
 TKCform::TKCform(QWidget* parent) : TBaseForm(parent)
 {

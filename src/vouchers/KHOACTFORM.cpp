@@ -3,16 +3,16 @@
 #include <QFormLayout>
 #include <QPushButton>
 
-#include "catalogs/CatalogCommon.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FocusBox.h"
 #include "forms/base/FormKeys.h"
+#include "forms/base/FormTools.h"
 #include "platform/fb/Error.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/FieldChecks.h"
 
-using vuk::catalogs::dm;
-using vuk::catalogs::notice;
+using vuk::dm;
+using vuk::notice;
 
 TKHOACTFORM::TKHOACTFORM(QWidget* parent) : TBaseForm(parent)
 {

@@ -4,15 +4,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "catalogs/CatalogCommon.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormKeys.h"
+#include "forms/base/FormTools.h"
 #include "lookup/LookupCodeEdit.h"
 #include "lookup/QzLookup.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/FieldChecks.h"
 
-using vuk::catalogs::dm;
+using vuk::dm;
 
 TTIMCTGSFORM::TTIMCTGSFORM(QWidget* parent) : TBaseForm(parent)
 {
@@ -26,15 +26,15 @@ TTIMCTGSFORM::TTIMCTGSFORM(QWidget* parent) : TBaseForm(parent)
         return e;
     };
     txtSO_CTGS = edit("txtSO_CTGS");
-    vuk::catalogs::upperCase(txtSO_CTGS, {}, 10);
+    vuk::upperCase(txtSO_CTGS, {}, 10);
     txtNgay1 = new ui::DateBox(clientArea());
     txtNgay1->setObjectName(QStringLiteral("txtNgay1"));
     txtNgay2 = new ui::DateBox(clientArea());
     txtNgay2->setObjectName(QStringLiteral("txtNgay2"));
     txtTK = edit("txtTK");
-    vuk::catalogs::upperCase(txtTK, {}, 8);
+    vuk::upperCase(txtTK, {}, 8);
     txtNOCO = edit("txtNOCO");
-    vuk::catalogs::upperCase(txtNOCO, QStringLiteral("NC"), 1);
+    vuk::upperCase(txtNOCO, QStringLiteral("NC"), 1);
     form->addRow(QStringLiteral("Số CTGS"), txtSO_CTGS);
     form->addRow(QStringLiteral("Từ ngày"), txtNgay1);
     form->addRow(QStringLiteral("Đến ngày"), txtNgay2);
@@ -63,8 +63,8 @@ bool TTIMCTGSFORM::txtNgayExit(ui::DateBox* box)
     const auto d = box->date();
     if (d && (d->isNull() || d->year() == dm().M_Nam)) return true;
     if (!d) return true;  // the box itself refuses what is no date
-    vuk::catalogs::notice(QStringLiteral("Ngày không hợp lệ") + u'\r' +
-                          QStringLiteral(" ngày  phải trong năm ") + QString::number(dm().M_Nam));
+    vuk::notice(QStringLiteral("Ngày không hợp lệ") + u'\r' + QStringLiteral(" ngày  phải trong năm ") +
+                QString::number(dm().M_Nam));
     box->setFocus();
     return false;
 }

@@ -10,21 +10,22 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "catalogs/AccountFamily.h"
-#include "catalogs/CatalogCommon.h"
 #include "controls/Qzutility.h"
+#include "data/AccountFamily.h"
 #include "data/VukDMDFORM.h"
 #include "forms/base/FormKeys.h"
+#include "forms/base/FormTools.h"
 #include "lookup/LookupCodeEdit.h"
 #include "lookup/QzLookup.h"
 #include "platform/data/Query.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/FieldChecks.h"
+#include "platform/ui/Format.h"
 #include "reports/framework/FTG.h"
 #include "vouchers/VoucherRules.h"
 
-using vuk::catalogs::dm;
-using vuk::catalogs::notice;
+using vuk::dm;
+using vuk::notice;
 
 namespace {
 
@@ -50,7 +51,7 @@ TTimCtForm::TTimCtForm(QWidget* parent) : TBaseForm0(parent)
     auto edit = [this](const char* name, bool upper = true) {
         auto* e = new QLineEdit(lcMain);
         e->setObjectName(QString::fromLatin1(name));
-        if (upper) vuk::catalogs::upperCase(e);
+        if (upper) vuk::upperCase(e);
         return e;
     };
     auto add = [&](const QString& caption, QWidget* w, QWidget* extra = nullptr, QLabel** lb = nullptr) {
@@ -186,6 +187,10 @@ TTimCtForm::TTimCtForm(QWidget* parent) : TBaseForm0(parent)
         return dimensionExit(txtMa_Nv, lNhom_Nv, QStringLiteral("tích chất nguồn"),
                              QStringLiteral("Tính chất nguồn"), QStringLiteral("Chọn tính chất nguồn"));
     });
+    // an amount to look for is read as every amount box reads it, and is whole
+    for (QLineEdit* box : {txtTien1, txtTien2})
+        checks_->addMessage(
+            box, [box] { return ui::wholeAmountRefusal(box->text(), QStringLiteral("Tìm số tiền")); });
     checks_->add(txtMa_So1, [this] { return detailExit(0); });
     checks_->add(txtMa_So2, [this] { return detailExit(1); });
     checks_->add(txtMa_So3, [this] { return detailExit(2); });
@@ -397,16 +402,8 @@ vuk::vouchers::VoucherSearch TTimCtForm::criteria() const
     s.tamUng = opgTam_ung->ItemIndex();
     s.tcTu = opgTC_TU->ItemIndex();
     s.locTien = cboLocTien->currentIndex();
-    auto amount = [](const QLineEdit* e) {
-        QString t = e->text().trimmed();
-        t.remove(u'.');
-        t.replace(u',', u'.');
-        try {
-            return fb::Decimal::fromString(t.isEmpty() ? QStringLiteral("0") : t);
-        } catch (const std::exception&) {
-            return fb::Decimal();
-        }
-    };
+    // the boxes' checks refused any text that is no amount; a blank box looks for nothing
+    auto amount = [](const QLineEdit* e) { return ui::parseNumber(e->text()).value_or(fb::Decimal()); };
     s.tien1 = amount(txtTien1);
     s.tien2 = amount(txtTien2);
     return s;

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "catalogs/AccountFamily.h"
+#include "data/AccountFamily.h"
 
 namespace vuk::vouchers {
 

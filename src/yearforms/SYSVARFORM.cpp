@@ -169,19 +169,21 @@ TSYSVARFORM::TSYSVARFORM(TVukDMDFORM& dm, QWidget* parent) : TBaseForm(parent), 
 
 QString TSYSVARFORM::numberToSysvar(const QString& boxText)
 {
-    const auto v = ui::parseNumber(boxText);
-    return (v ? *v : fb::Decimal()).toString();
+    const QString t = boxText.trimmed();
+    if (t.isEmpty()) return QStringLiteral("0");
+    const auto v = ui::parseNumber(t);
+    // a text that is no amount is refused (the save stops, the box keeps it), never stored as 0
+    if (!v)
+        throw ds::FieldError(ui::invalidValueMessage(t, QStringLiteral("tham số")),
+                             QStringLiteral("VARVALUE"));
+    return v->toString();
 }
 
 QString TSYSVARFORM::numberFromSysvar(const QString& stored)
 {
-    fb::Decimal v;
-    try {
-        v = fb::Decimal::fromString(stored.trimmed());
-    } catch (const std::exception&) {
-        v = fb::Decimal();
-    }
-    return ui::formatNumber(v, QString());
+    // a stored text that is no number is shown as it is, for the user to mend
+    const auto v = ui::parseStoredNumber(stored);
+    return v ? ui::typedAmount(*v) : stored.trimmed();
 }
 
 void TSYSVARFORM::LoadSysvarValue(const QString& name, const QString& kind, QWidget* box)

@@ -24,6 +24,7 @@
 #include "data/VukDMDFORM.h"
 #include "data/WorkingYear.h"
 #include "lookup/QzLookup.h"
+#include "platform/data/TableModel.h"
 #include "platform/fb/Connection.h"
 #include "platform/ui/DataGrid.h"
 #include "support/PostingVoucherPicker.h"
@@ -34,6 +35,17 @@ using vuk::budget::EstimateWindow;
 using vuk::budget::TEstimateForm;
 
 namespace {
+
+// Keys as the user presses them, each to the widget that holds the focus then.
+void press(const char* text)
+{
+    for (const char* c = text; *c; ++c) QTest::keyClick(QApplication::focusWidget(), *c);
+}
+void press(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
 
 class Estimates : public BudgetYear {
 protected:
@@ -53,6 +65,40 @@ protected:
         for (const char* c : {"MA_DV", "NHOM_DV", "MA_CTMT", "NHOM_CTMT", "MA_SO1"}) h.field(c).clear();
         f.refreshObject();
     }
+
+    // The estimate by item with its one untouched line on item 6101, the cursor in that line's Quí 1.
+    struct ItemEstimate {
+        TDtkp2Form f;
+        QTableView* view = nullptr;
+        ItemEstimate()
+        {
+            f.openKind("1", "Nhập dự toán giao theo mục");
+            show(&f);
+            f.DBQZNavigator1BtnInsert();
+            fillHeader(f);
+            for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();  // the insert's own focus move
+            f.qLines.last();
+            f.qLines.edit();
+            f.qLines.field("MUC").setString("6101");
+            f.qLines.post();
+            view = f.GrdBaseDm->view();
+            view->setFocus();
+            view->setCurrentIndex(cell(f.qLines.recordCount() - 1, "QUI1"));
+            QzMessageLog::instance().clear();
+        }
+        QModelIndex cell(int row, const char* field) const
+        {
+            return view->model()->index(row, f.GrdBaseDm->model()->columnOf(field));
+        }
+        fb::Value at(int row, const char* field) const
+        {
+            return f.qLines.valueAt(row, f.qLines.field(field).index());
+        }
+        QLineEdit* editor() const
+        {
+            return qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+        }
+    };
 };
 
 TEST_F(Estimates, SaveChecksRunInOrderWithTheirMessageAndFocus)
@@ -363,6 +409,64 @@ TEST_F(Estimates, ACommitmentAVoucherQuotesCannotBeDeleted)
     EXPECT_TRUE(f.qHeader.isEmpty());
 }
 
+TEST_F(Estimates, EnterAtTheEndOfTheLastLineKeepsItsQuartersAndAddsALine)
+{
+    ItemEstimate e;
+    const int row = e.f.qLines.recordCount() - 1;
+    for (int q = 0; q < 4; ++q) {
+        press("300.000.000");
+        press(Qt::Key_Return);
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+    ASSERT_EQ(e.f.qLines.recordCount(), row + 2);
+    for (const char* q : {"QUI1", "QUI2", "QUI3", "QUI4"})
+        EXPECT_EQ(e.at(row, q).toDecimal(), fb::Decimal::fromString(u"300000000")) << q;
+    EXPECT_EQ(e.f.GrdBaseDm->footerText("QUI4"), "300.000.000");
+    EXPECT_EQ(e.f.GrdBaseDm->footerText("TONG"), "1.200.000.000");
+    // the cursor waits in "Mục" of the new line, ready for typing
+    EXPECT_EQ(e.view->currentIndex(), e.cell(row + 1, "MUC"));
+    EXPECT_TRUE(e.editor());
+    // a cell opened on an amount shows it as it is typed
+    e.view->setCurrentIndex(e.cell(row, "QUI2"));
+    e.view->edit(e.view->currentIndex());
+    ASSERT_TRUE(e.editor());
+    EXPECT_EQ(e.editor()->text(), "300.000.000");
+    // F2 in an open cell saves what it holds
+    e.editor()->selectAll();
+    press("25.000,5");
+    press(Qt::Key_F2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DTKP2_H"), 1) << messages().join("|").toStdString();
+    EXPECT_EQ(value("SELECT LIST(MUC || ':' || QUI1 || ':' || QUI2 || ':' || QUI4) FROM DTKP2_D"),
+              "6101:300000000.00:25000.50:300000000.00");
+}
+
+TEST_F(Estimates, ACellRefusesWhatIsNoAmountAndNothingChanges)
+{
+    ItemEstimate e;
+    const int row = e.f.qLines.recordCount() - 1;
+    const fb::Value before = e.at(row, "QUI1");
+    for (Qt::Key leave : {Qt::Key_Return, Qt::Key_Down, Qt::Key_Insert}) {
+        SCOPED_TRACE(leave);
+        QzMessageLog::instance().clear();
+        if (e.editor()) e.editor()->selectAll();
+        press("300,000,000");
+        press(leave);
+        EXPECT_EQ(messages(), QStringList{"'300,000,000' không phải là giá trị hợp lệ của Quí 1"});
+        EXPECT_EQ(e.at(row, "QUI1"), before);
+        EXPECT_EQ(e.f.qLines.recordCount(), row + 1);
+        // the text stays where it was typed, and so does the cursor
+        EXPECT_EQ(e.view->currentIndex(), e.cell(row, "QUI1"));
+        ASSERT_TRUE(e.editor());
+        EXPECT_EQ(e.editor()->text(), "300,000,000");
+        EXPECT_EQ(QApplication::focusWidget(), e.editor());
+    }
+    e.editor()->selectAll();
+    press("300.000.000");
+    press(Qt::Key_Return);
+    EXPECT_EQ(e.at(row, "QUI1").toDecimal(), fb::Decimal::fromString(u"300000000"));
+    EXPECT_EQ(e.view->currentIndex(), e.cell(row, "QUI2"));
+}
+
 TEST_F(Estimates, DatesAreRefusedNotReplaced)
 {
     TDTGLForm f;
@@ -378,6 +482,20 @@ TEST_F(Estimates, DatesAreRefusedNotReplaced)
     EXPECT_EQ(messages(), QStringList{"Ngày chứng từ không hợp lệ"});
     EXPECT_EQ(focusName(), "txtNgay_Ct");
     EXPECT_EQ(f.qHeader.field("NGAY_QD").asDate(), QDate(kYear, 1, 5));
+    // what every date box takes, these take
+    for (QLineEdit* box : {f.txtNgay_Ct, f.txtNgay_Ht}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        QzMessageLog::instance().clear();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, "15012026");
+        f.txtTk->setFocus();
+        EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+        EXPECT_EQ(focusName(), "txtTk");
+        EXPECT_EQ(box->text(), "15/01/2026");
+    }
+    EXPECT_EQ(f.qHeader.field("NGAY_QD").asDate(), QDate(kYear, 1, 15));
+    EXPECT_EQ(f.qHeader.field("NGAY_HT").asDate(), QDate(kYear, 1, 15));
 }
 
 TEST_F(Estimates, TheChapterEstimateChecksItsPostingDateOnLeaving)

@@ -12,7 +12,6 @@
 #include <QTimer>
 
 #include "catalogs/AccountPairForm.h"
-#include "catalogs/CodeList.h"
 #include "catalogs/DMBTFORM.h"
 #include "catalogs/DMCTFORM.h"
 #include "catalogs/DMDK008FORM.h"
@@ -24,6 +23,7 @@
 #include "catalogs/KbNkpForm.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
+#include "data/CodeList.h"
 #include "data/VukDMDFORM.h"
 #include "lookup/QzLookup.h"
 #include "platform/data/MemTable.h"

@@ -1,8 +1,8 @@
 // The code-list format and the account-family rule.
 #include <gtest/gtest.h>
 
-#include "catalogs/AccountFamily.h"
-#include "catalogs/CodeList.h"
+#include "data/AccountFamily.h"
+#include "data/CodeList.h"
 
 namespace cl = vuk::codelist;
 namespace af = vuk::accountfamily;

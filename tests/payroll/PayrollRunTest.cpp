@@ -6,6 +6,7 @@
 
 #include "PayrollFixture.h"
 #include "app/MainForm.h"
+#include "payroll/PayrollRows.h"
 #include "payroll/PayrollRunForms.h"
 
 using namespace payrolltest;
@@ -90,6 +91,38 @@ TEST_F(PayrollRuns, TheCheckRowThroughTheDialogAtEachRounding)
     f.cxButton1Click();
     EXPECT_EQ(figures(id, "LUONG"), "9960000.00");
     EXPECT_EQ(TTinhLuongFORM().txtMLTT->text(), "2.340.000");
+}
+
+// The base wage is kept as text: read exactly whether the program or a user wrote it; a text that is
+// no wage is shown for mending and refused, never taken as 0.
+TEST_F(PayrollRuns, TheStoredBaseWageIsReadExactlyOrShownToBeMended)
+{
+    struct Case {
+        const char* stored;
+        const char* read;  // nullptr: no wage
+        const char* shown;
+    } cases[] = {
+        {"2340000", "2340000", "2.340.000"},     {"1490000.50", "1490000.5", "1.490.000,5"},
+        {"2.340.000", "2340000", "2.340.000"},   {"1.490.000,5", "1490000.5", "1.490.000,5"},
+        {"hai triệu", nullptr, "hai triệu"},     {"2,340,000", nullptr, "2,340,000"},
+        {"1490000.125", nullptr, "1490000.125"},  // more decimals than a wage has
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        dm->Cnn.execute("UPDATE SYSVAR SET VARVALUE = :V WHERE NAME = 'MLTT'", {{"V", QString(c.stored)}});
+        const vuk::payroll::PayrollParams p = vuk::payroll::PayrollParams::read(*dm);
+        TTinhLuongFORM f;
+        EXPECT_EQ(f.txtMLTT->text(), QString::fromUtf8(c.shown));
+        QzMessageLog::instance().clear();
+        if (c.read) {
+            EXPECT_EQ(p.mltt, fb::Decimal::fromString(QString::fromLatin1(c.read)));
+            EXPECT_TRUE(p.mlttRefused.isEmpty());
+        } else {
+            EXPECT_EQ(p.mlttRefused, QString::fromUtf8(c.stored));
+            f.cxButton1Click();
+            EXPECT_EQ(messages(), QStringList{"Mức lương tối thiểu không hợp lệ"});
+        }
+    }
 }
 
 TEST_F(PayrollRuns, FixedPayProbationDaysOffDeductionsAndIncomePaidElsewhere)

@@ -104,6 +104,30 @@ TEST_F(VoucherChecks, LeavingTheBoxesProposesNumberAndPostingDate)
     EXPECT_EQ(g->qCtkt_h.field("MA_CT").asString(), "BN");
 }
 
+TEST_F(VoucherChecks, TheChapterOfALineIsAskedForAsItsBoxIsLeftEmpty)
+{
+    auto f = openForm();
+    press(Qt::Key_F4);
+    enter(f->txtMa_Ct, "PC");
+    enter(f->txtSo_Ct, "8");
+    enter(f->txtNgay_Ct, QString("1503%1").arg(year));  // typed as every date box takes it
+    enter(f->txtNgay_Ht, QString("1503%1").arg(year));
+    EXPECT_EQ(f->qCtkt_h.field("NGAY_HT").asDate(), d(3, 15));
+    for (QLineEdit* b : {f->txtTam_ung, f->txtSo_CTgoc, f->txtTk_dv, f->txtMA_DTTT, f->txtOng_ba, f->txtSo_Cm,
+                         f->txtNgay_Cm, f->txtDia_Chi, f->txtMA_DB, f->txtSo_TK, f->txtTAI_NH})
+        enter(b, QString());
+    enter(f->txtSo_Ctgs, "GS01");
+    enter(f->txtDien_Giai, "Chi");
+    QzMessageLog::instance().clear();
+    enter(f->txtMa_Clk, QString());
+    EXPECT_EQ(messages(), QStringList{"Chưa vào chương, loại, khoản"});
+    EXPECT_EQ(QApplication::focusWidget(), f->txtMa_Clk);
+    QzMessageLog::instance().clear();
+    enter(f->txtMa_Clk, "422070071");
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), f->txtMa_Dv);
+}
+
 TEST_F(VoucherChecks, BothAccountsOnTheBalanceSheetOrNeither)
 {
     struct Case {

@@ -197,6 +197,38 @@ TEST_F(VoucherSearchTest, TheDialogStartsOnTheWholeYearAndMovesToTheAdjustmentPe
     EXPECT_TRUE(f.txtMa_So2->isHidden());
 }
 
+TEST_F(VoucherSearchTest, TheAmountSoughtIsReadAsEveryAmountBoxReadsIt)
+{
+    TTimCtForm f;
+    f.show();
+    f.cboLocTien->setCurrentIndex(3);
+    for (QLineEdit* box : {f.txtTien1, f.txtTien2}) box->setEnabled(true);  // as "Trong khoảng" leaves them
+    f.txtTien2->setText("2.000.000");
+    struct Case {
+        const char* typed;
+        const char* message;  // nullptr: taken
+    } cases[] = {
+        {"1,500,000", "'1,500,000' không phải là giá trị hợp lệ của Tìm số tiền"},
+        {"1.500.000,5", "Số tiền chỉ nhận số nguyên"},
+        {"1.500.000", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        f.txtTien1->setText(c.typed);
+        f.txtTien1->setFocus();
+        QzMessageLog::instance().clear();
+        f.btChapNhan->click();
+        if (c.message) {
+            EXPECT_EQ(QzMessageLog::instance().messages(), QStringList{QString::fromUtf8(c.message)});
+            EXPECT_EQ(f.result(), QDialog::Rejected);
+        } else {
+            EXPECT_TRUE(QzMessageLog::instance().messages().isEmpty());
+            EXPECT_EQ(f.criteria().tien1, fb::Decimal::fromInt64(1500000));
+            EXPECT_EQ(f.criteria().tien2, fb::Decimal::fromInt64(2000000));
+        }
+    }
+}
+
 TEST_F(VoucherSearchTest, BothAccountBoxesHoldOneAccountAndLowerDetailsListTheCodesUnderTheHigherOnes)
 {
     addDistricts();

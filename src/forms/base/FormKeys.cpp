@@ -15,6 +15,7 @@
 #include "controls/Qzutility.h"
 #include "forms/base/FocusBox.h"
 #include "platform/ui/ButtonKeys.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/DateBox.h"
 #include "platform/ui/FieldChecks.h"
 
@@ -24,6 +25,26 @@ std::function<void()>& sharedReset()
 {
     static std::function<void()> f;
     return f;
+}
+
+// Keys after which a form may read the current row: moves, a new line, a save, a command.
+bool movesOrSaves(const QKeyEvent* key)
+{
+    switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Insert:
+            return true;
+        default:
+            // F5 picks for the cell itself: the form writes the cell as it picks
+            return key->key() >= Qt::Key_F2 && key->key() <= Qt::Key_F12 && key->key() != Qt::Key_F5;
+    }
 }
 
 // focusNextPrevChild is protected; every widget may call it on itself through this door.
@@ -47,7 +68,21 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event)
     // a key the focused control ignored travels up to its parents: seen once, at the first
     QWidget* focus = QApplication::focusWidget();
     if (focus && w != focus && w->isAncestorOf(focus)) return false;
-    return handler_(static_cast<QKeyEvent*>(event));
+    auto* key = static_cast<QKeyEvent*>(event);
+    // what was typed into a cell is in its field before the form moves, adds a line or saves
+    if (movesOrSaves(key) && !ui::DataGrid::commitOpenCell(focus)) return true;
+    return handler_(key);
+}
+
+BoxKeys::BoxKeys(QWidget* box, std::function<bool(QKeyEvent*)> handler)
+    : QObject(box), handler_(std::move(handler))
+{
+    box->installEventFilter(this);
+}
+
+bool BoxKeys::eventFilter(QObject*, QEvent* event)
+{
+    return event->type() == QEvent::KeyPress && handler_(static_cast<QKeyEvent*>(event));
 }
 
 FocusKey focusedControlKey(QWidget* focus, QKeyEvent* key)

@@ -25,6 +25,19 @@ private:
     std::function<bool(QKeyEvent*)> handler_;
 };
 
+// Calls handler for each key press aimed at one box, before the box sees it; a true result consumes
+// the key. Owned by the box.
+class BoxKeys : public QObject {
+public:
+    BoxKeys(QWidget* box, std::function<bool(QKeyEvent*)> handler);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<bool(QKeyEvent*)> handler_;
+};
+
 // What the focused control does with a key before the form's Enter / Up / Down moves: Enter on a
 // focused push button presses it (Pressed: consume the key); Up and Down in a date box step its date
 // (Kept: no move, the box gets the key).

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -11,13 +12,16 @@
 #include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
 
 #include "platform/data/TableModel.h"
+#include "platform/ui/DbEdit.h"
 #include "platform/ui/Format.h"
 
 namespace ui {
@@ -111,6 +115,113 @@ private:
     DataGrid* grid_;
 };
 
+namespace {
+// The editor text its field holds already: writing it again changes nothing.
+constexpr const char* kWrittenText = "ui_writtenText";
+
+// The open cell editor that holds w, and its view.
+QAbstractItemView* editorView(QWidget* w, QWidget** editor)
+{
+    for (QWidget* e = w; e && !e->isWindow(); e = e->parentWidget()) {
+        QWidget* port = e->parentWidget();
+        auto* view = port ? qobject_cast<QAbstractItemView*>(port->parentWidget()) : nullptr;
+        if (!view || port != view->viewport()) continue;
+        const QModelIndex i = view->currentIndex();
+        if (!i.isValid() || view->indexWidget(i) != e) return nullptr;
+        *editor = e;
+        return view;
+    }
+    return nullptr;
+}
+}  // namespace
+
+// Opens amounts as they are typed and keeps a refused text in its editor.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    explicit CellDelegate(DataGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        const QModelIndex src = grid_->proxy_->mapToSource(index);
+        ds::Field* f = grid_->model_ ? grid_->model_->fieldAt(src.column()) : nullptr;
+        if (line && f && isNumeric(*f) && grid_->ds_ && grid_->ds_->isActive()) {
+            const fb::Value& v = grid_->ds_->valueAt(src.row(), f->index());
+            line->setText(v.isNull() ? QString() : typedAmount(v.toDecimal()));
+        } else {
+            QStyledItemDelegate::setEditorData(editor, index);
+        }
+        if (line) line->setProperty(kWrittenText, line->text());
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (line && line->property(kWrittenText).toString() == line->text()) return;
+        grid_->refusal_.clear();
+        grid_->writingCell_ = true;
+        QStyledItemDelegate::setModelData(editor, model, index);
+        grid_->writingCell_ = false;
+        const QString refusal = std::exchange(grid_->refusal_, QString());
+        if (refusal.isEmpty()) {
+            if (line) line->setProperty(kWrittenText, line->text());
+        } else if (writing_) {
+            refused_ = refusal;
+        } else {
+            // the view writes on its own as the cell is left: the cell keeps its value, the user is told
+            QTimer::singleShot(0, grid_, [refusal] { presentInputError(refusal); });
+        }
+    }
+
+    // Writes the editor's text now; false after the message of a refused text.
+    bool write(QWidget* editor)
+    {
+        refused_.clear();
+        writing_ = true;
+        emit commitData(editor);
+        writing_ = false;
+        if (refused_.isEmpty()) return true;
+        const QString message = std::exchange(refused_, QString());
+        telling_ = true;
+        presentInputError(message);
+        telling_ = false;
+        editor->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // the message box taking the focus is no leave of the cell
+        if (telling_) return false;
+        auto* editor = qobject_cast<QWidget*>(watched);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(event)->key();
+            const bool leaves =
+                k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter;
+            if (leaves && !write(editor)) return true;
+        }
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+
+private:
+    DataGrid* grid_;
+    mutable QString refused_;
+    bool writing_ = false;
+    bool telling_ = false;
+};
+
+bool DataGrid::commitOpenCell(QWidget* focus)
+{
+    QWidget* editor = nullptr;
+    QAbstractItemView* view = editorView(focus, &editor);
+    if (!view) return true;
+    QAbstractItemDelegate* delegate = view->itemDelegateForIndex(view->currentIndex());
+    if (auto* d = dynamic_cast<CellDelegate*>(delegate)) return d->write(editor);
+    emit delegate->commitData(editor);
+    return true;
+}
+
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
 {
     auto* lay = new QVBoxLayout(this);
@@ -128,6 +239,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent)
     view_->horizontalHeader()->setDefaultAlignment(headerAlignment());
     view_->horizontalHeader()->setTextElideMode(Qt::ElideNone);
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+    view_->setItemDelegate(new CellDelegate(this));
     auto* filter = new ColumnFilter(this);
     proxy_ = filter;
     filter->headerTip = [this](int c) { return headerToolTip(c); };
@@ -186,6 +298,13 @@ void DataGrid::setDataset(ds::Dataset* dataset)
     if (ds_) {
         model_ = std::make_unique<ds::TableModel>(*ds_);
         model_->setFormatter([](const ds::Field& f, const fb::Value& v) { return formatValue(f, v); });
+        model_->setParser([](ds::Field& f, const QVariant& v) { setTypedText(f, v.toString()); });
+        connect(model_.get(), &ds::TableModel::errorOccurred, this, [this](const QString& message) {
+            if (writingCell_)
+                refusal_ = message;
+            else
+                presentInputError(message);  // a move the dataset refused
+        });
         proxy_->setSourceModel(model_.get());
         view_->setModel(proxy_);
         connect(model_.get(), &ds::TableModel::currentRowChanged, this, [this](int row) {

@@ -8,6 +8,9 @@
 // without touching the dataset, and the text shown when there are no rows; the new-row line under the rows
 // that adds a row when clicked; band headers (one caption over a run of columns) above the column headers;
 // and frozen columns at the left that stay in place while the grid scrolls sideways.
+// A cell is typed as a box is: an amount opens as the user types it ("8.000.000") and is read back
+// through the one amount parser (Format.h); text that is no value of its field is refused with the
+// field's message, the editor keeping the text and the focus.
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -68,6 +71,10 @@ public:
     void fitColumns();
     // Centred and wrapped, as the grid's headers are drawn.
     static Qt::Alignment headerAlignment();
+    // Writes the text of the open cell editor holding `focus` (if any) into its field, the editor
+    // staying open; false, after the field's message, when the text was refused (the editor keeps it
+    // and the focus). A form runs it before a key that moves, adds a line or saves.
+    static bool commitOpenCell(QWidget* focus);
 
     // Band headers: each caption spans the columns of its fields (a field not shown is skipped).
     // An empty list hides the band row.
@@ -116,7 +123,10 @@ private:
     QWidget* bandRow_;
     int frozen_ = 0;
     QTableView* frozenView_ = nullptr;
+    QString refusal_;  // the message of a cell text the model refused, while a cell is written
+    bool writingCell_ = false;
     friend class BandRow;
+    friend class CellDelegate;
 };
 
 }  // namespace ui

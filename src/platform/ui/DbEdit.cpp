@@ -361,8 +361,7 @@ bool FieldBinding::commit(bool quiet)
         if (isDate(f))
             report(kInvalidDateMessage);
         else
-            report(QStringLiteral("'%1' không phải là giá trị hợp lệ của %2")
-                       .arg(qobject_cast<QLineEdit*>(box_)->text(), f ? f->label() : fieldName_));
+            report(invalidValueMessage(qobject_cast<QLineEdit*>(box_)->text(), f ? f->label() : fieldName_));
         setProperty(kRefused, held);
         setProperty(kRefusedAction, action);
         return false;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/DbEdit.h"
 
 namespace ui {
@@ -127,6 +128,8 @@ bool FieldChecks::canLeave(QWidget* focus)
 
 bool FieldChecks::runAllOf(QWidget* window)
 {
+    // a save clicked while a cell is open saves what the cell holds
+    if (window && !DataGrid::commitOpenCell(window->focusWidget())) return false;
     const std::vector<FieldChecks*> all = registry();
     for (FieldChecks* c : all)
         if (c->form_ && c->form_->window() == window && !c->runAll()) return false;

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "platform/data/Field.h"
+#include "platform/ui/DateBox.h"
 
 namespace ui {
 namespace {
@@ -150,12 +151,62 @@ std::optional<fb::Decimal> parseNumber(const QString& input)
     }
 }
 
-QDate parseDate(const QString& text)
+std::optional<fb::Decimal> parseStoredNumber(const QString& text)
 {
     const QString t = text.trimmed();
-    QDate d = QDate::fromString(t, kDateFormat);
-    if (!d.isValid()) d = QDate::fromString(t, QStringLiteral("d/M/yyyy"));
-    return d;
+    try {
+        return fb::Decimal::fromString(t);
+    } catch (const std::exception&) {
+        return parseNumber(t);
+    }
+}
+
+QDate parseDate(const QString& text)
+{
+    const std::optional<QDate> d = parseTypedDate(text);
+    return d ? *d : QDate();
+}
+
+QString typedAmount(const fb::Decimal& value)
+{
+    const QString plain = value.normalized().toString();  // "-1234.5"
+    const bool negative = plain.startsWith(u'-');
+    const QString digits = negative ? plain.mid(1) : plain;
+    const int point = digits.indexOf(u'.');
+    QString text = groupThousands(point < 0 ? digits : digits.left(point));
+    if (point >= 0) text += u',' + digits.mid(point + 1);
+    return negative ? u'-' + text : text;
+}
+
+QString invalidValueMessage(const QString& typed, const QString& fieldLabel)
+{
+    return QStringLiteral("'%1' không phải là giá trị hợp lệ của %2").arg(typed, fieldLabel);
+}
+
+QString wholeAmountRefusal(const QString& typed, const QString& fieldLabel)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty()) return {};
+    const std::optional<fb::Decimal> v = parseNumber(t);
+    if (!v) return invalidValueMessage(t, fieldLabel);
+    return v->isInteger() ? QString() : QStringLiteral("Số tiền chỉ nhận số nguyên");
+}
+
+void setTypedText(ds::Field& field, const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() && (isNumeric(field) || field.type() == fb::FieldType::Date)) return field.clear();
+    if (isNumeric(field)) {
+        const std::optional<fb::Decimal> d = parseNumber(t);
+        if (!d) throw ds::FieldError(invalidValueMessage(t, field.label()), field.name());
+        return field.setDecimal(*d);
+    }
+    if (field.type() == fb::FieldType::Date) {
+        const std::optional<QDate> d = parseTypedDate(t);
+        if (!d) throw ds::FieldError(kInvalidDateMessage, field.name());
+        return field.setDate(*d);
+    }
+    field.setString(text);
 }
 
 bool isNumeric(const ds::Field& field)

@@ -16,7 +16,8 @@
 // Parsing takes what a user types into an amount box: optional blanks, a sign or parentheses,
 // digits with "." between groups of three, optionally "," and decimals: "1.234.567,5", "(1.234)",
 // "-12,25", "1234567". Anything else (a group of two digits, two commas, letters) is refused, not
-// repaired.
+// repaired. It is the one reading of a typed amount: boxes, grid cells and search boxes all use it,
+// and a box opened on an amount shows it the same way (typedAmount) with every decimal it holds.
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -41,8 +42,24 @@ QString formatDate(const QDate& date);
 
 // The typed amount, or nothing when the text is not a number (empty text included).
 std::optional<fb::Decimal> parseNumber(const QString& text);
-// "dd/MM/yyyy" (also "d/M/yyyy"); an invalid QDate when the text is not a date.
+// A number kept as text (a system parameter): as the program writes it ("2340000", "1490000.50"), or
+// as a user typed it ("2.340.000"); nothing when it is neither, never 0 in its place.
+std::optional<fb::Decimal> parseStoredNumber(const QString& text);
+// The amount as a user types it: "." between thousands, "," before the decimals it has, none when
+// it is whole (8000000.00 -> "8.000.000", -1234.5 -> "-1.234,5").
+QString typedAmount(const fb::Decimal& value);
+// What a refused text of a field says ("'300,000,000' không phải là giá trị hợp lệ của Quí 1").
+QString invalidValueMessage(const QString& typed, const QString& fieldLabel);
+// The message of a box that takes a whole amount (a bound of a search): empty when the text is
+// blank or such an amount.
+QString wholeAmountRefusal(const QString& typed, const QString& fieldLabel);
+// A typed date the way a date box reads it (parseTypedDate in DateBox.h); an invalid QDate when the
+// text is no date.
 QDate parseDate(const QString& text);
+// Writes what a user typed into the field: an amount through parseNumber, a date through the date
+// box's reading, empty text as NULL, any other text as it is. Text that is no value of the field is
+// refused with ds::FieldError carrying its message; the field keeps its value.
+void setTypedText(ds::Field& field, const QString& text);
 
 // The text of a value of a field as grids and boxes show it: numbers through the field's display
 // format, dates "dd/MM/yyyy", other values as the field writes them.

@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
-#include "catalogs/AccountFamily.h"
 #include "controls/Qzutility.h"
+#include "data/AccountFamily.h"
 #include "data/VukDMDFORM.h"
 #include "lookup/QzLookup.h"
 #include "platform/report/DatasetSource.h"
@@ -44,12 +44,11 @@ const char* kKept =
 
 }  // namespace
 
-const char* const TS72FORM::kAccounts = "4612,4621,4411,4642,4652,";
-
 bool TS72FORM::offers(const QString& account)
 {
     const QString tk = account.trimmed();
-    return tk.size() >= 4 && vuk::accountfamily::contains(QString::fromLatin1(kAccounts), tk.left(4));
+    return tk.size() >= 4 && vuk::accountfamily::contains(
+                                 QString::fromLatin1(vuk::accountfamily::kFundingAccounts), tk.left(4));
 }
 
 TS72FORM::TS72FORM(QWidget* parent)
@@ -85,11 +84,8 @@ TS72FORM::TS72FORM(QWidget* parent)
     TFMS21->txtTkOnExit = [this] { return TFMS21txtTkExit(); };
 
     // Only the funding accounts, compared as whole four-character prefixes.
-    QStringList quoted;
-    for (const QString& p : vuk::accountfamily::prefixes(QString::fromLatin1(kAccounts)))
-        quoted << QLatin1Char('\'') + p + QLatin1Char('\'');
-    const QString only =
-        QStringLiteral("LEFT(MA_HIEU, 4) IN (") + quoted.join(QStringLiteral(", ")) + QLatin1Char(')');
+    const QString only = vuk::accountfamily::firstFourInSql(
+        QString::fromLatin1(vuk::accountfamily::kFundingAccounts), QStringLiteral("MA_HIEU"));
     TFMS21->qLuTk.setFilterSql(only);
     TFMS21->LuTk->LUFilterSql = only;
 }

@@ -19,9 +19,7 @@ class TS72FORM : public TBASERPForm {
 public:
     explicit TS72FORM(QWidget* parent = nullptr);
 
-    // The funding accounts the book offers: the first four characters one of these.
-    static const char* const kAccounts;
-    // Whether the account is one the book offers.
+    // Whether the account is one the book offers: a funding account (AccountFamily.h).
     static bool offers(const QString& account);
 
     TFTG2* TFTG21;

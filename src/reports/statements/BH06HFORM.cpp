@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "controls/Qzutility.h"
+#include "data/VoucherDocumentFields.h"
 #include "data/VukDMDFORM.h"
 #include "platform/report/DatasetSource.h"
 #include "reports/statements/StatementDocs.h"
@@ -15,41 +16,12 @@ const char* kPdu1tk =
     "SELECT * FROM PDU1TK(NULL, :PNAM, :PNGAY1, :PNGAY2, NULL, NULL, NULL, NULL, :PTK, NULL, NULL, NULL, "
     "NULL)";
 
-// The 72 fields of the record, in order. Amounts are exact decimals.
+// The shared document fields and the three cash, deposit and stock balances.
 void defineRecord(ds::MemTable& t)
 {
-    struct F {
-        const char* name;
-        FT type;
-    };
-    static const F fields[] = {
-        {"NGAY", FT::Integer},     {"THANG", FT::Integer},    {"NAM", FT::Integer},
-        {"TEN_CQ2", FT::String},   {"MA_DVSDNS", FT::String}, {"TK_KB", FT::String},
-        {"TEN_KB", FT::String},    {"ONG_BA", FT::String},    {"DIA_CHI", FT::String},
-        {"SO_TK", FT::String},     {"TAI_NH", FT::String},    {"DIEN_GIAI", FT::String},
-        {"TIEN_SO", FT::Decimal},  {"TIEN_CHU", FT::String},  {"TEN_KTT", FT::String},
-        {"TEN_TTDV", FT::String},  {"DIA_CHIDV", FT::String}, {"SO_CM", FT::String},
-        {"NGAY_CM", FT::Date},     {"NOI_CAP", FT::String},   {"MA_QHNS", FT::String},
-        {"MA_NDKT", FT::String},   {"CHUONG", FT::String},    {"CQ_THU", FT::String},
-        {"MA_CQTHU", FT::String},  {"KBNN_HT", FT::String},   {"MA_CTMTDT", FT::String},
-        {"TIEN_CHU1", FT::String}, {"TIEN_RUT", FT::Decimal}, {"TIEN_CHU2", FT::String},
-        {"TIEN_VAT", FT::Decimal}, {"TIEN", FT::Decimal},     {"MA_CTMT", FT::String},
-        {"TEN_DTNT", FT::String},  {"TIEN_MAT", FT::Boolean}, {"TAM_UNG", FT::Boolean},
-        {"NIEN_DO", FT::Integer},  {"MA_CAPNS", FT::Integer}, {"U_CDDKTT", FT::Boolean},
-        {"MST", FT::String},       {"SO_CT", FT::String},     {"TEN_CTMT", FT::String},
-        {"TEN_CO1", FT::String},   {"MA_CO1", FT::String},    {"TEN_CO2", FT::String},
-        {"MA_CO2", FT::String},    {"MA_CO3", FT::String},    {"TEN_CO3", FT::String},
-        {"SO_CTGOC", FT::Integer}, {"TK_NO", FT::String},     {"TK_CO", FT::String},
-        {"TEN_SO1", FT::String},   {"TEN_SO2", FT::String},   {"TEN_SO3", FT::String},
-        {"MA_SO1", FT::String},    {"MA_SO2", FT::String},    {"MA_SO3", FT::String},
-        {"DVT1", FT::String},      {"DVT2", FT::String},      {"DVT3", FT::String},
-        {"NLB", FT::String},       {"TEN_NLB", FT::String},   {"KTT", FT::String},
-        {"TTDV", FT::String},      {"SO_CTGS", FT::String},   {"TEN_CQ1", FT::String},
-        {"DU1_111", FT::Decimal},  {"DU2_111", FT::Decimal},  {"DU1_112", FT::Decimal},
-        {"DU2_112", FT::Decimal},  {"DU1_152", FT::Decimal},  {"DU2_152", FT::Decimal},
-    };
-    for (const F& f : fields)
-        t.addField(QString::fromLatin1(f.name), f.type, 0, f.type == FT::Decimal ? 4 : 0);
+    vuk::addVoucherDocumentFields(t);
+    for (const char* f : {"DU1_111", "DU2_111", "DU1_112", "DU2_112", "DU1_152", "DU2_152"})
+        t.addField(QString::fromLatin1(f), FT::Decimal, 0, 4);
 }
 
 }  // namespace

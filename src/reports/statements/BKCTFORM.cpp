@@ -252,17 +252,7 @@ void TBKCTFORM::FormCreate()
     if (QScreen* s = QGuiApplication::primaryScreen())
         move((s->availableGeometry().width() - width()) / 2, y());
     try {
-        d.qDm.close();
-        d.qDm.setParam(QStringLiteral("CHITIET"), fb::Value(QStringLiteral("C")));
-        d.qDmct.close();
-        d.qDmct.setParam(QStringLiteral("PUSERADMIN"), d.M_UserAdmin ? fb::Value(1) : fb::Value());
-        d.qDmct.setParam(QStringLiteral("PUSERNAME"), fb::Value(d.M_UserName));
-        d.qDmct.open();
-        for (ds::Query* q : {&d.qDmtte, &d.qDmnh0, &d.qDm0, &d.qDm, &d.qDmtk, &d.qDmnh, &d.qDmdttt,
-                             &d.qDmFull, &d.qDmctgs}) {
-            q->close();
-            q->open();
-        }
+        d.RefreshPickerCatalogs();
     } catch (const fb::Error& e) {
         d.Cnn.reportError(e);
     }
@@ -306,22 +296,13 @@ void TBKCTFORM::pressF5(QWidget* box)
 bool TBKCTFORM::ValidMa(QLineEdit* Sender, TQzLookup* LuCtrl, bool LuReadOnly, const QString& KeyFields,
                         const QString& KeyValues, const QString& FormsCaption, bool ValidOnEmpty)
 {
-    LuCtrl->DataReadOnly = LuReadOnly;
-    ds::Dataset* data = LuCtrl->LookupDataSet();
-    bool need = F5Press || (KeyValues.isEmpty() && ValidOnEmpty);
-    if (!need) need = !data || !data->isActive() || !data->locate(KeyFields, {fb::Value(KeyValues)});
-    if (!need) return true;
-    LuCtrl->FormCapTion = FormsCaption;
-    LuCtrl->KeyField = KeyFields;
-    LuCtrl->SearchValue = KeyValues;
-    if (LuCtrl->Execute()) {
-        Sender->setText(LuCtrl->chosenValue().isEmpty() ? data->field(KeyFields).asString()
-                                                        : LuCtrl->chosenValue());
-        return true;
+    QString code = KeyValues;
+    if (!LookupCodeEdit(*LuCtrl, LuReadOnly, KeyFields, code, FormsCaption, F5Press, ValidOnEmpty)) {
+        if (Sender->isVisible()) Sender->setFocus();
+        return false;
     }
-    if (Sender->isVisible()) Sender->setFocus();
-    F5Press = false;
-    return false;
+    if (code != KeyValues) Sender->setText(code);
+    return true;
 }
 
 bool TBKCTFORM::dateOk(ui::DateBox* box, const QString& emptyMessage)

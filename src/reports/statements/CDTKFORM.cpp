@@ -67,23 +67,7 @@ void TCDTKFORM::FormCreate()
 {
     // Fresh catalog lists for the code pickers.
     TVukDMDFORM& d = *VukDMDFORM;
-    d.qDmtk.close();
-    d.qDm.close();
-    d.qDm.setParam(QStringLiteral("CHITIET"), fb::Value(QStringLiteral("C")));
-    d.qDmct.close();
-    d.qDmct.setParam(QStringLiteral("PUSERADMIN"), d.M_UserAdmin ? fb::Value(1) : fb::Value());
-    d.qDmct.setParam(QStringLiteral("PUSERNAME"), fb::Value(d.M_UserName));
-    d.qDmct.open();
-    for (ds::Query* q : {&d.qDmtte, &d.qDmnh0, &d.qDm0}) {
-        q->close();
-        q->open();
-    }
-    d.qDm.open();
-    d.qDmtk.open();
-    for (ds::Query* q : {&d.qDmnh, &d.qDmdttt, &d.qDmFull, &d.qDmctgs}) {
-        q->close();
-        q->open();
-    }
+    d.RefreshPickerCatalogs();
 }
 
 void TCDTKFORM::showEvent(QShowEvent* e)

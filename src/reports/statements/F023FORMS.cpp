@@ -6,12 +6,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "catalogs/AccountFamily.h"
 #include "controls/Qzutility.h"
+#include "data/AccountFamily.h"
 #include "data/VukDMDFORM.h"
 #include "lookup/QzLookup.h"
 #include "platform/report/DatasetSource.h"
-#include "reports/books/S72FORM.h"
 #include "reports/framework/BookRun.h"
 #include "reports/framework/FMS.h"
 #include "reports/framework/FTG.h"
@@ -188,11 +187,8 @@ TF0232FORM::TF0232FORM(QWidget* parent)
     chkDUTM = addCheck(clientArea(), "chkDUTM", QStringLiteral("Tính số dư tạm ứng đến tiểu mục"), false);
     // The box and its picker know the funding accounts only, compared as whole four-character
     // prefixes (a search in the list text would also take 411 for 4411).
-    QStringList quoted;
-    for (const QString& p : vuk::accountfamily::prefixes(QString::fromLatin1(TS72FORM::kAccounts)))
-        quoted << QLatin1Char('\'') + p + QLatin1Char('\'');
-    const QString only =
-        QStringLiteral("LEFT(MA_HIEU, 4) IN (") + quoted.join(QStringLiteral(", ")) + QLatin1Char(')');
+    const QString only = vuk::accountfamily::firstFourInSql(
+        QString::fromLatin1(vuk::accountfamily::kFundingAccounts), QStringLiteral("MA_HIEU"));
     TFMS21->qLuTk.setFilterSql(only);
     TFMS21->LuTk->LUFilterSql = only;
 }

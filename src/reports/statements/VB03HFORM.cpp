@@ -3,16 +3,16 @@
 #include <QHeaderView>
 #include <QTableView>
 
-#include "catalogs/CatalogCommon.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormTools.h"
 #include "platform/data/Field.h"
 #include "platform/data/TableModel.h"
 #include "platform/ui/DataGrid.h"
 #include "reports/framework/BASERPForm.h"
 
-using vuk::catalogs::dm;
+using vuk::dm;
 
 TVB03HFORM::TVB03HFORM(QWidget* parent) : TBaseDmForm(parent), pInsertB03(dm().Cnn)
 {

@@ -84,8 +84,47 @@ TEST(UiFormat, ParsesTypedAmountsExactly)
     EXPECT_EQ(ui::parseNumber(ui::formatNumber(dec("-98765432.1"), ui::kQuantityFormat)),
               dec("-98765432.10"));
     EXPECT_EQ(ui::formatDate(QDate(2026, 3, 5)), "05/03/2026");
-    EXPECT_EQ(ui::parseDate("5/3/2026"), QDate(2026, 3, 5));
+    // one reading of a typed date: what a date box takes
+    for (const char* typed : {"5/3/2026", "05032026", "5.3.26", "05/03/2026"})
+        EXPECT_EQ(ui::parseDate(typed), QDate(2026, 3, 5)) << typed;
     EXPECT_FALSE(ui::parseDate("31/02/2026").isValid());
+    // a box opened on an amount shows it as it is typed, every decimal kept
+    const std::pair<const char*, const char*> typedForms[] = {
+        {"8000000.00", "8.000.000"}, {"-1234.50", "-1.234,5"}, {"0.0045", "0,0045"}, {"999", "999"}};
+    for (const auto& [value, typed] : typedForms) {
+        EXPECT_EQ(ui::typedAmount(dec(value)), typed) << value;
+        EXPECT_EQ(ui::parseNumber(ui::typedAmount(dec(value))), dec(value)) << value;
+    }
+}
+
+TEST(UiFormat, StoredNumbersAndWholeAmounts)
+{
+    // a number kept as text, as the program writes it or as a user typed it
+    const std::pair<const char*, const char*> stored[] = {
+        {"2340000", "2340000"},   {" 1490000.50 ", "1490000.50"},
+        {"2.340.000", "2340000"}, {"1.490.000,5", "1490000.5"},
+        {"-12.5", "-12.5"},       {"2,340,000", nullptr},
+        {"abc", nullptr},         {"", nullptr},
+    };
+    for (const auto& [text, value] : stored) {
+        const auto got = ui::parseStoredNumber(text);
+        if (!value)
+            EXPECT_FALSE(got.has_value()) << text;
+        else
+            EXPECT_EQ(got, std::optional(dec(value))) << text;
+    }
+    // a bound of a search: blank or a whole amount; anything else says why
+    const std::pair<const char*, const char*> whole[] = {
+        {"", ""},
+        {"1.500.000", ""},
+        {"(1.500)", ""},
+        {"1.500,5", "Số tiền chỉ nhận số nguyên"},
+        {"1,5,0", "'1,5,0' không phải là giá trị hợp lệ của Số tiền"},
+        {"1500000đ", "'1500000đ' không phải là giá trị hợp lệ của Số tiền"},
+    };
+    for (const auto& [text, refusal] : whole)
+        EXPECT_EQ(ui::wholeAmountRefusal(QString::fromUtf8(text), "Số tiền"), QString::fromUtf8(refusal))
+            << text;
 }
 
 // A form with two boxes and a button; the first box refuses "x".
@@ -345,6 +384,90 @@ TEST(UiDataGrid, CaptionsFormatsSumsAndFilter)
     EXPECT_EQ(db.q->recNo(), 2);
     db.q->first();
     EXPECT_EQ(g.view()->currentIndex().row(), 0);
+}
+
+// Every place an amount is typed reads it alike: a bound box, a grid cell, the field writer itself.
+// What one takes the others take as the same amount; what one refuses the others refuse with the
+// field's message, and the field keeps its value.
+TEST(UiDataGrid, CellsAndBoxesReadAmountsAlike)
+{
+    Db db;
+    db.q->field("TIEN").setLabel("Số tiền");
+    QWidget w;
+    auto* lay = new QVBoxLayout(&w);
+    auto* box = new QLineEdit(&w);
+    auto* grid = new ui::DataGrid(&w);
+    lay->addWidget(box);
+    lay->addWidget(grid);
+    ui::FieldBinding* bound = ui::bindField(box, *db.q, "TIEN");
+    QStringList told;
+    bound->onError = [&](const QString& m) { told << m; };
+    ui::setInputErrorPresenter([&](const QString& m) { told << m; });
+    grid->setDataset(db.q.get());
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTableView* view = grid->view();
+    const QModelIndex cell = view->model()->index(0, 2);
+
+    struct Case {
+        const char* typed;
+        const char* value;  // nullptr: refused
+    } cases[] = {
+        {"300.000.000", "300000000"}, {"1.234,5", "1234.5"}, {"(1.500)", "-1500"}, {"2500000", "2500000"},
+        {"300,000,000", nullptr},     {"1.23", nullptr},     {"12a", nullptr},     {"1,2,3", nullptr},
+        {"1,234", nullptr},  // three decimals
+    };
+    enum Place { Box, Cell, Writer };
+    for (const Case& c : cases)
+        for (Place place : {Box, Cell, Writer}) {
+            SCOPED_TRACE(std::string(c.typed) + " in place " + std::to_string(place));
+            db.q->cancel();
+            db.q->first();
+            const fb::Decimal before = db.q->field("TIEN").asDecimal();
+            told.clear();
+            bool ok = false;
+            if (place == Box) {
+                box->setFocus();
+                box->clear();
+                QTest::keyClicks(box, c.typed);
+                ok = ui::commitEditor(box);
+            } else if (place == Cell) {
+                view->setFocus();
+                view->setCurrentIndex(cell);
+                view->edit(cell);
+                auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(cell));
+                ASSERT_TRUE(editor);
+                EXPECT_EQ(editor->text(), "1.234.567");  // opens as the user types it
+                editor->selectAll();
+                QTest::keyClicks(editor, c.typed);
+                ok = ui::DataGrid::commitOpenCell(editor);
+                // a refused text stays where it was typed
+                if (!ok) EXPECT_EQ(editor->text(), QString::fromLatin1(c.typed));
+                if (!ok) EXPECT_EQ(view->indexWidget(cell), editor);
+                QTest::keyClick(editor, Qt::Key_Escape);
+            } else {
+                db.q->edit();
+                try {
+                    ui::setTypedText(db.q->field("TIEN"), QString::fromLatin1(c.typed));
+                    ok = true;
+                } catch (const ds::FieldError& e) {
+                    told << e.message();
+                }
+            }
+            if (c.value) {
+                EXPECT_TRUE(ok);
+                EXPECT_TRUE(told.isEmpty()) << told.join(" | ").toStdString();
+                EXPECT_EQ(db.q->field("TIEN").asDecimal(), dec(c.value));
+            } else {
+                EXPECT_FALSE(ok);
+                ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+                if (QString::fromLatin1(c.typed) != "1,234")  // read, but more decimals than the column
+                    EXPECT_EQ(told[0], ui::invalidValueMessage(c.typed, "Số tiền"));
+                EXPECT_EQ(db.q->field("TIEN").asDecimal(), before);
+            }
+        }
+    ui::setInputErrorPresenter({});
 }
 
 }  // namespace

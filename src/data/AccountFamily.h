@@ -12,5 +12,11 @@ namespace vuk::accountfamily {
 QStringList prefixes(const QString& family);
 // Whether the (trimmed) account's first three or four characters are a prefix of the family.
 bool contains(const QString& family, const QString& account);
+// The SQL test that a column's first four characters are one of the family's prefixes, for the
+// filter of an account list. The prefixes are the program's own, never typed text.
+QString firstFourInSql(const QString& family, const QString& column);
+
+// The funding accounts of the detail book of estimates and of the funds statement.
+inline constexpr const char* kFundingAccounts = "4612,4621,4411,4642,4652,";
 
 }  // namespace vuk::accountfamily

@@ -1,4 +1,4 @@
-#include "catalogs/AccountFamily.h"
+#include "data/AccountFamily.h"
 
 #include <QStringTokenizer>
 
@@ -25,6 +25,14 @@ bool contains(const QString& family, const QString& account)
         if (!p.isEmpty() && (p == three || (!four.isEmpty() && p == four))) return true;
     }
     return false;
+}
+
+QString firstFourInSql(const QString& family, const QString& column)
+{
+    QStringList quoted;
+    for (const QString& p : prefixes(family)) quoted << QLatin1Char('\'') + p + QLatin1Char('\'');
+    return QStringLiteral("LEFT(") + column + QStringLiteral(", 4) IN (") +
+           quoted.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 }  // namespace vuk::accountfamily

@@ -1,4 +1,4 @@
-#include "catalogs/CodeList.h"
+#include "data/CodeList.h"
 
 #include <algorithm>
 

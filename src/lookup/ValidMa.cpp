@@ -1,16 +1,12 @@
-#include "payroll/ValidMa.h"
+#include "lookup/ValidMa.h"
 
 #include <QLineEdit>
 
 #include "controls/EInvalidDataset.h"
-#include "controls/Qzutility.h"
-#include "data/VukDMDFORM.h"
 #include "lookup/LookupCodeEdit.h"
 #include "lookup/QzLookup.h"
 #include "platform/data/Dataset.h"
 #include "platform/ui/DbEdit.h"
-
-namespace vuk::payroll {
 
 bool ValidMa(QLineEdit* Sender, TQzLookup& LuCtrl, bool ValidOnEmpty, const QString& FormsCaption,
              const QString& KeyValues, const QString& KeyFields, bool LuReadOnly, bool& F5Press,
@@ -49,30 +45,3 @@ bool ValidMa(QLineEdit* Sender, TQzLookup& LuCtrl, bool ValidOnEmpty, const QStr
     }
     return true;
 }
-
-bool positionCodeGroup(TVukDMDFORM& dm, const QString& group, const QString& firstLine, const QString& words)
-{
-    ds::Query& nh = dm.qDmnh;
-    if (!nh.isActive()) nh.open();
-    const QString g = group.trimmed();
-    if (!g.isEmpty()) {
-        if (nh.field(QStringLiteral("STT_NH")).asString().trimmed() == g) return true;
-        if (nh.locate(QStringList{QStringLiteral("STT_NH")}, {fb::Value(g)})) return true;
-    }
-    QzMessageBox(mbOK,
-                 firstLine + QStringLiteral("\nBạn phải khai báo lại nhóm ") + words +
-                     QStringLiteral(" trong phần Hệ thống\\Các tham số hệ thống"),
-                 mtWarning, {mbOK}, QStringLiteral("Chú ý"));
-    return false;
-}
-
-QString parentGroupOf(TVukDMDFORM& dm, const QString& group)
-{
-    if (!dm.qDmnh.isActive()) dm.qDmnh.open();
-    return dm.qDmnh
-        .lookup(QStringList{QStringLiteral("STT_NH")}, {fb::Value(group.trimmed())}, QStringLiteral("STT_ME"))
-        .toString()
-        .trimmed();
-}
-
-}  // namespace vuk::payroll
