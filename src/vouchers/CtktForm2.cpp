@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
@@ -1026,7 +1027,10 @@ void TCtktForm2::ShowFoundList()
                                  {{QStringLiteral("C"), QStringLiteral("Đã thanh toán tạm ứng")}});
         for (const char* f : {"TSVT", "KHAU_TRU", "GTGC", "TINH_BH", "CO_HD"})
             v.Grd2->setValueMeanings(QString::fromLatin1(f), yesNo);
-        v.setWindowState(Qt::WindowMaximized);  // both grids with their headers, as from the balances
+        // both grids with their headers, as from the balances; the screen's size where a window
+        // manager leaves dialogs as they are
+        v.setGeometry(screen()->availableGeometry());
+        v.setWindowState(Qt::WindowMaximized);
         vuk::lookup::runModal(v);
     }
     setPanelsEnabled(!qCtkt_h.isEmpty());
