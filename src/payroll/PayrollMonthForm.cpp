@@ -155,12 +155,13 @@ void TPayrollMonthForm::showNames()
         txtTen_pb->clear();
         return;
     }
-    txtTen_pb->setText(dm().qDmFull
-                           .lookup(QStringList{QStringLiteral("STT_NH"), QStringLiteral("MA_HIEU")},
-                                   {fb::Value(mLines.field(QStringLiteral("NHOM_PB")).asString().trimmed()),
-                                    fb::Value(mLines.field(QStringLiteral("MA_PB")).asString().trimmed())},
-                                   QStringLiteral("TEN_HIEU"))
-                           .toString());
+    ui::showText(txtTen_pb,
+                 dm().qDmFull
+                     .lookup(QStringList{QStringLiteral("STT_NH"), QStringLiteral("MA_HIEU")},
+                             {fb::Value(mLines.field(QStringLiteral("NHOM_PB")).asString().trimmed()),
+                              fb::Value(mLines.field(QStringLiteral("MA_PB")).asString().trimmed())},
+                             QStringLiteral("TEN_HIEU"))
+                     .toString());
 }
 
 bool TPayrollMonthForm::editing() const

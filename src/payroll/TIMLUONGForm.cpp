@@ -12,6 +12,7 @@
 #include "forms/base/FormTools.h"
 #include "lookup/QzLookup.h"
 #include "payroll/ValidMa.h"
+#include "platform/ui/DbEdit.h"
 #include "platform/ui/FieldChecks.h"
 
 using vuk::payroll::ValidMa;
@@ -97,10 +98,10 @@ bool TTIMLUONGForm::txtMa_PbExit()
                   QStringLiteral("phòng ban"), QStringLiteral("Chọn phòng ban"), true, false))
         return false;
     TVukDMDFORM& dm = vuk::dm();
-    txtTen_PB->setText(dm.qDm
-                           .lookup(QStringList{QStringLiteral("MA_HIEU")},
-                                   {fb::Value(txtMa_Pb->text().trimmed())}, QStringLiteral("TEN_HIEU"))
-                           .toString());
+    ui::showText(txtTen_PB, dm.qDm
+                                .lookup(QStringList{QStringLiteral("MA_HIEU")},
+                                        {fb::Value(txtMa_Pb->text().trimmed())}, QStringLiteral("TEN_HIEU"))
+                                .toString());
     return true;
 }
 
