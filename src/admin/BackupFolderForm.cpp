@@ -1,6 +1,5 @@
 #include "admin/BackupFolderForm.h"
 
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +17,8 @@ TBackupFolderForm::TBackupFolderForm(TVukDMDFORM& dm, const QString& folderKind,
 {
     setWindowTitle(QStringLiteral("Sao lưu và phục hồi dữ liệu"));
     lbPath = new QLabel(QStringLiteral("Đường dẫn"), clientArea());
-    txtPath = new QLineEdit(QDir::homePath() + u'/', clientArea());
+    // where the last file of this kind went: a restore starts in the folder of the last backup
+    txtPath = new QLineEdit(AddBackslash(ui::lastFolder(folderKind)), clientArea());
     txtPath->setObjectName(QStringLiteral("txtPath"));
     txtPath->setMinimumWidth(360);
     lbPath->setBuddy(txtPath);

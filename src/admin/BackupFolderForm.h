@@ -1,10 +1,10 @@
 #pragma once
 // The layout the backup and restore dialogs share: "Đường dẫn" with a folder box and its browse
 // button over the base form's buttons. BRType 1 writes into the folder, 2 reads from it; the
-// accept button runs DoSaoLuu or DoPhucHoi and the dialog stays open for another run. The browse
-// dialog starts in the folder last used for the dialog's kind of file (`folderKind`), unless the box
-// holds a folder the user typed; a folder that passes the path check is remembered for that kind.
-// The dialog opens in its first box.
+// accept button runs DoSaoLuu or DoPhucHoi and the dialog stays open for another run. The box proposes
+// the folder last used for the dialog's kind of file (`folderKind`), and the browse dialog starts
+// there unless the box holds a folder the user typed; a folder that passes the path check is remembered for
+// that kind. The dialog opens in its first box.
 #include <QString>
 
 #include "forms/base/BaseForm.h"

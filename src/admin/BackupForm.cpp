@@ -1,5 +1,6 @@
 #include "admin/BackupForm.h"
 
+#include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
 
 void TBackupForm::DoSaoLuu()
@@ -16,6 +17,12 @@ void TBackupForm::DoPhucHoi()
 {
     const QString path = checkedArchivePath(QStringLiteral("VUKBK.ZIP"), QStringLiteral("VUKBK.zip"));
     if (path.isEmpty()) return;
+    // everything done since the backup goes: the safe answer is the default
+    if (QzMessageBox(mbNo,
+                     QStringLiteral(
+                         "Dữ liệu hiện tại sẽ được thay bằng dữ liệu sao lưu. Có chắc chắn phục hồi không?"),
+                     mtConfirmation, {mbYes, mbNo}, QStringLiteral("Chú ý")) != mrYes)
+        return;
     if (dm_.Restore(path, false))
         say(QStringLiteral("Đã phục hồi dữ liệu xong"), false);
     else

@@ -1,6 +1,7 @@
 #pragma once
 // "Sao lưu dữ liệu" / "Phục hồi dữ liệu": the full backup of the accounting database into a folder
-// (BRType 1) or its restore from one (BRType 2), through the data module's Backup and Restore.
+// (BRType 1) or its restore from one (BRType 2), through the data module's Backup and Restore. A
+// restore asks first, "Không" being the default answer.
 #include "admin/BackupFolderForm.h"
 
 class TBackupForm : public TBackupFolderForm {

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -23,8 +24,11 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "admin/AdminHooks.h"
+#include "admin/AdminLog.h"
 #include "admin/BackupCDForm.h"
 #include "admin/BackupPath.h"
+#include "admin/FullBackup.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
 #include "platform/archive/Zip.h"
@@ -71,6 +75,12 @@ QString notWritten(const QString& file, int err)
     if (err == ENOSPC || err == EDQUOT || err == EFBIG)
         text += QStringLiteral(": ổ đĩa không còn đủ chỗ trống");
     return text;
+}
+
+// "850 KB/s": what a copy of `bytes` in `ms` milliseconds made.
+QString speedText(qint64 bytes, qint64 ms)
+{
+    return QStringLiteral("%1 KB/s").arg(bytes * 1000 / 1024 / std::max<qint64>(ms, 1));
 }
 
 // The file reads back whole: the size of its source and every entry's CRC.
@@ -221,6 +231,8 @@ void TChepDLForm::onProgress(double percent)
 
 void TChepDLForm::AddLog(const QString& title, const QString& text)
 {
+    if (runClock_.isValid() && !BurnStart.isValid())
+        lblTime->setText(TBackupCDForm::elapsedText(runClock_.elapsed() / 1000));
     mLog->appendPlainText(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) +
                           QStringLiteral(" [") + title + QStringLiteral("] ") + text);
 }
@@ -263,6 +275,9 @@ bool TChepDLForm::DoSaoLuu()
 {
     CnnExp.close();
     run_.reset();
+    runClock_.start();
+    BurnStart.invalidate();
+    lblSpeed->clear();
     const datapkg::Period p = period();
 
     const QString unit = dm_.GetSysvarString(QStringLiteral("MSDVSDNS2")).trimmed();
@@ -348,16 +363,31 @@ bool TChepDLForm::DoSaoLuu()
         return failWith(e.message());
     }
     AddLog(QStringLiteral("Đang thực hiện sao lưu dữ liệu..."), QString());
-    if (!dm_.Backup(run_->path(), true) || !QFileInfo(run_->filePath(kBackup)).isFile())
-        return dm_.adminError.isEmpty() ? fail(kFailed) : failWith(dm_.adminError);
+    {
+        // The backup's own lines (the engine's, one per table and constraint) are read only when it
+        // failed: this window says what the run does.
+        AdminLog steps;
+        FullBackupTarget target = fullBackupTarget(dm_);
+        target.pump = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+        FullBackup job(target, steps);
+        if (!job.backup(AddBackslash(run_->path())) || !QFileInfo(run_->filePath(kBackup)).isFile()) {
+            for (const QString& line : steps.lines()) AddLog(QStringLiteral("Sao lưu"), line);
+            return job.errorText().isEmpty() ? fail(kFailed) : failWith(job.errorText());
+        }
+    }
     const QStringList files{archive, run_->filePath(kBackup)};
 
     if (BRType == 1) {
         AddLog(QStringLiteral("Đang thực hiện copy file..."), QString());
         if (beforeDelivery) beforeDelivery();
+        QElapsedTimer copying;
+        copying.start();
         const QString undelivered = deliverToFolder(folder, files);
         if (afterDelivery) afterDelivery();
         if (!undelivered.isEmpty()) return failWith(undelivered);
+        qint64 bytes = 0;
+        for (const QString& f : files) bytes += QFileInfo(f).size();
+        lblSpeed->setText(speedText(bytes, copying.elapsed()));
         AddLog(QStringLiteral("Đã thực hiện xong!"), QString());
         run_.reset();
         return true;

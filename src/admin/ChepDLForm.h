@@ -3,7 +3,8 @@
 // "K_" + unit code + "_" + year + period + ".ZIP" holding the filled copy of the export database,
 // with a full backup "VUKBK.ZIP" beside it, copied into a folder (BRType 1) or written onto a disc
 // or an ISO image (BRType 2). Everything is made in a private folder of the run, removed when the
-// run ends and when the window goes; an incomplete package never leaves it.
+// run ends and when the window goes; an incomplete package never leaves it. The window's log tells
+// the run's steps; the backup's own lines join it only when the backup failed.
 #include <QElapsedTimer>
 #include <QString>
 #include <functional>
@@ -89,5 +90,6 @@ private:
     TVukDMDFORM& dm_;
     std::vector<disc::Device> devices_;
     std::unique_ptr<QTemporaryDir> run_;
+    QElapsedTimer runClock_;  // "Tổng thời gian" of a run into a folder
     bool activated_ = false;
 };

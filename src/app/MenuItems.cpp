@@ -10,7 +10,7 @@ constexpr int T = kTagNoLogin;
 // The bar manager's items in their stored order. Items 38, 62, 78, 79, 80, 92, 101 and 153 belong to no
 // layout; they keep their places so that the later IDs stay as stored.
 constexpr std::array<MenuItemDef, kMenuItemCount> kItems{{
-    {0, "mnHeThong", "Hệ thống     ", 0, nullptr},
+    {0, "mnHeThong", "&Hệ thống     ", 0, nullptr},
     {1, "HtKeThuc", "Kết thúc làm việc", T, "actKetThucLamViec"},
     {2, "htChonNam", "Chọn năm làm việc", 0, "actChonNam"},
     {3, "HtTaoNam", "Tạo năm làm việc mới", 0, "actTaoNam"},
@@ -26,9 +26,9 @@ constexpr std::array<MenuItemDef, kMenuItemCount> kItems{{
     {13, "htSaoLuuvaPhucHoi", "Sao lưu và phục hồi dữ liệu", 0, nullptr},
     {14, "htchuyendulieuVUK", "Nhận dữ liệu từ phần mềm cũ", 0, "actNhanDuLieu"},
     {15, "htChepNs", "Chép số liệu sang phần mềm quản lý ngân sách", 0, nullptr},
-    {16, "dxBarSubItem4", "Hệ thống          ", T, nullptr},
-    {17, "dxBarSubItem5", "Số liệu          ", 0, nullptr},
-    {18, "dxBarSubItem8", "Trợ giúp", 0, nullptr},
+    {16, "dxBarSubItem4", "&Hệ thống          ", T, nullptr},
+    {17, "dxBarSubItem5", "&Số liệu          ", 0, nullptr},
+    {18, "dxBarSubItem8", "&Trợ giúp", 0, nullptr},
     {19, "dxBarSubItem9", "Quản lý người sử dụng", 0, nullptr},
     {20, "mnhtGROUPMAN", "Quản lý nhóm người sử dụng", 0, nullptr},
     {21, "mnhtUSERMAN", "Quản lý người sử dụng", 0, nullptr},
@@ -160,7 +160,7 @@ constexpr std::array<MenuItemDef, kMenuItemCount> kItems{{
     {147, "mhdmmauhdsnct", "Mẫu báo cáo kết quả hoạt động sự nghiệp có thu", 0, nullptr},
     {148, "mhdoimachuong", "Đổi lại mã chương loại khoản", 0, nullptr},
     {149, "mhchuyenlaidm", "Chuyển lại danh mục năm trước sang", 0, nullptr},
-    {150, "dxBarSubItem6", "Mã hiệu          ", 0, nullptr},
+    {150, "dxBarSubItem6", "&Mã hiệu          ", 0, nullptr},
     {151, "mhDMKC2", "Danh mục kết chuyển các quỹ", 0, nullptr},
     {152, "mhDMCT", "Danh mục chứng từ kế toán", 0, nullptr},
     {153, "mnBAOCAO", "", 0, nullptr},
@@ -171,9 +171,9 @@ constexpr std::array<MenuItemDef, kMenuItemCount> kItems{{
     {158, "mnBBCCDC", "Công cụ, dụng cụ", 0, nullptr},
     {159, "mnBBLUONG", "Lương, phụ cấp và các khoản đóng góp", 0, nullptr},
     {160, "mnBBBCTC", "Báo cáo tài chính", 0, "actBCTAICHINH"},
-    {161, "dxBarSubItem7", "Báo biểu          ", 0, nullptr},
+    {161, "dxBarSubItem7", "&Báo biểu          ", 0, nullptr},
     {162, "mnBCCAP1", "Các sổ kế toán đơn vị cấp I", 0, nullptr},
-    {163, "mnTg", "Trợ giúp     ", 0, nullptr},
+    {163, "mnTg", "&Trợ giúp     ", 0, nullptr},
     {164, "tgThongtinVUK", "Thông tin về phần mềm", 0, nullptr},
     {165, "tgHelp", "Hướng dẫn sử dụng", 0, nullptr},
 }};

@@ -860,7 +860,7 @@ void TBalanceForm::ShowBalanceList()
     f.setWindowTitle(windowTitle());
     f.Grd1->hide();
     f.setDsSrc2(&qBal);
-    if (kind_ == BalanceKind::Funds)
+    if (kind_ != BalanceKind::Advances)
         f.Grd2->setFooterSums({QStringLiteral("DU_NO1"), QStringLiteral("DU_CO1")});
     if (kind_ == BalanceKind::Advances) f.Grd2->setFooterSums({QStringLiteral("DU_TU")});
     f.setWindowState(Qt::WindowMaximized);

@@ -100,7 +100,7 @@ void TLookupCodeBox::showName(const QString& code)
     if (auto* l = qobject_cast<QLabel*>(options.nameBox))
         l->setText(name);
     else if (auto* e = qobject_cast<QLineEdit*>(options.nameBox))
-        e->setText(name);
+        ui::showText(e, name);
 }
 
 TLookupCodeBox* attachLookup(QLineEdit* box, TQzLookup* lookup, ui::FieldChecks& checks,

@@ -14,6 +14,7 @@
 #include "lookup/LookupCodeEdit.h"
 #include "lookup/QzLookup.h"
 #include "payroll/CodeGroups.h"
+#include "platform/ui/DbEdit.h"
 #include "platform/ui/FieldChecks.h"
 
 using vuk::dm;
@@ -96,8 +97,8 @@ bool TGetThangPBFORM::txtMa_PbExit()
         return false;
     }
     txtMa_Pb->setText(code.trimmed());
-    txtTen_Pb->setText(code.trimmed().isEmpty() ? QString()
-                                                : d.qDm.field(QStringLiteral("TEN_HIEU")).asString());
+    ui::showText(txtTen_Pb,
+                 code.trimmed().isEmpty() ? QString() : d.qDm.field(QStringLiteral("TEN_HIEU")).asString());
     return true;
 }
 

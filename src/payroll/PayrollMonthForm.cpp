@@ -155,9 +155,9 @@ void TPayrollMonthForm::showNames()
         txtTen_pb->clear();
         return;
     }
-    txtTen_pb->setText(dm().CodeName(mLines.field(QStringLiteral("NHOM_PB")).asString(),
-                                     mLines.field(QStringLiteral("MA_PB")).asString())
-                           .toString());
+    ui::showText(txtTen_pb, dm().CodeName(mLines.field(QStringLiteral("NHOM_PB")).asString(),
+                                          mLines.field(QStringLiteral("MA_PB")).asString())
+                                .toString());
 }
 
 bool TPayrollMonthForm::editing() const

@@ -13,6 +13,7 @@
 #include "lookup/QzLookup.h"
 #include "lookup/ValidMa.h"
 #include "payroll/CodeGroups.h"
+#include "platform/ui/DbEdit.h"
 #include "platform/ui/FieldChecks.h"
 
 TTIMLUONGForm::TTIMLUONGForm(QWidget* parent) : TBaseForm(parent)
@@ -95,10 +96,10 @@ bool TTIMLUONGForm::txtMa_PbExit()
                   QStringLiteral("phòng ban"), QStringLiteral("Chọn phòng ban"), true, false))
         return false;
     TVukDMDFORM& dm = vuk::dm();
-    txtTen_PB->setText(dm.qDm
-                           .lookup(QStringList{QStringLiteral("MA_HIEU")},
-                                   {fb::Value(txtMa_Pb->text().trimmed())}, QStringLiteral("TEN_HIEU"))
-                           .toString());
+    ui::showText(txtTen_PB, dm.qDm
+                                .lookup(QStringList{QStringLiteral("MA_HIEU")},
+                                        {fb::Value(txtMa_Pb->text().trimmed())}, QStringLiteral("TEN_HIEU"))
+                                .toString());
     return true;
 }
 

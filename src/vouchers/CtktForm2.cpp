@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
@@ -713,7 +714,8 @@ bool TCtktForm2::FormKeyDown(QKeyEvent* key)
             break;
     }
     // A box whose exit chose where the focus goes next (the accounts, the amount) sends it there.
-    const bool forward = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Down || k == Qt::Key_Tab;
+    const bool forward = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Tab ||
+                         (k == Qt::Key_Down && !(key->modifiers() & Qt::AltModifier));
     if (forward && focus && checks_->boxOf(focus) && !vuk::forms::inItemView(focus)) {
         if (k != Qt::Key_Tab && !ui::FieldChecks::canLeave(focus)) return true;
         if (focusTarget_ && focusTargetOwner_ == checks_->boxOf(focus)) {
@@ -1008,6 +1010,10 @@ void TCtktForm2::ShowFoundList()
                                  {{QStringLiteral("C"), QStringLiteral("Đã thanh toán tạm ứng")}});
         for (const char* f : {"TSVT", "KHAU_TRU", "GTGC", "TINH_BH", "CO_HD"})
             v.Grd2->setValueMeanings(QString::fromLatin1(f), yesNo);
+        // both grids with their headers, as from the balances; the screen's size where a window
+        // manager leaves dialogs as they are
+        v.setGeometry(screen()->availableGeometry());
+        v.setWindowState(Qt::WindowMaximized);
         vuk::lookup::runModal(v);
     }
     setPanelsEnabled(!qCtkt_h.isEmpty());

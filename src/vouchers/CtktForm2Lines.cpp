@@ -235,17 +235,17 @@ void TCtktForm2::showNames()
     auto codeName = [](const QString& group, const QString& code) {
         return dm().CodeName(group, code).toString();
     };
-    txtTen_tk_no->setText(accountAttr(D(QStringLiteral("TK_NO")), QStringLiteral("TEN_HIEU")));
-    txtTen_Tk_Co->setText(accountAttr(D(QStringLiteral("TK_CO")), QStringLiteral("TEN_HIEU")));
+    ui::showText(txtTen_tk_no, accountAttr(D(QStringLiteral("TK_NO")), QStringLiteral("TEN_HIEU")));
+    ui::showText(txtTen_Tk_Co, accountAttr(D(QStringLiteral("TK_CO")), QStringLiteral("TEN_HIEU")));
     QLineEdit* const tenNo[3] = {txtTen_No1, txtTen_No2, txtTen_No3};
     QLineEdit* const tenCo[3] = {txtTen_Co1, txtTen_Co2, txtTen_Co3};
     for (int k = 1; k <= 3; ++k) {
-        tenNo[k - 1]->setText(
-            codeName(detailGroup(D(QStringLiteral("TK_NO")), k), D(QStringLiteral("MA_NO%1").arg(k))));
-        tenCo[k - 1]->setText(
-            codeName(detailGroup(D(QStringLiteral("TK_CO")), k), D(QStringLiteral("MA_CO%1").arg(k))));
+        ui::showText(tenNo[k - 1], codeName(detailGroup(D(QStringLiteral("TK_NO")), k),
+                                            D(QStringLiteral("MA_NO%1").arg(k))));
+        ui::showText(tenCo[k - 1], codeName(detailGroup(D(QStringLiteral("TK_CO")), k),
+                                            D(QStringLiteral("MA_CO%1").arg(k))));
     }
-    txtTen_Dv->setText(codeName(D(QStringLiteral("NHOM_DV")), D(QStringLiteral("MA_DV"))));
+    ui::showText(txtTen_Dv, codeName(D(QStringLiteral("NHOM_DV")), D(QStringLiteral("MA_DV"))));
 }
 
 bool TCtktForm2::LookupCode(QLineEdit* box, TQzLookup* picker, bool required, const QString& caption,

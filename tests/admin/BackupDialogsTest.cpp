@@ -108,7 +108,6 @@ TEST(BackupDialogs, FullBackupDialogChecksThePathFirstAndStaysOpen)
     Program p;
     ASSERT_TRUE(p.started.isEmpty()) << p.started.toStdString();
     TBackupForm form(*p.dm);
-    EXPECT_EQ(form.txtPath->text(), QDir::homePath() + "/");
     form.BRType = 1;
     QzMessageLog::instance().clear();
     form.txtPath->setText("khong/tuyet/doi");
@@ -168,7 +167,22 @@ TEST(BackupDialogs, OpenInTheirFirstBoxAndBrowseFromTheFolderLastUsedForTheirKin
     TBackupForm restore(*p.dm);
     restore.BRType = 2;
     EXPECT_EQ(opensIn(restore), restore.txtPath);
+    EXPECT_EQ(restore.txtPath->text(), p.dir.file("sao luu") + "/");
     EXPECT_EQ(browseStart(restore), p.dir.file("sao luu"));
+    // the restore asks before it replaces the books, "Không" the default answer
+    auto& log = QzMessageLog::instance();
+    log.clear();
+    restore.btChapNhanClick();
+    ASSERT_EQ(log.calls.size(), 1u);
+    EXPECT_EQ(log.calls[0].msg,
+              "Dữ liệu hiện tại sẽ được thay bằng dữ liệu sao lưu. Có chắc chắn phục hồi không?");
+    EXPECT_EQ(log.calls[0].buttons, (QStringList{"Có", "&Không"}));
+    EXPECT_EQ(log.calls[0].defaultResult, mrNo);
+    EXPECT_EQ(log.calls[0].result, mrNo);
+    log.clear();
+    log.answers.push_back(mrYes);
+    restore.btChapNhanClick();
+    EXPECT_EQ(messages(), (QStringList{log.calls[0].msg, "Đã phục hồi dữ liệu xong"}));
     // a folder the user typed wins over the remembered one
     restore.txtPath->setText(p.dir.path());
     EXPECT_EQ(browseStart(restore), p.dir.path());

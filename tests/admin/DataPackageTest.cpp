@@ -3,9 +3,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <memory>
@@ -192,6 +194,13 @@ TEST(DataPackage, AFailingStepDeliversNothingAndAGoodRunReplacesBoth)
     TChepDLForm f(*u.p->dm);
     f.txtPath->setText(out);
     f.spnQui->setValue(2);
+    // the backup window of the data module, with the engine's raw lines, never opens over the run
+    bool backupWindow = false;
+    const auto backupForm = u.p->dm->runBackupForm;
+    u.p->dm->runBackupForm = [&](const QString& folder, int brtype, QString& error) {
+        backupWindow = true;
+        return backupForm(folder, brtype, error);
+    };
 
     QzMessageLog::instance().clear();
     ASSERT_TRUE(f.DoSaoLuu()) << f.logText().toStdString()
@@ -206,6 +215,11 @@ TEST(DataPackage, AFailingStepDeliversNothingAndAGoodRunReplacesBoth)
         << listing.toStdString();
     EXPECT_EQ(logEntries(f).last(), "[Đã thực hiện xong!] ");
     EXPECT_TRUE(logEntries(f).contains("[Đang thực hiện copy file...] "));
+    // the run tells its steps in its own log; the backup's lines stay out of a good run
+    EXPECT_FALSE(backupWindow);
+    EXPECT_TRUE(logEntries(f).filter("[Sao lưu]").isEmpty());
+    EXPECT_TRUE(QRegularExpression("^\\d+ KB/s$").match(f.lblSpeed->text()).hasMatch())
+        << f.lblSpeed->text().toStdString();
     EXPECT_EQ(logEntries(f).filter("kết xuất báo cáo").size(), 21);  // step 20 runs without a line
     EXPECT_TRUE(filesIn(u.p->dm->M_Tmp).isEmpty());
     EXPECT_TRUE(f.runFolder().isEmpty());

@@ -225,11 +225,12 @@ TEST(FullBackup, RefusedRestoreFromTheDialogShowsOneMessageAndKeepsTheConnection
     TBackupForm form(*p.dm);
     form.BRType = 2;
     QzMessageLog::instance().clear();
+    QzMessageLog::instance().answers.push_back(mrYes);  // replace the books
     form.txtPath->setText("  " + folder + "  ");
     form.btChapNhanClick();
-    ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].startsWith("Có lỗi trong việc phục hồi dữ liệu\rFile nén "))
-        << messages()[0].toStdString();
+    ASSERT_EQ(messages().size(), 2);
+    EXPECT_TRUE(messages()[1].startsWith("Có lỗi trong việc phục hồi dữ liệu\rFile nén "))
+        << messages()[1].toStdString();
     EXPECT_TRUE(p.dm->Cnn.isOpen());
 
     // A folder without the archive: named in the message, with its final separator.

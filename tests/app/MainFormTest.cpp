@@ -2,18 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTest>
 #include <QToolBar>
 #include <QToolBox>
 #include <QToolButton>
 #include <functional>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "app/MainForm.h"
 
@@ -32,7 +35,7 @@ struct ExpectedItem {
 // Written out independently of the program's table: a typo in either shows here. The ID is stored per
 // user, so every position counts, also of the items no layout shows (their captions are empty).
 const ExpectedItem kExpectedItems[] = {
-    {0, "mnHeThong", "Hệ thống", 5, 0},
+    {0, "mnHeThong", "&Hệ thống", 5, 0},
     {1, "HtKeThuc", "Kết thúc làm việc", 0, 999},
     {2, "htChonNam", "Chọn năm làm việc", 0, 0},
     {3, "HtTaoNam", "Tạo năm làm việc mới", 0, 0},
@@ -48,9 +51,9 @@ const ExpectedItem kExpectedItems[] = {
     {13, "htSaoLuuvaPhucHoi", "Sao lưu và phục hồi dữ liệu", 0, 0},
     {14, "htchuyendulieuVUK", "Nhận dữ liệu từ phần mềm cũ", 0, 0},
     {15, "htChepNs", "Chép số liệu sang phần mềm quản lý ngân sách", 0, 0},
-    {16, "dxBarSubItem4", "Hệ thống", 10, 999},
-    {17, "dxBarSubItem5", "Số liệu", 10, 0},
-    {18, "dxBarSubItem8", "Trợ giúp", 0, 0},
+    {16, "dxBarSubItem4", "&Hệ thống", 10, 999},
+    {17, "dxBarSubItem5", "&Số liệu", 10, 0},
+    {18, "dxBarSubItem8", "&Trợ giúp", 0, 0},
     {19, "dxBarSubItem9", "Quản lý người sử dụng", 0, 0},
     {20, "mnhtGROUPMAN", "Quản lý nhóm người sử dụng", 0, 0},
     {21, "mnhtUSERMAN", "Quản lý người sử dụng", 0, 0},
@@ -182,7 +185,7 @@ const ExpectedItem kExpectedItems[] = {
     {147, "mhdmmauhdsnct", "Mẫu báo cáo kết quả hoạt động sự nghiệp có thu", 0, 0},
     {148, "mhdoimachuong", "Đổi lại mã chương loại khoản", 0, 0},
     {149, "mhchuyenlaidm", "Chuyển lại danh mục năm trước sang", 0, 0},
-    {150, "dxBarSubItem6", "Mã hiệu", 10, 0},
+    {150, "dxBarSubItem6", "&Mã hiệu", 10, 0},
     {151, "mhDMKC2", "Danh mục kết chuyển các quỹ", 0, 0},
     {152, "mhDMCT", "Danh mục chứng từ kế toán", 0, 0},
     {153, "mnBAOCAO", "", 0, 0},
@@ -193,9 +196,9 @@ const ExpectedItem kExpectedItems[] = {
     {158, "mnBBCCDC", "Công cụ, dụng cụ", 0, 0},
     {159, "mnBBLUONG", "Lương, phụ cấp và các khoản đóng góp", 0, 0},
     {160, "mnBBBCTC", "Báo cáo tài chính", 0, 0},
-    {161, "dxBarSubItem7", "Báo biểu", 10, 0},
+    {161, "dxBarSubItem7", "&Báo biểu", 10, 0},
     {162, "mnBCCAP1", "Các sổ kế toán đơn vị cấp I", 0, 0},
-    {163, "mnTg", "Trợ giúp", 5, 0},
+    {163, "mnTg", "&Trợ giúp", 5, 0},
     {164, "tgThongtinVUK", "Thông tin về phần mềm", 0, 0},
     {165, "tgHelp", "Hướng dẫn sử dụng", 0, 0},
 };
@@ -278,11 +281,11 @@ TEST(MainFormMenu, LayoutBIsTheMainMenuForUnitKind2)
     const QList<QAction*> top = f.mainMenuBar()->actions();
     ASSERT_EQ(top.size(), 5);
     const QString tenBlanks(10, QLatin1Char(' '));
-    EXPECT_EQ(top[0]->text(), "Hệ thống" + tenBlanks);
-    EXPECT_EQ(top[1]->text(), "Số liệu" + tenBlanks);
-    EXPECT_EQ(top[2]->text(), "Mã hiệu" + tenBlanks);
-    EXPECT_EQ(top[3]->text(), "Báo biểu" + tenBlanks);
-    EXPECT_EQ(top[4]->text(), "Trợ giúp");
+    EXPECT_EQ(top[0]->text(), "&Hệ thống" + tenBlanks);
+    EXPECT_EQ(top[1]->text(), "&Số liệu" + tenBlanks);
+    EXPECT_EQ(top[2]->text(), "&Mã hiệu" + tenBlanks);
+    EXPECT_EQ(top[3]->text(), "&Báo biểu" + tenBlanks);
+    EXPECT_EQ(top[4]->text(), "&Trợ giúp");
     EXPECT_EQ(f.itemMenu(16)->actions()[0]->text(), "Kết thúc làm việc");
     EXPECT_EQ(f.item(25)->text(), "Chép các mẫu báo cáo tài chính ");
     EXPECT_EQ(f.item(109)->text(), "Xóa kết chuyển  kết quả SXKD");
@@ -301,6 +304,27 @@ TEST(MainFormMenu, LayoutBIsTheMainMenuForUnitKind2)
     EXPECT_EQ(parent[124], 63);
 }
 
+// Each top menu opens with Alt and its underlined letter, in both layouts.
+TEST(MainFormMenu, AltAndTheUnderlinedLetterOpenTheTopMenus)
+{
+    for (const auto& [kind, key, id] : {std::tuple{2, Qt::Key_H, 16},
+                                        {2, Qt::Key_S, 17},
+                                        {2, Qt::Key_B, 161},
+                                        {1, Qt::Key_H, 0},
+                                        {1, Qt::Key_T, 163}}) {
+        SCOPED_TRACE(id);
+        TMainForm f(kind);
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        QTest::keyClick(&f, key, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.itemMenu(id)->isVisible(); }, 2000));
+        EXPECT_EQ(QApplication::activePopupWidget(), f.itemMenu(id));
+        f.itemMenu(id)->close();
+        f.hide();
+    }
+}
+
 TEST(MainFormMenu, LayoutAShowsTheKind1Commands)
 {
     TMainForm f(1);
@@ -313,8 +337,8 @@ TEST(MainFormMenu, LayoutAShowsTheKind1Commands)
     QStringList top;
     for (QAction* a : f.mainMenuBar()->actions()) top << a->text();
     const QString five(5, QLatin1Char(' '));
-    EXPECT_EQ(top, QStringList({"Hệ thống" + five, "&Số liệu" + five, "&Mã hiệu" + five, "&Báo cáo",
-                                "Trợ giúp" + five}));
+    EXPECT_EQ(top, QStringList({"&Hệ thống" + five, "&Số liệu" + five, "&Mã hiệu" + five, "&Báo cáo",
+                                "&Trợ giúp" + five}));
 
     // Payroll, stores, fixed assets, VAT, budget-recording and the lower-level units exist only here.
     const std::set<int> a = idsOf(f.menuBarOf(vuk::app::MenuLayout::A));

@@ -544,6 +544,39 @@ TEST_F(Estimates, EnterNeverDeletesAndTheDeleteQuestionDefaultsToNo)
     EXPECT_EQ(count("SELECT COUNT(*) FROM DTKP1_H"), 1);
 }
 
+// The window opens where an Enter makes nothing new, and every caption's key works: "Sửa (F3)" edits.
+TEST_F(Estimates, OpensOnNoButtonThatCreatesAndF3EditsTheEstimate)
+{
+    {
+        TDtkp1Form f;
+        f.openKind("1", "Nhập dự toán giao theo nhóm mục");
+        f.DBQZNavigator1BtnInsert();
+        fillHeader(f);
+        ASSERT_TRUE(f.DBQZNavigator1BtnPost()) << messages().join("|").toStdString();
+    }
+    TDtkp1Form f;
+    f.openKind("1", "Nhập dự toán giao theo nhóm mục");
+    show(&f);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    for (TQZNavigateBtn b : {nbInsert, nbCopyRecord, nbDelete, nbNewItem})
+        EXPECT_NE(focus, f.DBQZNavigator1->GetButtons(b)) << focusName().toStdString();
+    EXPECT_NE(focus, f.GrdBaseDm->newRowLine());
+    QzMessageLog::instance().clear();
+    QTest::keyClick(focus, Qt::Key_Return);  // at most the stored estimate opens for editing
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_NE(f.qHeader.state(), ds::DatasetState::Insert) << focusName().toStdString();
+    EXPECT_TRUE(QzMessageLog::instance().calls.empty()) << messages().join("|").toStdString();
+    f.DBQZNavigator1DataCancel();
+    ASSERT_EQ(f.qHeader.state(), ds::DatasetState::Browse);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(f.qHeader.state(), ds::DatasetState::Edit);
+    EXPECT_EQ(QApplication::focusWidget(), f.txtSo_Ct) << focusName().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DTKP1_H"), 1);
+}
+
 TEST_F(Estimates, APostingVoucherAddedFromThePickerIsTakenByTheEstimate)
 {
     TDtkp1Form f;

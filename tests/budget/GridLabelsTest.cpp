@@ -36,7 +36,8 @@ protected:
         QCoreApplication::processEvents();
     }
     // Checks the grids of the list the navigator's list button opens, then closes it.
-    static void checkList(const std::function<void()>& open, const QString& where)
+    static void checkList(const std::function<void()>& open, const QString& where,
+                          const std::function<void(TViewTimForm&)>& also = {})
     {
         bool checked = false;
         QzLookupLog::instance().answers.push_back([&](QDialog& d) {
@@ -48,6 +49,7 @@ protected:
             QCoreApplication::processEvents();
             for (ui::DataGrid* g : {list->Grd1, list->Grd2})
                 if (!g->isHidden() && g->model()) checkGrid(g, where + " / " + g->objectName());
+            if (also) also(*list);
             checked = true;
             return int(QDialog::Rejected);
         });
@@ -109,6 +111,24 @@ TEST_F(BudgetGrids, BalanceLists)
         bigShow(f.get());
         checkList([&] { f->ShowBalanceList(); }, QString::fromUtf8(w.where));
     }
+    // the account balances' list sums debit and credit in its footer, as the fund balances' does
+    TVcdtkForm accounts;
+    accounts.openBalances();
+    for (const char* amounts : {"1000000,250000", "1234566890,0"}) {
+        accounts.qBal.append();
+        accounts.qBal.field("TK").setString("1111");
+        accounts.qBal.field("DU_NO1").setDecimal(
+            fb::Decimal::fromString(QString(amounts).section(',', 0, 0)));
+        accounts.qBal.field("DU_CO1").setDecimal(
+            fb::Decimal::fromString(QString(amounts).section(',', 1, 1)));
+        accounts.qBal.post();
+    }
+    checkList([&] { accounts.ShowBalanceList(); }, "Số dư tài khoản",
+              [](TViewTimForm& list) {
+                  EXPECT_EQ(list.Grd2->footerSums(), (QStringList{"DU_NO1", "DU_CO1"}));
+                  EXPECT_EQ(list.Grd2->footerText("DU_NO1"), "1.235.566.890");
+                  EXPECT_EQ(list.Grd2->footerText("DU_CO1"), "250.000");
+              });
 }
 
 }  // namespace

@@ -619,6 +619,7 @@ TEST_F(VoucherForm, TheLineGridAndTheVoucherListShowTheirLabelsWhole)
         auto* v = qobject_cast<TViewTimForm*>(&d);
         EXPECT_TRUE(v);
         if (!v) return int(mrCancel);
+        EXPECT_TRUE(v->windowState() & Qt::WindowMaximized);  // opens at a size that shows it
         v->resize(1280, 760);
         settle();
         EXPECT_EQ(v->windowTitle(), "Danh sách chứng từ");

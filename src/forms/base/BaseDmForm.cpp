@@ -104,7 +104,12 @@ void TBaseDmForm::showEvent(QShowEvent* e)
         guardWorkingYear(this);
     }
     QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+    if (e->spontaneous()) return;
+    FormShow();
+    std::vector<QWidget*> creating{GrdBaseDm->newRowLine()};
+    for (TQZNavigateBtn b : {nbCopyRecord, nbInsert, nbNewItem, nbDelete})
+        creating.push_back(DBQZNavigator1->GetButtons(b));
+    focusOpeningBox(this, GrdBaseDm->view(), creating);
 }
 
 bool TBaseDmForm::FormKeyDown(QKeyEvent* key)
@@ -119,6 +124,8 @@ bool TBaseDmForm::FormKeyDown(QKeyEvent* key)
             return clickIfAvailable(DBQZNavigator1, nbNext);
         case Qt::Key_F2:
             return clickIfAvailable(DBQZNavigator1, nbPost);
+        case Qt::Key_F3:
+            return clickIfAvailable(DBQZNavigator1, nbEdit);
         case Qt::Key_F4:
             return clickIfAvailable(DBQZNavigator1, nbInsert);
         default:

@@ -83,5 +83,7 @@ bool TBaseForm::FormKeyDown(QKeyEvent* key)
 void TBaseForm::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (!e->spontaneous()) FormShow();
+    if (e->spontaneous()) return;
+    FormShow();
+    focusOpeningBox(this, client_);  // the buttons come first in the focus chain
 }

@@ -6,8 +6,10 @@
 //   TbaseEditForm  entry forms with a record navigator over dsedit2, asking before closing an
 //                  edited record.
 // Every base form reads each key of its window before the focused control (FormKeyDown), runs
-// FormCreate when built and FormShow when shown. Descendants build their widgets in their
-// constructor inside clientArea(), override FormKeyDown / FormShow and call the base first.
+// FormCreate when built and FormShow when shown; a form whose FormShow put the focus nowhere opens
+// in its first box (a list in its grid), never on a button that creates or deletes. Descendants build
+// their widgets in their constructor inside clientArea(), override FormKeyDown / FormShow and call
+// the base first.
 #include <QDialog>
 
 class QKeyEvent;

@@ -62,4 +62,5 @@ void TBaseForm0::showEvent(QShowEvent* e)
 {
     if (!e->spontaneous()) FormShow();
     QDialog::showEvent(e);
+    if (!e->spontaneous()) focusOpeningBox(this, lcMain);
 }

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTreeView>
 #include <QWidget>
+#include <algorithm>
 
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
@@ -88,6 +89,8 @@ bool BoxKeys::eventFilter(QObject*, QEvent* event)
 FocusKey focusedControlKey(QWidget* focus, QKeyEvent* key)
 {
     const int k = key->key();
+    // Alt+Down opens a drop-down list, Alt+Up closes it: never a move to the next box
+    if ((k == Qt::Key_Up || k == Qt::Key_Down) && (key->modifiers() & Qt::AltModifier)) return FocusKey::Kept;
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return FocusKey::None;
     if (k == Qt::Key_Return || k == Qt::Key_Enter) {
         if (auto* b = qobject_cast<QPushButton*>(focus); b && b->isEnabled()) {
@@ -186,6 +189,25 @@ TDBQZNavigator* addNavigatorBar(QWidget* panel)
 void widenToContent(QWidget* form)
 {
     if (form->width() < form->sizeHint().width()) form->resize(form->sizeHint().width(), form->height());
+}
+
+void focusOpeningBox(QWidget* form, QWidget* area, const std::vector<QWidget*>& avoid)
+{
+    if (form->focusWidget()) return;  // the form chose its box
+    auto takes = [&](QWidget* w) {
+        return w->isEnabled() && w->isVisibleTo(form) && (w->focusPolicy() & Qt::TabFocus) &&
+               std::find(avoid.begin(), avoid.end(), w) == avoid.end();
+    };
+    QWidget* fallback = nullptr;
+    for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
+        if (!form->isAncestorOf(w) || !takes(w)) continue;
+        if (area && (w == area || area->isAncestorOf(w))) {
+            focusBox(w);
+            return;
+        }
+        if (!fallback) fallback = w;
+    }
+    if (fallback) fallback->setFocus(Qt::TabFocusReason);
 }
 
 }  // namespace vuk::forms

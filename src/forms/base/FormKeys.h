@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QKeyEvent;
 class QWidget;
@@ -39,8 +40,8 @@ private:
 };
 
 // What the focused control does with a key before the form's Enter / Up / Down moves: Enter on a
-// focused push button presses it (Pressed: consume the key); Up and Down in a date box step its date
-// (Kept: no move, the box gets the key).
+// focused push button presses it (Pressed: consume the key); Up and Down in a date box step its date,
+// and Alt+Down / Alt+Up open and close a drop-down list (Kept: no move, the box gets the key).
 enum class FocusKey { None, Pressed, Kept };
 FocusKey focusedControlKey(QWidget* focus, QKeyEvent* key);
 
@@ -61,6 +62,10 @@ void resetSharedFilters();
 
 // The record navigator of a base form: "DBQZNavigator1" filling `panel` (which gets its layout).
 TDBQZNavigator* addNavigatorBar(QWidget* panel);
+// A form being shown that chose no box to open in opens in the first control of `area` (the boxes,
+// the grid), else in the first control of the window, never in one of `avoid` (the buttons that
+// create or delete: an Enter on opening would run them).
+void focusOpeningBox(QWidget* form, QWidget* area, const std::vector<QWidget*>& avoid = {});
 // Before a form is first shown: at least as wide as its content wants (the whole navigator bar).
 void widenToContent(QWidget* form);
 

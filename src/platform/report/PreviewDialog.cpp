@@ -502,7 +502,8 @@ void PreviewDialog::setPagesDone(int done)
 
 void PreviewDialog::setPrepared()
 {
-    if (!preparing_) return;
+    // Also for a report laid out before the window was built (a short one never shows while it is
+    // prepared): the window was built on no pages and shows them now.
     preparing_ = false;
     for (QWidget* w : waiting_) w->setEnabled(true);
     progressBar_->hide();
@@ -576,6 +577,7 @@ void PreviewDialog::pageUnreadable(const QString& message)
 void PreviewDialog::print()
 {
     if (report_.pageCount() == 0 || preparing_) return;
+    printer().setPageLayout(pageLayoutOf(report_, page_));  // as the pages print
     QPrintDialog dlg(&printer(), this);
     dlg.setWindowTitle(QStringLiteral("In báo cáo"));
     dlg.setMinMax(1, report_.pageCount());
@@ -592,6 +594,8 @@ void PreviewDialog::print()
 
 void PreviewDialog::pageSetup()
 {
+    // the paper and orientation the report was laid out for: a landscape report shows landscape
+    if (pages() > 0) printer().setPageLayout(pageLayoutOf(report_, page_));
     QPageSetupDialog dlg(&printer(), this);
     dlg.setWindowTitle(QStringLiteral("Thiết lập trang in"));
     if (dlg.exec() == QDialog::Accepted) saveSettings();

@@ -8,8 +8,7 @@
 
 namespace rpt {
 
-namespace {
-QPageLayout layoutOf(const PreparedReport& r, int page)
+QPageLayout pageLayoutOf(const PreparedReport& r, int page)
 {
     QSizeF s = r.pageSize(page);
     const bool landscape = s.width() > s.height();
@@ -17,7 +16,6 @@ QPageLayout layoutOf(const PreparedReport& r, int page)
     return QPageLayout(QPageSize(s, QPageSize::Millimeter),
                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
-}  // namespace
 
 bool printReport(const PreparedReport& report, QPrinter* printer, int fromPage, int toPage, QString* error)
 {
@@ -35,7 +33,7 @@ bool printReport(const PreparedReport& report, QPrinter* printer, int fromPage, 
         return false;
     }
     printer->setFullPage(true);
-    printer->setPageLayout(layoutOf(report, first));
+    printer->setPageLayout(pageLayoutOf(report, first));
     QPainter p;
     if (!p.begin(printer)) {
         if (error) *error = QStringLiteral("Không mở được máy in");
@@ -48,7 +46,7 @@ bool printReport(const PreparedReport& report, QPrinter* printer, int fromPage, 
     try {
         for (int i = first; i <= last; ++i) {
             if (i > first) {
-                printer->setPageLayout(layoutOf(report, i));
+                printer->setPageLayout(pageLayoutOf(report, i));
                 printer->newPage();
             }
             paintPage(&p, report, i, origin, printer->resolution(), printer->resolution());
@@ -66,7 +64,7 @@ bool printReport(const PreparedReport& report, QPrinter* printer, int fromPage, 
 bool printWithDialog(const PreparedReport& report, QWidget* parent)
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (report.pageCount() > 0) printer.setPageLayout(layoutOf(report, 0));
+    if (report.pageCount() > 0) printer.setPageLayout(pageLayoutOf(report, 0));
     QPrintDialog dlg(&printer, parent);
     dlg.setWindowTitle(QStringLiteral("In báo cáo"));
     dlg.setMinMax(1, report.pageCount());

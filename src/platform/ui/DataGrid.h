@@ -50,6 +50,7 @@ public:
     void setReadOnly(bool on);
     // Columns (field names) whose sums the footer shows; empty hides the footer.
     void setFooterSums(const QStringList& fieldNames);
+    const QStringList& footerSums() const { return sums_; }
     fb::Decimal footerSum(const QString& fieldName) const;
     QString footerText(const QString& fieldName) const;
     void setFilterRowVisible(bool on);

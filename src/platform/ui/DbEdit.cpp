@@ -215,7 +215,11 @@ void FieldBinding::refresh()
     const fb::Value v = active ? f->value() : fb::Value();
     if (auto* e = qobject_cast<QLineEdit*>(box_)) {
         const QString text = active ? formatValue(*f, v) : QString();
-        if (e->text() != text) e->setText(text);
+        if (e->text() != text) {
+            e->setText(text);
+            // a name the user only reads, longer than its box, from its start
+            if (e->isReadOnly() || !e->isEnabled()) e->setCursorPosition(0);
+        }
         dirty_ = false;
         setProperty(kRefused, QVariant());
     } else if (auto* c = qobject_cast<QComboBox*>(box_)) {
@@ -422,6 +426,12 @@ QString groupedAmount(const QString& typed, int cursor, int* newCursor)
     return out;
 }
 }  // namespace
+
+void showText(QLineEdit* box, const QString& text)
+{
+    box->setText(text);
+    box->setCursorPosition(0);
+}
 
 void groupDigitsWhileTyped(QLineEdit* box)
 {

@@ -96,6 +96,10 @@ FieldBinding* bindField(DateBox* box, ds::Dataset& dataset, const QString& field
 // The binding of a box (or of the box holding w), or nullptr.
 FieldBinding* bindingOf(QWidget* w);
 
+// A text the user reads rather than types (a name beside its code): shown from its start, as a bound
+// box that is read-only or disabled shows its field.
+void showText(QLineEdit* box, const QString& text);
+
 // An amount box shows its digits grouped ("1.500.000", the decimals after ",") while they are typed;
 // the cursor stays after the same digit.
 void groupDigitsWhileTyped(QLineEdit* box);

@@ -95,16 +95,21 @@ public:
     {
         for (const Text& t : kTexts)
             texts_.insert(QString::fromUtf8(t.source), QString::fromUtf8(t.vietnamese));
+        (void)catalogue_.load(QStringLiteral(":/translations/QtTexts_vi.qm"));
     }
     bool isEmpty() const override { return false; }
-    QString translate(const char* /*context*/, const char* source, const char* /*disambiguation*/,
-                      int /*n*/) const override
+    QString translate(const char* context, const char* source, const char* disambiguation,
+                      int n) const override
     {
+        // the dialogs' texts by their context first: "Page" or "Color" mean one thing there
+        const QString own = catalogue_.translate(context, source, disambiguation, n);
+        if (!own.isEmpty()) return own;
         return source ? texts_.value(QString::fromUtf8(source)) : QString();
     }
 
 private:
     QHash<QString, QString> texts_;
+    QTranslator catalogue_;  // QtTexts_vi.ts, built by lrelease
 };
 
 }  // namespace

@@ -305,6 +305,12 @@ void TBASERPForm::FormCloseQuery()
     for (ds::Dataset* d : datasets_) d->close();
 }
 
+void TBASERPForm::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) vuk::forms::focusOpeningBox(this, client_);
+}
+
 void TBASERPForm::closeEvent(QCloseEvent* e)
 {
     FormCloseQuery();

@@ -107,6 +107,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // A form that puts the focus nowhere itself opens in its first box, not on "Chấp nhận".
+    void showEvent(QShowEvent* e) override;
 
 private:
     QWidget* client_;

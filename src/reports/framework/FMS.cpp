@@ -11,6 +11,7 @@
 #include "forms/base/FormKeys.h"
 #include "lookup/LookupCodeEdit.h"
 #include "lookup/QzLookup.h"
+#include "platform/ui/DbEdit.h"
 #include "platform/ui/FieldChecks.h"
 #include "reports/framework/FTG.h"
 
@@ -250,7 +251,7 @@ bool TFMS::runCheck(QLineEdit* box, TQzLookup* lookup, bool required, const QStr
         ds::Dataset* d = lookup->LookupDataSet();
         ds::Field* f = d ? d->findField(QStringLiteral("TEN_HIEU")) : nullptr;
         const bool on = f && d->locate(QStringLiteral("MA_HIEU"), {fb::Value(code)});
-        nameBox->setText(on ? f->asString() : QString());
+        ui::showText(nameBox, on ? f->asString() : QString());
     }
     return true;
 }
@@ -408,7 +409,7 @@ void TFMS::refreshObject()
 {
     const QString tk = txtTk->text().trimmed();
     if (!tk.isEmpty()) qLuTk.locate(QStringLiteral("MA_HIEU"), {fb::Value(tk)});
-    txtTen_Tk->setText(account(QStringLiteral("TEN_HIEU")));
+    ui::showText(txtTen_Tk, account(QStringLiteral("TEN_HIEU")));
     const std::tuple<const char*, QLabel*, QLineEdit*, QLineEdit*, const char*> details[] = {
         {"NH_DT", txtTen_Rg1, txtMa_So1, txtTen_So1, "TEN_RG1"},
         {"NH_KM", txtTen_Rg2, txtMa_So2, txtTen_So2, "TEN_RG2"},
@@ -635,6 +636,6 @@ bool TFMS4::txtMA_MEExit()
     }
     txtMA_ME->setText(code);
     const bool on = dm.qDm.locate(QStringLiteral("MA_HIEU"), {fb::Value(code)});
-    txtTEN_ME->setText(on ? dm.qDm.field(QStringLiteral("TEN_HIEU")).asString() : QString());
+    ui::showText(txtTEN_ME, on ? dm.qDm.field(QStringLiteral("TEN_HIEU")).asString() : QString());
     return true;
 }

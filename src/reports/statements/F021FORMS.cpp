@@ -213,7 +213,7 @@ bool TF021HFORM::cmdChap_NhanClick()
     return runSettlement(
         {&pKetQua, &qTongLK, &qTongMuc, &qSoDu}, &qTongLK,
         [this, ten] {
-            QString t = QStringLiteral("Loại kinh phí:") + ten;
+            QString t = QStringLiteral("Loại kinh phí: ") + ten;
             const QString f = filterText();
             if (!f.isEmpty()) t += QLatin1Char('\r') + f;
             return t;

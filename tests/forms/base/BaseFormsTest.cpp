@@ -1,7 +1,9 @@
 // The keyboard of the base forms and the closing question of the entry form.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -83,12 +85,15 @@ TEST(BaseForm, EnterDownUpMoveAndGridKeepsItsKeysAndEscCloses)
     auto* lay = new QVBoxLayout(f.clientArea());
     auto* a = new QLineEdit(f.clientArea());
     auto* b = new QLineEdit(f.clientArea());
+    auto* list = new QComboBox(f.clientArea());
+    list->addItems({"Một", "Hai"});
     auto* grid = new QTableView(f.clientArea());
     lay->addWidget(a);
     lay->addWidget(b);
+    lay->addWidget(list);
     lay->addWidget(grid);
     showActive(&f);
-    a->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), a);  // the first box, not "Chấp nhận" made before it
 
     QTest::keyClick(a, Qt::Key_Return);
     settle();
@@ -99,6 +104,14 @@ TEST(BaseForm, EnterDownUpMoveAndGridKeepsItsKeysAndEscCloses)
     QTest::keyClick(a, Qt::Key_Down);
     settle();
     EXPECT_EQ(QApplication::focusWidget(), b);
+    // Alt+Down opens a drop-down list where it is, Down moves on
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    settle();
+    EXPECT_TRUE(list->view()->isVisible());
+    list->hidePopup();
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), list);
 
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Return);
@@ -252,6 +265,7 @@ TEST(BaseDmForm, KeysWorkWhereverTheFocusIsAndEscCloses)
     MessageLog m;
     DmForm f(db.q.get());
     showActive(&f);
+    EXPECT_EQ(QApplication::focusWidget(), f.GrdBaseDm->view());  // never "Mới (F4)" or "Xóa"
     EXPECT_EQ(f.GrdBaseDm->view()->model()->rowCount(), 3);
     f.GrdBaseDm->view()->setFocus();
     QTest::keyClick(f.GrdBaseDm->view(), Qt::Key_PageDown);
@@ -263,6 +277,9 @@ TEST(BaseDmForm, KeysWorkWhereverTheFocusIsAndEscCloses)
     db.q->field("MA").setString("D");
     QTest::keyClick(f.GrdBaseDm->view(), Qt::Key_F2);
     EXPECT_EQ(db.count(), 4);
+    QTest::keyClick(f.GrdBaseDm->view(), Qt::Key_F3);  // "Sửa (F3)"
+    EXPECT_EQ(db.q->state(), ds::DatasetState::Edit);
+    db.q->cancel();
     QTest::keyClick(f.GrdBaseDm->view(), Qt::Key_Escape);
     EXPECT_FALSE(f.isVisible());
     EXPECT_TRUE(m.log.calls.empty());

@@ -4,18 +4,25 @@
 #include <malloc.h>
 #include <zip.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
 #include <QTimer>
+#include <QToolButton>
 #include <QXmlStreamReader>
 #include <map>
 
@@ -26,6 +33,7 @@
 #include "platform/report/PagePainter.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/report/Printing.h"
+#include "platform/ui/QtTexts.h"
 
 using namespace rpt;
 
@@ -763,4 +771,101 @@ TEST(ReportPageFile, PagesThatCannotBeWrittenFailThePreparationAtOnce)
     ASSERT_TRUE(plain.prepare()) << plain.errorString().toStdString();
     EXPECT_EQ(plain.prepared().pageCount(), 8);
     EXPECT_EQ(plain.prepared().texts(7).last(), "59");
+}
+
+// A report laid out before its preview would show while preparing opens on its first page, counted,
+// painted and ready to print, as a long one does once it is done.
+TEST(ReportPreview, AShortReportOpensOnItsFirstPage)
+{
+    setEarlyPreviewDelay(60 * 60 * 1000);  // never shown while it is laid out
+    Report plain;
+    setUpPlain(plain);
+    struct Seen {
+        bool found = false, preparing = true, printEnabled = false, pagePainted = false;
+        int pages = 0, current = -1;
+        QString count;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<PreviewDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        seen.found = true;
+        seen.preparing = dlg->preparing();
+        seen.pages = dlg->pages();
+        seen.current = dlg->currentPage();
+        for (auto* b : dlg->findChildren<QToolButton*>())
+            if (b->text() == "In") seen.printEnabled = b->isEnabled();
+        for (auto* l : dlg->findChildren<QLabel*>())
+            if (l->text().startsWith("/ ")) seen.count = l->text();
+        // the page is white paper on the dark background, with its numbers printed on it
+        const QImage view = dlg->findChild<QScrollArea*>()->widget()->grab().toImage();
+        QRect paper;
+        for (int y = 0; y < view.height(); ++y)
+            for (int x = 0; x < view.width(); ++x)
+                if (view.pixel(x, y) == qRgb(255, 255, 255)) paper |= QRect(x, y, 1, 1);
+        int ink = 0;
+        for (int y = paper.top(); y <= paper.bottom(); ++y)
+            for (int x = paper.left(); x <= paper.right(); ++x) ink += qGray(view.pixel(x, y)) < 128;
+        seen.pagePainted = paper.width() > 100 && ink > 0;
+        dlg->close();
+    });
+    EXPECT_TRUE(previewWhilePreparing(plain));
+    setEarlyPreviewDelay(150);
+    ASSERT_TRUE(seen.found);
+    EXPECT_FALSE(seen.preparing);
+    EXPECT_EQ(seen.pages, 8);
+    EXPECT_EQ(seen.current, 0);
+    EXPECT_EQ(seen.count, "/ 8");
+    EXPECT_TRUE(seen.printEnabled);
+    EXPECT_TRUE(seen.pagePainted);
+}
+
+// The print dialog and page setup speak Vietnamese, and page setup shows the paper the report was
+// laid out for: the plain report is wider than high, so landscape.
+TEST(ReportPreview, PrintAndPageSetupInVietnameseOnTheReportsPaper)
+{
+    ui::installQtTexts(*qApp);
+    Report plain;
+    setUpPlain(plain);
+    ASSERT_TRUE(plain.prepare());
+    PreviewDialog dlg(plain.prepared());
+    struct Seen {
+        bool found = false, landscape = false;
+        QStringList texts;
+    };
+    // Presses the preview's button and reads the dialog it opens, then closes that.
+    auto open = [&](const QString& button, auto* dialogType) {
+        using Dialog = std::remove_pointer_t<decltype(dialogType)>;
+        Seen seen;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            seen.found = true;
+            for (auto* w : d->template findChildren<QLabel*>()) seen.texts << w->text();
+            for (auto* w : d->template findChildren<QAbstractButton*>()) {
+                seen.texts << w->text();
+                if (w->text() == "Ngang" && w->isChecked()) seen.landscape = true;
+            }
+            for (auto* w : d->template findChildren<QGroupBox*>()) seen.texts << w->title();
+            d->reject();
+        });
+        for (auto* b : dlg.findChildren<QToolButton*>())
+            if (b->text() == button) b->click();
+        return seen;
+    };
+    const Seen setup = open("Trang in", static_cast<QPageSetupDialog*>(nullptr));
+    ASSERT_TRUE(setup.found);
+    EXPECT_TRUE(setup.landscape) << setup.texts.join('|').toStdString();
+    for (const char* t : {"Khổ giấy:", "Hướng giấy", "Dọc", "Ngang", "Lề"})
+        EXPECT_TRUE(setup.texts.contains(QString::fromUtf8(t)))
+            << t << ": " << setup.texts.join('|').toStdString();
+    for (const char* t : {"Page size:", "Orientation", "Portrait", "Landscape", "Margins"})
+        EXPECT_FALSE(setup.texts.contains(QString::fromUtf8(t))) << t;
+
+    const Seen print = open("In", static_cast<QPrintDialog*>(nullptr));
+    ASSERT_TRUE(print.found);
+    for (const char* t : {"Máy in", "Th&uộc tính", "Phạm vi in", "&In", "Hủy bỏ"})
+        EXPECT_TRUE(print.texts.contains(QString::fromUtf8(t)))
+            << t << ": " << print.texts.join('|').toStdString();
+    for (const char* t : {"Printer", "P&roperties", "Print range", "&Print"})
+        EXPECT_FALSE(print.texts.contains(QString::fromUtf8(t))) << t;
 }

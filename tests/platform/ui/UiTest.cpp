@@ -308,6 +308,25 @@ TEST(UiDbEdit, BoxesFollowTheCursorAndWriteBack)
     EXPECT_EQ(tien->text(), "(2.501)");
 }
 
+// A name the user only reads, longer than its box, shows from its start, bound or set by the program.
+TEST(UiDbEdit, LongNamesShowTheirStart)
+{
+    Db db;
+    db.cnn.execute("UPDATE TUI SET TEN = 'Kinh phí thực hiện chế độ tự chủ' WHERE MA = 'B'");
+    db.q->refresh();
+    QWidget w;
+    auto* ten = new QLineEdit(&w);
+    ten->setFixedWidth(60);
+    ten->setReadOnly(true);
+    ui::bindField(ten, *db.q, "TEN");
+    db.q->locate("MA", {fb::Value(QString("B"))});
+    EXPECT_EQ(ten->text(), "Kinh phí thực hiện chế độ tự chủ");
+    EXPECT_EQ(ten->cursorPosition(), 0);
+    auto* shown = new QLineEdit(&w);
+    ui::showText(shown, "Kinh phí thực hiện chế độ tự chủ");
+    EXPECT_EQ(shown->cursorPosition(), 0);
+}
+
 // A refused amount is told once per action: Enter and the form's exit check that follows it are one;
 // a Tab after it is another attempt and is told again, and typing again is a new mistake.
 TEST(UiDbEdit, OneTypingOneMessage)

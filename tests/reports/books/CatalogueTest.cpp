@@ -2,12 +2,15 @@
 // how it is preset, the listing rules, the separators, and a form that fails.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
+#include <QVBoxLayout>
 #include <stdexcept>
 
 #include "reports/books/BookForms.h"
@@ -150,6 +153,19 @@ public:
     }
     QLineEdit *txtTitle1, *txtTitle2;
 };
+
+// A report form that chooses no box opens in its first one, not on "Chấp nhận" made before it.
+TEST_F(Catalogue, AReportFormOpensInItsFirstBox)
+{
+    TB03FORM f;
+    auto* lay = new QVBoxLayout(f.clientArea());
+    lay->addWidget(f.txtTitle1);
+    lay->addWidget(f.txtTitle2);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    EXPECT_EQ(QApplication::focusWidget(), f.txtTitle1);
+}
 
 TEST_F(Catalogue, PresetsReachTheFormsOfTheAdvanceBookAndTheCrossTabStatement)
 {

@@ -265,9 +265,9 @@ TEST_F(Settlement, F021A4FormSpellsTheTotalAndSetsItsPartsByReport)
     const QStringList texts = allTexts(shown[0]);
     EXPECT_TRUE(texts.contains("Tổng số tiền bằng chữ: " + f->lTienChu)) << texts.join(" | ").toStdString();
     EXPECT_TRUE(texts.contains("3.700.000"));
-    // 150120 keeps its own part heading and hides the approval block.
+    // 150120 keeps the template's part heading, the part its title names, and hides the approval block.
     EXPECT_EQ(shown[0].textsOf("txtPhan4"),
-              QStringList{"Phần IV - Chi tiết kinh phí đã sử dụng đề nghị quyết toán"});
+              QStringList{"Phần II - Chi tiết kinh phí đã sử dụng đề nghị quyết toán"});
     EXPECT_TRUE(shown[0].textsOf("txtYKien").isEmpty());
 
     QTemporaryDir tmp;
@@ -322,7 +322,7 @@ TEST_F(Settlement, F021HFormTakesItsKindFromTheListAndNestsThreeLevels)
     EXPECT_EQ(f->lMA_Bc, "F021HA");
     EXPECT_EQ(f->TFMS21->txtTk->text(), "461211");
     ASSERT_TRUE(f->cmdChap_NhanClick()) << messages().join("\n").toStdString();
-    EXPECT_EQ(f->lDoiTuong, "Loại kinh phí:Kinh phí hoạt động thường xuyên");
+    EXPECT_EQ(f->lDoiTuong, "Loại kinh phí: Kinh phí hoạt động thường xuyên");
     EXPECT_EQ(rowsOf(f->qTongLK, {"KHOAN", "COT01", "COT08", "COT07", "COT11"}),
               lines({"071|4000000.0000|3700000.0000|6700000.0000|13700000.0000",
                      "072|2000000.0000|0.0000|0.0000|2000000.0000"}));
