@@ -17,7 +17,9 @@ void TBackupForm::DoPhucHoi()
     const QString path = checkedArchivePath(QStringLiteral("VUKBK.ZIP"), QStringLiteral("VUKBK.zip"));
     if (path.isEmpty()) return;
     if (dm_.Restore(path, false))
-        say(QStringLiteral("Đã phục hồi dữ liệu xong"), false);
+        say(QStringLiteral("Đã phục hồi dữ liệu xong") +
+                (dm_.adminNote.isEmpty() ? QString() : QStringLiteral("\r") + dm_.adminNote),
+            false);
     else
         say(QStringLiteral("Có lỗi trong việc phục hồi dữ liệu\r") + dm_.adminError, true);
 }

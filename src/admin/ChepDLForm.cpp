@@ -25,6 +25,7 @@
 #include "admin/BackupCDForm.h"
 #include "admin/BackupPath.h"
 #include "controls/Qzutility.h"
+#include "data/Leftovers.h"
 #include "data/VukDMDFORM.h"
 #include "platform/archive/Zip.h"
 #include "platform/ui/FileFolders.h"
@@ -271,7 +272,7 @@ bool TChepDLForm::DoSaoLuu()
     // The run's own folder: two runs (or two users on one machine) never share a file.
     run_ = std::make_unique<QTemporaryDir>(
         (dm_.M_Tmp.isEmpty() ? QDir::tempPath() + u'/' : AddBackslash(dm_.M_Tmp)) +
-        QStringLiteral("vukpkg-XXXXXX"));
+        runName(QStringLiteral("vukpkg-")) + QStringLiteral("XXXXXX"));
     if (!run_->isValid()) return fail(kFailed);
     const QString copy = run_->filePath(datapkg::copyName(p));
     if (!QFile::copy(shipped, copy)) return fail(kFailed);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "controls/Qzutility.h"
+#include "data/Leftovers.h"
 #include "data/StartupChecks.h"
 #include "data/VukDMDFORM.h"
 #include "platform/archive/Zip.h"
@@ -21,6 +22,17 @@ namespace {
 const QString kChuanArchive = QStringLiteral("CHUANVUK.ZIP");
 
 }  // namespace
+
+QString foreignCodeText(const QString& file, const QStringList& code)
+{
+    constexpr int kShown = 10;
+    QString list = code.mid(0, kShown).join(QStringLiteral(", "));
+    if (code.size() > kShown) list += QStringLiteral(" và %1 đối tượng khác").arg(code.size() - kShown);
+    return QStringLiteral(
+               "File %1 có mã lệnh (thủ tục, hàm, trigger, view) không phải của chương trình này: không "
+               "nhận file này.\rMã lệnh khác với chương trình: %2")
+        .arg(file, list);
+}
 
 QString recoverInterruptedRestore(const QString& folder)
 {
@@ -43,6 +55,7 @@ QString recoverInterruptedRestore(const QString& folder)
 bool TVukDMDFORM::Backup(const QString& path, bool /*checkErr*/)
 {
     adminError.clear();
+    adminNote.clear();
     Cnn.close();
     const QString folder = AddBackslash(path);
     bool ok = false;
@@ -58,6 +71,7 @@ bool TVukDMDFORM::Backup(const QString& path, bool /*checkErr*/)
 bool TVukDMDFORM::Restore(const QString& path, bool /*checkErr*/)
 {
     adminError.clear();
+    adminNote.clear();
     Cnn.close();
     const QString folder = AddBackslash(path);
     if (FindFileCaseInsensitive(folder, QStringLiteral("VUKBK.ZIP")).isEmpty()) {
@@ -112,7 +126,8 @@ bool TVukDMDFORM::RestoreChuan(const QString& path)
     const QString target = appPath + QStringLiteral("DATA/CHUAN.FDB");
     ShowBusySplash(QStringLiteral("Đang giải nén file dữ liệu.."));
     // Unpacked beside the program's copy, so that the final rename stays on one file system.
-    QTemporaryDir tmp(appPath + QStringLiteral("DATA/.chuan-XXXXXX"));
+    QTemporaryDir tmp(appPath + QStringLiteral("DATA/") + runName(QStringLiteral(".chuan-")) +
+                      QStringLiteral("XXXXXX"));
     QString unpacked;
     try {
         if (archivePath.isEmpty())
@@ -125,8 +140,9 @@ bool TVukDMDFORM::RestoreChuan(const QString& path)
         if (unpacked.isEmpty()) throw archive::Error(QStringLiteral("File nén không có CHUAN.FDB"));
         {
             // A standard database opens and carries the template year's chart of accounts.
-            // Its own code never runs: the file is opened with its database triggers off, and one that
-            // carries such triggers (the standard structure has none) is refused.
+            // Its own code never runs: the file is opened with its database triggers off, and one whose
+            // code is not the program's own (the program folder's CHUAN.FDB) is refused: what is
+            // received is the report catalogue, the formulas and the standard rows, never code.
             fb::Connection c;
             c.setUser(QStringLiteral("SYSDBA"));
             c.setDatabase(unpacked);
@@ -136,6 +152,10 @@ bool TVukDMDFORM::RestoreChuan(const QString& path)
                 throw archive::Error(
                     QStringLiteral("File CHUAN.FDB nhận được có trigger của cơ sở dữ liệu, không phải "
                                    "cơ sở dữ liệu chuẩn: không nhận file này"));
+            const QStringList code = foreignCode ? foreignCode(c, appPath + QStringLiteral("CHUAN.FDB"))
+                                                 : QStringList{QStringLiteral("?")};
+            if (!code.isEmpty())
+                throw archive::Error(foreignCodeText(QStringLiteral("CHUAN.FDB nhận được"), code));
             if (!c.objectExists(QStringLiteral("DMTK")) ||
                 !c.selectOne(QStringLiteral("SELECT FIRST 1 1 FROM DMTK WHERE NAM = 0")))
                 throw archive::Error(

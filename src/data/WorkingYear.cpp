@@ -5,6 +5,7 @@
 
 #include "controls/Qzutility.h"
 #include "controls/SaveRunner.h"
+#include "data/StartupChecks.h"
 #include "data/VukDMDFORM.h"
 #include "platform/data/CachedUpdates.h"
 #include "platform/data/Field.h"
@@ -252,6 +253,10 @@ void refreshStandardRows(TVukDMDFORM& dm)
     chuan.setCharset(QStringLiteral("UTF8"));
     chuan.setOnError([&dm](const fb::Error& e) { dm.CnnError(e); });
     chuan.open();
+    // Only rows are taken from it, and only from a file whose code is the program's own.
+    const QStringList code = dm.foreignCode ? dm.foreignCode(chuan, dm.appPath + QStringLiteral("CHUAN.FDB"))
+                                            : QStringList{QStringLiteral("?")};
+    if (!code.isEmpty()) throw ds::DatasetError(foreignCodeText(standardDatabasePath(dm), code));
     // The standard database is only read.
     fb::TransactionOptions ro;
     ro.readOnly = true;
