@@ -130,20 +130,26 @@ int FullBackup::otherAttachments()
     return row ? static_cast<int>(row->value(0).toInt64()) : 0;
 }
 
+// Restored from a file from outside: the database's own code stays off while the job works in it.
+void FullBackup::openRestored(fb::Connection& c, const QString& database)
+{
+    c.setHost(t_.host);
+    c.setUser(t_.user);
+    c.setPassword(t_.password);
+    c.setDatabase(database);
+    fb::setNoDatabaseTriggers(c);
+    c.open();
+}
+
 // Opens the restored database and reads it through: it must be an accounting database, and every
 // table must read to its end.
 void FullBackup::checkRestored(const QString& database)
 {
     log_.progress(QStringLiteral("Đang kiểm tra dữ liệu phục hồi..."));
     fb::Connection c;
-    c.setHost(t_.host);
-    c.setUser(t_.user);
-    c.setPassword(t_.password);
-    c.setDatabase(database);
-    // Restored from a file from outside: its own code stays off, and a connect, transaction or DDL
-    // trigger (the program's databases have none) refuses the file before it takes the working name.
-    fb::setNoDatabaseTriggers(c);
-    c.open();
+    // A connect, transaction or DDL trigger (the program's databases have none) refuses the file
+    // before it takes the working name.
+    openRestored(c, database);
     if (!fb::databaseTriggers(c).isEmpty())
         throw fb::Error(
             QStringLiteral("Dữ liệu phục hồi có trigger của cơ sở dữ liệu, không phải dữ liệu của chương "
@@ -176,13 +182,8 @@ void FullBackup::useProgramCode(const QString& database)
     fb::Connection standard, c;
     standard.setUser(QStringLiteral("SYSDBA"));
     standard.setDatabase(t_.standard);
-    c.setHost(t_.host);
-    c.setUser(t_.user);
-    c.setPassword(t_.password);
-    c.setDatabase(database);
-    fb::setNoDatabaseTriggers(c);
     standard.open();
-    c.open();
+    openRestored(c, database);
     StructureSync sync(standard, c);
     sync.setDropForeignCode(true);
     const StructureSync::Result r = sync.apply([this](const QString&) { pumpSometimes(); });

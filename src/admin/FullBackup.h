@@ -24,6 +24,9 @@
 #include <functional>
 
 class AdminLog;
+namespace fb {
+class Connection;
+}
 
 struct FullBackupTarget {
     QString host;    // empty = embedded
@@ -70,6 +73,7 @@ private:
     void pumpSometimes();
     bool reopen();
     int otherAttachments();
+    void openRestored(fb::Connection& c, const QString& database);
     void checkRestored(const QString& database);
     void useProgramCode(const QString& database);
     bool swapEmbedded(const QString& restored);

@@ -143,6 +143,7 @@ struct Meta {
     std::map<QString, Trigger> triggers;
     std::map<QString, QString> databaseTriggers;  // name -> its kind, number and source, compared as text
     std::map<QString, QString> packages;          // name -> its header and body, compared as text
+    QSet<QString> publicGrants;                   // "object type|object" granted to every login
 };
 
 QString triggerPhase(int type)
@@ -396,6 +397,13 @@ Meta readMeta(Connection& c)
         if (auto it = m.packages.find(str(r[0])); it != m.packages.end())
             it->second += '|' + str(r[1]) + ':' +
                           QString::fromLatin1(r[2].isNull() ? QByteArray() : r[2].toBytes().toHex());
+    for (const auto& r :
+         rows(c, QStringLiteral(
+                     "SELECT DISTINCT RDB$OBJECT_TYPE, TRIM(RDB$RELATION_NAME) FROM RDB$USER_PRIVILEGES "
+                     "WHERE RDB$USER = 'PUBLIC' AND RDB$RELATION_NAME NOT STARTING WITH 'RDB$' "
+                     "AND RDB$RELATION_NAME NOT STARTING WITH 'MON$' "
+                     "AND RDB$RELATION_NAME NOT STARTING WITH 'SEC$'")))
+        m.publicGrants.insert(QString::number(num(r[0])) + '|' + str(r[1]));
     // The connect, transaction and DDL triggers, which belong to no table.
     for (const auto& r :
          rows(c, QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME), RDB$TRIGGER_TYPE, "
@@ -641,6 +649,22 @@ QStringList StructureSync::plan()
     // keep their parameters, so what uses them still compiles until they are dropped at the end).
     if (dropForeignCode_) {
         droppedCode_ = code.foreign;
+        // Rights the standard does not give every login go first, while their objects still stand.
+        for (const QString& g : d.publicGrants) {
+            if (s.publicGrants.contains(g)) continue;
+            const QString object = q(g.section('|', 1));
+            static const std::map<int, QString> onKind = {{0, "ALL ON "},
+                                                          {5, "EXECUTE ON PROCEDURE "},
+                                                          {15, "EXECUTE ON FUNCTION "},
+                                                          {18, "EXECUTE ON PACKAGE "},
+                                                          {14, "USAGE ON SEQUENCE "},
+                                                          {7, "USAGE ON EXCEPTION "},
+                                                          {13, ""}};
+            const auto kind = onKind.find(g.section('|', 0, 0).toInt());
+            if (kind == onKind.end()) continue;
+            out << "REVOKE " + kind->second + object + " FROM PUBLIC";
+            droppedCode_ << QStringLiteral("quyền của mọi người dùng (PUBLIC) trên ") + g.section('|', 1);
+        }
         for (const QString& t : code.foreignTriggers) out << "DROP TRIGGER " + q(t);
         for (const QString& p : code.foreignProcedures) out << procedureDdl(d.procedures.at(p), true);
         for (const QString& f : code.foreignFunctions)

@@ -227,7 +227,7 @@ TEST(ReceivedCode, ARestoredDatabaseKeepsOnlyTheProgramsCodeAndTheRestoreSaysWha
     ASSERT_TRUE(QFile::copy(r.p.dir.mainDb(), crafted));
     r.p.dm->openMain();
     plant(crafted, {kReplacedProcedure, kTableTrigger, "CREATE PROCEDURE P_NHAN AS BEGIN END",
-                    "CREATE VIEW V_NHAN AS SELECT USERNAME FROM USERS"});
+                    "CREATE VIEW V_NHAN AS SELECT USERNAME FROM USERS", "GRANT ALL ON USERS TO PUBLIC"});
     const QString fbk = r.work.filePath("VUK.FBK");
     fb::Services(QString(), "SYSDBA", QString()).backupToLocal(crafted, fbk, {}, {.noGarbageCollect = true});
     archive::Zip::write(r.folder + "VUKBK.ZIP", {{"VUK.FBK", fbk}});
@@ -235,10 +235,13 @@ TEST(ReceivedCode, ARestoredDatabaseKeepsOnlyTheProgramsCodeAndTheRestoreSaysWha
     QzMessageLog::instance().clear();
     ASSERT_TRUE(r.p.dm->Restore(r.folder, false)) << r.p.dm->adminError.toStdString();
     const QString note = r.p.dm->adminNote;
-    for (const char* named :
-         {"thủ tục PNAMMOI", "trigger T_CTKT_H_NHAN (bảng CTKT_H)", "thủ tục P_NHAN", "view V_NHAN"})
+    for (const char* named : {"thủ tục PNAMMOI", "trigger T_CTKT_H_NHAN (bảng CTKT_H)", "thủ tục P_NHAN",
+                              "view V_NHAN", "(PUBLIC) trên USERS"})
         EXPECT_TRUE(note.contains(QString::fromUtf8(named))) << named << ": " << note.toStdString();
     EXPECT_EQ(StructureSync::foreignCode(r.p.dm->Cnn, r.p.dir.chuanDb()), QStringList());
+    EXPECT_FALSE(
+        r.p.dm->Cnn.selectOne("SELECT 1 FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'PUBLIC' "
+                              "AND RDB$RELATION_NAME = 'USERS'"));
     r.p.dm->Cnn.execute("INSERT INTO CTKT_H (STT_REC, NAM, SO_CT) VALUES (77001, 2025, 'PT9')");
     r.p.dm->Cnn.execute("DELETE FROM CTKT_H WHERE STT_REC = 77001");
     EXPECT_EQ(fingerprint(r.p.dm->Cnn), before);
