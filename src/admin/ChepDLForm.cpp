@@ -360,8 +360,9 @@ bool TChepDLForm::deliverToFolder(const QString& folder, const QStringList& file
     // of them are whole do they replace the older ones, so a full disk leaves the older package.
     std::vector<std::unique_ptr<QTemporaryFile>> parts;
     for (const QString& f : files) {
-        auto part = std::make_unique<QTemporaryFile>(
-            QDir(folder).filePath(QFileInfo(f).fileName() + QStringLiteral(".XXXXXX")));
+        const QString target = QDir(folder).filePath(QFileInfo(f).fileName());
+        archive::removeEndedPartials(target);
+        auto part = std::make_unique<QTemporaryFile>(archive::partialTemplate(target));
         if (!part->open() || !copyInto(f, *part)) {
             AddLog(QStringLiteral("Lỗi"),
                    QStringLiteral("Không ghi được file ") + QDir(folder).filePath(QFileInfo(f).fileName()));
