@@ -7,12 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include "AdminFixture.h"
 #include "admin/AdminHooks.h"
 #include "admin/AdminLog.h"
 #include "admin/AutoBackup.h"
+#include "admin/BackupForm.h"
 #include "admin/CheckStruForm.h"
 #include "admin/FullBackup.h"
 #include "admin/OneYearBackup.h"
@@ -232,9 +234,17 @@ TEST(ReceivedCode, ARestoredDatabaseKeepsOnlyTheProgramsCodeAndTheRestoreSaysWha
     fb::Services(QString(), "SYSDBA", QString()).backupToLocal(crafted, fbk, {}, {.noGarbageCollect = true});
     archive::Zip::write(r.folder + "VUKBK.ZIP", {{"VUK.FBK", fbk}});
 
+    // Through the dialog, whose closing message names what was not the program's.
+    TBackupForm form(*r.p.dm);
+    form.BRType = 2;
+    form.txtPath->setText(r.folder);
     QzMessageLog::instance().clear();
-    ASSERT_TRUE(r.p.dm->Restore(r.folder, false)) << r.p.dm->adminError.toStdString();
-    const QString note = r.p.dm->adminNote;
+    form.btChapNhanClick();
+    const QStringList said = QzMessageLog::instance().messages();
+    ASSERT_EQ(said.size(), 1) << said.join("\n").toStdString();
+    ASSERT_TRUE(said.first().startsWith("Đã phục hồi dữ liệu xong\rMã lệnh của dữ liệu phục hồi khác"))
+        << said.first().toStdString();
+    const QString note = said.first();
     for (const char* named : {"thủ tục PNAMMOI", "trigger T_CTKT_H_NHAN (bảng CTKT_H)", "thủ tục P_NHAN",
                               "view V_NHAN", "(PUBLIC) trên USERS"})
         EXPECT_TRUE(note.contains(QString::fromUtf8(named))) << named << ": " << note.toStdString();
