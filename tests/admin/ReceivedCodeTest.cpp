@@ -202,7 +202,8 @@ TEST(ReceivedCode, AStandardDatabaseWhoseCodeIsNotTheProgramsIsRefusedAndNeverRe
         EXPECT_EQ(fileBytes(chuan), ours);
     }
 
-    // One that lies in DATA/ already (received before) gives the books no code, and no rows either.
+    // One that lies in DATA/ already (received before) gives the books no code, and its rows are
+    // read only from its tables' stored columns: a view under a table's name refuses it.
     plant(chuan, {kReplacedProcedure, kTableTrigger});
     TCheckStruForm check(structureCheckTarget(*r.p.dm));
     EXPECT_TRUE(check.DoCheck()) << check.logText().toStdString();
@@ -210,11 +211,25 @@ TEST(ReceivedCode, AStandardDatabaseWhoseCodeIsNotTheProgramsIsRefusedAndNeverRe
     EXPECT_EQ(StructureSync::foreignCode(r.p.dm->Cnn, r.p.dir.chuanDb()), QStringList());
     r.p.dm->Cnn.execute("INSERT INTO CTKT_H (STT_REC, NAM, SO_CT) VALUES (77001, 2025, 'PT9')");
     r.p.dm->Cnn.execute("DELETE FROM CTKT_H WHERE STT_REC = 77001");
+    vuk::refreshStandardRows(*r.p.dm);
+    r.p.dm->Trans.commit();
+    EXPECT_EQ(fingerprint(r.p.dm->Cnn), before);
+    ASSERT_TRUE(QFile::remove(chuan));
+    {
+        fb::Connection c;
+        c.setUser("SYSDBA");
+        c.createDatabase(chuan, 16384);
+        c.execute(
+            "CREATE PROCEDURE P_NHAN RETURNS (X INTEGER) AS BEGIN "
+            "EXECUTE STATEMENT 'DELETE FROM CTKT_D' ON EXTERNAL DATA SOURCE '" +
+            r.p.dir.mainDb() + "' WITH AUTONOMOUS TRANSACTION; X = 0; SUSPEND; END");
+        c.execute("CREATE VIEW DMNMUC (NAM) AS SELECT X FROM P_NHAN");
+    }
     try {
         vuk::refreshStandardRows(*r.p.dm);
-        ADD_FAILURE() << "rows were taken from a standard database with foreign code";
+        ADD_FAILURE() << "rows were read through a view of the standard database";
     } catch (const ds::DatasetError& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("thủ tục PNAMMOI")) << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("DMNMUC không phải bảng dữ liệu")) << e.what();
     }
     if (r.p.dm->Trans.inTransaction()) r.p.dm->Trans.rollback();
     EXPECT_EQ(fingerprint(r.p.dm->Cnn), before);
