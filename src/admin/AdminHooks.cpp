@@ -72,8 +72,10 @@ void installAdminHooks(TVukDMDFORM& dm, QWidget* parent, int pauseMs)
         f.exec();
     };
     dm.upgradeStructure = [&dm] { return upgradeAtStart(dm, structureUpgradeSteps()); };
-    dm.foreignCode = [](fb::Connection& received, const QString& programFile) {
-        return StructureSync::foreignCode(received, programFile);
+    dm.takeProgramCode = [](fb::Connection& received, const QString& programFile) {
+        const StructureSync::Result r = StructureSync::useProgramCode(received, programFile);
+        if (!r.errors.isEmpty()) throw fb::Error(r.errors.first());
+        return r.replaced + r.dropped;
     };
     dm.runBackupForm = [&dm, parent, pauseMs](const QString& folder, int brtype, QString& error) {
         TBackupNoShowForm f(fullBackupTarget(dm), parent);

@@ -6,6 +6,7 @@
 #include <QStorageInfo>
 #include <cstdio>
 
+#include "admin/StructureSync.h"
 #include "controls/Qzutility.h"
 #include "data/StartupChecks.h"
 #include "data/VukDMDFORM.h"
@@ -81,8 +82,7 @@ bool AutoBackup::openHistory(const QString& history)
     dm_.bkcnn.setDatabase(history);
     fb::setNoDatabaseTriggers(dm_.bkcnn);
     dm_.bkcnn.open();
-    const QStringList code =
-        dm_.foreignCode ? dm_.foreignCode(dm_.bkcnn, template_) : QStringList{QStringLiteral("?")};
+    const QStringList code = StructureSync::foreignCode(dm_.bkcnn, template_);
     if (code.isEmpty()) return true;
     dm_.bkcnn.close();
     refused_ << foreignCodeText(history, code);

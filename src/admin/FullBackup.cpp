@@ -179,14 +179,10 @@ void FullBackup::checkRestored(const QString& database)
 void FullBackup::useProgramCode(const QString& database)
 {
     log_.progress(QStringLiteral("Đang đưa mã lệnh của dữ liệu phục hồi về mã lệnh của chương trình..."));
-    fb::Connection standard, c;
-    standard.setUser(QStringLiteral("SYSDBA"));
-    standard.setDatabase(t_.standard);
-    standard.open();
+    fb::Connection c;
     openRestored(c, database);
-    StructureSync sync(standard, c);
-    sync.setDropForeignCode(true);
-    const StructureSync::Result r = sync.apply([this](const QString&) { pumpSometimes(); });
+    const StructureSync::Result r =
+        StructureSync::useProgramCode(c, t_.standard, [this](const QString&) { pumpSometimes(); });
     if (!r.errors.isEmpty())
         throw fb::Error(QStringLiteral("Không đưa được mã lệnh của dữ liệu phục hồi về mã lệnh của chương "
                                        "trình: không phục hồi từ file này\r") +

@@ -614,14 +614,31 @@ QStringList StructureSync::foreignCode()
     return c.foreign + c.differing;
 }
 
-QStringList StructureSync::foreignCode(fb::Connection& received, const QString& programFile)
+namespace {
+void openProgramFile(fb::Connection& own, const QString& programFile)
 {
-    fb::Connection own;
     own.setUser(QStringLiteral("SYSDBA"));
     own.setCharset(QStringLiteral("UTF8"));
     own.setDatabase(programFile);
     own.open();
+}
+}  // namespace
+
+QStringList StructureSync::foreignCode(fb::Connection& received, const QString& programFile)
+{
+    fb::Connection own;
+    openProgramFile(own, programFile);
     return StructureSync(own, received).foreignCode();
+}
+
+StructureSync::Result StructureSync::useProgramCode(fb::Connection& received, const QString& programFile,
+                                                    const std::function<void(const QString&)>& progress)
+{
+    fb::Connection own;
+    openProgramFile(own, programFile);
+    StructureSync sync(own, received);
+    sync.setDropForeignCode(true);
+    return sync.apply(progress);
 }
 
 StructureSync::StructureSync(fb::Connection& standard, fb::Connection& working)

@@ -45,6 +45,10 @@ public:
     QStringList foreignCode();
     // The same for a database from outside against the program's own file of its kind, opened here.
     static QStringList foreignCode(fb::Connection& received, const QString& programFile);
+    // Makes the code of a database from outside the program's alone (apply() with setDropForeignCode)
+    // against the program's own file of its kind, opened here.
+    static Result useProgramCode(fb::Connection& received, const QString& programFile,
+                                 const std::function<void(const QString&)>& progress = {});
     // What the last plan() found different and will not change.
     const QStringList& differences() const { return differences_; }
     // "Khác với cơ sở dữ liệu chuẩn, không sửa: " + object.

@@ -122,6 +122,8 @@ bool TVukDMDFORM::BackupChuan(const QString& path)
 bool TVukDMDFORM::RestoreChuan(const QString& path)
 {
     adminError.clear();
+    adminNote.clear();
+    QString note;
     const QString archivePath = FindFileCaseInsensitive(AddBackslash(path), kChuanArchive);
     const QString target = appPath + QStringLiteral("DATA/CHUAN.FDB");
     ShowBusySplash(QStringLiteral("Đang giải nén file dữ liệu.."));
@@ -140,9 +142,12 @@ bool TVukDMDFORM::RestoreChuan(const QString& path)
         if (unpacked.isEmpty()) throw archive::Error(QStringLiteral("File nén không có CHUAN.FDB"));
         {
             // A standard database opens and carries the template year's chart of accounts.
-            // Its own code never runs: the file is opened with its database triggers off, and one whose
-            // code is not the program's own (the program folder's CHUAN.FDB) is refused: what is
-            // received is the report catalogue, the formulas and the standard rows, never code.
+            // Its own code never runs: the file is opened with its database triggers off, and one that
+            // carries such triggers (the standard structure has none) is refused. What is received is
+            // the report catalogue, the formulas and the standard rows, never code: the file's
+            // procedures, functions, triggers and views become the program's own (the program
+            // folder's CHUAN.FDB) before it takes the program's copy's name, and what was not taken
+            // is told.
             fb::Connection c;
             c.setUser(QStringLiteral("SYSDBA"));
             c.setDatabase(unpacked);
@@ -152,10 +157,23 @@ bool TVukDMDFORM::RestoreChuan(const QString& path)
                 throw archive::Error(
                     QStringLiteral("File CHUAN.FDB nhận được có trigger của cơ sở dữ liệu, không phải "
                                    "cơ sở dữ liệu chuẩn: không nhận file này"));
-            const QStringList code = foreignCode ? foreignCode(c, appPath + QStringLiteral("CHUAN.FDB"))
-                                                 : QStringList{QStringLiteral("?")};
-            if (!code.isEmpty())
-                throw archive::Error(foreignCodeText(QStringLiteral("CHUAN.FDB nhận được"), code));
+            if (!takeProgramCode)
+                throw archive::Error(QStringLiteral("Chức năng nhận dữ liệu chuẩn chưa sẵn sàng"));
+            QStringList notTaken;
+            try {
+                notTaken = takeProgramCode(c, appPath + QStringLiteral("CHUAN.FDB"));
+            } catch (const fb::Error& e) {
+                throw archive::Error(
+                    QStringLiteral("Không đưa được mã lệnh của file CHUAN.FDB nhận được về mã "
+                                   "lệnh của chương trình: không nhận file này\r") +
+                    e.message());
+            }
+            if (!notTaken.isEmpty())
+                note = QStringLiteral(
+                           "Mã lệnh của file CHUAN.FDB nhận được khác với chương trình, không nhận (chỉ nhận "
+                           "các "
+                           "mẫu báo cáo, công thức và dữ liệu chuẩn): ") +
+                       notTaken.join(QStringLiteral(", "));
             if (!c.objectExists(QStringLiteral("DMTK")) ||
                 !c.selectOne(QStringLiteral("SELECT FIRST 1 1 FROM DMTK WHERE NAM = 0")))
                 throw archive::Error(
@@ -165,6 +183,7 @@ bool TVukDMDFORM::RestoreChuan(const QString& path)
         if (std::rename(QFile::encodeName(unpacked).constData(), QFile::encodeName(target).constData()) != 0)
             throw archive::Error(QStringLiteral("Không ghi được file ") + target + QStringLiteral(": ") +
                                  QString::fromLocal8Bit(std::strerror(errno)));
+        adminNote = note;
     } catch (const archive::Error& e) {
         adminError = e.message();
     } catch (const fb::Error& e) {

@@ -55,6 +55,8 @@ void roundTrip(Program& p, const QString& host, const QString& password)
     spoil(dm.Cnn);
     ASSERT_TRUE(dm.Restore(folder + "/", false)) << dm.adminError.toStdString();
     EXPECT_TRUE(dm.Cnn.isOpen());
+    // the program's own backup carries the program's own code: nothing was replaced
+    EXPECT_EQ(dm.adminNote, QString());
     dm.Cnn.close();
     const auto after = dumpDatabase(host, p.dir.mainDb(), password);
     EXPECT_EQ(after.keys(), before.keys());

@@ -175,11 +175,10 @@ TEST(ReceivedCode, AFullBackupWithADatabaseTriggerIsRefused)
     EXPECT_EQ(filesIn(r.p.dir.file("DATA")), (QStringList{"BKHIS.FDB", "CHUAN.FDB", "NAM.FDB", "VUK.FDB"}));
 }
 
-TEST(ReceivedCode, AStandardDatabaseWhoseCodeIsNotTheProgramsIsRefusedAndNeverReachesTheBooks)
+TEST(ReceivedCode, AStandardDatabaseGivesItsRowsButNeverItsCode)
 {
     Received r;
     const QString chuan = r.p.dir.file("DATA/CHUAN.FDB");
-    const QByteArray ours = fileBytes(chuan);
     const auto before = fingerprint(r.p.dm->Cnn);
     const struct {
         QString sql, named;
@@ -192,15 +191,25 @@ TEST(ReceivedCode, AStandardDatabaseWhoseCodeIsNotTheProgramsIsRefusedAndNeverRe
         SCOPED_TRACE(c.named.toStdString());
         const QString crafted = r.work.filePath("CHUAN.FDB");
         QFile::remove(crafted);
-        ASSERT_TRUE(QFile::copy(chuan, crafted));
-        plant(crafted, {c.sql});
+        ASSERT_TRUE(QFile::copy(r.p.dir.chuanDb(), crafted));
+        plant(crafted,
+              {c.sql,
+               "UPDATE DMTK SET TEN_HIEU = 'Tiền mặt (mẫu cấp trên)' WHERE NAM = 0 AND MA_HIEU = '111'"});
         archive::Zip::write(r.folder + "CHUANVUK.ZIP", {{"CHUAN.FDB", crafted}});
-        EXPECT_FALSE(r.p.dm->RestoreChuan(r.folder));
-        EXPECT_TRUE(r.p.dm->adminError.contains("không phải của chương trình này"))
-            << r.p.dm->adminError.toStdString();
-        EXPECT_TRUE(r.p.dm->adminError.contains(c.named)) << r.p.dm->adminError.toStdString();
-        EXPECT_EQ(fileBytes(chuan), ours);
+        ASSERT_TRUE(r.p.dm->RestoreChuan(r.folder)) << r.p.dm->adminError.toStdString();
+        EXPECT_TRUE(r.p.dm->adminNote.contains("không nhận")) << r.p.dm->adminNote.toStdString();
+        EXPECT_TRUE(r.p.dm->adminNote.contains(c.named)) << r.p.dm->adminNote.toStdString();
+        fb::Connection kept;
+        kept.setUser("SYSDBA");
+        kept.setDatabase(chuan);
+        fb::setNoDatabaseTriggers(kept);
+        kept.open();
+        EXPECT_EQ(StructureSync::foreignCode(kept, r.p.dir.chuanDb()), QStringList());
+        EXPECT_TRUE(
+            kept.selectOne("SELECT 1 FROM DMTK WHERE NAM = 0 AND MA_HIEU = '111' AND "
+                           "TEN_HIEU = 'Tiền mặt (mẫu cấp trên)'"));
     }
+    EXPECT_EQ(fingerprint(r.p.dm->Cnn), before);
 
     // One that lies in DATA/ already (received before) gives the books no code, and its rows are
     // read only from its tables' stored columns: a view under a table's name refuses it.
@@ -263,6 +272,8 @@ TEST(ReceivedCode, ARestoredDatabaseKeepsOnlyTheProgramsCodeAndTheRestoreSaysWha
     for (const char* named : {"thủ tục PNAMMOI", "trigger T_CTKT_H_NHAN (bảng CTKT_H)", "thủ tục P_NHAN",
                               "view V_NHAN", "(PUBLIC) trên USERS"})
         EXPECT_TRUE(note.contains(QString::fromUtf8(named))) << named << ": " << note.toStdString();
+    // the program's own code that the backup kept as it was is not named
+    EXPECT_FALSE(note.contains("PCHECKCHUAN")) << note.toStdString();
     EXPECT_EQ(StructureSync::foreignCode(r.p.dm->Cnn, r.p.dir.chuanDb()), QStringList());
     EXPECT_FALSE(
         r.p.dm->Cnn.selectOne("SELECT 1 FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'PUBLIC' "

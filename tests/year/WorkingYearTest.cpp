@@ -20,20 +20,11 @@ namespace {
 const char* const kYearTables[] = {"DMNH", "DM",   "DMTK",  "DMTTE", "DMCT", "DMDTTT", "DMDV",   "DMCTGS",
                                    "DMBT", "DMKC", "DMKC2", "DK008", "NTNN", "DMNMUC", "SYSVAR", "KBNKP"};
 
-// What the program's start-up sets: a standard database is checked against the program's own.
-void checkReceivedCode(TVukDMDFORM& dm)
-{
-    dm.foreignCode = [](fb::Connection& received, const QString& programFile) {
-        return StructureSync::foreignCode(received, programFile);
-    };
-}
-
 class WorkingYearTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         QzMessageLog::instance().clear();
-        checkReceivedCode(dm);
         ASSERT_TRUE(dm.DataModuleCreate()) << messages().join("\n").toStdString();
         QzMessageLog::instance().clear();
     }
@@ -310,7 +301,6 @@ TEST(WorkingYearServerTest, YearCreationOverTheServerAndThroughAUserLogin)
         ("SERVERIP:" + vuk::test::serverHost() + "\r\nSERVERPATH:" + dir.path() + "/DATA\r\n").toUtf8());
     QzMessageLog::instance().clear();
     TVukDMDFORM dm(dir.path() + "/");
-    checkReceivedCode(dm);
     ASSERT_TRUE(dm.DataModuleCreate()) << QzMessageLog::instance().messages().join("\n").toStdString();
     ASSERT_FALSE(dm.localhost);
     QzMessageLog::instance().clear();
