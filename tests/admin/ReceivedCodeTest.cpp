@@ -14,6 +14,7 @@
 #include "admin/AdminHooks.h"
 #include "admin/AdminLog.h"
 #include "admin/AutoBackup.h"
+#include "admin/BackupChuanForm.h"
 #include "admin/BackupForm.h"
 #include "admin/CheckStruForm.h"
 #include "admin/FullBackup.h"
@@ -196,9 +197,19 @@ TEST(ReceivedCode, AStandardDatabaseGivesItsRowsButNeverItsCode)
               {c.sql,
                "UPDATE DMTK SET TEN_HIEU = 'Tiền mặt (mẫu cấp trên)' WHERE NAM = 0 AND MA_HIEU = '111'"});
         archive::Zip::write(r.folder + "CHUANVUK.ZIP", {{"CHUAN.FDB", crafted}});
-        ASSERT_TRUE(r.p.dm->RestoreChuan(r.folder)) << r.p.dm->adminError.toStdString();
-        EXPECT_TRUE(r.p.dm->adminNote.contains("không nhận")) << r.p.dm->adminNote.toStdString();
-        EXPECT_TRUE(r.p.dm->adminNote.contains(c.named)) << r.p.dm->adminNote.toStdString();
+        // through "Nhận các mẫu báo cáo tài chính", whose one message names what was not taken
+        TBackupChuanForm form(*r.p.dm);
+        form.BRType = 2;
+        form.txtPath->setText(r.folder);
+        QzMessageLog::instance().clear();
+        form.btChapNhanClick();
+        const QStringList said = QzMessageLog::instance().messages();
+        ASSERT_EQ(said.size(), 1) << said.join("\n").toStdString();
+        EXPECT_TRUE(
+            said.first().startsWith("Đã nhận dữ liệu xong\rMã lệnh của file CHUAN.FDB nhận được khác "
+                                    "với chương trình, không nhận"))
+            << said.first().toStdString();
+        EXPECT_TRUE(said.first().contains(c.named)) << said.first().toStdString();
         fb::Connection kept;
         kept.setUser("SYSDBA");
         kept.setDatabase(chuan);
