@@ -1,6 +1,7 @@
 #include "admin/AdminHooks.h"
 
 #include "admin/BackupNoShowForm.h"
+#include "admin/StructureSync.h"
 #include "admin/StructureUpgrade.h"
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
@@ -19,6 +20,7 @@ StructureCheckTarget structureCheckTarget(TVukDMDFORM& dm)
     StructureCheckTarget t;
     t.host = hostOf(dm);
     t.folder = dm.serverpath;
+    t.standard = dm.appPath + QStringLiteral("CHUAN.FDB");
     t.password = dm.settings.dbaPassword;
     t.main = &dm.Cnn;
     return t;
@@ -31,6 +33,8 @@ FullBackupTarget fullBackupTarget(TVukDMDFORM& dm)
     t.folder = dm.serverpath;
     t.password = dm.settings.dbaPassword;
     t.tempRoot = dm.M_Tmp;
+    t.standard = dm.appPath + QStringLiteral("CHUAN.FDB");
+    if (!dm.localhost) t.grantRights = [&dm] { dm.grantServerRights(); };
     t.closeMain = [&dm] { dm.Cnn.close(); };
     t.openMain = [&dm] {
         if (!dm.Cnn.isOpen()) dm.openMain();
@@ -68,6 +72,11 @@ void installAdminHooks(TVukDMDFORM& dm, QWidget* parent, int pauseMs)
         f.exec();
     };
     dm.upgradeStructure = [&dm] { return upgradeAtStart(dm, structureUpgradeSteps()); };
+    dm.takeProgramCode = [](fb::Connection& received, const QString& programFile) {
+        const StructureSync::Result r = StructureSync::useProgramCode(received, programFile);
+        if (!r.errors.isEmpty()) throw fb::Error(r.errors.first());
+        return r.replaced + r.dropped;
+    };
     dm.runBackupForm = [&dm, parent, pauseMs](const QString& folder, int brtype, QString& error) {
         TBackupNoShowForm f(fullBackupTarget(dm), parent);
         f.Path = folder;
@@ -76,6 +85,7 @@ void installAdminHooks(TVukDMDFORM& dm, QWidget* parent, int pauseMs)
         f.pauseMs = pauseMs;
         f.exec();
         error = f.errorText();
+        dm.adminNote = f.noteText();
         return f.succeeded();
     };
 }

@@ -6,10 +6,13 @@
 #include <QStorageInfo>
 #include <cstdio>
 
+#include "admin/StructureSync.h"
 #include "controls/Qzutility.h"
+#include "data/StartupChecks.h"
 #include "data/VukDMDFORM.h"
 #include "platform/archive/Zip.h"
 #include "platform/fb/Error.h"
+#include "platform/fb/Received.h"
 
 namespace {
 
@@ -21,6 +24,18 @@ bool isReadOnlyRoot(const QString& root)
     if (!QFileInfo(root).isDir()) return false;
     const QStorageInfo s(root);
     return s.isValid() && s.isReadOnly();
+}
+
+// A history database is put on a root whole or not at all: copied under a temporary name, renamed.
+void placeHistory(const QString& from, const QString& to)
+{
+    if (QFile::exists(to)) return;
+    const QString tmp = to + QStringLiteral(".tmp");
+    QFile::remove(tmp);
+    if (!QFile::copy(from, tmp)) return;
+    QFile::setPermissions(tmp, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(to).constData()) != 0)
+        QFile::remove(tmp);
 }
 
 }  // namespace
@@ -56,10 +71,22 @@ void AutoBackup::prepare(int root)
     const bool usable = root == 2 ? IsFolderWritable(r) : !isReadOnlyRoot(r);
     if (!usable) return;
     ForceFolder(base(root));
-    if (!QFile::exists(base(root) + QStringLiteral("BKHIS.FDB")) &&
-        QFile::copy(template_, base(root) + QStringLiteral("BKHIS.FDB")))
-        QFile::setPermissions(base(root) + QStringLiteral("BKHIS.FDB"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    placeHistory(template_, base(root) + QStringLiteral("BKHIS.FDB"));
+}
+
+// A history database found on a root (often a removable drive) may come from anywhere: it is opened
+// with its database triggers off and used only when its code is that of the program's template.
+bool AutoBackup::openHistory(const QString& history)
+{
+    dm_.bkcnn.close();
+    dm_.bkcnn.setDatabase(history);
+    fb::setNoDatabaseTriggers(dm_.bkcnn);
+    dm_.bkcnn.open();
+    const QStringList code = StructureSync::foreignCode(dm_.bkcnn, template_);
+    if (code.isEmpty()) return true;
+    dm_.bkcnn.close();
+    refused_ << foreignCodeText(history, code);
+    return false;
 }
 
 bool AutoBackup::copyArchive(const QString& from, const QString& to)
@@ -84,16 +111,17 @@ bool AutoBackup::backupRoot(int root)
 {
     const QString r = roots[root];
     const QString history = base(root) + QStringLiteral("BKHIS.FDB");
+    bool refused = false;
     const bool due = [&] {
         // The root must take a file: C in its "DLVUKUNI", the others at the root itself.
         if (r.isEmpty() || !IsFolderWritable(root == 0 ? base(root) : r)) return false;
         ForceFolder(base(root) + QString::number(dm_.M_Nam));
-        if (!QFile::exists(history) && QFile::copy(template_, history))
-            QFile::setPermissions(history, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        placeHistory(template_, history);
         if (!QFile::exists(history)) return false;
-        dm_.bkcnn.close();
-        dm_.bkcnn.setDatabase(history);
-        dm_.bkcnn.open();
+        if (!openHistory(history)) {
+            refused = true;
+            return false;
+        }
         dm_.bkHistory.close();
         dm_.bkHistory.setParam(QStringLiteral("PNAM"), fb::Value(static_cast<int>(dm_.M_Nam)));
         dm_.bkHistory.open();
@@ -102,6 +130,7 @@ bool AutoBackup::backupRoot(int root)
             dm_.bkHistory.isEmpty() ? QDate() : dm_.bkHistory.field(QStringLiteral("NGAY")).asDate();
         return isDue(last, today);
     }();
+    if (refused) return false;
     if (!due) return true;
 
     const QString folder = dayFolder(root);
@@ -118,10 +147,7 @@ bool AutoBackup::backupRoot(int root)
     if (!ok) return false;
 
     // Reconnecting the main database closed the year-bound queries, this one among them.
-    if (!dm_.bkcnn.isOpen()) {
-        dm_.bkcnn.setDatabase(history);
-        dm_.bkcnn.open();
-    }
+    if (!dm_.bkcnn.isOpen() && !openHistory(history)) return false;
     if (!dm_.bkHistory.isActive()) {
         dm_.bkHistory.setParam(QStringLiteral("PNAM"), fb::Value(static_cast<int>(dm_.M_Nam)));
         dm_.bkHistory.open();
@@ -138,6 +164,7 @@ bool AutoBackup::backupRoot(int root)
 bool AutoBackup::run()
 {
     failed_.clear();
+    refused_.clear();
     if (!QFile::exists(template_)) {
         QzMessageBox(mbOK,
                      QStringLiteral("File ") + template_ +
@@ -171,9 +198,10 @@ void FormCloseQueryBackup(TVukDMDFORM& dm)
     try {
         AutoBackup job(dm);
         if (job.run() && !job.failedFolders().isEmpty())
-            QzMessageBox(
-                mbOK, QStringLiteral("Có lỗi trong việc sao lưu dữ liệu\r") + job.failedFolders().join(u'\r'),
-                mtError, {mbOK}, kCaption);
+            QzMessageBox(mbOK,
+                         QStringLiteral("Có lỗi trong việc sao lưu dữ liệu\r") +
+                             (job.refusedHistories() + job.failedFolders()).join(u'\r'),
+                         mtError, {mbOK}, kCaption);
     } catch (const std::exception&) {
         // The window closes whatever happened.
     }

@@ -5,6 +5,8 @@
 // and a dated archive "DLVUKUNI/<year>/<yyyymmdd>/VUKBK.ZIP" whenever that root's history shows no
 // backup of the working year in the last 3 days. A root made absent or unwritable is skipped; one
 // root's failure does not stop the next; a history row is written only for an archive that reads back.
+// A history database already on a root runs none of its code and is refused when it carries code the
+// program's template lacks.
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -25,6 +27,8 @@ public:
     bool run();
     // Day folders of due roots whose backup failed.
     const QStringList& failedFolders() const { return failed_; }
+    // Why a root's history database was not used: it carries code that is not the program's.
+    const QStringList& refusedHistories() const { return refused_; }
 
     // A root is due when its newest backup of the working year is more than 3 days old, or absent.
     static bool isDue(const QDate& lastBackup, const QDate& today);
@@ -35,10 +39,11 @@ private:
     void prepare(int root);
     bool backupRoot(int root);  // true when due and done, false when due and failed
     bool copyArchive(const QString& from, const QString& to);
+    bool openHistory(const QString& history);
 
     TVukDMDFORM& dm_;
     QString template_;
-    QStringList failed_;
+    QStringList failed_, refused_;
 };
 
 // The main window's close query: asks "Có sao lưu dữ liệu tự động không?" and on "Có" runs the

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "controls/Qzutility.h"
+#include "data/Leftovers.h"
 #include "data/VukDMDFORM.h"
 #include "platform/ui/FileFolders.h"
 
@@ -187,7 +188,7 @@ bool TBackupCDForm::DoSaoLuu()
 {
     AddLog(QStringLiteral("Đang thực hiện sao lưu dữ liệu..."), QString());
     tmp_ = std::make_unique<QTemporaryDir>((dm_.M_Tmp.isEmpty() ? QDir::tempPath() + u'/' : dm_.M_Tmp) +
-                                           QStringLiteral("vukcd-XXXXXX"));
+                                           runName(QStringLiteral("vukcd-")) + QStringLiteral("XXXXXX"));
     if (!tmp_->isValid() || !dm_.Backup(tmp_->path(), true)) {
         QzMessageBox(mbOK, QStringLiteral("Có lỗi trong việc sao lưu dữ liệu"), mtError, {mbOK},
                      QStringLiteral("Chú ý"));

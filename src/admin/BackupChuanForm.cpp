@@ -17,7 +17,9 @@ void TBackupChuanForm::DoPhucHoi()
     const QString path = checkedArchivePath(QStringLiteral("CHUANVUK.ZIP"), QStringLiteral("CHUANVUK.zip"));
     if (path.isEmpty()) return;
     if (dm_.RestoreChuan(path))
-        say(QStringLiteral("Đã nhận dữ liệu xong"), false);
+        say(QStringLiteral("Đã nhận dữ liệu xong") +
+                (dm_.adminNote.isEmpty() ? QString() : QStringLiteral("\r") + dm_.adminNote),
+            false);
     else
         say(QStringLiteral("Có lỗi trong việc phục hồi dữ liệu\r") + dm_.adminError, true);
 }

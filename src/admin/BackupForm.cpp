@@ -24,7 +24,9 @@ void TBackupForm::DoPhucHoi()
                      mtConfirmation, {mbYes, mbNo}, QStringLiteral("Chú ý")) != mrYes)
         return;
     if (dm_.Restore(path, false))
-        say(QStringLiteral("Đã phục hồi dữ liệu xong"), false);
+        say(QStringLiteral("Đã phục hồi dữ liệu xong") +
+                (dm_.adminNote.isEmpty() ? QString() : QStringLiteral("\r") + dm_.adminNote),
+            false);
     else
         say(QStringLiteral("Có lỗi trong việc phục hồi dữ liệu\r") + dm_.adminError, true);
 }

@@ -98,6 +98,7 @@ void TBackupNoShowForm::runJob(bool backup)
     FullBackup job(target_, log_);
     succeeded_ = backup ? job.backup(Path) : job.restore(Path);
     errorText_ = job.errorText();
+    noteText_ = job.noteText();
     HideBusySplash();
     if (succeeded_)
         OutLog(backup ? QStringLiteral("Đã sao lưu dữ liệu xong")

@@ -26,6 +26,8 @@ public:
     bool succeeded() const { return succeeded_; }
     QString logText() const;
     const QString& errorText() const { return errorText_; }
+    // What the restore replaced of the backup's code (FullBackup::noteText).
+    const QString& noteText() const { return noteText_; }
 
     void btChapNhanClick();
     void SaoLuu();
@@ -48,5 +50,5 @@ private:
     bool running_ = false;
     bool started_ = false;
     bool succeeded_ = false;
-    QString errorText_;
+    QString errorText_, noteText_;
 };

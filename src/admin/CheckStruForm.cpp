@@ -10,7 +10,6 @@
 #include "admin/StructureSync.h"
 #include "controls/Qzutility.h"
 #include "platform/fb/Error.h"
-#include "platform/fb/Received.h"
 
 TCheckStruForm::TCheckStruForm(const StructureCheckTarget& target, QWidget* parent)
     : QDialog(parent), target_(target)
@@ -67,13 +66,13 @@ bool TCheckStruForm::DoCheck()
     bool ok = false;
     try {
         fb::Connection standard, working;
+        working.setHost(target_.host);
         for (fb::Connection* c : {&standard, &working}) {
-            c->setHost(target_.host);
             c->setUser(target_.user);
             c->setPassword(target_.password);
         }
-        standard.setDatabase(target_.folder + QStringLiteral("CHUAN.FDB"));
-        fb::setNoDatabaseTriggers(standard);  // received from outside: its own code never runs
+        // Never the standard a unit received (DATA/CHUAN.FDB): its code would become the books' code.
+        standard.setDatabase(target_.standard);
         working.setDatabase(target_.folder + QStringLiteral("VUK.FDB"));
         standard.open();
         working.open();

@@ -1,6 +1,6 @@
 #pragma once
-// "Kiểm tra cấu trúc tệp": brings the working database's structure in line with the standard
-// database beside it. Opened by the data module when the database lacks PGRANT (Checknew set: it
+// "Kiểm tra cấu trúc tệp": brings the working database's structure in line with the program's
+// standard database. Opened by the data module when the database lacks PGRANT (Checknew set: it
 // starts by itself and cannot be left before it is done) and from the menu.
 #include <QDialog>
 #include <QString>
@@ -14,6 +14,9 @@ class QPushButton;
 struct StructureCheckTarget {
     QString host;    // empty = embedded
     QString folder;  // database folder, trailing separator
+    // The program's own standard database (the program folder's CHUAN.FDB), opened on this machine:
+    // the only source of the working database's structure and code.
+    QString standard;
     QString user = QStringLiteral("SYSDBA");
     QString password;
     fb::Connection* main = nullptr;  // the program's main connection, closed while the check runs

@@ -30,6 +30,7 @@
 #include "admin/BackupPath.h"
 #include "admin/FullBackup.h"
 #include "controls/Qzutility.h"
+#include "data/Leftovers.h"
 #include "data/VukDMDFORM.h"
 #include "platform/archive/Zip.h"
 #include "platform/ui/FileFolders.h"
@@ -320,7 +321,8 @@ bool TChepDLForm::DoSaoLuu()
 
     // The run's own folder: two runs (or two users on one machine) never share a file.
     const QString tempRoot = dm_.M_Tmp.isEmpty() ? QDir::tempPath() + u'/' : AddBackslash(dm_.M_Tmp);
-    run_ = std::make_unique<QTemporaryDir>(tempRoot + QStringLiteral("vukpkg-XXXXXX"));
+    run_ = std::make_unique<QTemporaryDir>(tempRoot + runName(QStringLiteral("vukpkg-")) +
+                                           QStringLiteral("XXXXXX"));
     if (!run_->isValid()) return failWith(QStringLiteral("Không tạo được thư mục tạm trong ") + tempRoot);
     const QString copy = run_->filePath(datapkg::copyName(p));
     if (!QFile::copy(shipped, copy)) return failWith(QStringLiteral("Không ghi được file ") + copy);
@@ -419,9 +421,9 @@ QString TChepDLForm::deliverToFolder(const QString& folder, const QStringList& f
     // of them are whole do they replace the older ones, so a full disk leaves the older package.
     std::vector<std::unique_ptr<QTemporaryFile>> parts;
     for (const QString& f : files) {
-        auto part = std::make_unique<QTemporaryFile>(
-            QDir(folder).filePath(QFileInfo(f).fileName() + QStringLiteral(".XXXXXX")));
         const QString target = QDir(folder).filePath(QFileInfo(f).fileName());
+        archive::removeEndedPartials(target);
+        auto part = std::make_unique<QTemporaryFile>(archive::partialTemplate(target));
         int err = 0;
         if (!part->open()) return notWritten(target, errno);
         if (!copyInto(f, *part, &err)) return notWritten(target, err);

@@ -12,7 +12,9 @@
 
 #include "admin/AdminError.h"
 #include "admin/AdminLog.h"
+#include "admin/StructureSync.h"
 #include "controls/Qzutility.h"
+#include "data/Leftovers.h"
 #include "platform/archive/Zip.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Error.h"
@@ -84,7 +86,7 @@ bool FullBackup::backup(const QString& archiveFolder)
     if (t_.closeMain) t_.closeMain();
     bool ok = false;
     {
-        QTemporaryDir tmp(t_.tempRoot + QStringLiteral("vukbk-XXXXXX"));
+        QTemporaryDir tmp(t_.tempRoot + runName(QStringLiteral("vukbk-")) + QStringLiteral("XXXXXX"));
         if (!tmp.isValid()) {
             fail(QStringLiteral("Không tạo được thư mục tạm trong ") + t_.tempRoot);
         } else {
@@ -131,20 +133,26 @@ int FullBackup::otherAttachments()
     return row ? static_cast<int>(row->value(0).toInt64()) : 0;
 }
 
+// Restored from a file from outside: the database's own code stays off while the job works in it.
+void FullBackup::openRestored(fb::Connection& c, const QString& database)
+{
+    c.setHost(t_.host);
+    c.setUser(t_.user);
+    c.setPassword(t_.password);
+    c.setDatabase(database);
+    fb::setNoDatabaseTriggers(c);
+    c.open();
+}
+
 // Opens the restored database and reads it through: it must be an accounting database, and every
 // table must read to its end.
 void FullBackup::checkRestored(const QString& database)
 {
     log_.progress(QStringLiteral("Đang kiểm tra dữ liệu phục hồi..."));
     fb::Connection c;
-    c.setHost(t_.host);
-    c.setUser(t_.user);
-    c.setPassword(t_.password);
-    c.setDatabase(database);
-    // Restored from a file from outside: its own code stays off, and a connect, transaction or DDL
-    // trigger (the program's databases have none) refuses the file before it takes the working name.
-    fb::setNoDatabaseTriggers(c);
-    c.open();
+    // A connect, transaction or DDL trigger (the program's databases have none) refuses the file
+    // before it takes the working name.
+    openRestored(c, database);
     if (!fb::databaseTriggers(c).isEmpty())
         throw AdminError(
             QStringLiteral("Dữ liệu phục hồi có trigger của cơ sở dữ liệu, không phải dữ liệu của chương "
@@ -169,6 +177,38 @@ void FullBackup::checkRestored(const QString& database)
     c.close();
 }
 
+// The backup came from outside, so none of its code is trusted: it is brought to the program's own,
+// on the restored file, before that takes the working name.
+void FullBackup::useProgramCode(const QString& database)
+{
+    log_.progress(QStringLiteral("Đang đưa mã lệnh của dữ liệu phục hồi về mã lệnh của chương trình..."));
+    fb::Connection c;
+    openRestored(c, database);
+    const StructureSync::Result r =
+        StructureSync::useProgramCode(c, t_.standard, [this](const QString&) { pumpSometimes(); });
+    if (!r.errors.isEmpty())
+        throw fb::Error(QStringLiteral("Không đưa được mã lệnh của dữ liệu phục hồi về mã lệnh của chương "
+                                       "trình: không phục hồi từ file này\r") +
+                        r.errors.first());
+    replaced_ = r.replaced;
+    dropped_ = r.dropped;
+    if (const QString note = noteText(); !note.isEmpty()) log_.progress(note);
+}
+
+QString FullBackup::noteText() const
+{
+    QStringList parts;
+    if (!replaced_.isEmpty())
+        parts << QStringLiteral("đã thay bằng mã lệnh của chương trình: ") +
+                     replaced_.join(QStringLiteral(", "));
+    if (!dropped_.isEmpty())
+        parts << QStringLiteral("đã xóa mã lệnh chương trình không có: ") +
+                     dropped_.join(QStringLiteral(", "));
+    if (parts.isEmpty()) return {};
+    return QStringLiteral("Mã lệnh của dữ liệu phục hồi khác với chương trình, ") +
+           parts.join(QStringLiteral("; "));
+}
+
 void FullBackup::dropDatabase(const QString& database)
 {
     try {
@@ -184,7 +224,7 @@ void FullBackup::dropDatabase(const QString& database)
 bool FullBackup::swapEmbedded(const QString& restored)
 {
     const QString live = t_.folder + kMainDb;
-    const QString aside = t_.folder + QStringLiteral("VUK.FDB.CU-") + uniqueTag();
+    const QString aside = t_.folder + runName(QStringLiteral("VUK.FDB.CU-")) + uniqueTag();
     const QByteArray liveName = QFile::encodeName(live), asideName = QFile::encodeName(aside);
     // The engine makes its files group-writable whatever the umask: the books are the user's alone.
     QFile::setPermissions(restored, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -242,6 +282,18 @@ bool FullBackup::replaceOnServer(const QString& fbk, const QString& checkedDb, c
         reopen();
         return fail(why);
     }
+    // A backup made elsewhere (embedded, or on another server) holds no rights of this server's logins.
+    if (t_.grantRights) {
+        try {
+            log_.progress(QStringLiteral("Đang cấp quyền cho người sử dụng trên máy chủ..."));
+            t_.grantRights();
+        } catch (const std::exception& e) {
+            reopen();
+            return fail(QStringLiteral("Đã phục hồi dữ liệu nhưng chưa cấp được quyền cho người sử dụng trên "
+                                       "máy chủ: ") +
+                        QString::fromUtf8(e.what()));
+        }
+    }
     if (!reopen()) return fail(QStringLiteral("Không mở được cơ sở dữ liệu vừa phục hồi"));
     return true;
 }
@@ -249,6 +301,8 @@ bool FullBackup::replaceOnServer(const QString& fbk, const QString& checkedDb, c
 bool FullBackup::restore(const QString& archiveFolder)
 {
     error_.clear();
+    replaced_.clear();
+    dropped_.clear();
     const QString folder = AddBackslash(archiveFolder);
     if (t_.closeMain) t_.closeMain();
     const QString archivePath = FindFileCaseInsensitive(folder, kArchive);
@@ -256,7 +310,7 @@ bool FullBackup::restore(const QString& archiveFolder)
         reopen();
         return fail(QStringLiteral("Không có file ") + folder + kArchive);
     }
-    QTemporaryDir tmp(t_.tempRoot + QStringLiteral("vukph-XXXXXX"));
+    QTemporaryDir tmp(t_.tempRoot + runName(QStringLiteral("vukph-")) + QStringLiteral("XXXXXX"));
     if (!tmp.isValid()) {
         reopen();
         return fail(QStringLiteral("Không tạo được thư mục tạm trong ") + t_.tempRoot);
@@ -284,7 +338,8 @@ bool FullBackup::restore(const QString& archiveFolder)
             reopen();
             return fail(archive::diskFullText(t_.folder, QFileInfo(fbk).size(), disk.bytesAvailable()));
         }
-    const QString restored = t_.folder + QStringLiteral("VUK_PH_") + uniqueTag() + QStringLiteral(".FDB");
+    const QString restored =
+        t_.folder + runName(QStringLiteral("VUK_PH_")) + uniqueTag() + QStringLiteral(".FDB");
     // a restore that failed or was refused leaves nothing of it behind
     const auto undoRestore = [&](const QString& why) {
         if (t_.host.isEmpty())
@@ -306,6 +361,13 @@ bool FullBackup::restore(const QString& archiveFolder)
             pumpSometimes();
         });
         checkRestored(restored);
+        useProgramCode(restored);
+        if (!t_.host.isEmpty()) {
+            // what replaces the working database on the server is the checked one, not the received file
+            const QString checked = tmp.filePath(QStringLiteral("VUK_PH.FBK"));
+            svc.backupToLocal(restored, checked, {}, {.noGarbageCollect = true});
+            fbk = checked;
+        }
     } catch (const fb::Error& e) {
         return undoRestore(e.message());
     } catch (const AdminError& e) {

@@ -13,6 +13,7 @@
 #include "admin/AdminError.h"
 #include "admin/AdminLog.h"
 #include "controls/Qzutility.h"
+#include "data/Leftovers.h"
 #include "platform/archive/Zip.h"
 #include "platform/fb/Catalog.h"
 #include "platform/fb/Connection.h"
@@ -173,7 +174,7 @@ bool OneYearBackup::backup(const QString& archiveFolder, int year)
     error_.clear();
     tables_.clear();
     const QString folder = AddBackslash(archiveFolder);
-    QTemporaryDir tmp(t_.tempRoot + QStringLiteral("vuk1n-XXXXXX"));
+    QTemporaryDir tmp(t_.tempRoot + runName(QStringLiteral("vuk1n-")) + QStringLiteral("XXXXXX"));
     if (!tmp.isValid()) return fail(QStringLiteral("Không tạo được thư mục tạm trong ") + t_.tempRoot);
     const QString extract = tmp.filePath(extractName(year));
     try {
@@ -241,7 +242,7 @@ bool OneYearBackup::restore(const QString& archiveFolder, int year)
     const QString archivePath = FindFileCaseInsensitive(folder, archiveName(year));
     if (archivePath.isEmpty())
         return fail(QStringLiteral("File ") + folder + archiveName(year) + QStringLiteral(" không có"));
-    QTemporaryDir tmp(t_.tempRoot + QStringLiteral("vuk1p-XXXXXX"));
+    QTemporaryDir tmp(t_.tempRoot + runName(QStringLiteral("vuk1p-")) + QStringLiteral("XXXXXX"));
     if (!tmp.isValid()) return fail(QStringLiteral("Không tạo được thư mục tạm trong ") + t_.tempRoot);
     QString extract;
     try {

@@ -89,8 +89,11 @@ struct Param {
     QString name, definition;
     int kind = 0;  // 0 input, 1 output
 };
+// What the engine runs is the compiled form (BLR), not the source text kept beside it: code is the
+// same only when both are.
 struct Procedure {
     QString name, source;
+    QByteArray blr;
     std::vector<Param> params;
     QString header() const
     {
@@ -102,8 +105,26 @@ struct Procedure {
         return h;
     }
 };
+struct Function {
+    QString name, source, external;  // external: the library and entry point of a declared one
+    QByteArray blr;
+    std::vector<Param> params;  // kind 0 the arguments, kind 1 the value returned
+    bool deterministic = false;
+    QString header() const
+    {
+        QStringList in;
+        QString out;
+        for (const Param& p : params)
+            if (p.kind == 0)
+                in << q(p.name) + ' ' + p.definition;
+            else
+                out = p.definition;
+        return " (" + in.join(", ") + ") RETURNS " + out + (deterministic ? " DETERMINISTIC" : "");
+    }
+};
 struct Trigger {
     QString name, table, source;
+    QByteArray blr;
     int type = 0, position = 0;
     bool inactive = false;
 };
@@ -114,11 +135,16 @@ struct Meta {
     QSet<QString> generators, roles;
     std::map<QString, Table> tables;
     std::map<QString, QString> views;  // name -> CREATE VIEW text
+    std::map<QString, QByteArray> viewBlr;
     std::vector<QString> viewOrder;
     std::vector<Constraint> constraints;
     std::map<QString, Index> indices;
     std::map<QString, Procedure> procedures;
+    std::map<QString, Function> functions;
     std::map<QString, Trigger> triggers;
+    std::map<QString, QString> databaseTriggers;  // name -> its kind, number and source, compared as text
+    std::map<QString, QString> packages;          // name -> its header and body, compared as text
+    QSet<QString> publicGrants;                   // "object type|object" granted to every login
 };
 
 QString triggerPhase(int type)
@@ -130,6 +156,25 @@ QString triggerPhase(int type)
         if (a) parts << QString::fromLatin1(actions[a]);
     }
     return QString::fromLatin1(((type + 1) & 1) ? "AFTER " : "BEFORE ") + parts.join(" OR ");
+}
+
+// A parameter of a procedure or function from its catalogue row: name, -, source, mechanism,
+// relation, field, default, null flag, then the type columns.
+Param paramAt(const std::vector<Value>& r, int kind)
+{
+    Param p;
+    p.name = str(r[1]);
+    p.kind = kind;
+    const QString source = str(r[3]);
+    if (num(r[4]) == 1 && !str(r[5]).isEmpty())
+        p.definition = "TYPE OF COLUMN " + q(str(r[5])) + '.' + q(str(r[6]));
+    else if (isUserDomain(source))
+        p.definition = (num(r[4]) == 1 ? "TYPE OF " : "") + q(source);
+    else
+        p.definition = typeText(r, 9);
+    if (num(r[8]) == 1) p.definition += QStringLiteral(" NOT NULL");
+    if (!str(r[7]).isEmpty()) p.definition += ' ' + str(r[7]);
+    return p;
 }
 
 Meta readMeta(Connection& c)
@@ -162,12 +207,14 @@ Meta readMeta(Connection& c)
         m.roles.insert(str(r[0]));
 
     for (const auto& r :
-         rows(c, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), RDB$VIEW_SOURCE, RDB$RELATION_TYPE "
-                                "FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-                                "ORDER BY RDB$RELATION_ID"))) {
+         rows(c, QStringLiteral(
+                     "SELECT TRIM(RDB$RELATION_NAME), RDB$VIEW_SOURCE, RDB$RELATION_TYPE, RDB$VIEW_BLR "
+                     "FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                     "ORDER BY RDB$RELATION_ID"))) {
         if (!r[1].isNull()) {
             m.viewOrder.push_back(str(r[0]));
             m.views[str(r[0])] = r[1].toString();
+            m.viewBlr[str(r[0])] = r[3].isNull() ? QByteArray() : r[3].toBytes();
         } else {
             Table t;
             t.name = str(r[0]);
@@ -270,11 +317,13 @@ Meta readMeta(Connection& c)
     }
 
     for (const auto& r :
-         rows(c, QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME), RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES "
+         rows(c, QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME), RDB$PROCEDURE_SOURCE, RDB$PROCEDURE_BLR "
+                                "FROM RDB$PROCEDURES "
                                 "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL"))) {
         Procedure p;
         p.name = str(r[0]);
         p.source = r[1].isNull() ? QString() : r[1].toString().trimmed();
+        p.blr = r[2].isNull() ? QByteArray() : r[2].toBytes();
         m.procedures[p.name] = p;
     }
     for (const auto& r : rows(
@@ -288,28 +337,44 @@ Meta readMeta(Connection& c)
                     .arg(fb::kCatalogTypeColumns, fb::kCatalogTypeJoin))) {
         auto it = m.procedures.find(str(r[0]));
         if (it == m.procedures.end()) continue;
-        Param p;
-        p.name = str(r[1]);
-        p.kind = num(r[2]);
-        const QString source = str(r[3]);
-        if (num(r[4]) == 1 && !str(r[5]).isEmpty())
-            p.definition = "TYPE OF COLUMN " + q(str(r[5])) + '.' + q(str(r[6]));
-        else if (isUserDomain(source))
-            p.definition = (num(r[4]) == 1 ? "TYPE OF " : "") + q(source);
-        else
-            p.definition = typeText(r, 9);
-        if (num(r[8]) == 1) p.definition += QStringLiteral(" NOT NULL");
-        if (!str(r[7]).isEmpty()) p.definition += ' ' + str(r[7]);
-        it->second.params.push_back(p);
+        it->second.params.push_back(paramAt(r, num(r[2])));
     }
     for (const auto& r :
-         rows(c,
-              QStringLiteral(
-                  "SELECT TRIM(T.RDB$TRIGGER_NAME), TRIM(T.RDB$RELATION_NAME), T.RDB$TRIGGER_TYPE, "
-                  "T.RDB$TRIGGER_SEQUENCE, T.RDB$TRIGGER_INACTIVE, T.RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS T "
-                  "WHERE COALESCE(T.RDB$SYSTEM_FLAG, 0) = 0 AND T.RDB$RELATION_NAME IS NOT NULL AND "
-                  "NOT EXISTS (SELECT 1 FROM RDB$CHECK_CONSTRAINTS CC WHERE CC.RDB$TRIGGER_NAME = "
-                  "T.RDB$TRIGGER_NAME)"))) {
+         rows(c, QStringLiteral(
+                     "SELECT TRIM(RDB$FUNCTION_NAME), RDB$FUNCTION_SOURCE, TRIM(RDB$MODULE_NAME), "
+                     "TRIM(RDB$ENTRYPOINT), RDB$DETERMINISTIC_FLAG, RDB$FUNCTION_BLR FROM RDB$FUNCTIONS "
+                     "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL"))) {
+        Function f;
+        f.name = str(r[0]);
+        f.source = r[1].isNull() ? QString() : r[1].toString().trimmed();
+        if (!str(r[2]).isEmpty() || !str(r[3]).isEmpty()) f.external = str(r[2]) + '|' + str(r[3]);
+        f.deterministic = num(r[4]) == 1;
+        f.blr = r[5].isNull() ? QByteArray() : r[5].toBytes();
+        m.functions[f.name] = f;
+    }
+    for (const auto& r :
+         rows(c, QStringLiteral(
+                     "SELECT TRIM(A.RDB$FUNCTION_NAME), TRIM(A.RDB$ARGUMENT_NAME), A.RDB$ARGUMENT_POSITION, "
+                     "TRIM(A.RDB$FIELD_SOURCE), A.RDB$ARGUMENT_MECHANISM, TRIM(A.RDB$RELATION_NAME), "
+                     "TRIM(A.RDB$FIELD_NAME), A.RDB$DEFAULT_SOURCE, A.RDB$NULL_FLAG, %1, "
+                     "(SELECT FN.RDB$RETURN_ARGUMENT FROM RDB$FUNCTIONS FN WHERE FN.RDB$FUNCTION_NAME = "
+                     "A.RDB$FUNCTION_NAME AND FN.RDB$PACKAGE_NAME IS NULL) "
+                     "FROM RDB$FUNCTION_ARGUMENTS A JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
+                     "A.RDB$FIELD_SOURCE%2 WHERE A.RDB$PACKAGE_NAME IS NULL "
+                     "ORDER BY A.RDB$FUNCTION_NAME, A.RDB$ARGUMENT_POSITION")
+                     .arg(fb::kCatalogTypeColumns, fb::kCatalogTypeJoin))) {
+        auto it = m.functions.find(str(r[0]));
+        if (it == m.functions.end()) continue;
+        it->second.params.push_back(paramAt(r, num(r[2]) == num(r[17]) ? 1 : 0));
+    }
+    for (const auto& r : rows(
+             c, QStringLiteral(
+                    "SELECT TRIM(T.RDB$TRIGGER_NAME), TRIM(T.RDB$RELATION_NAME), T.RDB$TRIGGER_TYPE, "
+                    "T.RDB$TRIGGER_SEQUENCE, T.RDB$TRIGGER_INACTIVE, T.RDB$TRIGGER_SOURCE, T.RDB$TRIGGER_BLR "
+                    "FROM RDB$TRIGGERS T "
+                    "WHERE COALESCE(T.RDB$SYSTEM_FLAG, 0) = 0 AND T.RDB$RELATION_NAME IS NOT NULL AND "
+                    "NOT EXISTS (SELECT 1 FROM RDB$CHECK_CONSTRAINTS CC WHERE CC.RDB$TRIGGER_NAME = "
+                    "T.RDB$TRIGGER_NAME)"))) {
         Trigger t;
         t.name = str(r[0]);
         t.table = str(r[1]);
@@ -317,8 +382,38 @@ Meta readMeta(Connection& c)
         t.position = num(r[3]);
         t.inactive = num(r[4]) == 1;
         t.source = r[5].isNull() ? QString() : r[5].toString().trimmed();
+        t.blr = r[6].isNull() ? QByteArray() : r[6].toBytes();
         if (t.type > 0 && t.type < 8192) m.triggers[t.name] = t;
     }
+    // Packages and the routines they hold, compiled forms included.
+    for (const auto& r : rows(c, QStringLiteral("SELECT TRIM(RDB$PACKAGE_NAME), RDB$PACKAGE_HEADER_SOURCE, "
+                                                "RDB$PACKAGE_BODY_SOURCE FROM RDB$PACKAGES "
+                                                "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
+        m.packages[str(r[0])] = str(r[1]) + '|' + str(r[2]);
+    for (const auto& r :
+         rows(c, QStringLiteral("SELECT TRIM(RDB$PACKAGE_NAME), TRIM(RDB$PROCEDURE_NAME), RDB$PROCEDURE_BLR "
+                                "FROM RDB$PROCEDURES WHERE RDB$PACKAGE_NAME IS NOT NULL UNION ALL "
+                                "SELECT TRIM(RDB$PACKAGE_NAME), TRIM(RDB$FUNCTION_NAME), RDB$FUNCTION_BLR "
+                                "FROM RDB$FUNCTIONS WHERE RDB$PACKAGE_NAME IS NOT NULL ORDER BY 1, 2")))
+        if (auto it = m.packages.find(str(r[0])); it != m.packages.end())
+            it->second += '|' + str(r[1]) + ':' +
+                          QString::fromLatin1(r[2].isNull() ? QByteArray() : r[2].toBytes().toHex());
+    for (const auto& r :
+         rows(c, QStringLiteral(
+                     "SELECT DISTINCT RDB$OBJECT_TYPE, TRIM(RDB$RELATION_NAME) FROM RDB$USER_PRIVILEGES "
+                     "WHERE RDB$USER = 'PUBLIC' AND RDB$RELATION_NAME NOT STARTING WITH 'RDB$' "
+                     "AND RDB$RELATION_NAME NOT STARTING WITH 'MON$' "
+                     "AND RDB$RELATION_NAME NOT STARTING WITH 'SEC$'")))
+        m.publicGrants.insert(QString::number(num(r[0])) + '|' + str(r[1]));
+    // The connect, transaction and DDL triggers, which belong to no table.
+    for (const auto& r :
+         rows(c, QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME), RDB$TRIGGER_TYPE, "
+                                "RDB$TRIGGER_SEQUENCE, RDB$TRIGGER_SOURCE, RDB$TRIGGER_BLR FROM RDB$TRIGGERS "
+                                "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                                "AND RDB$RELATION_NAME IS NULL")))
+        m.databaseTriggers[str(r[0])] =
+            QStringLiteral("%1 %2 ").arg(num(r[1])).arg(num(r[2])) + str(r[3]) + '|' +
+            QString::fromLatin1(r[4].isNull() ? QByteArray() : r[4].toBytes().toHex());
     return m;
 }
 
@@ -356,11 +451,37 @@ QString procedureDdl(const Procedure& p, bool stub)
                     : QStringLiteral("BEGIN EXIT; END"));
 }
 
+QString functionDdl(const Function& f, bool stub)
+{
+    QString d = "CREATE OR ALTER FUNCTION " + q(f.name) + f.header() + " AS ";
+    return d + (stub ? QStringLiteral("BEGIN RETURN NULL; END") : f.source);
+}
+
+QString functionText(const Function& f)
+{
+    return f.header() + '|' + f.external + '|' + f.source + '|' + QString::fromLatin1(f.blr.toHex());
+}
+
+QString procedureText(const Procedure& p)
+{
+    return p.header() + '|' + p.source + '|' + QString::fromLatin1(p.blr.toHex());
+}
+
 QString triggerDdl(const Trigger& t)
 {
     return "CREATE OR ALTER TRIGGER " + q(t.name) + " FOR " + q(t.table) +
            (t.inactive ? " INACTIVE " : " ACTIVE ") + triggerPhase(t.type) + " POSITION " +
            QString::number(t.position) + ' ' + t.source;
+}
+
+QString triggerText(const Trigger& t)
+{
+    return triggerDdl(t) + '|' + QString::fromLatin1(t.blr.toHex());
+}
+
+bool sameView(const Meta& a, const Meta& b, const QString& view)
+{
+    return a.views.at(view) == b.views.at(view) && a.viewBlr.at(view) == b.viewBlr.at(view);
 }
 
 QString createTableDdl(const Table& t)
@@ -421,7 +542,107 @@ bool widens(const fb::CatalogType& from, const fb::CatalogType& to)
     return false;
 }
 
+// The code of `d` that `s` lacks (foreign) and the code both have that differs, by kind and name.
+struct CodeDiff {
+    QStringList foreign, differing;
+    QStringList foreignProcedures, foreignFunctions, foreignViews, foreignTriggers, foreignPackages;
+};
+
+QString tableTriggerName(const Trigger& t)
+{
+    return QStringLiteral("trigger %1 (bảng %2)").arg(t.name, t.table);
+}
+
+CodeDiff compareCode(const Meta& s, const Meta& d)
+{
+    CodeDiff c;
+    for (const auto& [name, text] : d.databaseTriggers) {
+        const auto it = s.databaseTriggers.find(name);
+        if (it == s.databaseTriggers.end() || it->second != text) {
+            c.foreign << QStringLiteral("trigger %1 (cơ sở dữ liệu)").arg(name);
+            c.foreignTriggers << name;
+        }
+    }
+    for (const auto& [name, text] : d.packages) {
+        const auto it = s.packages.find(name);
+        if (it == s.packages.end() || it->second != text) {
+            c.foreign << QStringLiteral("gói ") + name;
+            c.foreignPackages << name;
+        }
+    }
+    for (const auto& [name, t] : d.triggers) {
+        const auto it = s.triggers.find(name);
+        if (it == s.triggers.end()) {
+            c.foreign << tableTriggerName(t);
+            c.foreignTriggers << name;
+        } else if (triggerText(it->second) != triggerText(t)) {
+            c.differing << tableTriggerName(t);
+        }
+    }
+    for (const auto& [name, p] : d.procedures) {
+        const auto it = s.procedures.find(name);
+        if (it == s.procedures.end()) {
+            c.foreign << QStringLiteral("thủ tục ") + name;
+            c.foreignProcedures << name;
+        } else if (procedureText(it->second) != procedureText(p)) {
+            c.differing << QStringLiteral("thủ tục ") + name;
+        }
+    }
+    for (const auto& [name, f] : d.functions) {
+        const auto it = s.functions.find(name);
+        if (it == s.functions.end()) {
+            c.foreign << QStringLiteral("hàm ") + name;
+            c.foreignFunctions << name;
+        } else if (functionText(it->second) != functionText(f)) {
+            c.differing << QStringLiteral("hàm ") + name;
+        }
+    }
+    for (auto v = d.viewOrder.rbegin(); v != d.viewOrder.rend(); ++v) {
+        const auto it = s.views.find(*v);
+        if (it == s.views.end()) {
+            c.foreign << QStringLiteral("view ") + *v;
+            c.foreignViews << *v;
+        } else if (!sameView(s, d, *v)) {
+            c.differing << QStringLiteral("view ") + *v;
+        }
+    }
+    return c;
+}
+
 }  // namespace
+
+QStringList StructureSync::foreignCode()
+{
+    const CodeDiff c = compareCode(readMeta(src_), readMeta(dst_));
+    return c.foreign + c.differing;
+}
+
+namespace {
+void openProgramFile(fb::Connection& own, const QString& programFile)
+{
+    own.setUser(QStringLiteral("SYSDBA"));
+    own.setCharset(QStringLiteral("UTF8"));
+    own.setDatabase(programFile);
+    own.open();
+}
+}  // namespace
+
+QStringList StructureSync::foreignCode(fb::Connection& received, const QString& programFile)
+{
+    fb::Connection own;
+    openProgramFile(own, programFile);
+    return StructureSync(own, received).foreignCode();
+}
+
+StructureSync::Result StructureSync::useProgramCode(fb::Connection& received, const QString& programFile,
+                                                    const std::function<void(const QString&)>& progress)
+{
+    fb::Connection own;
+    openProgramFile(own, programFile);
+    StructureSync sync(own, received);
+    sync.setDropForeignCode(true);
+    return sync.apply(progress);
+}
 
 StructureSync::StructureSync(fb::Connection& standard, fb::Connection& working)
     : src_(standard), dst_(working)
@@ -441,6 +662,34 @@ QStringList StructureSync::plan()
 
     differences_.clear();
     const auto differs = [this](const QString& object) { differences_ << object; };
+    const CodeDiff code = compareCode(s, d);
+    replacedCode_ = code.differing;
+    droppedCode_.clear();
+    // Foreign code goes first out of reach: its triggers are dropped and its routines emptied (they
+    // keep their parameters, so what uses them still compiles until they are dropped at the end).
+    if (dropForeignCode_) {
+        droppedCode_ = code.foreign;
+        // Rights the standard does not give every login go first, while their objects still stand.
+        for (const QString& g : d.publicGrants) {
+            if (s.publicGrants.contains(g)) continue;
+            const QString object = q(g.section('|', 1));
+            static const std::map<int, QString> onKind = {{0, "ALL ON "},
+                                                          {5, "EXECUTE ON PROCEDURE "},
+                                                          {15, "EXECUTE ON FUNCTION "},
+                                                          {18, "EXECUTE ON PACKAGE "},
+                                                          {14, "USAGE ON SEQUENCE "},
+                                                          {7, "USAGE ON EXCEPTION "},
+                                                          {13, ""}};
+            const auto kind = onKind.find(g.section('|', 0, 0).toInt());
+            if (kind == onKind.end()) continue;
+            out << "REVOKE " + kind->second + object + " FROM PUBLIC";
+            droppedCode_ << QStringLiteral("quyền của mọi người dùng (PUBLIC) trên ") + g.section('|', 1);
+        }
+        for (const QString& t : code.foreignTriggers) out << "DROP TRIGGER " + q(t);
+        for (const QString& p : code.foreignProcedures) out << procedureDdl(d.procedures.at(p), true);
+        for (const QString& f : code.foreignFunctions)
+            if (d.functions.at(f).external.isEmpty()) out << functionDdl(d.functions.at(f), true);
+    }
 
     for (const auto& [name, dom] : s.domains) {
         auto it = d.domains.find(name);
@@ -608,23 +857,40 @@ QStringList StructureSync::plan()
         if (it == d.procedures.end()) {
             out << procedureDdl(p, true);
             bodies << procedureDdl(p, false);
-        } else if (it->second.source != p.source || it->second.header() != p.header() ||
-                   rewrite.contains(name)) {
+        } else if (procedureText(it->second) != procedureText(p) || rewrite.contains(name)) {
             bodies << procedureDdl(p, false);
+        }
+    }
+    for (const auto& [name, f] : s.functions) {
+        if (!f.external.isEmpty()) continue;  // the program declares no outside library
+        auto it = d.functions.find(name);
+        if (it == d.functions.end()) {
+            out << functionDdl(f, true);
+            bodies << functionDdl(f, false);
+        } else if (functionText(it->second) != functionText(f)) {
+            bodies << functionDdl(f, false);
         }
     }
     for (const QString& v : s.viewOrder) {
         auto it = d.views.find(v);
         if (it == d.views.end())
             out << s.views.at(v);
-        else if (it->second != s.views.at(v))
+        else if (!sameView(s, d, v))
             out << "CREATE OR ALTER" + s.views.at(v).mid(QStringLiteral("CREATE").size());
     }
     out << bodies;
     for (const auto& [name, t] : s.triggers) {
         auto it = d.triggers.find(name);
-        if (it == d.triggers.end() || triggerDdl(it->second) != triggerDdl(t) || rewrite.contains(name))
+        if (it == d.triggers.end() || triggerText(it->second) != triggerText(t) || rewrite.contains(name))
             out << triggerDdl(t);
+    }
+    if (dropForeignCode_) {
+        for (const QString& v : code.foreignViews) out << "DROP VIEW " + q(v);
+        for (const QString& p : code.foreignPackages) out << "DROP PACKAGE " + q(p);
+        for (const QString& p : code.foreignProcedures) out << "DROP PROCEDURE " + q(p);
+        for (const QString& f : code.foreignFunctions)
+            out << (d.functions.at(f).external.isEmpty() ? "DROP FUNCTION " : "DROP EXTERNAL FUNCTION ") +
+                       q(f);
     }
     return out;
 }
@@ -647,6 +913,8 @@ StructureSync::Result StructureSync::apply(const std::function<void(const QStrin
     // is created only once everything else succeeded, and a failed check takes it away again.
     QStringList held;
     const QStringList statements = plan();
+    r.replaced = replacedCode_;
+    r.dropped = droppedCode_;
     for (const QString& object : differences_) {
         r.differences << object;
         if (progress) progress(differenceText(object));

@@ -12,6 +12,9 @@
 // while the procedures and triggers using it are emptied and then take the standard bodies (when any
 // of them, or a view, is not in the standard, the difference is listed instead).
 // Extra tables and columns stay. Grants and descriptions are left alone.
+// Code the standard lacks (a trigger of a table or of the database, a procedure, a function, a view)
+// stays too, unless setDropForeignCode() asks for it to go: the working database's code is then the
+// standard's alone (for a database restored from a file from outside).
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -26,6 +29,8 @@ public:
         QStringList applied;      // statements that ran
         QStringList errors;       // "statement: error" for each statement that failed
         QStringList differences;  // what differs from the standard and was left as it is
+        QStringList replaced;     // code that differed and took the standard text ("thủ tục PA")
+        QStringList dropped;      // code the standard lacks, dropped (setDropForeignCode)
         bool ok() const { return errors.isEmpty() && differences.isEmpty(); }
     };
 
@@ -33,6 +38,17 @@ public:
 
     // The statements that would make the working database match, in the order they must run.
     QStringList plan();
+    // Foreign code is dropped too: triggers, procedures, functions and views the standard lacks.
+    void setDropForeignCode(bool drop) { dropForeignCode_ = drop; }
+    // The working database's code that is not the standard's: what the standard lacks and what it
+    // has otherwise ("thủ tục PNAMMOI", "trigger T (bảng CTKT_H)", "trigger T (cơ sở dữ liệu)").
+    QStringList foreignCode();
+    // The same for a database from outside against the program's own file of its kind, opened here.
+    static QStringList foreignCode(fb::Connection& received, const QString& programFile);
+    // Makes the code of a database from outside the program's alone (apply() with setDropForeignCode)
+    // against the program's own file of its kind, opened here.
+    static Result useProgramCode(fb::Connection& received, const QString& programFile,
+                                 const std::function<void(const QString&)>& progress = {});
     // What the last plan() found different and will not change.
     const QStringList& differences() const { return differences_; }
     // "Khác với cơ sở dữ liệu chuẩn, không sửa: " + object.
@@ -53,5 +69,6 @@ public:
 private:
     fb::Connection& src_;
     fb::Connection& dst_;
-    QStringList differences_;
+    QStringList differences_, replacedCode_, droppedCode_;
+    bool dropForeignCode_ = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // What the data module tells and mends when the program starts.
 #include <QString>
+#include <QStringList>
 #include <exception>
 
 // Why the accounting database did not open, named for the user: the server does not answer, it
@@ -11,3 +12,7 @@ QString connectFailureText(const std::exception& error, const QString& host, con
 // restore that was cut off) is put back from the newest such copy. The message to show, or empty
 // when nothing was missing.
 QString recoverInterruptedRestore(const QString& folder);
+
+// The refusal of a database file from outside (`file` as the user knows it) whose code is not the
+// program's: what it carries, by kind and name (the first few).
+QString foreignCodeText(const QString& file, const QStringList& code);

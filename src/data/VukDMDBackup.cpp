@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "controls/Qzutility.h"
+#include "data/Leftovers.h"
 #include "data/StartupChecks.h"
 #include "data/VukDMDFORM.h"
 #include "platform/archive/Zip.h"
@@ -21,6 +22,17 @@ namespace {
 const QString kChuanArchive = QStringLiteral("CHUANVUK.ZIP");
 
 }  // namespace
+
+QString foreignCodeText(const QString& file, const QStringList& code)
+{
+    constexpr int kShown = 10;
+    QString list = code.mid(0, kShown).join(QStringLiteral(", "));
+    if (code.size() > kShown) list += QStringLiteral(" và %1 đối tượng khác").arg(code.size() - kShown);
+    return QStringLiteral(
+               "File %1 có mã lệnh (thủ tục, hàm, trigger, view) không phải của chương trình này: không "
+               "nhận file này.\rMã lệnh khác với chương trình: %2")
+        .arg(file, list);
+}
 
 QString recoverInterruptedRestore(const QString& folder)
 {
@@ -43,6 +55,7 @@ QString recoverInterruptedRestore(const QString& folder)
 bool TVukDMDFORM::Backup(const QString& path, bool /*checkErr*/)
 {
     adminError.clear();
+    adminNote.clear();
     Cnn.close();
     const QString folder = AddBackslash(path);
     bool ok = false;
@@ -58,6 +71,7 @@ bool TVukDMDFORM::Backup(const QString& path, bool /*checkErr*/)
 bool TVukDMDFORM::Restore(const QString& path, bool /*checkErr*/)
 {
     adminError.clear();
+    adminNote.clear();
     Cnn.close();
     const QString folder = AddBackslash(path);
     if (FindFileCaseInsensitive(folder, QStringLiteral("VUKBK.ZIP")).isEmpty()) {
@@ -108,11 +122,14 @@ bool TVukDMDFORM::BackupChuan(const QString& path)
 bool TVukDMDFORM::RestoreChuan(const QString& path)
 {
     adminError.clear();
+    adminNote.clear();
+    QString note;
     const QString archivePath = FindFileCaseInsensitive(AddBackslash(path), kChuanArchive);
     const QString target = appPath + QStringLiteral("DATA/CHUAN.FDB");
     ShowBusySplash(QStringLiteral("Đang giải nén file dữ liệu.."));
     // Unpacked beside the program's copy, so that the final rename stays on one file system.
-    QTemporaryDir tmp(appPath + QStringLiteral("DATA/.chuan-XXXXXX"));
+    QTemporaryDir tmp(appPath + QStringLiteral("DATA/") + runName(QStringLiteral(".chuan-")) +
+                      QStringLiteral("XXXXXX"));
     QString unpacked;
     try {
         if (archivePath.isEmpty())
@@ -126,7 +143,11 @@ bool TVukDMDFORM::RestoreChuan(const QString& path)
         {
             // A standard database opens and carries the template year's chart of accounts.
             // Its own code never runs: the file is opened with its database triggers off, and one that
-            // carries such triggers (the standard structure has none) is refused.
+            // carries such triggers (the standard structure has none) is refused. What is received is
+            // the report catalogue, the formulas and the standard rows, never code: the file's
+            // procedures, functions, triggers and views become the program's own (the program
+            // folder's CHUAN.FDB) before it takes the program's copy's name, and what was not taken
+            // is told.
             fb::Connection c;
             c.setUser(QStringLiteral("SYSDBA"));
             c.setDatabase(unpacked);
@@ -136,6 +157,23 @@ bool TVukDMDFORM::RestoreChuan(const QString& path)
                 throw archive::Error(
                     QStringLiteral("File CHUAN.FDB nhận được có trigger của cơ sở dữ liệu, không phải "
                                    "cơ sở dữ liệu chuẩn: không nhận file này"));
+            if (!takeProgramCode)
+                throw archive::Error(QStringLiteral("Chức năng nhận dữ liệu chuẩn chưa sẵn sàng"));
+            QStringList notTaken;
+            try {
+                notTaken = takeProgramCode(c, appPath + QStringLiteral("CHUAN.FDB"));
+            } catch (const fb::Error& e) {
+                throw archive::Error(
+                    QStringLiteral("Không đưa được mã lệnh của file CHUAN.FDB nhận được về mã "
+                                   "lệnh của chương trình: không nhận file này\r") +
+                    e.message());
+            }
+            if (!notTaken.isEmpty())
+                note = QStringLiteral(
+                           "Mã lệnh của file CHUAN.FDB nhận được khác với chương trình, không nhận (chỉ nhận "
+                           "các "
+                           "mẫu báo cáo, công thức và dữ liệu chuẩn): ") +
+                       notTaken.join(QStringLiteral(", "));
             if (!c.objectExists(QStringLiteral("DMTK")) ||
                 !c.selectOne(QStringLiteral("SELECT FIRST 1 1 FROM DMTK WHERE NAM = 0")))
                 throw archive::Error(
@@ -145,6 +183,7 @@ bool TVukDMDFORM::RestoreChuan(const QString& path)
         if (std::rename(QFile::encodeName(unpacked).constData(), QFile::encodeName(target).constData()) != 0)
             throw archive::Error(QStringLiteral("Không ghi được file ") + target + QStringLiteral(": ") +
                                  QString::fromLocal8Bit(std::strerror(errno)));
+        adminNote = note;
     } catch (const archive::Error& e) {
         adminError = e.message();
     } catch (const fb::Error& e) {

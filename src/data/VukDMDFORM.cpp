@@ -11,6 +11,7 @@
 #include <map>
 
 #include "controls/Qzutility.h"
+#include "data/Leftovers.h"
 #include "data/ServerSettings.h"
 #include "data/StartupChecks.h"
 #include "data/VukDMDCatalogs.h"
@@ -151,6 +152,7 @@ bool TVukDMDFORM::DataModuleCreate()
     if (localhost)
         if (const QString put = recoverInterruptedRestore(serverpath); !put.isEmpty())
             QzMessageBox(mbOK, put, mtWarning, {mbOK}, kCaption);
+    removeLeftovers(M_Tmp, localhost ? serverpath : QString());
 
     for (fb::Connection* c : {&Cnn, &CnnNam, &bkcnn}) setupConnection(*c);
     Cnn.setBeforeConnect([this](fb::Connection& c) { CnnBeforeConnect(c); });
@@ -272,8 +274,8 @@ void TVukDMDFORM::restoreServerUser(const QString& login, const QString& role)
 }
 
 namespace {
-// One run of the login synchronisation; messages for the user go to notices.
-void syncLogins(TVukDMDFORM& dm, QStringList& notices)
+// One run of the login synchronisation on db (connected as SYSDBA); messages for the user go to notices.
+void syncLogins(TVukDMDFORM& dm, fb::Connection& db, QStringList& notices)
 {
     fb::Connection sec;
     sec.setHost(dm.serverip);
@@ -284,14 +286,14 @@ void syncLogins(TVukDMDFORM& dm, QStringList& notices)
     sec.open();
     fb::ServerUsers users(sec);
 
-    dm.Cnn.executeProcedure(QStringLiteral("PGRANT"));
+    db.executeProcedure(QStringLiteral("PGRANT"));
     QSet<QString> logins;
     for (const fb::ServerUser& u : users.list()) logins.insert(u.name.trimmed());
 
     // Every user's login, made when missing (another workstation may make it at the same moment).
     QStringList names;
     {
-        fb::Statement st(dm.Cnn, QStringLiteral("SELECT USERNAME FROM USERS ORDER BY USERNAME"));
+        fb::Statement st(db, QStringLiteral("SELECT USERNAME FROM USERS ORDER BY USERNAME"));
         st.execute();
         while (st.fetch()) names << st.value(0).toString().trimmed();
     }
@@ -315,24 +317,24 @@ void syncLogins(TVukDMDFORM& dm, QStringList& notices)
 
     // SYSUSER lists the server's logins, the new ones included, so that PCHECKUSERS gives them their
     // role: in one transaction, only the names that changed are written.
-    fb::Transaction tr(dm.Cnn);
+    fb::Transaction tr(db);
     tr.start();
     QSet<QString> listed;
     {
-        fb::Statement st(dm.Cnn, QStringLiteral("SELECT USERNAME FROM SYSUSER"), &tr);
+        fb::Statement st(db, QStringLiteral("SELECT USERNAME FROM SYSUSER"), &tr);
         st.execute();
         while (st.fetch()) listed.insert(st.value(0).toString());
     }
     for (const QString& gone : listed)
         if (!logins.contains(gone.trimmed()))
-            dm.Cnn.execute(QStringLiteral("DELETE FROM SYSUSER WHERE USERNAME = :U"),
-                           {{QStringLiteral("U"), fb::Value(gone)}}, &tr);
+            db.execute(QStringLiteral("DELETE FROM SYSUSER WHERE USERNAME = :U"),
+                       {{QStringLiteral("U"), fb::Value(gone)}}, &tr);
     for (const QString& login : logins)
         if (!listed.contains(login))
-            dm.Cnn.execute(
+            db.execute(
                 QStringLiteral("UPDATE OR INSERT INTO SYSUSER (USERNAME) VALUES (:U) MATCHING (USERNAME)"),
                 {{QStringLiteral("U"), fb::Value(login)}}, &tr);
-    dm.Cnn.executeProcedure(QStringLiteral("PCHECKUSERS"), {}, &tr);
+    db.executeProcedure(QStringLiteral("PCHECKUSERS"), {}, &tr);
     tr.commit();
     sec.close();
 }
@@ -352,7 +354,7 @@ void TVukDMDFORM::CreateSysUser()
     for (int attempt = 0; attempt < 6; ++attempt) {
         notices.clear();
         try {
-            syncLogins(*this, notices);
+            syncLogins(*this, Cnn, notices);
             failure.clear();
             break;
         } catch (const fb::Error& e) {
@@ -367,6 +369,21 @@ void TVukDMDFORM::CreateSysUser()
                    "Chưa đồng bộ được tên đăng nhập trên máy chủ với danh sách người sử dụng, sẽ thử lại "
                    "ở lần kết nối sau:\r") +
                failure);
+}
+
+void TVukDMDFORM::grantServerRights()
+{
+    if (localhost) return;
+    fb::Connection db;
+    db.setHost(serverip);
+    db.setDatabase(serverpath + QStringLiteral("VUK.FDB"));
+    db.setUser(QStringLiteral("SYSDBA"));
+    db.setPassword(settings.dbaPassword);
+    db.setCharset(QStringLiteral("UTF8"));
+    db.open();
+    QStringList notices;
+    syncLogins(*this, db, notices);
+    for (const QString& n : notices) notice(n);
 }
 
 QString connectFailureText(const std::exception& error, const QString& host, const QString& database)

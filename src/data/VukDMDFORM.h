@@ -35,6 +35,10 @@ public:
     void CnnAfterConnect(fb::Connection& connection);
     // Brings the server logins in line with USERS (server mode, connected as SYSDBA only).
     void CreateSysUser();
+    // The same on a connection of its own, whoever the main connection's user is: after the
+    // accounting database was replaced on the server (a restore), its role and logins get their rights
+    // back. Throws when it could not.
+    void grantServerRights();
     void CnnError(const fb::Error& error);
 
     // Services.
@@ -74,6 +78,15 @@ public:
     // Runs the full backup (brtype 1) or restore (2) window on folder (trailing "/"); true when the
     // job succeeded, else error says why. Set by the program's start-up, like runStructureCheck.
     std::function<bool(const QString& folder, int brtype, QString& error)> runBackupForm;
+    // Makes the code (procedures, functions, triggers, views) of a database from outside that of the
+    // program's own file of its kind (programFile, e.g. the program folder's CHUAN.FDB): what differs
+    // takes the program's text, what the program lacks is dropped, no row is touched. Returns what of
+    // the file's code was not taken ("thủ tục PNAMMOI"); throws fb::Error when it could not. Set by the
+    // program's start-up; without it a received file is refused.
+    std::function<QStringList(fb::Connection& received, const QString& programFile)> takeProgramCode;
+    // What the last successful job adds to its closing message (the restore, the standard database
+    // received: the code that was not taken).
+    QString adminNote;
 
     // Full backup into / restore from the folder's "VUKBK.ZIP" (checkErr is not used). Backup is true
     // only when this run's archive was written and read back; Restore only when the restored database

@@ -252,6 +252,16 @@ void refreshStandardRows(TVukDMDFORM& dm)
     chuan.setCharset(QStringLiteral("UTF8"));
     chuan.setOnError([&dm](const fb::Error& e) { dm.CnnError(e); });
     chuan.open();
+    // Only the stored columns of its tables are read (tableColumns leaves computed ones out), so none
+    // of its code runs; a view or an external file under a table's name would run or read what the
+    // file says, and refuses it.
+    for (const StandardTable& t : kStandardTables)
+        if (chuan.selectOne(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :T AND "
+                                           "(RDB$VIEW_BLR IS NOT NULL OR RDB$EXTERNAL_FILE IS NOT NULL)"),
+                            {{QStringLiteral("T"), fb::Value(QString::fromLatin1(t.name))}}))
+            throw ds::DatasetError(
+                QStringLiteral("File %1 có %2 không phải bảng dữ liệu: không lấy dữ liệu chuẩn từ file này")
+                    .arg(standardDatabasePath(dm), QString::fromLatin1(t.name)));
     // The standard database is only read.
     fb::TransactionOptions ro;
     ro.readOnly = true;

@@ -1,5 +1,9 @@
 #include "AdminFixture.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -109,6 +113,32 @@ Program::Program(const QString& serverHost)
     if (!dm->DataModuleCreate()) started = QzMessageLog::instance().messages().join("\n");
     dm->M_Tmp = dir.file("tmp/");
     QDir().mkpath(dm->M_Tmp);
+}
+
+int runInChild(const std::function<void()>& work)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        work();
+        ::_exit(3);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) ? WTERMSIG(status) : -WEXITSTATUS(status);
+}
+
+QStringList startAgain(const QString& folder, bool* started)
+{
+    qputenv("TMPDIR", QFile::encodeName(folder + "/tmp"));
+    QzMessageLog::instance().clear();
+    {
+        TVukDMDFORM dm(folder + "/");
+        installAdminHooks(dm, nullptr, 0);
+        const bool ok = dm.DataModuleCreate();
+        if (started) *started = ok;
+    }
+    qunsetenv("TMPDIR");
+    return QzMessageLog::instance().messages();
 }
 
 std::unique_ptr<Program> serverProgram()

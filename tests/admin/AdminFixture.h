@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "data/VukDMDFORM.h"
@@ -29,6 +30,15 @@ struct Program {
     std::unique_ptr<TVukDMDFORM> dm;
     QString started;  // messages of a failed start
 };
+
+// Runs work in a child process and waits for it: the signal that ended it, or -(exit status). The
+// child must be made before this process touches the database engine, so that it starts one of its
+// own; work ends the child (a kill) or returns (the child then exits with 3).
+int runInChild(const std::function<void()>& work);
+
+// A start of the program on folder after a run was killed: its temporary folder is folder + "/tmp/"
+// (the child's too), so the start sees what the killed run left there. The messages of the start.
+QStringList startAgain(const QString& folder, bool* started = nullptr);
 
 // A Program whose data folder is reached through the test server (its passwords from the environment).
 std::unique_ptr<Program> serverProgram();

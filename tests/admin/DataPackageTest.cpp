@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
 #include <thread>
 
@@ -619,4 +622,50 @@ TEST(DataPackage, TheStandardDataAloneIsPacked)
         ASSERT_TRUE(n) << sql;
         EXPECT_EQ(n->value(0).toInt64(), 0) << sql;
     }
+}
+
+// A package run killed half-way, in a process of its own: the next start removes its run folder (the
+// copy of the package database, the archives not yet delivered), and the delivery folder holds no
+// package that is not whole.
+TEST(DataPackage, TheNextStartRemovesWhatAKilledRunLeft)
+{
+    QTemporaryDir shared;
+    const QString where = shared.filePath("program");
+    const int ended = runInChild([&] {
+        Unit u;
+        if (!u.p->started.isEmpty()) ::_exit(4);
+        // the child's program folder, for the start after the kill
+        QFile f(where);
+        if (!f.open(QIODevice::WriteOnly)) ::_exit(5);
+        f.write(QFile::encodeName(u.p->dir.path()));
+        f.close();
+        TChepDLForm form(*u.p->dm);
+        form.txtPath->setText(u.p->dir.file("cap tren"));
+        form.spnQui->setValue(2);
+        // killed as soon as the run's copy of the package database is there
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (const QString& run : QDir(u.p->dm->M_Tmp).entryList({"vukpkg-*"}, QDir::Dirs))
+                if (!QDir(u.p->dm->M_Tmp + run).entryList({"EXP*.FDB"}, QDir::Files).isEmpty())
+                    ::raise(SIGKILL);
+        });
+        poll.start(0);
+        form.DoSaoLuu();
+    });
+    ASSERT_EQ(ended, SIGKILL);
+    QFile f(where);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString folder = QFile::decodeName(f.readAll());
+    ASSERT_NE(filesIn(folder + "/tmp").filter("vukpkg-").size(), 0);
+
+    bool started = false;
+    const QStringList said = startAgain(folder, &started);
+    EXPECT_TRUE(started) << said.join("\n").toStdString();
+    EXPECT_EQ(filesIn(folder + "/tmp"), QStringList());
+    for (const QString& name : filesIn(folder + "/cap tren")) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(name.endsWith(".ZIP"));
+        EXPECT_NO_THROW(archive::Zip::verify(folder + "/cap tren/" + name));
+    }
+    QDir(folder).removeRecursively();
 }

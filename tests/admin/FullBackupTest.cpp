@@ -15,6 +15,7 @@
 #include "controls/Qzutility.h"
 #include "platform/archive/Zip.h"
 #include "platform/fb/Connection.h"
+#include "platform/fb/Transaction.h"
 #include "support/FileSizeLimit.h"
 
 using namespace admintest;
@@ -54,6 +55,8 @@ void roundTrip(Program& p, const QString& host, const QString& password)
     spoil(dm.Cnn);
     ASSERT_TRUE(dm.Restore(folder + "/", false)) << dm.adminError.toStdString();
     EXPECT_TRUE(dm.Cnn.isOpen());
+    // the program's own backup carries the program's own code: nothing was replaced
+    EXPECT_EQ(dm.adminNote, QString());
     dm.Cnn.close();
     const auto after = dumpDatabase(host, p.dir.mainDb(), password);
     EXPECT_EQ(after.keys(), before.keys());
@@ -288,4 +291,42 @@ TEST(FullBackup, AFullDiskFailsTheJobAndKeepsTheOlderArchiveAndTheDatabase)
     before.remove("SYSUSER");
     EXPECT_EQ(after, before);
     EXPECT_EQ(filesIn(p.dir.file("DATA")), (QStringList{"BKHIS.FDB", "CHUAN.FDB", "NAM.FDB", "VUK.FDB"}));
+}
+
+// A backup made by an embedded installation holds no rights for the server's role and logins: the
+// restore gives them back, so the user who restored goes on saving vouchers in the same session.
+TEST(FullBackup, AnEmbeddedBackupRestoredOnTheServerKeepsTheSessionWorking)
+{
+    VUK_REQUIRE_SERVER();
+    Program embedded;
+    fillJournal(embedded.dm->Cnn);
+    const QString folder = embedded.dir.file("bk/");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(embedded.dm->Backup(folder, false)) << embedded.dm->adminError.toStdString();
+
+    auto server = serverProgram();
+    TVukDMDFORM& dm = *server->dm;
+    ASSERT_TRUE(server->started.isEmpty()) << server->started.toStdString();
+    dm.Cnn.close();
+    dm.setServerUser("ADMIN", false);
+    dm.openMain();
+    ASSERT_EQ(dm.Cnn.user(), "UD_ADMIN");
+
+    QzMessageLog::instance().clear();
+    ASSERT_TRUE(dm.Restore(folder, false)) << dm.adminError.toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
+    ASSERT_TRUE(dm.Cnn.isOpen());
+    EXPECT_EQ(dm.Cnn.user(), "UD_ADMIN");
+
+    // A voucher saved through the user's login and role, header and line in one transaction.
+    fb::Transaction tr(dm.Cnn);
+    tr.start();
+    dm.Cnn.execute(
+        "INSERT INTO CTKT_H (STT_REC, NAM, SO_CT, NGAY_CT) VALUES (88001, 2025, 'PT88', '2025-05-02')", {},
+        &tr);
+    dm.Cnn.execute("INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TIEN) VALUES (2025, 88001, 88002, 12.5)", {},
+                   &tr);
+    tr.commit();
+    EXPECT_TRUE(dm.Cnn.selectOne("SELECT 1 FROM CTKT_D WHERE STT_REC = 88001"));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("\n").toStdString();
 }

@@ -1,7 +1,9 @@
 // A restore cut off at any moment leaves a database under VUK.FDB; what the program restores or
 // receives is the user's alone; a damaged extract or a full disk is told in words.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -181,4 +183,39 @@ TEST(RestoreSafety, ADamagedExtractOrAFullDiskIsToldInWords)
         EXPECT_TRUE(job.errorText().startsWith("Đĩa đầy: ")) << job.errorText().toStdString();
     }
     EXPECT_EQ(dumpDatabase(p.dm->Cnn), before);
+}
+
+// A restore killed between its steps, in a process of its own: the next start removes what it left
+// (the unpacked backup, the restored file not yet in place, the copy set aside) and nothing else.
+TEST(RestoreSafety, TheNextStartRemovesWhatAKilledRestoreLeft)
+{
+    vuk::test::ProgramDir dir;  // files only: the engine starts in the child first
+    QDir().mkpath(dir.file("tmp"));
+    QDir().mkpath(dir.file("bk"));
+    const int ended = runInChild([&] {
+        qputenv("TMPDIR", QFile::encodeName(dir.file("tmp")));
+        TVukDMDFORM dm(dir.path() + "/");
+        installAdminHooks(dm, nullptr, 0);
+        if (!dm.DataModuleCreate()) ::_exit(4);
+        fillJournal(dm.Cnn);
+        if (!dm.Backup(dir.file("bk/"), false)) ::_exit(5);
+        FullBackupTarget t = fullBackupTarget(dm);
+        t.step = [](const QString& step) {
+            if (step == "aside") ::raise(SIGKILL);
+        };
+        AdminLog log;
+        FullBackup(t, log).restore(dir.file("bk/"));
+    });
+    ASSERT_EQ(ended, SIGKILL);
+    ASSERT_NE(filesIn(dir.file("DATA")).filter("VUK_PH_").size(), 0)
+        << filesIn(dir.file("DATA")).join(",").toStdString();
+    ASSERT_NE(filesIn(dir.file("DATA")).filter("VUK.FDB.CU-").size(), 0);
+    ASSERT_NE(filesIn(dir.file("tmp")).filter("vukph-").size(), 0);
+
+    bool started = false;
+    const QStringList said = startAgain(dir.path(), &started);
+    EXPECT_TRUE(started) << said.join("\n").toStdString();
+    EXPECT_EQ(filesIn(dir.file("DATA")), (QStringList{"BKHIS.FDB", "CHUAN.FDB", "NAM.FDB", "VUK.FDB"}));
+    EXPECT_EQ(filesIn(dir.file("tmp")), QStringList());
+    EXPECT_EQ(filesIn(dir.file("bk")), QStringList{"VUKBK.ZIP"});
 }

@@ -293,7 +293,7 @@ TEST(CheckStruForm, FromTheMenuNothingRunsBeforeAccept)
     {
         fb::Connection standard;
         standard.setUser("SYSDBA");
-        standard.setDatabase(p.dm->serverpath + "CHUAN.FDB");
+        standard.setDatabase(p.dir.chuanDb());  // the program's own standard
         standard.open();
         standard.execute("CREATE TABLE MOI_CHUAN (NAM INTEGER, TEN VARCHAR(20))");
         standard.execute("ALTER TABLE DMTK ADD GHI_CHU_MOI VARCHAR(30)");

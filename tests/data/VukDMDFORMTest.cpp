@@ -367,6 +367,7 @@ TEST_F(DataModuleTest, DatabaseWithoutPgrantGetsTheStructureCheckOncePerRun)
         ++checks;
         StructureCheckTarget t;
         t.folder = dm.serverpath;
+        t.standard = dir.chuanDb();
         t.main = &dm.Cnn;
         TCheckStruForm f(t);
         f.Checknew = true;

@@ -1,9 +1,12 @@
 #include "platform/archive/Zip.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -138,12 +141,34 @@ void progressThunk(zip_t*, double fraction, void* ud)
 
 }  // namespace
 
-void Zip::write(const QString& target, const std::vector<Entry>& entries, const Progress& progress)
+QString partialTemplate(const QString& target)
 {
     const QFileInfo ti(target);
+    return ti.absolutePath() + QStringLiteral("/.") + ti.fileName() + u'.' +
+           QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-XXXXXX");
+}
+
+void removeEndedPartials(const QString& target)
+{
+    const QFileInfo ti(target);
+    const QRegularExpression partial(QStringLiteral("^\\.") + QRegularExpression::escape(ti.fileName()) +
+                                     QStringLiteral("\\.(\\d+)-\\w{6}$"));
+    const QDir folder(ti.absolutePath());
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch m = partial.match(name);
+        if (!m.hasMatch()) continue;
+        const auto pid = static_cast<pid_t>(m.captured(1).toLongLong());
+        if (pid == static_cast<pid_t>(QCoreApplication::applicationPid())) continue;
+        if (::kill(pid, 0) == 0 || errno == EPERM) continue;  // that run is still working
+        QFile::remove(folder.filePath(name));
+    }
+}
+
+void Zip::write(const QString& target, const std::vector<Entry>& entries, const Progress& progress)
+{
+    removeEndedPartials(target);
     // Reserve a unique name beside the target; libzip writes the archive there.
-    QTemporaryFile reserve(ti.absolutePath() + QStringLiteral("/.") + ti.fileName() +
-                           QStringLiteral(".XXXXXX"));
+    QTemporaryFile reserve(partialTemplate(target));
     if (!reserve.open())
         throw Error(QStringLiteral("Không ghi được file %1: %2").arg(target, reserve.errorString()));
     const QString tmp = reserve.fileName();

@@ -31,6 +31,12 @@ struct Entry {
     QString sourceFile;  // file on disk
 };
 
+// A file written beside its target before it is renamed over it is named ".<target>.<pid>-XXXXXX"
+// (a QTemporaryFile template): a write cut off half-way leaves no file under the target's name, and
+// the next write of that target removes the partial files of runs that no longer run.
+QString partialTemplate(const QString& target);
+void removeEndedPartials(const QString& target);
+
 // The text of a folder without room for `needed` bytes.
 QString diskFullText(const QString& folder, qint64 needed, qint64 available);
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -170,4 +174,24 @@ TEST_F(ZipTest, AFullDiskLeavesTheOlderArchiveAndNoTemporaryFile)
         EXPECT_THROW(Zip::extract(path("bigarc.zip"), "VUK.FBK", path("x")), archive::Error);
     }
     EXPECT_TRUE(filesIn(path("x")).isEmpty());
+}
+
+// What a write cut off half-way left beside its target goes at the next write of that target, unless
+// the run that wrote it still works; nothing else in the folder is touched.
+TEST_F(ZipTest, TheNextWriteRemovesThePartialFilesOfEndedRuns)
+{
+    writeAll(path("a.txt"), "noi dung");
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const QString left = path(QString(".VUKBK.ZIP.%1-Ab12Cd").arg(ended));
+    const QString working = path(QString(".VUKBK.ZIP.%1-Ab12Cd").arg(::getppid()));
+    const QString other = path(QString(".K_DV.ZIP.%1-Ab12Cd").arg(ended));
+    for (const QString& f : {left, working, other}) writeAll(f, "mot phan");
+    EXPECT_TRUE(archive::partialTemplate(path("VUKBK.ZIP"))
+                    .endsWith(QString("/.VUKBK.ZIP.%1-XXXXXX").arg(QCoreApplication::applicationPid())));
+
+    Zip::write(path("VUKBK.ZIP"), {{"a.txt", path("a.txt")}});
+    EXPECT_EQ(filesIn(dir.path()), (QStringList{QFileInfo(other).fileName(), QFileInfo(working).fileName(),
+                                                "VUKBK.ZIP", "a.txt"}));
 }
