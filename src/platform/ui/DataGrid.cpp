@@ -148,6 +148,7 @@ public:
         if (line && f && isNumeric(*f) && grid_->ds_ && grid_->ds_->isActive()) {
             const fb::Value& v = grid_->ds_->valueAt(src.row(), f->index());
             line->setText(v.isNull() ? QString() : typedAmount(v.toDecimal()));
+            line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);  // where the cell shows it
         } else {
             QStyledItemDelegate::setEditorData(editor, index);
         }
