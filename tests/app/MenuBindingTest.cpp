@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -19,6 +20,8 @@
 #include "forms/base/BaseDmForm.h"
 #include "platform/data/TableModel.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DateBox.h"
+#include "platform/ui/DbEdit.h"
 #include "support/TestEnv.h"
 #include "support/WholeText.h"
 
@@ -257,4 +260,56 @@ TEST(WholeText, EveryWindowTheMenuOpensShowsItsWholeTextAndATitle)
     QzMessageLog::instance().clear();
     qApp->setStyleSheet(QString());
     EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+}
+
+// Every box of a date in every window the menu opens reads a date as the voucher form does
+// ("15012026"): it is a date box, not a plain line that reads dates its own way.
+TEST(DateBoxes, EveryDateBoxTheMenuOpensTakesATypedDate)
+{
+    vuk::test::ProgramDir dir;
+    QzMessageLog::instance().clear();
+    TVukDMDFORM dm(dir.path() + "/");
+    ASSERT_TRUE(dm.DataModuleCreate()) << QzMessageLog::instance().messages().join("\n").toStdString();
+    dm.M_UserName = QStringLiteral("ADMIN");
+    dm.M_UserAdmin = true;
+    TMainForm f(dm.M_LOAI_DV);
+    const std::set<int> ownEffect = {1, 30};
+    QStringList plain;
+    int dateBoxes = 0;
+    std::set<QWidget*> seen;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) return;
+        if (!seen.count(w)) {
+            seen.insert(w);
+            for (QLineEdit* e : w->findChildren<QLineEdit*>()) {
+                if (qobject_cast<ui::DateBox*>(e)) {
+                    ++dateBoxes;
+                    continue;
+                }
+                const ui::FieldBinding* b = ui::bindingOf(e);
+                const ds::Field* field = b ? b->field() : nullptr;
+                const bool date = (field && field->type() == fb::FieldType::Date) ||
+                                  e->objectName().startsWith(QLatin1String("txtNgay"), Qt::CaseInsensitive);
+                if (date) plain << QString::fromLatin1(w->metaObject()->className()) + u' ' + e->objectName();
+            }
+        }
+        if (auto* d = qobject_cast<QDialog*>(w))
+            d->reject();
+        else
+            w->close();
+    });
+    closer.start();
+    for (int id : leafItems(f)) {
+        if (!f.canRun(id) || ownEffect.count(id)) continue;
+        for (int i = 0; i < vuk::app::kMenuItemCount; ++i) f.setItemEnabled(i, true);
+        seen.clear();
+        f.item(id)->trigger();
+    }
+    QzMessageLog::instance().clear();
+    EXPECT_GT(dateBoxes, 0);
+    EXPECT_TRUE(plain.isEmpty()) << plain.join(u'\n').toStdString();
+    EXPECT_EQ(ui::parseTypedDate("15012026"), std::optional(QDate(2026, 1, 15)));
 }

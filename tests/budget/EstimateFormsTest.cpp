@@ -467,6 +467,26 @@ TEST_F(Estimates, ACellRefusesWhatIsNoAmountAndNothingChanges)
     EXPECT_EQ(e.view->currentIndex(), e.cell(row, "QUI2"));
 }
 
+TEST_F(Estimates, F5InATypedItemOpensThePickerOnceAndThePickedItemStays)
+{
+    ItemEstimate e;
+    const int row = e.f.qLines.recordCount() - 1;
+    e.view->setCurrentIndex(e.cell(row, "MUC"));
+    QzLookupLog::instance().clear();
+    QzLookupLog::instance().answers.push_back(QzLookupAnswer::pick("6001"));
+    press("60");
+    ASSERT_TRUE(e.editor());
+    press(Qt::Key_F5);
+    show(&e.f);  // the picker answered here took the activation with it
+    ASSERT_EQ(QzLookupLog::instance().calls.size(), 1u);
+    EXPECT_EQ(e.at(row, "MUC").toString().trimmed(), "6001");
+    // the typing gave way to the item picked: moving on writes nothing over it
+    press(Qt::Key_Return);
+    EXPECT_EQ(e.at(row, "MUC").toString().trimmed(), "6001");
+    EXPECT_EQ(QzLookupLog::instance().calls.size(), 1u);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+}
+
 TEST_F(Estimates, DatesAreRefusedNotReplaced)
 {
     TDTGLForm f;

@@ -126,7 +126,12 @@ TEST_F(YearFormsTest, NumbersRoundTripWithAPointWhateverTheLocale)
     const struct {
         const char* stored;
         const char* saved;
-    } cases[] = {{"1234.5", "1234.5"}, {"0.25", "0.25"}, {"-7", "-7"}, {"abc", "0"}};  // unreadable: 0
+        const char* shown;
+    } cases[] = {{"1234.5", "1234.5", "1.234,5"},
+                 {"0.25", "0.25", "0,25"},
+                 {"-7", "-7", "-7"},
+                 {"1.500.000", "1500000", "1.500.000"},  // typed by a user
+                 {"abc", nullptr, "abc"}};               // shown for mending, refused, never stored as 0
     TSYSVARFORM f(dm);
     QLineEdit box;
     for (const auto& c : cases) {
@@ -138,9 +143,14 @@ TEST_F(YearFormsTest, NumbersRoundTripWithAPointWhateverTheLocale)
         dm.qSysvar.open();
         box.clear();
         f.LoadSysvarValue("TY_LE", "N", &box);
-        f.SaveSysvarValue("TY_LE", "N", &box);
-        EXPECT_EQ(dm.qSysvar.field("VARVALUE").asString(), c.saved)
-            << c.stored << " shown as " << box.text().toStdString();
+        EXPECT_EQ(box.text(), QString::fromLatin1(c.shown)) << c.stored;
+        if (c.saved) {
+            f.SaveSysvarValue("TY_LE", "N", &box);
+            EXPECT_EQ(dm.qSysvar.field("VARVALUE").asString(), c.saved) << c.stored;
+        } else {
+            EXPECT_THROW(f.SaveSysvarValue("TY_LE", "N", &box), ds::FieldError) << c.stored;
+        }
+        if (dm.qSysvar.isEditing()) dm.qSysvar.cancel();
         dm.qSysvar.cancelUpdates();
     }
     QLocale::setDefault(before);

@@ -147,7 +147,12 @@ public:
         ds::Field* f = grid_->model_ ? grid_->model_->fieldAt(src.column()) : nullptr;
         if (line && f && isNumeric(*f) && grid_->ds_ && grid_->ds_->isActive()) {
             const fb::Value& v = grid_->ds_->valueAt(src.row(), f->index());
-            line->setText(v.isNull() ? QString() : typedAmount(v.toDecimal()));
+            QString typed = v.isNull() ? QString() : typedAmount(v.toDecimal());
+            // a column shown without thousands separators (a year, a number) opens without them too
+            if (!f->displayFormat().section(u';', 0, 0).section(u'.', 0, 0).contains(u','))
+                typed.remove(u'.');
+            line->setText(typed);
+            line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);  // where the cell shows it
         } else {
             QStyledItemDelegate::setEditorData(editor, index);
         }

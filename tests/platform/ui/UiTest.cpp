@@ -486,6 +486,13 @@ TEST(UiDataGrid, CellsAndBoxesReadAmountsAlike)
                 EXPECT_EQ(db.q->field("TIEN").asDecimal(), before);
             }
         }
+    // a column shown without thousands separators opens without them
+    db.q->cancel();
+    db.q->field("TIEN").setDisplayFormat("0");
+    view->setFocus();
+    view->edit(cell);
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(view->indexWidget(cell)));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(view->indexWidget(cell))->text(), "1234567");
     ui::setInputErrorPresenter({});
 }
 
