@@ -34,6 +34,7 @@
 
 #include "BookFloors.h"
 #include "BookYear.h"
+#include "Verdict.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Statement.h"
 
@@ -275,7 +276,7 @@ int main(int argc, char** argv)
     Year y;
     std::printf("%lld lines generated in %.1f s; peak %ld kB; load %s\n", y.lines, gen.elapsed() / 1e3,
                 peakKb(), qPrintable(loadAverage()));
-    bool over = !checkFloors(y.db);
+    if (!checkFloors(y.db)) verdict::fail("the floors' rows differ from the books'");
     std::printf("%-18s %10s %10s %9s %10s %7s %6s %10s  %s\n", "case", "wall ms", "cpu ms", "rows",
                 "floor ms", "ratio", "limit", "peak kB", "load");
     std::map<std::string, double> best;
@@ -298,17 +299,13 @@ int main(int argc, char** argv)
         const auto f = c.floor ? best.find(c.floor) : best.end();
         if (f != best.end()) {
             const double ratio = wall / f->second;
-            const bool ok = c.limit <= 0 || ratio <= c.limit;
-            over = over || !ok;
             std::printf("%-18s %10.0f %10.0f %9lld %10.0f %7.2f %6.1f %10ld  %s %s\n", c.name, wall, cpu,
                         rows, f->second, ratio, c.limit, peakKb(), qPrintable(loadAverage()),
-                        c.limit <= 0 ? ""
-                        : ok         ? "ok"
-                                     : "OVER");
+                        verdict::check(c.name, c.limit <= 0 || ratio <= c.limit, rows));
         } else {
-            std::printf("%-18s %10.0f %10.0f %9lld %10s %7s %6s %10ld  %s\n", c.name, wall, cpu, rows, "", "",
-                        "", peakKb(), qPrintable(loadAverage()));
+            std::printf("%-18s %10.0f %10.0f %9lld %10s %7s %6s %10ld  %s %s\n", c.name, wall, cpu, rows, "",
+                        "", "", peakKb(), qPrintable(loadAverage()), verdict::check(c.name, true, rows));
         }
     }
-    return over ? 1 : 0;
+    return verdict::exitCode();
 }

@@ -18,10 +18,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
 #include "BookYear.h"
+#include "Verdict.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
@@ -95,12 +97,13 @@ Result best(fb::Connection& db, const QStringList& sqls, const fb::Params& p)
 
 void report(const char* name, const Result& floor, const Result& r, double limit)
 {
+    const double ratio = r.wall / floor.wall;
     std::printf(
         "%-10s floor %9.1f ms (cpu %8.1f, %lld rows)  case %9.1f ms (cpu %8.1f, %lld rows)  %.2fx (<= %.1fx) "
-        " "
-        "load %s  peak %ld kB\n",
-        name, floor.wall, floor.cpu, floor.rows, r.wall, r.cpu, r.rows, r.wall / floor.wall, limit,
-        qPrintable(loadAverage()), peakKb());
+        "%s  load %s  peak %ld kB\n",
+        name, floor.wall, floor.cpu, floor.rows, r.wall, r.cpu, r.rows, ratio, limit,
+        verdict::check(name, ratio <= limit, std::min(floor.rows, r.rows)), qPrintable(loadAverage()),
+        peakKb());
     std::fflush(stdout);
 }
 
@@ -270,5 +273,5 @@ int main()
                  "NULL, NULL, NULL, NULL) ORDER BY NGAY_CT, SO_CTN, STT_REC0"},
                 year),
            1.5);
-    return 0;
+    return verdict::exitCode();
 }

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "BookYear.h"
+#include "Verdict.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Statement.h"
 
@@ -268,7 +269,6 @@ int main(int argc, char** argv)
     std::printf("%-18s %10s %10s %9s %10s %7s %6s %10s  %s\n", "case", "wall ms", "cpu ms", "rows",
                 "floor ms", "ratio", "limit", "peak kB", "load");
     std::map<std::string, double> best;
-    bool over = false;
     for (const Case& c : cases()) {
         if (!wanted(c, only) || (!trial && QByteArray(c.name).contains("Trial"))) continue;
         double wall = 1e300, cpu = 0;
@@ -288,15 +288,13 @@ int main(int argc, char** argv)
         const auto f = c.floor ? best.find(c.floor) : best.end();
         if (f != best.end()) {
             const double ratio = wall / f->second;
-            const bool ok = ratio <= c.limit;
-            over = over || !ok;
             std::printf("%-18s %10.0f %10.0f %9lld %10.0f %7.2f %6.1f %10ld  %s %s\n", c.name, wall, cpu,
                         rows, f->second, ratio, c.limit, peakKb(), qPrintable(loadAverage()),
-                        ok ? "ok" : "OVER");
+                        verdict::check(c.name, ratio <= c.limit, rows));
         } else {
-            std::printf("%-18s %10.0f %10.0f %9lld %10s %7s %6s %10ld  %s\n", c.name, wall, cpu, rows, "", "",
-                        "", peakKb(), qPrintable(loadAverage()));
+            std::printf("%-18s %10.0f %10.0f %9lld %10s %7s %6s %10ld  %s %s\n", c.name, wall, cpu, rows, "",
+                        "", "", peakKb(), qPrintable(loadAverage()), verdict::check(c.name, true, rows));
         }
     }
-    return over ? 1 : 0;
+    return verdict::exitCode();
 }
