@@ -31,7 +31,11 @@ FullBackupTarget fullBackupTarget(TVukDMDFORM& dm)
     t.folder = dm.serverpath;
     t.password = dm.settings.dbaPassword;
     t.tempRoot = dm.M_Tmp;
-    t.closeMain = [&dm] { dm.Cnn.close(); };
+    // a statistics refresh still attached would stand in the way of the work that needs the file alone
+    t.closeMain = [&dm] {
+        dm.waitForStatistics();
+        dm.Cnn.close();
+    };
     t.openMain = [&dm] {
         if (!dm.Cnn.isOpen()) dm.openMain();
         return dm.Cnn.isOpen();
