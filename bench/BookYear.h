@@ -55,8 +55,10 @@ inline void generateBookYear(fb::Connection& c, int year, long long lines, long 
 // 4 debits 661211) except the off-balance ones (N00811 credits, filed under none). Lines carry
 // chapter-type-item (01) and nature (03) codes; 461/661 and 2411 items (11) and sources (22), 5111,
 // 531 and 631 activities (06), 3311 suppliers (13) on either side. Openings in CDTK for cash, funds
-// and suppliers (both sides). Keys from keyBase as in generateBookYear.
-inline void generateStatementYear(fb::Connection& c, int year, long long lines, long long keyBase = 0)
+// and suppliers (both sides). Keys from keyBase as in generateBookYear. refreshStatistics false leaves
+// the index statistics as they were before (year creation's, on the empty journal).
+inline void generateStatementYear(fb::Connection& c, int year, long long lines, long long keyBase = 0,
+                                  bool refreshStatistics = true)
 {
     const fb::Params y{{"NAM", year}};
     c.execute(R"(EXECUTE BLOCK (NAM INTEGER = :NAM) AS
@@ -171,5 +173,5 @@ inline void generateStatementYear(fb::Connection& c, int year, long long lines, 
         END)",
               {{"NAM", year}, {"B", fb::Value(keyBase)}});
     keysTaken(c, keyBase + std::max(lines, 1000LL));  // the openings' keys lie under keyBase + 1000
-    refreshJournalStatistics(c);
+    if (refreshStatistics) refreshJournalStatistics(c);
 }

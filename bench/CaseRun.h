@@ -89,7 +89,9 @@ struct Year {
             std::fprintf(stderr, "bench folder kept: %s\n", qPrintable(dir.path()));
         }
         const QString path = dir.filePath("VUK.FDB");
-        QFile::copy(QStringLiteral(VUK_BIN_DIR "/CHUAN.FDB"), path);
+        // VUK_BENCH_STANDARD: another standard database (another build's procedures) in place of this one
+        const QString standard = qEnvironmentVariable("VUK_BENCH_STANDARD");
+        QFile::copy(standard.isEmpty() ? QStringLiteral(VUK_BIN_DIR "/CHUAN.FDB") : standard, path);
         QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         db.setDatabase(path);
         db.setUser("SYSDBA");
