@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include "BookYear.h"
 #include "Verdict.h"
@@ -95,9 +96,13 @@ Result best(fb::Connection& db, const QStringList& sqls, const fb::Params& p)
     return r;
 }
 
+// A floor that returns other rows than its case bounds nothing: their counts must agree.
 void report(const char* name, const Result& floor, const Result& r, double limit)
 {
     const double ratio = r.wall / floor.wall;
+    if (floor.rows != r.rows)
+        verdict::fail(std::string(name) + ": the floor returns " + std::to_string(floor.rows) +
+                      " rows, the case " + std::to_string(r.rows));
     std::printf(
         "%-10s floor %9.1f ms (cpu %8.1f, %lld rows)  case %9.1f ms (cpu %8.1f, %lld rows)  %.2fx (<= %.1fx) "
         "%s  load %s  peak %ld kB\n",
