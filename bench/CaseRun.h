@@ -128,6 +128,7 @@ inline int runCases(fb::Connection& db, const std::vector<Case>& cases, const QS
     std::printf("%-22s %10s %10s %9s %10s %7s %7s %6s %10s  %s\n", "case", "wall ms", "cpu ms", "rows",
                 "ref ms", "ratio", "cpu r.", "limit", "peak kB", "load");
     std::map<std::string, double> best, bestCpu;
+    std::map<std::string, long long> rowsOf;
     for (const Case& c : cases) {
         if (!wanted(c)) continue;
         double wall = 1e300, cpu = 0;
@@ -145,8 +146,12 @@ inline int runCases(fb::Connection& db, const std::vector<Case>& cases, const QS
         }
         best[c.name] = wall;
         bestCpu[c.name] = cpu;
+        rowsOf[c.name] = rows;
         const auto f = c.against ? best.find(c.against) : best.end();
         if (f != best.end()) {
+            // a case's own floor returns its rows; one measured against another's floor borrows a bound
+            if (std::string("Floor/") + c.name == c.against)
+                verdict::sameRows(c.name, rowsOf[c.against], rows);
             // On a loaded machine the wall ratio drifts; the CPU ratio shows the work itself.
             const double ratio = wall / f->second;
             const double cpuRatio = cpu / bestCpu[c.against];

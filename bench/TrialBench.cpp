@@ -269,6 +269,7 @@ int main(int argc, char** argv)
     std::printf("%-18s %10s %10s %9s %10s %7s %6s %10s  %s\n", "case", "wall ms", "cpu ms", "rows",
                 "floor ms", "ratio", "limit", "peak kB", "load");
     std::map<std::string, double> best;
+    std::map<std::string, long long> rowsOf;
     for (const Case& c : cases()) {
         if (!wanted(c, only) || (!trial && QByteArray(c.name).contains("Trial"))) continue;
         double wall = 1e300, cpu = 0;
@@ -285,8 +286,10 @@ int main(int argc, char** argv)
             }
         }
         best[c.name] = wall;
+        rowsOf[c.name] = rows;
         const auto f = c.floor ? best.find(c.floor) : best.end();
         if (f != best.end()) {
+            if (std::string("Floor/") + c.name == c.floor) verdict::sameRows(c.name, rowsOf[c.floor], rows);
             const double ratio = wall / f->second;
             std::printf("%-18s %10.0f %10.0f %9lld %10.0f %7.2f %6.1f %10ld  %s %s\n", c.name, wall, cpu,
                         rows, f->second, ratio, c.limit, peakKb(), qPrintable(loadAverage()),

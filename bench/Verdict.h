@@ -34,6 +34,16 @@ inline const char* check(const std::string& name, bool ok, long long rows = -1)
     return "ok";
 }
 
+// A floor bounds a case only when it returns the case's rows; false (and a failure) when the counts
+// differ.
+inline bool sameRows(const std::string& name, long long floorRows, long long rows)
+{
+    if (floorRows == rows) return true;
+    fail(name + ": the floor returns " + std::to_string(floorRows) + " rows, the case " +
+         std::to_string(rows));
+    return false;
+}
+
 // 0 when every case held; otherwise each failure printed and 1.
 inline int exitCode()
 {
