@@ -10,7 +10,11 @@
 // its form up to the preview handler (as the tests collect it): the first page painted as the
 // preview shows it, as soon as it is laid out while the rest are, then the prepared pages, the PDF and
 // the .xlsx. Each step prints its wall and CPU time and its own peak
-// memory, beside the plain SQL floor of the rows (book-of-one-account.sql) and the load.
+// memory, beside the plain SQL floor of the rows (BookFloors.h) and the load. Each book runs cold (the
+// floor and the click each on a reopened connection, so the engine's page cache starts empty; the
+// system's file cache stays as it is) and then warm, and is bounded by ratios to its floor in the same
+// process: the first page no later than the floor's first row, the PDF within 2.5x the floor's whole
+// read, the peak memory within 250 MB; the bench exits 1 when one is over.
 // VUK_BENCH_OUT=<folder> keeps the files written; VUK_BENCH_PAGES_IN_MEMORY=<n> sets how many pages a
 // report holds before it moves them to its temporary file, VUK_BENCH_ROWS_IN_MEMORY=<n> how many rows
 // a book form's source holds before the rest go to its own (a large number holds them all).
