@@ -175,3 +175,33 @@ inline void generateStatementYear(fb::Connection& c, int year, long long lines, 
     keysTaken(c, keyBase + std::max(lines, 1000LL));  // the openings' keys lie under keyBase + 1000
     if (refreshStatistics) refreshJournalStatistics(c);
 }
+
+// Funds the statement year lacks, for the settlements of projects (462/662) and of other sources
+// (461281/661281): n vouchers of one line each through the year, alternately spending 6621 from
+// 462121 and 661281 from 461281, by chapter-type-item, source and item, keyed from keyBase; then the
+// journal's statistics recomputed.
+inline void addFundLines(fb::Connection& c, int year, long long n, long long keyBase = 50'000'000)
+{
+    c.execute(R"(EXECUTE BLOCK (N BIGINT = :N, NAM INTEGER = :NAM, B BIGINT = :B) AS
+        DECLARE I BIGINT = 0; DECLARE D DATE; DECLARE ITEM VARCHAR(20); DECLARE SRC VARCHAR(20);
+        DECLARE TKN VARCHAR(8); DECLARE TKC VARCHAR(8);
+        BEGIN
+          WHILE (I < N) DO BEGIN
+            D = DATEADD(DAY, MOD(I * 11, 365), CAST(NAM || '-01-01' AS DATE));
+            ITEM = DECODE(MOD(I, 5), 0, '6000', 1, '6050', 2, '6100', 3, '6105', '6113');
+            SRC = DECODE(MOD(I, 3), 0, '12', 1, '13', '14');
+            TKN = IIF(MOD(I, 2) = 0, '6621', '661281');
+            TKC = IIF(MOD(I, 2) = 0, '462121', '461281');
+            INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI)
+              VALUES (:B + :I, :NAM, 'CTK', 'KP' || :I, :D, :D, 'Chi kinh phí ' || :I);
+            INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, TK_NO, NHOM_NO2, MA_NO2, NHOM_NO3,
+                                MA_NO3, TK_CO, NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, TIEN, NOI_DUNG)
+              VALUES (:NAM, :B + :I, :B + :I, '01', 'CLK' || (MOD(:I, 4) + 1), :TKN, '22', :SRC, '11', :ITEM,
+                      :TKC, '22', :SRC, '11', :ITEM, 100000 + MOD(:I * 7919, 900000), 'Kinh phí');
+            I = I + 1;
+          END
+        END)",
+              {{"N", fb::Value(n)}, {"NAM", year}, {"B", fb::Value(keyBase)}});
+    keysTaken(c, keyBase + n);
+    refreshJournalStatistics(c);
+}

@@ -252,7 +252,8 @@ int main(int argc, char** argv)
         QElapsedTimer gen;
         gen.start();
         db.execute("EXECUTE PROCEDURE PNAMMOI(:NAM)", {{"NAM", kYear}});
-        generateStatementYear(db, kYear, nLines);
+        generateStatementYear(db, kYear, nLines, 0, false);
+        addFundLines(db, kYear, std::max(nLines / 50, 100LL));  // the statistics recomputed with them
         std::printf("%lld lines generated in %.1f s; peak %ld kB; load %s\n", nLines, gen.elapsed() / 1e3,
                     caserun::peakKb(), qPrintable(caserun::loadAverage()));
     }

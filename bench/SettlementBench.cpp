@@ -2,7 +2,7 @@
 // statement year (VUK_BENCH_LINES lines, default 1,000,000) with, for these reports: estimates of the
 // four kinds on N0081 per chapter-type-item, source and item (posted through the year, kind 0 undated),
 // commitments and retained estimates on it, 461211's openings by chapter-type-item and item in DUKP,
-// and a project's spending (6621 from 462121) by chapter-type-item, source and item.
+// and the fund lines of BookYear.h (a project's and another source's spending).
 // The year's settlement runs for the year; the others for quarter 2.
 //   Floor/F021A1  the lines to the end grouped by both accounts, closing or not and before or in the
 //                 period; the openings by account; the estimates by account and kind; the form's lines;
@@ -30,7 +30,7 @@ constexpr int kYear = 2024;
 
 void fill(fb::Connection& c, long long lines)
 {
-    generateStatementYear(c, kYear, lines);
+    generateStatementYear(c, kYear, lines, 0, false);
     c.execute(R"(EXECUTE BLOCK (NAM INTEGER = :NAM) AS
         DECLARE K INTEGER = 0; DECLARE L INTEGER; DECLARE V INTEGER; DECLARE M INTEGER;
         DECLARE ID BIGINT = 900000; DECLARE ITEM VARCHAR(20); DECLARE D DATE;
@@ -75,28 +75,7 @@ void fill(fb::Connection& c, long long lines)
           END
         END)",
               {{"NAM", kYear}});
-    // A project's funds (F022 reads 462/662): one voucher in fifty lines spends 6621 from 462121 by
-    // chapter-type-item, source and item, through the year.
-    const long long projects = std::max(lines / 50, 100LL), base = 50'000'000;
-    c.execute(R"(EXECUTE BLOCK (N BIGINT = :N, NAM INTEGER = :NAM, B BIGINT = :B) AS
-        DECLARE I BIGINT = 0; DECLARE D DATE; DECLARE ITEM VARCHAR(20); DECLARE SRC VARCHAR(20);
-        BEGIN
-          WHILE (I < N) DO BEGIN
-            D = DATEADD(DAY, MOD(I * 11, 365), CAST(NAM || '-01-01' AS DATE));
-            ITEM = DECODE(MOD(I, 5), 0, '6000', 1, '6050', 2, '6100', 3, '6105', '6113');
-            SRC = DECODE(MOD(I, 3), 0, '12', 1, '13', '14');
-            INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI)
-              VALUES (:B + :I, :NAM, 'CTK', 'DA' || :I, :D, :D, 'Chi dự án ' || :I);
-            INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, TK_NO, NHOM_NO2, MA_NO2, NHOM_NO3,
-                                MA_NO3, TK_CO, NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, TIEN, NOI_DUNG)
-              VALUES (:NAM, :B + :I, :B + :I, '01', 'CLK' || (MOD(:I, 4) + 1), '6621', '22', :SRC, '11', :ITEM,
-                      '462121', '22', :SRC, '11', :ITEM, 100000 + MOD(:I * 7919, 900000), 'Dự án');
-            I = I + 1;
-          END
-        END)",
-              {{"N", fb::Value(projects)}, {"NAM", kYear}, {"B", fb::Value(base)}});
-    keysTaken(c, base + projects);
-    refreshJournalStatistics(c);
+    addFundLines(c, kYear, std::max(lines / 50, 100LL));  // the statistics recomputed with them
     caserun::collectGarbage(c);
 }
 
