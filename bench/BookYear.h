@@ -205,3 +205,20 @@ inline void addFundLines(fb::Connection& c, int year, long long n, long long key
     keysTaken(c, keyBase + n);
     refreshJournalStatistics(c);
 }
+
+// The statement year's lines against 312 moved to the reward fund 4311, by supplier (its first
+// detail, group 13): spent from it on the debit side, appropriated to it on the credit side (every
+// other one from 4212), for the reports of the funds (431).
+inline void moveToRewardFund(fb::Connection& c, int year)
+{
+    c.execute(R"(EXECUTE BLOCK (NAM INTEGER = :NAM) AS
+        BEGIN
+          UPDATE DMTK SET NH_DT = '13' WHERE MA_HIEU = '4311';
+          UPDATE CTKT_D SET TK_NO = '4311', NHOM_NO1 = '13', MA_NO1 = 'NCC' || LPAD(MOD(STT_REC0 / 7, 20) + 1, 2, '0')
+            WHERE NAM = :NAM AND TK_NO = '312';
+          UPDATE CTKT_D SET TK_CO = '4311', NHOM_CO1 = '13', MA_CO1 = 'NCC' || LPAD(MOD(STT_REC0 / 7, 20) + 1, 2, '0'),
+                            TK_NO = IIF(MOD(STT_REC0, 2) = 0, '4212', TK_NO)
+            WHERE NAM = :NAM AND TK_CO = '312';
+        END)",
+              {{"NAM", year}});
+}

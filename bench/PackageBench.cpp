@@ -253,6 +253,7 @@ int main(int argc, char** argv)
         gen.start();
         db.execute("EXECUTE PROCEDURE PNAMMOI(:NAM)", {{"NAM", kYear}});
         generateStatementYear(db, kYear, nLines, 0, false);
+        moveToRewardFund(db, kYear);
         addFundLines(db, kYear, std::max(nLines / 50, 100LL));  // the statistics recomputed with them
         std::printf("%lld lines generated in %.1f s; peak %ld kB; load %s\n", nLines, gen.elapsed() / 1e3,
                     caserun::peakKb(), qPrintable(caserun::loadAverage()));

@@ -33,7 +33,6 @@ void fill(fb::Connection& c, long long lines)
     c.execute(R"(EXECUTE BLOCK (NAM INTEGER = :NAM) AS
         DECLARE I INTEGER = 1;
         BEGIN
-          UPDATE DMTK SET NH_DT = '13' WHERE MA_HIEU = '4311';
           UPDATE DM SET STT_NH1 = '13', MA_HIEU1 = 'NCC0' || (MOD(CAST(SUBSTRING(MA_HIEU FROM 4) AS INTEGER), 4) + 1)
             WHERE NAM = :NAM AND STT_NH = '13';
           WHILE (I <= 10) DO BEGIN
@@ -44,11 +43,6 @@ void fill(fb::Connection& c, long long lines)
           UPDATE CTKT_D SET NHOM_CO2 = IIF(MOD(STT_REC0 / 7, 5) = 0, NULL, '22'),
                             MA_CO2 = IIF(MOD(STT_REC0 / 7, 5) = 0, NULL, DECODE(MOD(STT_REC0 / 7, 3), 0, '12', 1, '13', '14'))
             WHERE NAM = :NAM AND TK_CO = '461212';
-          UPDATE CTKT_D SET TK_NO = '4311', NHOM_NO1 = '13', MA_NO1 = 'NCC' || LPAD(MOD(STT_REC0 / 7, 20) + 1, 2, '0')
-            WHERE NAM = :NAM AND TK_NO = '312';
-          UPDATE CTKT_D SET TK_CO = '4311', NHOM_CO1 = '13', MA_CO1 = 'NCC' || LPAD(MOD(STT_REC0 / 7, 20) + 1, 2, '0'),
-                            TK_NO = IIF(MOD(STT_REC0, 2) = 0, '4212', TK_NO)
-            WHERE NAM = :NAM AND TK_CO = '312';
           UPDATE CTKT_D SET NHOM_NO1 = '09', MA_NO1 = 'VT' || LPAD(MOD(STT_REC0 / 7, 10) + 1, 2, '0'),
                             SL = MOD(STT_REC0, 50) + 1
             WHERE NAM = :NAM AND TK_NO = '152';
@@ -57,6 +51,7 @@ void fill(fb::Connection& c, long long lines)
             WHERE NAM = :NAM AND TK_CO = '152';
         END)",
               {{"NAM", kYear}});
+    moveToRewardFund(c, kYear);
     for (const char* ix : {"FK_CTKT_D_TK_NO", "FK_CTKT_D_TK_CO"})
         c.execute(QStringLiteral("SET STATISTICS INDEX ") + QLatin1String(ix));
     caserun::collectGarbage(c);
