@@ -7,6 +7,8 @@
 //   Floor/Book         the entries of the busiest account (1111) in book order with their texts;
 //   Book               the book of that account for the year (SOCAI2, every entry fetched, the columns
 //                      its cash book template prints, as the form reads them), <= 1.5x;
+//   Floor/Ledger       the same account's lines added into the ledger page's entries by plain SQL;
+//   Ledger             its ledger page (SOCAI2 with PLOAISL 0, report 10160), <= 1.5x;
 //   Book/Union         the same with the columns any of the account books prints (what the form read
 //                      before it read its template's), beside the same floor;
 //   Book/All           the same with every column of SOCAI2, beside the same floor;
@@ -178,6 +180,12 @@ const char* kBookAll =
     "NULL, "
     "1, 1, NULL)";
 
+// The ledger page of 1111 as its form reads it.
+const char* kLedger =
+    "SELECT SO_CT, NGAY_CT, NGAY_HT, TK_DU, PS_NO, PS_CO, DIEN_GIAI "
+    "FROM SOCAI2(NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, 1, 0, "
+    "NULL)";
+
 // Whether the floors return the books' rows; false when one does not.
 bool checkFloors(fb::Connection& db)
 {
@@ -195,6 +203,9 @@ bool checkFloors(fb::Connection& db)
     ok = floors::sameRows("Book", floors::tally(db, kBook, {"PS_NO", "PS_CO"}),
                           floors::tally(db, floors::kBookOfOneAccount[1], {"PS_NO", "PS_CO"})) &&
          ok;
+    ok = floors::sameRows("Ledger", floors::tally(db, kLedger, {"PS_NO", "PS_CO"}),
+                          floors::tally(db, floors::kLedgerPage[0], {"PS_NO", "PS_CO"})) &&
+         ok;
     db.rollback();
     return ok;
 }
@@ -207,6 +218,8 @@ const std::vector<Case>& cases()
         {"AllAccounts", "Floor/AllAccounts", 1.2, book(kAll)},
         {"Floor/Book", nullptr, 0, plain(floors::kBookOfOneAccount)},
         {"Book", "Floor/Book", 1.5, book(kBook)},
+        {"Floor/Ledger", nullptr, 0, plain(floors::kLedgerPage)},
+        {"Ledger", "Floor/Ledger", 1.5, book(kLedger)},
         {"Book/Union", "Floor/Book", 0, book(kBookUnion)},
         {"Book/All", "Floor/Book", 0, book(kBookAll)},
         // Not a floor: the same lines fetched in book order with their voucher's date and number,

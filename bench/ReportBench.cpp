@@ -268,26 +268,6 @@ struct Step {
     }
 };
 
-// The general-ledger page of 10160 adds up the lines of one voucher, side, counter-account and unit
-// into one entry: its fair floor is the same entries grouped by plain SQL, in book order, with the
-// voucher's description.
-const char* kLedgerFloor =
-    R"(SELECT H.NGAY_HT, H.SO_CT, H.NGAY_CT, H.DIEN_GIAI AS NOI_DUNG, G.TK_DU, G.PS_NO, G.PS_CO
-FROM (
-  SELECT D.STT_REC, 1 AS SORD, D.TK_CO AS TK_DU, D.MA_DV, D.NHOM_DV, SUM(D.TIEN) AS PS_NO,
-         CAST(0 AS NUMERIC(18,4)) AS PS_CO, MIN(D.STT_REC0) AS K0
-  FROM CTKT_D D WHERE D.NAM = 2024 AND D.TK_NO STARTING WITH '1111'
-  GROUP BY D.STT_REC, D.TK_CO, D.MA_DV, D.NHOM_DV
-  UNION ALL
-  SELECT D.STT_REC, 2, D.TK_NO, D.MA_DV, D.NHOM_DV, CAST(0 AS NUMERIC(18,4)), SUM(D.TIEN), MIN(D.STT_REC0)
-  FROM CTKT_D D WHERE D.NAM = 2024 AND D.TK_CO STARTING WITH '1111'
-  GROUP BY D.STT_REC, D.TK_NO, D.MA_DV, D.NHOM_DV
-) G JOIN CTKT_H H ON H.STT_REC = G.STT_REC
-WHERE H.NGAY_HT BETWEEN DATE '2024-01-01' AND DATE '2024-12-31'
-ORDER BY H.NGAY_HT, G.SORD, H.NGAY_CT,
-  CASE WHEN TRIM(H.SO_CT) SIMILAR TO '[[:DIGIT:]]+' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END,
-  H.SO_CT, H.STT_REC, G.K0)";
-
 // The rows of a floor's statements, every column read; `first` gets the seconds to the first row of
 // the last one, the book's rows: no page of the book can show sooner.
 long long fetchFloor(fb::Connection& c, const std::vector<const char*>& sqls, double* first)
@@ -372,7 +352,6 @@ void wholePath(long long lines)
     const QString out =
         qEnvironmentVariableIsSet("VUK_BENCH_OUT") ? qEnvironmentVariable("VUK_BENCH_OUT") : tmp.path();
     QDir().mkpath(out);
-    const std::vector<const char*> ledgerFloor{kLedgerFloor};
     // Each book cold (the floor and the click each on a reopened connection), then warm.
     for (const bool cold : {true, false})
         for (const int rid : {10220, 10160}) {
@@ -382,7 +361,7 @@ void wholePath(long long lines)
             const FloorRead floor = readFloor(
                 c,
                 rid == 10160 ? "floor: the ledger's entries (10160)" : "floor: plain SQL of the book's rows",
-                rid == 10160 ? ledgerFloor : floors::kBookOfOneAccount);
+                rid == 10160 ? floors::kLedgerPage : floors::kBookOfOneAccount);
             if (cold) reopen(c);
             TBAOCAOFORM cat;
             if (!cat.openGroup(10, QStringLiteral("Sổ"))) return;
