@@ -131,23 +131,29 @@ QByteArray fundFloor(const QStringList& prefixes, const char* d1, const char* d2
         .toUtf8();
 }
 
-// One account's lines by first detail, side and before or in the period, money and quantity, openings
-// alike, then named.
+// A row per first detail of one account, as the detail book gives one for each object: its opening
+// (the 01/01 balance and the lines before the quarter) and the quarter's debits and credits, in money
+// and quantity, named; each side through its account index with the voucher by key.
 QByteArray objectFloor(const char* tk, const char* group)
 {
     return QString(
-               "SELECT G.MA, M.TEN_HIEU, M.DVT, G.S, G.B, G.T, G.L FROM ("
-               "SELECT X.MA, X.S, X.B, SUM(X.T) AS T, SUM(X.L) AS L FROM ("
-               "SELECT D.MA_NO1 AS MA, 1 AS S, IIF(H.NGAY_HT < '2024-04-01', 0, 1) AS B, D.TIEN AS T, "
-               "D.SL AS L FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
-               "WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH '%1' AND H.NGAY_HT <= '2024-06-30' UNION ALL "
-               "SELECT D.MA_CO1, 2, IIF(H.NGAY_HT < '2024-04-01', 0, 1), D.TIEN, D.SL "
+               "SELECT G.MA, M.TEN_HIEU, M.DVT, G.DU, G.DUL, G.PN, G.PC, G.LN, G.LC FROM ("
+               "SELECT X.MA, SUM(IIF(X.B = 0, X.N - X.C, 0)) AS DU, SUM(IIF(X.B = 0, X.NL - X.CL, 0)) AS "
+               "DUL, "
+               "SUM(IIF(X.B = 1, X.N, 0)) AS PN, SUM(IIF(X.B = 1, X.C, 0)) AS PC, "
+               "SUM(IIF(X.B = 1, X.NL, 0)) AS LN, SUM(IIF(X.B = 1, X.CL, 0)) AS LC FROM ("
+               "SELECT D.MA_NO1 AS MA, IIF(H.NGAY_HT < '2024-04-01', 0, 1) AS B, D.TIEN AS N, 0 AS C, "
+               "D.SL AS NL, 0 AS CL FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+               "WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH '%1' AND H.NGAY_HT <= '2024-06-30' "
+               "PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H)) UNION ALL "
+               "SELECT D.MA_CO1, IIF(H.NGAY_HT < '2024-04-01', 0, 1), 0, D.TIEN, 0, D.SL "
                "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
-               "WHERE D.NAM = :NAM AND D.TK_CO STARTING WITH '%1' AND H.NGAY_HT <= '2024-06-30' UNION ALL "
-               "SELECT MA_SO1, 0, 0, DU_NO1 - DU_CO1, COALESCE(DU_NO1_L, 0) - COALESCE(DU_CO1_L, 0) "
-               "FROM CDTK WHERE NAM = :NAM AND TK STARTING WITH '%1') X GROUP BY 1, 2, 3) G "
+               "WHERE D.NAM = :NAM AND D.TK_CO STARTING WITH '%1' AND H.NGAY_HT <= '2024-06-30' "
+               "PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H)) UNION ALL "
+               "SELECT MA_SO1, 0, DU_NO1, DU_CO1, COALESCE(DU_NO1_L, 0), COALESCE(DU_CO1_L, 0) "
+               "FROM CDTK WHERE NAM = :NAM AND TK STARTING WITH '%1') X GROUP BY 1) G "
                "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '%2' AND M.MA_HIEU = G.MA "
-               "ORDER BY 1, 4, 5")
+               "ORDER BY 1")
         .arg(QLatin1String(tk), QLatin1String(group))
         .toUtf8();
 }
