@@ -131,6 +131,42 @@ QByteArray fundFloor(const QStringList& prefixes, const char* d1, const char* d2
         .toUtf8();
 }
 
+// A row per posting account under the funding prefixes with a figure, as the funding report gives:
+// its credit balance at the quarter's start and end, the quarter's and the year's movements, and the
+// credits against 421 (appropriations) and the others, closing vouchers left out of those; named.
+// Each side through its account index with the voucher by key.
+QByteArray sourcesFloor(const QStringList& prefixes)
+{
+    const QString side =
+        "SELECT D.%1 AS TK, IIF(H.NGAY_HT < '2024-04-01', 0, 1) AS B, %2, "
+        "IIF(COALESCE(H.MA_CT, '') IN ('KCP', 'KCQ'), 0, %3) AS TR, "
+        "IIF(COALESCE(H.MA_CT, '') IN ('KCP', 'KCQ'), 0, %4) AS TK2 FROM CTKT_D D JOIN CTKT_H H ON "
+        "H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND %5 AND H.NGAY_HT <= '2024-06-30' "
+        "PLAN JOIN (D INDEX (%6), H INDEX (PK_CTKT_H))";
+    QStringList ixNo, ixCo;
+    for (int i = 0; i < prefixes.size(); ++i) ixNo << "FK_CTKT_D_TK_NO", ixCo << "FK_CTKT_D_TK_CO";
+    return ("SELECT G.TK, T.TEN_HIEU, G.DU1, G.PN, G.PC, G.DU1 + G.PC - G.PN, G.LN, G.LC, G.PTR, G.PTK, "
+            "G.LTR, "
+            "G.LTK FROM (SELECT X.TK, SUM(IIF(X.B = -1, X.C - X.N, 0)) + SUM(IIF(X.B = 0, X.C - X.N, 0)) AS "
+            "DU1, "
+            "SUM(IIF(X.B = 1, X.N, 0)) AS PN, SUM(IIF(X.B = 1, X.C, 0)) AS PC, SUM(IIF(X.B >= 0, X.N, 0)) AS "
+            "LN, "
+            "SUM(IIF(X.B >= 0, X.C, 0)) AS LC, SUM(IIF(X.B = 1, X.TR, 0)) AS PTR, SUM(IIF(X.B = 1, X.TK2, "
+            "0)) AS "
+            "PTK, SUM(IIF(X.B >= 0, X.TR, 0)) AS LTR, SUM(IIF(X.B >= 0, X.TK2, 0)) AS LTK FROM (" +
+            side.arg("TK_NO", "D.TIEN AS N, 0 AS C", "0", "0", startingWith("D.TK_NO", prefixes),
+                     ixNo.join(", ")) +
+            " UNION ALL " +
+            side.arg("TK_CO", "0, D.TIEN", "IIF(D.TK_NO STARTING WITH '421', D.TIEN, 0)",
+                     "IIF(D.TK_NO STARTING WITH '421', 0, D.TIEN)", startingWith("D.TK_CO", prefixes),
+                     ixCo.join(", ")) +
+            " UNION ALL SELECT TK, -1, DU_NO1, DU_CO1, 0, 0 FROM CDTK WHERE NAM = :NAM AND " +
+            startingWith("TK", prefixes) +
+            ") X GROUP BY 1) G LEFT JOIN DMTK T ON T.NAM = :NAM AND T.MA_HIEU = G.TK "
+            "WHERE ABS(G.DU1) + ABS(G.DU1 + G.PC - G.PN) + ABS(G.LN) + ABS(G.LC) <> 0 ORDER BY 1")
+        .toUtf8();
+}
+
 // A row per first detail of one account, as the detail book gives one for each object: its opening
 // (the 01/01 balance and the lines before the quarter) and the quarter's debits and credits, in money
 // and quantity, named; each side through its account index with the voucher by key.
@@ -217,7 +253,7 @@ std::vector<caserun::Case> cases()
               "SELECT MA_ME, MA_DT, CAST(COALESCE(TEN_DT, '') AS VARCHAR(360)), SUM(PS_NO), SUM(LK_NO) "
               "FROM TMPBCQUY WHERE MA_DT <> MA_ME GROUP BY MA_ME, MA_DT, TEN_DT HAVING SUM(LK_NO) <> 0 "
               "ORDER BY 1, 2"})},
-        {"Floor/BCNGUON", nullptr, 0, run(kYear, {fundFloor(funding, "2024-04-01", "2024-06-30")})},
+        {"Floor/BCNGUON", nullptr, 0, run(kYear, {sourcesFloor(funding)})},
         {"BCNGUON", "Floor/BCNGUON", 2,
          run(kYear,
              {call("SELECT TK, NOI_DUNG, DU_CO1, PS_NO, PS_CO, DU_CO2, LK_NO, LK_CO, PS_TRICH, PS_THUKHAC, "
