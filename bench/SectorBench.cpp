@@ -86,22 +86,34 @@ QByteArray f026hFloor()
         .toUtf8();
 }
 
+// The activity report's rows: the procedure's own, then a row per sector and one per activity with the
+// period's and the year's revenue and costs, both levels from one scan of the lines (each activity's sums
+// counted once for its sector and once for itself), named.
 QByteArray bcpl02Floor()
 {
     return QString(
-               "SELECT COALESCE(M.MA_HIEU1, G.MA) AS NGANH, S.TEN_HIEU, G.MA, M.TEN_HIEU, G.B, G.DT, G.CP "
-               "FROM ("
-               "SELECT X.MA, X.B, SUM(X.DT) AS DT, SUM(X.CP) AS CP FROM ("
+               "SELECT Z.N, Z.NGANH, Z.MA, CAST(COALESCE(D.TEN_HIEU, '') AS VARCHAR(360)), Z.DTP, Z.DTL, "
+               "Z.CPP, "
+               "Z.CPL, Z.DTP - Z.CPP, Z.DTL - Z.CPL FROM ("
+               "SELECT S.N, G.NGANH, IIF(S.N = 2, G.MA, NULL) AS MA, SUM(G.DTP) AS DTP, SUM(G.DTL) AS DTL, "
+               "SUM(G.CPP) AS CPP, SUM(G.CPL) AS CPL FROM ("
+               "SELECT COALESCE(M.MA_HIEU1, A.MA) AS NGANH, A.MA, SUM(IIF(A.B = 1, A.DT, 0)) AS DTP, "
+               "SUM(A.DT) AS DTL, SUM(IIF(A.B = 1, A.CP, 0)) AS CPP, SUM(A.CP) AS CPL FROM ("
                "SELECT %1 AS MA, IIF(H.NGAY_HT < '2024-01-01', 0, 1) AS B, D.TIEN AS DT, 0 AS CP "
                "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND %3 "
-               "AND H.NGAY_HT <= '2024-12-31' AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ') UNION ALL "
+               "AND H.NGAY_HT <= '2024-12-31' AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ') "
+               "PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO, FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H)) UNION ALL "
                "SELECT %2, IIF(H.NGAY_HT < '2024-01-01', 0, 1), 0, D.TIEN "
                "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND %4 "
-               "AND H.NGAY_HT <= '2024-12-31' AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')) X "
-               "WHERE X.MA IS NOT NULL GROUP BY 1, 2) G "
-               "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '06' AND M.MA_HIEU = G.MA "
-               "LEFT JOIN DM S ON S.NAM = :NAM AND S.STT_NH = M.STT_NH1 AND S.MA_HIEU = M.MA_HIEU1 "
-               "ORDER BY 1, 3, 5")
+               "AND H.NGAY_HT <= '2024-12-31' AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ') "
+               "PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO, FK_CTKT_D_TK_NO, FK_CTKT_D_TK_NO, FK_CTKT_D_TK_NO), "
+               "H INDEX (PK_CTKT_H))) A "
+               "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '06' AND M.MA_HIEU = A.MA "
+               "WHERE A.MA IS NOT NULL GROUP BY 1, 2) G "
+               "CROSS JOIN (SELECT 1 AS N FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE) S "
+               "GROUP BY 1, 2, 3) Z "
+               "LEFT JOIN DM D ON D.NAM = :NAM AND D.STT_NH = '06' AND D.MA_HIEU = COALESCE(Z.MA, Z.NGANH) "
+               "ORDER BY 1, 2, 3")
         .arg(codeOf("CO", "06"), codeOf("NO", "06"), startingWith("D.TK_CO", {"511", "531"}),
              startingWith("D.TK_NO", {"631", "635", "661", "662"}))
         .toUtf8();
@@ -229,7 +241,7 @@ std::vector<caserun::Case> cases()
         {"F026H", "Floor/F026H", 1.5,
          run(kYear, {call("SELECT MA_DT, TEN_DT, PS_CO FROM PF026H(", "2024-01-01", "2024-12-31",
                           ", '461212', NULL, NULL, NULL, NULL, '22')")})},
-        {"Floor/BCPL02", nullptr, 0, run(kYear, {bcpl02Floor()})},
+        {"Floor/BCPL02", nullptr, 0, run(kYear, {"SELECT 1 FROM RDB$DATABASE", bcpl02Floor()})},
         {"BCPL02", "Floor/BCPL02", 1.5,
          run(kYear,
              {call("SELECT RCOUNT FROM PBCPL02(", "2024-01-01", "2024-12-31", ", NULL, NULL)"),
