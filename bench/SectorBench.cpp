@@ -79,7 +79,8 @@ QByteArray f026hFloor()
                "SELECT X.MA, M.TEN_HIEU, X.PS FROM (SELECT %1 AS MA, SUM(D.TIEN) AS PS "
                "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
                "WHERE D.NAM = :NAM AND D.TK_CO STARTING WITH '461212' "
-               "AND H.NGAY_HT BETWEEN '2024-01-01' AND '2024-12-31' GROUP BY 1) X "
+               "AND H.NGAY_HT BETWEEN '2024-01-01' AND '2024-12-31' GROUP BY 1 "
+               "PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H))) X "
                "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '22' AND M.MA_HIEU = X.MA "
                "ORDER BY IIF(X.MA IS NULL, 1, 0), X.MA")
         .arg(codeOf("CO", "22"))
