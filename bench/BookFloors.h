@@ -85,6 +85,26 @@ FROM (
 ORDER BY X.NGAY_HT, X.SORD, X.NGAY_CT, X.SO_CTN, X.SO_CT, X.STT_REC, X.K0)",
 };
 
+// The general-ledger page of 1111 (SOCAI2 with PLOAISL 0, report 10160): the lines of one voucher,
+// side, counter-account and unit added into one entry, in book order, with the voucher's description.
+inline const std::vector<const char*> kLedgerPage = {
+    R"(SELECT H.NGAY_HT, H.SO_CT, H.NGAY_CT, H.DIEN_GIAI AS NOI_DUNG, G.TK_DU, G.PS_NO, G.PS_CO
+FROM (
+  SELECT D.STT_REC, 1 AS SORD, D.TK_CO AS TK_DU, D.MA_DV, D.NHOM_DV, SUM(D.TIEN) AS PS_NO,
+         CAST(0 AS NUMERIC(18,4)) AS PS_CO, MIN(D.STT_REC0) AS K0
+  FROM CTKT_D D WHERE D.NAM = 2024 AND D.TK_NO STARTING WITH '1111'
+  GROUP BY D.STT_REC, D.TK_CO, D.MA_DV, D.NHOM_DV
+  UNION ALL
+  SELECT D.STT_REC, 2, D.TK_NO, D.MA_DV, D.NHOM_DV, CAST(0 AS NUMERIC(18,4)), SUM(D.TIEN), MIN(D.STT_REC0)
+  FROM CTKT_D D WHERE D.NAM = 2024 AND D.TK_CO STARTING WITH '1111'
+  GROUP BY D.STT_REC, D.TK_NO, D.MA_DV, D.NHOM_DV
+) G JOIN CTKT_H H ON H.STT_REC = G.STT_REC
+WHERE H.NGAY_HT BETWEEN DATE '2024-01-01' AND DATE '2024-12-31'
+ORDER BY H.NGAY_HT, G.SORD, H.NGAY_CT,
+  CASE WHEN TRIM(H.SO_CT) SIMILAR TO '[[:DIGIT:]]+' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END,
+  H.SO_CT, H.STT_REC, G.K0)",
+};
+
 // SOCT of 1111 by funding nature: the balances per code, then the entries code by code in book order.
 inline const std::vector<const char*> kSoct = {
     R"(SELECT G.MA_DT, M.TEN_HIEU AS TEN_DT, M.TEN_RG, G.DAU, G.PS_NO, G.PS_CO, G.PS_NO_L, G.PS_CO_L, G.PS_NO_NT, G.PS_CO_NT,

@@ -55,8 +55,10 @@ inline void generateBookYear(fb::Connection& c, int year, long long lines, long 
 // 4 debits 661211) except the off-balance ones (N00811 credits, filed under none). Lines carry
 // chapter-type-item (01) and nature (03) codes; 461/661 and 2411 items (11) and sources (22), 5111,
 // 531 and 631 activities (06), 3311 suppliers (13) on either side. Openings in CDTK for cash, funds
-// and suppliers (both sides). Keys from keyBase as in generateBookYear.
-inline void generateStatementYear(fb::Connection& c, int year, long long lines, long long keyBase = 0)
+// and suppliers (both sides). Keys from keyBase as in generateBookYear. refreshStatistics false leaves
+// the index statistics as they were before (year creation's, on the empty journal).
+inline void generateStatementYear(fb::Connection& c, int year, long long lines, long long keyBase = 0,
+                                  bool refreshStatistics = true)
 {
     const fb::Params y{{"NAM", year}};
     c.execute(R"(EXECUTE BLOCK (NAM INTEGER = :NAM) AS
@@ -171,5 +173,52 @@ inline void generateStatementYear(fb::Connection& c, int year, long long lines, 
         END)",
               {{"NAM", year}, {"B", fb::Value(keyBase)}});
     keysTaken(c, keyBase + std::max(lines, 1000LL));  // the openings' keys lie under keyBase + 1000
+    if (refreshStatistics) refreshJournalStatistics(c);
+}
+
+// Funds the statement year lacks, for the settlements of projects (462/662) and of other sources
+// (461281/661281): n vouchers of one line each through the year, alternately spending 6621 from
+// 462121 and 661281 from 461281, by chapter-type-item, source and item, keyed from keyBase; then the
+// journal's statistics recomputed.
+inline void addFundLines(fb::Connection& c, int year, long long n, long long keyBase = 50'000'000)
+{
+    c.execute(R"(EXECUTE BLOCK (N BIGINT = :N, NAM INTEGER = :NAM, B BIGINT = :B) AS
+        DECLARE I BIGINT = 0; DECLARE D DATE; DECLARE ITEM VARCHAR(20); DECLARE SRC VARCHAR(20);
+        DECLARE TKN VARCHAR(8); DECLARE TKC VARCHAR(8);
+        BEGIN
+          WHILE (I < N) DO BEGIN
+            D = DATEADD(DAY, MOD(I * 11, 365), CAST(NAM || '-01-01' AS DATE));
+            ITEM = DECODE(MOD(I, 5), 0, '6000', 1, '6050', 2, '6100', 3, '6105', '6113');
+            SRC = DECODE(MOD(I, 3), 0, '12', 1, '13', '14');
+            TKN = IIF(MOD(I, 2) = 0, '6621', '661281');
+            TKC = IIF(MOD(I, 2) = 0, '462121', '461281');
+            INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI)
+              VALUES (:B + :I, :NAM, 'CTK', 'KP' || :I, :D, :D, 'Chi kinh phí ' || :I);
+            INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, TK_NO, NHOM_NO2, MA_NO2, NHOM_NO3,
+                                MA_NO3, TK_CO, NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, TIEN, NOI_DUNG)
+              VALUES (:NAM, :B + :I, :B + :I, '01', 'CLK' || (MOD(:I, 4) + 1), :TKN, '22', :SRC, '11', :ITEM,
+                      :TKC, '22', :SRC, '11', :ITEM, 100000 + MOD(:I * 7919, 900000), 'Kinh phí');
+            I = I + 1;
+          END
+        END)",
+              {{"N", fb::Value(n)}, {"NAM", year}, {"B", fb::Value(keyBase)}});
+    keysTaken(c, keyBase + n);
     refreshJournalStatistics(c);
+}
+
+// The statement year's lines against 312 moved to the reward fund 4311, by supplier (its first
+// detail, group 13): spent from it on the debit side, appropriated to it on the credit side (every
+// other one from 4212), for the reports of the funds (431).
+inline void moveToRewardFund(fb::Connection& c, int year)
+{
+    c.execute(R"(EXECUTE BLOCK (NAM INTEGER = :NAM) AS
+        BEGIN
+          UPDATE DMTK SET NH_DT = '13' WHERE MA_HIEU = '4311';
+          UPDATE CTKT_D SET TK_NO = '4311', NHOM_NO1 = '13', MA_NO1 = 'NCC' || LPAD(MOD(STT_REC0 / 7, 20) + 1, 2, '0')
+            WHERE NAM = :NAM AND TK_NO = '312';
+          UPDATE CTKT_D SET TK_CO = '4311', NHOM_CO1 = '13', MA_CO1 = 'NCC' || LPAD(MOD(STT_REC0 / 7, 20) + 1, 2, '0'),
+                            TK_NO = IIF(MOD(STT_REC0, 2) = 0, '4212', TK_NO)
+            WHERE NAM = :NAM AND TK_CO = '312';
+        END)",
+              {{"NAM", year}});
 }

@@ -7,6 +7,8 @@
 //   Floor/Book         the entries of the busiest account (1111) in book order with their texts;
 //   Book               the book of that account for the year (SOCAI2, every entry fetched, the columns
 //                      its cash book template prints, as the form reads them), <= 1.5x;
+//   Floor/Ledger       the same account's lines added into the ledger page's entries by plain SQL;
+//   Ledger             its ledger page (SOCAI2 with PLOAISL 0, report 10160), <= 1.5x;
 //   Book/Union         the same with the columns any of the account books prints (what the form read
 //                      before it read its template's), beside the same floor;
 //   Book/All           the same with every column of SOCAI2, beside the same floor;
@@ -34,6 +36,7 @@
 
 #include "BookFloors.h"
 #include "BookYear.h"
+#include "Verdict.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Statement.h"
 
@@ -177,6 +180,12 @@ const char* kBookAll =
     "NULL, "
     "1, 1, NULL)";
 
+// The ledger page of 1111 as its form reads it.
+const char* kLedger =
+    "SELECT SO_CT, NGAY_CT, NGAY_HT, TK_DU, PS_NO, PS_CO, DIEN_GIAI "
+    "FROM SOCAI2(NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, 1, 0, "
+    "NULL)";
+
 // Whether the floors return the books' rows; false when one does not.
 bool checkFloors(fb::Connection& db)
 {
@@ -194,6 +203,9 @@ bool checkFloors(fb::Connection& db)
     ok = floors::sameRows("Book", floors::tally(db, kBook, {"PS_NO", "PS_CO"}),
                           floors::tally(db, floors::kBookOfOneAccount[1], {"PS_NO", "PS_CO"})) &&
          ok;
+    ok = floors::sameRows("Ledger", floors::tally(db, kLedger, {"PS_NO", "PS_CO"}),
+                          floors::tally(db, floors::kLedgerPage[0], {"PS_NO", "PS_CO"})) &&
+         ok;
     db.rollback();
     return ok;
 }
@@ -206,6 +218,8 @@ const std::vector<Case>& cases()
         {"AllAccounts", "Floor/AllAccounts", 1.2, book(kAll)},
         {"Floor/Book", nullptr, 0, plain(floors::kBookOfOneAccount)},
         {"Book", "Floor/Book", 1.5, book(kBook)},
+        {"Floor/Ledger", nullptr, 0, plain(floors::kLedgerPage)},
+        {"Ledger", "Floor/Ledger", 1.5, book(kLedger)},
         {"Book/Union", "Floor/Book", 0, book(kBookUnion)},
         {"Book/All", "Floor/Book", 0, book(kBookAll)},
         // Not a floor: the same lines fetched in book order with their voucher's date and number,
@@ -275,7 +289,7 @@ int main(int argc, char** argv)
     Year y;
     std::printf("%lld lines generated in %.1f s; peak %ld kB; load %s\n", y.lines, gen.elapsed() / 1e3,
                 peakKb(), qPrintable(loadAverage()));
-    bool over = !checkFloors(y.db);
+    if (!checkFloors(y.db)) verdict::fail("the floors' rows differ from the books'");
     std::printf("%-18s %10s %10s %9s %10s %7s %6s %10s  %s\n", "case", "wall ms", "cpu ms", "rows",
                 "floor ms", "ratio", "limit", "peak kB", "load");
     std::map<std::string, double> best;
@@ -298,17 +312,13 @@ int main(int argc, char** argv)
         const auto f = c.floor ? best.find(c.floor) : best.end();
         if (f != best.end()) {
             const double ratio = wall / f->second;
-            const bool ok = c.limit <= 0 || ratio <= c.limit;
-            over = over || !ok;
             std::printf("%-18s %10.0f %10.0f %9lld %10.0f %7.2f %6.1f %10ld  %s %s\n", c.name, wall, cpu,
                         rows, f->second, ratio, c.limit, peakKb(), qPrintable(loadAverage()),
-                        c.limit <= 0 ? ""
-                        : ok         ? "ok"
-                                     : "OVER");
+                        verdict::check(c.name, c.limit <= 0 || ratio <= c.limit, rows));
         } else {
-            std::printf("%-18s %10.0f %10.0f %9lld %10s %7s %6s %10ld  %s\n", c.name, wall, cpu, rows, "", "",
-                        "", peakKb(), qPrintable(loadAverage()));
+            std::printf("%-18s %10.0f %10.0f %9lld %10s %7s %6s %10ld  %s %s\n", c.name, wall, cpu, rows, "",
+                        "", "", peakKb(), qPrintable(loadAverage()), verdict::check(c.name, true, rows));
         }
     }
-    return over ? 1 : 0;
+    return verdict::exitCode();
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Verdict.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Statement.h"
 
@@ -88,7 +89,9 @@ struct Year {
             std::fprintf(stderr, "bench folder kept: %s\n", qPrintable(dir.path()));
         }
         const QString path = dir.filePath("VUK.FDB");
-        QFile::copy(QStringLiteral(VUK_BIN_DIR "/CHUAN.FDB"), path);
+        // VUK_BENCH_STANDARD: another standard database (another build's procedures) in place of this one
+        const QString standard = qEnvironmentVariable("VUK_BENCH_STANDARD");
+        QFile::copy(standard.isEmpty() ? QStringLiteral(VUK_BIN_DIR "/CHUAN.FDB") : standard, path);
         QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         db.setDatabase(path);
         db.setUser("SYSDBA");
@@ -108,7 +111,8 @@ inline long long benchLines()
     return lines > 0 ? lines : 1'000'000;
 }
 
-// Runs the cases whose name (or whose reference's name) contains `only`; 1 when any is over its bound.
+// Runs the cases whose name (or whose reference's name) contains `only`; 1 when any is over its bound
+// or returns no rows.
 inline int runCases(fb::Connection& db, const std::vector<Case>& cases, const QString& only)
 {
     int runs = qEnvironmentVariableIntValue("VUK_BENCH_RUNS");
@@ -124,7 +128,7 @@ inline int runCases(fb::Connection& db, const std::vector<Case>& cases, const QS
     std::printf("%-22s %10s %10s %9s %10s %7s %7s %6s %10s  %s\n", "case", "wall ms", "cpu ms", "rows",
                 "ref ms", "ratio", "cpu r.", "limit", "peak kB", "load");
     std::map<std::string, double> best, bestCpu;
-    bool over = false;
+    std::map<std::string, long long> rowsOf;
     for (const Case& c : cases) {
         if (!wanted(c)) continue;
         double wall = 1e300, cpu = 0;
@@ -142,22 +146,25 @@ inline int runCases(fb::Connection& db, const std::vector<Case>& cases, const QS
         }
         best[c.name] = wall;
         bestCpu[c.name] = cpu;
+        rowsOf[c.name] = rows;
         const auto f = c.against ? best.find(c.against) : best.end();
         if (f != best.end()) {
+            // a case's own floor returns its rows; one measured against another's floor borrows a bound
+            if (std::string("Floor/") + c.name == c.against)
+                verdict::sameRows(c.name, rowsOf[c.against], rows);
             // On a loaded machine the wall ratio drifts; the CPU ratio shows the work itself.
             const double ratio = wall / f->second;
             const double cpuRatio = cpu / bestCpu[c.against];
-            const bool ok = ratio <= c.limit;
-            over = over || !ok;
             std::printf("%-22s %10.0f %10.0f %9lld %10.0f %7.2f %7.2f %6.1f %10ld  %s %s\n", c.name, wall,
                         cpu, rows, f->second, ratio, cpuRatio, c.limit, peakKb(), qPrintable(loadAverage()),
-                        ok ? "ok" : "OVER");
+                        verdict::check(c.name, ratio <= c.limit, rows));
         } else {
-            std::printf("%-22s %10.0f %10.0f %9lld %10s %7s %7s %6s %10ld  %s\n", c.name, wall, cpu, rows, "",
-                        "", "", "", peakKb(), qPrintable(loadAverage()));
+            std::printf("%-22s %10.0f %10.0f %9lld %10s %7s %7s %6s %10ld  %s %s\n", c.name, wall, cpu, rows,
+                        "", "", "", "", peakKb(), qPrintable(loadAverage()),
+                        verdict::check(c.name, true, rows));
         }
     }
-    return over ? 1 : 0;
+    return verdict::exitCode();
 }
 
 }  // namespace caserun

@@ -13,6 +13,7 @@
 #include "BenchClock.h"
 #include "BenchUnit.h"
 #include "JournalStats.h"
+#include "Verdict.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
 #include "vouchers/CtktForm2.h"
@@ -26,7 +27,8 @@ void report(const char* what, double ms, double floorMs, double limitMs = 0)
 {
     const bool ok = ms <= 2 * floorMs + 50 && (limitMs <= 0 || ms <= limitMs);
     std::printf("%-34s %9.0f ms (cpu %7.0f)   floor %9.0f ms   x%5.2f   %s   load %.1f\n", what, ms,
-                lastCpuMs, floorMs, floorMs > 0 ? ms / floorMs : 0.0, ok ? "ok" : "OVER", loadAverage());
+                lastCpuMs, floorMs, floorMs > 0 ? ms / floorMs : 0.0, verdict::check(what, ok),
+                loadAverage());
 }
 
 // Fetches every row and reads every column; the time in ms.
@@ -212,5 +214,5 @@ int main(int argc, char** argv)
     const double kc2Floor = baseFloor("'4211','4212','4218'");
     const double kc2t = run("PBTKC2");
     report("PBTKC2 month 12, 10 templates", kc2t, kc2Floor);
-    return 0;
+    return verdict::exitCode();
 }

@@ -24,6 +24,7 @@
 #include "BenchUnit.h"
 #include "BookFloors.h"
 #include "BookYear.h"
+#include "Verdict.h"
 #include "platform/fb/Statement.h"
 
 namespace {
@@ -421,9 +422,12 @@ int main(int argc, char** argv)
         const Time floor = best([&] { inOne(c, b.floor); });
         const Time t = best([&] { inOne(c, b.sql); });
         const double ratio = floor.wall > 0 ? t.wall / floor.wall : 0;
-        const QString target = QStringLiteral("%1%2x").arg(ratio <= b.limit ? "ok " : "OVER ").arg(b.limit);
+        const QString target = QStringLiteral("%1 %2x")
+                                   .arg(verdict::check(b.name, floor.wall > 0 && ratio <= b.limit))
+                                   .arg(b.limit);
         std::printf("%-36s %10.0f %10.0f %10.0f %10.0f %7.2f %8s %10ld  %s\n", b.name, t.wall, t.cpu,
                     floor.wall, floor.cpu, ratio, qPrintable(target), peakKb(), qPrintable(load()));
     }
-    return same ? 0 : 1;
+    if (!same) verdict::fail("the floors' rows differ from the books'");
+    return verdict::exitCode();
 }

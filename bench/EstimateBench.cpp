@@ -15,6 +15,7 @@
 
 #include "BenchClock.h"
 #include "BenchUnit.h"
+#include "Verdict.h"
 #include "budget/Dtkp2Form.h"
 #include "controls/Qzutility.h"
 #include "data/WorkingYear.h"
@@ -31,7 +32,7 @@ const QString kCaption = QStringLiteral("Nhập dự toán giao theo mục");
 void report(const char* what, int estimates, double ms, double limitMs)
 {
     std::printf("%-34s %6d estimates  %9.2f ms (cpu %8.2f)   target %6.0f ms   %s   load %.1f\n", what,
-                estimates, ms, lastCpuMs, limitMs, ms <= limitMs ? "ok" : "OVER", loadAverage());
+                estimates, ms, lastCpuMs, limitMs, verdict::check(what, ms <= limitMs), loadAverage());
 }
 
 struct Unit : BenchUnit {
@@ -265,5 +266,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    return 0;
+    return verdict::exitCode();
 }

@@ -23,6 +23,7 @@
 
 #include "BookYear.h"
 #include "JournalStats.h"
+#include "Verdict.h"
 #include "platform/data/Query.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Error.h"
@@ -58,7 +59,7 @@ double load()
 void report(const char* what, double value, const char* unit, double floor)
 {
     std::printf("%-48s %12.3f %-8s floor %10.3f  %-4s (load %.1f)\n", what, value, unit, floor,
-                value <= floor ? "ok" : "OVER", load());
+                verdict::check(what, value <= floor), load());
 }
 
 // Wall and CPU time of one step.
@@ -278,7 +279,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir(QDir::tempPath() + "/vukjournalbench-XXXXXX");
     const QString db = dir.filePath("VUK.FDB");
     lineWriteFetches(QStringLiteral(VUK_BIN_DIR) + "/CHUAN.FDB", dir.path(), rows);
-    if (qEnvironmentVariableIsSet("VUK_BENCH_WRITE_ONLY")) return 0;
+    if (qEnvironmentVariableIsSet("VUK_BENCH_WRITE_ONLY")) return verdict::exitCode();
     QFile::copy(QStringLiteral(VUK_BIN_DIR) + "/CHUAN.FDB", db);
     QFile(db).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     fb::Connection cnn;
@@ -373,5 +374,5 @@ int main(int argc, char** argv)
     std::printf("executeProcedure: %.1f us CPU a call; prepared statement: %.1f us CPU a call\n", procUs,
                 preparedUs);
     report("executeProcedure / prepared statement (CPU)", procUs / preparedUs, "x", 1.2);
-    return 0;
+    return verdict::exitCode();
 }

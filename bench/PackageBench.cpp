@@ -25,6 +25,7 @@
 #include "BenchUnit.h"
 #include "BookYear.h"
 #include "CaseRun.h"
+#include "Verdict.h"
 #include "admin/AdminHooks.h"
 #include "admin/DataPackage.h"
 #include "platform/archive/Zip.h"
@@ -202,14 +203,15 @@ struct Mark {
 void printLine(const char* what, double wall, double cpu, long long rows, double refWall, double refCpu,
                double limit)
 {
+    // a step that writes no rows measures nothing
+    const char* mark = verdict::check(what, limit <= 0 || refWall <= 0 || wall <= refWall * limit, rows);
     if (refWall > 0)
-        std::printf("%-14s %10.0f %10.0f %9lld %10.0f %10.0f %7.2f %7.2f %6.1f %10ld  %s%s\n", what, wall,
+        std::printf("%-14s %10.0f %10.0f %9lld %10.0f %10.0f %7.2f %7.2f %6.1f %10ld  %s %s\n", what, wall,
                     cpu, rows, refWall, refCpu, wall / refWall, refCpu > 0 ? cpu / refCpu : 0.0, limit,
-                    caserun::peakKb(), qPrintable(caserun::loadAverage()),
-                    limit > 0 ? (wall <= refWall * limit ? " ok" : " OVER") : "");
+                    caserun::peakKb(), qPrintable(caserun::loadAverage()), mark);
     else
-        std::printf("%-14s %10.0f %10.0f %9lld %10s %10s %7s %7s %6s %10ld  %s\n", what, wall, cpu, rows, "",
-                    "", "", "", "", caserun::peakKb(), qPrintable(caserun::loadAverage()));
+        std::printf("%-14s %10.0f %10.0f %9lld %10s %10s %7s %7s %6s %10ld  %s %s\n", what, wall, cpu, rows,
+                    "", "", "", "", "", caserun::peakKb(), qPrintable(caserun::loadAverage()), mark);
 }
 
 void header()
@@ -250,7 +252,9 @@ int main(int argc, char** argv)
         QElapsedTimer gen;
         gen.start();
         db.execute("EXECUTE PROCEDURE PNAMMOI(:NAM)", {{"NAM", kYear}});
-        generateStatementYear(db, kYear, nLines);
+        generateStatementYear(db, kYear, nLines, 0, false);
+        moveToRewardFund(db, kYear);
+        addFundLines(db, kYear, std::max(nLines / 50, 100LL));  // the statistics recomputed with them
         std::printf("%lld lines generated in %.1f s; peak %ld kB; load %s\n", nLines, gen.elapsed() / 1e3,
                     caserun::peakKb(), qPrintable(caserun::loadAverage()));
     }
@@ -308,7 +312,10 @@ int main(int argc, char** argv)
         }
     }
     // A failed step is timed as it ran (its error logged above) and named here.
-    if (!failed.isEmpty()) std::printf("FAILED steps:\n%s\n", qPrintable(failed.join(u'\n')));
+    if (!failed.isEmpty()) {
+        std::printf("FAILED steps:\n%s\n", qPrintable(failed.join(u'\n')));
+        verdict::fail("the package's steps: " + failed.join(QStringLiteral("; ")).toStdString());
+    }
 
     // The rows each step wrote, taken from the package for the floors to write again.
     std::vector<std::vector<Rows>> rows(fl.size());
@@ -441,5 +448,5 @@ int main(int argc, char** argv)
     printLine("archive", zipWall * 1e3, zipCpu * 1e3, QFileInfo(pkgPath).size() / 1024, cpWall * 1e3,
               cpCpu * 1e3, 0);
     std::printf("(backup and archive rows: the database's kB)\n");
-    return 0;
+    return verdict::exitCode();
 }

@@ -10,7 +10,11 @@
 // its form up to the preview handler (as the tests collect it): the first page painted as the
 // preview shows it, as soon as it is laid out while the rest are, then the prepared pages, the PDF and
 // the .xlsx. Each step prints its wall and CPU time and its own peak
-// memory, beside the plain SQL floor of the rows (book-of-one-account.sql) and the load.
+// memory, beside the plain SQL floor of the rows (BookFloors.h) and the load. Each book runs cold (the
+// floor and the click each on a reopened connection, so the engine's page cache starts empty; the
+// system's file cache stays as it is) and then warm, and is bounded by ratios to its floor in the same
+// process: the first page no later than the floor's first row, the PDF within 2.5x the floor's whole
+// read, the peak memory within 250 MB; the bench exits 1 when one is over.
 // VUK_BENCH_OUT=<folder> keeps the files written; VUK_BENCH_PAGES_IN_MEMORY=<n> sets how many pages a
 // report holds before it moves them to its temporary file, VUK_BENCH_ROWS_IN_MEMORY=<n> how many rows
 // a book form's source holds before the rest go to its own (a large number holds them all).
@@ -34,8 +38,10 @@
 #include <vector>
 
 #include "BenchUnit.h"
+#include "BookFloors.h"
 #include "BookYear.h"
 #include "EngineMemory.h"
+#include "Verdict.h"
 #include "platform/data/Query.h"
 #include "platform/fb/Statement.h"
 #include "platform/report/Export.h"
@@ -246,46 +252,33 @@ struct Step {
         rss0 = statusMb("VmRSS:");
         wall.start();
     }
+    double seconds() const { return wall.nsecsElapsed() / 1e9; }
+    double peak() const
+    {
+        double p = peakMb();
+        for (size_t i = resets; i < gPeaksAtReset.size(); ++i) p = std::max(p, gPeaksAtReset[i]);
+        return p;
+    }
     void print(const char* what, const QString& more = {})
     {
-        double peak = peakMb();
-        for (size_t i = resets; i < gPeaksAtReset.size(); ++i) peak = std::max(peak, gPeaksAtReset[i]);
+        const double peak = this->peak();
         std::printf("  %-44s %8.2f s wall %8.2f s cpu %7.0f MB peak (+%.0f)%s\n", what,
                     wall.nsecsElapsed() / 1e9, cpuSeconds() - cpu0, peak, peak - rss0,
                     more.isEmpty() ? "" : qPrintable("  " + more));
     }
 };
 
-// The general-ledger page of 10160 adds up the lines of one voucher, side, counter-account and unit
-// into one entry: its fair floor is the same entries grouped by plain SQL, in book order, with the
-// voucher's description.
-const char* kLedgerFloor =
-    R"(SELECT H.NGAY_HT, H.SO_CT, H.NGAY_CT, H.DIEN_GIAI AS NOI_DUNG, G.TK_DU, G.PS_NO, G.PS_CO
-FROM (
-  SELECT D.STT_REC, 1 AS SORD, D.TK_CO AS TK_DU, D.MA_DV, D.NHOM_DV, SUM(D.TIEN) AS PS_NO,
-         CAST(0 AS NUMERIC(18,4)) AS PS_CO, MIN(D.STT_REC0) AS K0
-  FROM CTKT_D D WHERE D.NAM = 2024 AND D.TK_NO STARTING WITH '1111'
-  GROUP BY D.STT_REC, D.TK_CO, D.MA_DV, D.NHOM_DV
-  UNION ALL
-  SELECT D.STT_REC, 2, D.TK_NO, D.MA_DV, D.NHOM_DV, CAST(0 AS NUMERIC(18,4)), SUM(D.TIEN), MIN(D.STT_REC0)
-  FROM CTKT_D D WHERE D.NAM = 2024 AND D.TK_CO STARTING WITH '1111'
-  GROUP BY D.STT_REC, D.TK_NO, D.MA_DV, D.NHOM_DV
-) G JOIN CTKT_H H ON H.STT_REC = G.STT_REC
-WHERE H.NGAY_HT BETWEEN DATE '2024-01-01' AND DATE '2024-12-31'
-ORDER BY H.NGAY_HT, G.SORD, H.NGAY_CT,
-  CASE WHEN TRIM(H.SO_CT) SIMILAR TO '[[:DIGIT:]]+' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END,
-  H.SO_CT, H.STT_REC, G.K0)";
-
-// The rows of a floor's statements (separated by "--next"), every column read; `first` gets the
-// seconds to the first row of the last one, the book's rows: no page of the book can show sooner.
-long long fetchFloor(fb::Connection& c, const QString& text, double* first)
+// The rows of a floor's statements, every column read; `first` gets the seconds to the first row of
+// the last one, the book's rows: no page of the book can show sooner.
+long long fetchFloor(fb::Connection& c, const std::vector<const char*>& sqls, double* first)
 {
     long long rows = 0;
     c.startTransaction();
-    for (const QString& sql : text.split(QStringLiteral("--next"))) {
+    for (const char* sql : sqls) {
         QElapsedTimer t;
         t.start();
-        fb::Statement st(c, sql.trimmed());
+        fb::Statement st(c, QString::fromUtf8(sql));
+        if (st.hasParam(QStringLiteral("NAM"))) st.setParam(QStringLiteral("NAM"), kYear);
         st.execute();
         const int cols = static_cast<int>(st.columns().size());
         bool any = false;
@@ -300,14 +293,44 @@ long long fetchFloor(fb::Connection& c, const QString& text, double* first)
     return rows;
 }
 
-QString bookFloor()
+// A floor's read: the seconds to its first row of the book and to its last.
+struct FloorRead {
+    double first = 0, whole = 0;
+};
+
+FloorRead readFloor(fb::Connection& c, const char* what, const std::vector<const char*>& sqls)
 {
-    // The shared folder beside the main checkout, or beside the worktrees' folder.
-    QFile f(QStringLiteral(VUK_SOURCE_DIR "/../shared/floors/book-of-one-account.sql"));
-    if (!f.exists())
-        f.setFileName(QStringLiteral(VUK_SOURCE_DIR "/../../shared/floors/book-of-one-account.sql"));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(f.readAll());
+    Step s;
+    FloorRead f;
+    const long long rows = fetchFloor(c, sqls, &f.first);
+    f.whole = s.seconds();
+    s.print(what, QStringLiteral("%1 rows, the first after %2 s %3")
+                      .arg(rows)
+                      .arg(f.first, 0, 'f', 2)
+                      .arg(QLatin1String(verdict::check(what, true, rows))));
+    return f;
+}
+
+// The bounds of a book's click, as ratios to its floor in the same process: its first page no later
+// than the floor's first row, its PDF within 2.5 times the floor's whole read, its peak memory
+// within 250 MB.
+void judgeClick(const QString& what, const FloorRead& floor, double firstPage, double pdf, double peak)
+{
+    const auto line = [&](const char* bound, double v, double limit, const char* unit) {
+        const QString name = what + QLatin1String(", ") + QLatin1String(bound);
+        std::printf("  %-44s %8.2f %s, bound %8.2f %s  %s\n", qPrintable(name), v, unit, limit, unit,
+                    verdict::check(name.toStdString(), v >= 0 && v <= limit));
+    };
+    line("first page beside the floor's first row", firstPage, floor.first, "s");
+    line("click to PDF beside 2.5x the floor's read", pdf, 2.5 * floor.whole, "s");
+    line("peak memory", peak, 250, "MB");
+}
+
+// The engine's page cache goes with the last attachment: a reopened connection reads cold.
+void reopen(fb::Connection& c)
+{
+    c.close();
+    c.open();
 }
 
 void wholePath(long long lines)
@@ -324,110 +347,111 @@ void wholePath(long long lines)
     unit.dm->SetPNAM();
     std::printf("\nwhole path: %lld lines generated in %.0f s (load %s)\n", lines, gen.wall,
                 qPrintable(QString::number(loadAverage())));
-    {
-        Step s;
-        double first = 0;
-        const long long rows = fetchFloor(c, bookFloor(), &first);
-        s.print("floor: plain SQL of the book's rows",
-                QStringLiteral("%1 rows, the first after %2 s").arg(rows).arg(first, 0, 'f', 2));
-    }
-    {
-        Step s;
-        double first = 0;
-        const long long rows = fetchFloor(c, QString::fromLatin1(kLedgerFloor), &first);
-        s.print("floor: the ledger's entries (10160)",
-                QStringLiteral("%1 rows, the first after %2 s").arg(rows).arg(first, 0, 'f', 2));
-    }
     books::registerForms();
     QTemporaryDir tmp;
     const QString out =
         qEnvironmentVariableIsSet("VUK_BENCH_OUT") ? qEnvironmentVariable("VUK_BENCH_OUT") : tmp.path();
     QDir().mkpath(out);
-    for (const int rid : {10220, 10160}) {
-        TBAOCAOFORM cat;
-        if (!cat.openGroup(10, QStringLiteral("Sổ"))) return;
-        for (int i = 0; i < cat.TreeBaocao->count(); ++i)
-            if (cat.TreeBaocao->item(i)->data(Qt::UserRole).toLongLong() == rid)
-                cat.TreeBaocao->setCurrentRow(i);
-        std::printf("report %d (load %.2f)\n", rid, loadAverage());
-        TBAOCAOFORM::setFormRunner([&](TBASERPForm& form) {
-            auto& f = static_cast<TSOCAIFORM&>(form);
-            f.TFMS1->txtTk->setText(QStringLiteral("1111"));
-            f.TFMS1->refreshObject();
-            f.TFTG21->cxRadioGroup1->setItemIndex(3);  // the year
-            f.TFTG21->cxRadioGroup1Click();
-            std::optional<EngineMemory> mem;  // VUK_BENCH_ENGINE_MEMORY=1: the engine's share of the peak
-            if (qEnvironmentVariableIsSet("VUK_BENCH_ENGINE_MEMORY")) mem.emplace(c.database());
-            Step click;
-            // The preview shows the first page as soon as it is laid out, while the rest are.
-            TBASERPForm::setFirstPageHandler([&](TBASERPForm&, const rpt::PreparedReport& r) {
-                const QImage first = rpt::renderPage(r, 0, 96);
-                click.print("click to first page (painted, 96 dpi)");
-            });
-            TBASERPForm::setPreviewHandler([&](TBASERPForm&, const rpt::PreparedReport& r) {
-                click.print("click to prepared pages", QStringLiteral("%1 pages").arg(r.pageCount()));
-                {
-                    Step s;
+    // Each book cold (the floor and the click each on a reopened connection), then warm.
+    for (const bool cold : {true, false})
+        for (const int rid : {10220, 10160}) {
+            const QString what = QStringLiteral("%1 %2").arg(rid).arg(cold ? "cold" : "warm");
+            std::printf("report %s (load %.2f)\n", qPrintable(what), loadAverage());
+            if (cold) reopen(c);
+            const FloorRead floor = readFloor(
+                c,
+                rid == 10160 ? "floor: the ledger's entries (10160)" : "floor: plain SQL of the book's rows",
+                rid == 10160 ? floors::kLedgerPage : floors::kBookOfOneAccount);
+            if (cold) reopen(c);
+            TBAOCAOFORM cat;
+            if (!cat.openGroup(10, QStringLiteral("Sổ"))) return;
+            for (int i = 0; i < cat.TreeBaocao->count(); ++i)
+                if (cat.TreeBaocao->item(i)->data(Qt::UserRole).toLongLong() == rid)
+                    cat.TreeBaocao->setCurrentRow(i);
+            double firstPage = -1, pdf = -1, peak = -1;
+            TBAOCAOFORM::setFormRunner([&](TBASERPForm& form) {
+                auto& f = static_cast<TSOCAIFORM&>(form);
+                f.TFMS1->txtTk->setText(QStringLiteral("1111"));
+                f.TFMS1->refreshObject();
+                f.TFTG21->cxRadioGroup1->setItemIndex(3);  // the year
+                f.TFTG21->cxRadioGroup1Click();
+                std::optional<EngineMemory> mem;  // VUK_BENCH_ENGINE_MEMORY=1: the engine's share of the peak
+                if (qEnvironmentVariableIsSet("VUK_BENCH_ENGINE_MEMORY")) mem.emplace(c.database());
+                Step click;
+                // The preview shows the first page as soon as it is laid out, while the rest are.
+                TBASERPForm::setFirstPageHandler([&](TBASERPForm&, const rpt::PreparedReport& r) {
                     const QImage first = rpt::renderPage(r, 0, 96);
-                    s.print("first page painted (96 dpi)");
-                }
-                const QString base = QStringLiteral("%1/book%2").arg(out).arg(rid);
-                {
+                    firstPage = click.seconds();
+                    click.print("click to first page (painted, 96 dpi)");
+                });
+                TBASERPForm::setPreviewHandler([&](TBASERPForm&, const rpt::PreparedReport& r) {
+                    click.print("click to prepared pages", QStringLiteral("%1 pages").arg(r.pageCount()));
+                    {
+                        Step s;
+                        const QImage first = rpt::renderPage(r, 0, 96);
+                        s.print("first page painted (96 dpi)");
+                    }
+                    const QString base = QStringLiteral("%1/book%2").arg(out).arg(rid);
+                    {
+                        Step s;
+                        QString err;
+                        if (!rpt::exportPdf(r, base + ".pdf", &err))
+                            std::printf("PDF failed: %s\n", qPrintable(err));
+                        s.print("PDF",
+                                QStringLiteral("%1 ms a page, %2 MB")
+                                    .arg(s.wall.nsecsElapsed() / 1e6 / std::max(1, r.pageCount()), 0, 'f', 2)
+                                    .arg(QFileInfo(base + ".pdf").size() / 1048576.0, 0, 'f', 1));
+                    }
+                    pdf = click.seconds();
+                    peak = click.peak();
+                    click.print("click to PDF");
+                    if (mem) std::printf("  %s\n", qPrintable(mem->peaks()));
+                    {
+                        Step s;
+                        QString err;
+                        if (!rpt::exportXlsx(r, base + ".xlsx", &err))
+                            std::printf(".xlsx failed: %s\n", qPrintable(err));
+                        s.print(".xlsx", QStringLiteral("%1 MB").arg(
+                                             QFileInfo(base + ".xlsx").size() / 1048576.0, 0, 'f', 1));
+                    }
+                });
+                if (!f.cmdChap_NhanClick()) std::printf("the form refused\n");
+                judgeClick(what, floor, firstPage, pdf, peak);
+                TBASERPForm::setPreviewHandler({});
+                TBASERPForm::setFirstPageHandler({});
+                (void)f.rp.takePrepared();  // the pages go: the reads below start from the form's rows alone
+                // The form's reads alone, again, with the parameters the click set, beside the same rows
+                // read as before (every column into a dataset), in turn; "held" is the heap the rows keep.
+                ds::Query all(c);
+                const QString sql = f.qKetQua.sql();
+                all.setSql(QStringLiteral("SELECT * FROM ") +
+                           sql.mid(sql.indexOf(QStringLiteral(" FROM ")) + 6));
+                for (const auto& [name, value] : f.qKetQua.params()) all.setParam(name, value);
+                for (int round = 0; round < 2; ++round) {
+                    f.rKetQua->clear();
+                    double held = heapMb();
                     Step s;
-                    QString err;
-                    if (!rpt::exportPdf(r, base + ".pdf", &err))
-                        std::printf("PDF failed: %s\n", qPrintable(err));
-                    s.print("PDF",
-                            QStringLiteral("%1 ms a page, %2 MB")
-                                .arg(s.wall.nsecsElapsed() / 1e6 / std::max(1, r.pageCount()), 0, 'f', 2)
-                                .arg(QFileInfo(base + ".pdf").size() / 1048576.0, 0, 'f', 1));
-                }
-                click.print("click to PDF");
-                if (mem) std::printf("  %s\n", qPrintable(mem->peaks()));
-                {
-                    Step s;
-                    QString err;
-                    if (!rpt::exportXlsx(r, base + ".xlsx", &err))
-                        std::printf(".xlsx failed: %s\n", qPrintable(err));
-                    s.print(".xlsx", QStringLiteral("%1 MB").arg(QFileInfo(base + ".xlsx").size() / 1048576.0,
-                                                                 0, 'f', 1));
+                    TBASERPForm::openReportData({&f.qSoDu}, {{&f.qKetQua, f.rKetQua.get()}});
+                    s.print("the form's reads (columns, cursor)",
+                            QStringLiteral("%1 rows x %2 columns, %3 MB held")
+                                .arg(f.rKetQua->rowCount())
+                                .arg(f.rKetQua->fieldCount())
+                                .arg(heapMb() - held, 0, 'f', 0));
+                    f.rKetQua->clear();
+                    held = heapMb();
+                    Step t;
+                    TBASERPForm::openReportData({&all, &f.qSoDu});
+                    t.print("every column into a dataset (as before)",
+                            QStringLiteral("%1 rows x %2 columns, %3 MB held")
+                                .arg(all.recordCount())
+                                .arg(all.fieldCount())
+                                .arg(heapMb() - held, 0, 'f', 0));
+                    all.close();
                 }
             });
-            if (!f.cmdChap_NhanClick()) std::printf("the form refused\n");
-            TBASERPForm::setPreviewHandler({});
-            TBASERPForm::setFirstPageHandler({});
-            (void)f.rp.takePrepared();  // the pages go: the reads below start from the form's rows alone
-            // The form's reads alone, again, with the parameters the click set, beside the same rows
-            // read as before (every column into a dataset), in turn; "held" is the heap the rows keep.
-            ds::Query all(c);
-            const QString sql = f.qKetQua.sql();
-            all.setSql(QStringLiteral("SELECT * FROM ") + sql.mid(sql.indexOf(QStringLiteral(" FROM ")) + 6));
-            for (const auto& [name, value] : f.qKetQua.params()) all.setParam(name, value);
-            for (int round = 0; round < 2; ++round) {
-                f.rKetQua->clear();
-                double held = heapMb();
-                Step s;
-                TBASERPForm::openReportData({&f.qSoDu}, {{&f.qKetQua, f.rKetQua.get()}});
-                s.print("the form's reads (columns, cursor)",
-                        QStringLiteral("%1 rows x %2 columns, %3 MB held")
-                            .arg(f.rKetQua->rowCount())
-                            .arg(f.rKetQua->fieldCount())
-                            .arg(heapMb() - held, 0, 'f', 0));
-                f.rKetQua->clear();
-                held = heapMb();
-                Step t;
-                TBASERPForm::openReportData({&all, &f.qSoDu});
-                t.print("every column into a dataset (as before)",
-                        QStringLiteral("%1 rows x %2 columns, %3 MB held")
-                            .arg(all.recordCount())
-                            .arg(all.fieldCount())
-                            .arg(heapMb() - held, 0, 'f', 0));
-                all.close();
-            }
-        });
-        cat.cxButton1Click();
-        TBAOCAOFORM::setFormRunner({});
-    }
+            cat.cxButton1Click();
+            TBAOCAOFORM::setFormRunner({});
+        }
     std::printf("load after: %.2f\n", loadAverage());
 }
 
@@ -450,5 +474,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("VUK_BENCH_ROWS_IN_MEMORY"))
         rpt::StatementSource::setRowsInMemory(qEnvironmentVariableIntValue("VUK_BENCH_ROWS_IN_MEMORY"));
     if (lines > 0) wholePath(lines);
-    return 0;
+    return verdict::exitCode();
 }

@@ -33,7 +33,6 @@ void fill(fb::Connection& c, long long lines)
     c.execute(R"(EXECUTE BLOCK (NAM INTEGER = :NAM) AS
         DECLARE I INTEGER = 1;
         BEGIN
-          UPDATE DMTK SET NH_DT = '13' WHERE MA_HIEU = '4311';
           UPDATE DM SET STT_NH1 = '13', MA_HIEU1 = 'NCC0' || (MOD(CAST(SUBSTRING(MA_HIEU FROM 4) AS INTEGER), 4) + 1)
             WHERE NAM = :NAM AND STT_NH = '13';
           WHILE (I <= 10) DO BEGIN
@@ -44,11 +43,6 @@ void fill(fb::Connection& c, long long lines)
           UPDATE CTKT_D SET NHOM_CO2 = IIF(MOD(STT_REC0 / 7, 5) = 0, NULL, '22'),
                             MA_CO2 = IIF(MOD(STT_REC0 / 7, 5) = 0, NULL, DECODE(MOD(STT_REC0 / 7, 3), 0, '12', 1, '13', '14'))
             WHERE NAM = :NAM AND TK_CO = '461212';
-          UPDATE CTKT_D SET TK_NO = '4311', NHOM_NO1 = '13', MA_NO1 = 'NCC' || LPAD(MOD(STT_REC0 / 7, 20) + 1, 2, '0')
-            WHERE NAM = :NAM AND TK_NO = '312';
-          UPDATE CTKT_D SET TK_CO = '4311', NHOM_CO1 = '13', MA_CO1 = 'NCC' || LPAD(MOD(STT_REC0 / 7, 20) + 1, 2, '0'),
-                            TK_NO = IIF(MOD(STT_REC0, 2) = 0, '4212', TK_NO)
-            WHERE NAM = :NAM AND TK_CO = '312';
           UPDATE CTKT_D SET NHOM_NO1 = '09', MA_NO1 = 'VT' || LPAD(MOD(STT_REC0 / 7, 10) + 1, 2, '0'),
                             SL = MOD(STT_REC0, 50) + 1
             WHERE NAM = :NAM AND TK_NO = '152';
@@ -57,6 +51,7 @@ void fill(fb::Connection& c, long long lines)
             WHERE NAM = :NAM AND TK_CO = '152';
         END)",
               {{"NAM", kYear}});
+    moveToRewardFund(c, kYear);
     for (const char* ix : {"FK_CTKT_D_TK_NO", "FK_CTKT_D_TK_CO"})
         c.execute(QStringLiteral("SET STATISTICS INDEX ") + QLatin1String(ix));
     caserun::collectGarbage(c);
@@ -84,29 +79,42 @@ QByteArray f026hFloor()
                "SELECT X.MA, M.TEN_HIEU, X.PS FROM (SELECT %1 AS MA, SUM(D.TIEN) AS PS "
                "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
                "WHERE D.NAM = :NAM AND D.TK_CO STARTING WITH '461212' "
-               "AND H.NGAY_HT BETWEEN '2024-01-01' AND '2024-12-31' GROUP BY 1) X "
+               "AND H.NGAY_HT BETWEEN '2024-01-01' AND '2024-12-31' GROUP BY 1 "
+               "PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H))) X "
                "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '22' AND M.MA_HIEU = X.MA "
                "ORDER BY IIF(X.MA IS NULL, 1, 0), X.MA")
         .arg(codeOf("CO", "22"))
         .toUtf8();
 }
 
+// The activity report's rows: the procedure's own, then a row per sector and one per activity with the
+// period's and the year's revenue and costs, both levels from one scan of the lines (each activity's sums
+// counted once for its sector and once for itself), named.
 QByteArray bcpl02Floor()
 {
     return QString(
-               "SELECT COALESCE(M.MA_HIEU1, G.MA) AS NGANH, S.TEN_HIEU, G.MA, M.TEN_HIEU, G.B, G.DT, G.CP "
-               "FROM ("
-               "SELECT X.MA, X.B, SUM(X.DT) AS DT, SUM(X.CP) AS CP FROM ("
+               "SELECT Z.N, Z.NGANH, Z.MA, CAST(COALESCE(D.TEN_HIEU, '') AS VARCHAR(360)), Z.DTP, Z.DTL, "
+               "Z.CPP, "
+               "Z.CPL, Z.DTP - Z.CPP, Z.DTL - Z.CPL FROM ("
+               "SELECT S.N, G.NGANH, IIF(S.N = 2, G.MA, NULL) AS MA, SUM(G.DTP) AS DTP, SUM(G.DTL) AS DTL, "
+               "SUM(G.CPP) AS CPP, SUM(G.CPL) AS CPL FROM ("
+               "SELECT COALESCE(M.MA_HIEU1, A.MA) AS NGANH, A.MA, SUM(IIF(A.B = 1, A.DT, 0)) AS DTP, "
+               "SUM(A.DT) AS DTL, SUM(IIF(A.B = 1, A.CP, 0)) AS CPP, SUM(A.CP) AS CPL FROM ("
                "SELECT %1 AS MA, IIF(H.NGAY_HT < '2024-01-01', 0, 1) AS B, D.TIEN AS DT, 0 AS CP "
                "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND %3 "
-               "AND H.NGAY_HT <= '2024-12-31' AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ') UNION ALL "
+               "AND H.NGAY_HT <= '2024-12-31' AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ') "
+               "PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO, FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H)) UNION ALL "
                "SELECT %2, IIF(H.NGAY_HT < '2024-01-01', 0, 1), 0, D.TIEN "
                "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND %4 "
-               "AND H.NGAY_HT <= '2024-12-31' AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')) X "
-               "WHERE X.MA IS NOT NULL GROUP BY 1, 2) G "
-               "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '06' AND M.MA_HIEU = G.MA "
-               "LEFT JOIN DM S ON S.NAM = :NAM AND S.STT_NH = M.STT_NH1 AND S.MA_HIEU = M.MA_HIEU1 "
-               "ORDER BY 1, 3, 5")
+               "AND H.NGAY_HT <= '2024-12-31' AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ') "
+               "PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO, FK_CTKT_D_TK_NO, FK_CTKT_D_TK_NO, FK_CTKT_D_TK_NO), "
+               "H INDEX (PK_CTKT_H))) A "
+               "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '06' AND M.MA_HIEU = A.MA "
+               "WHERE A.MA IS NOT NULL GROUP BY 1, 2) G "
+               "CROSS JOIN (SELECT 1 AS N FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE) S "
+               "GROUP BY 1, 2, 3) Z "
+               "LEFT JOIN DM D ON D.NAM = :NAM AND D.STT_NH = '06' AND D.MA_HIEU = COALESCE(Z.MA, Z.NGANH) "
+               "ORDER BY 1, 2, 3")
         .arg(codeOf("CO", "06"), codeOf("NO", "06"), startingWith("D.TK_CO", {"511", "531"}),
              startingWith("D.TK_NO", {"631", "635", "661", "662"}))
         .toUtf8();
@@ -136,23 +144,65 @@ QByteArray fundFloor(const QStringList& prefixes, const char* d1, const char* d2
         .toUtf8();
 }
 
-// One account's lines by first detail, side and before or in the period, money and quantity, openings
-// alike, then named.
+// A row per posting account under the funding prefixes with a figure, as the funding report gives:
+// its credit balance at the quarter's start and end, the quarter's and the year's movements, and the
+// credits against 421 (appropriations) and the others, closing vouchers left out of those; named.
+// Each side through its account index with the voucher by key.
+QByteArray sourcesFloor(const QStringList& prefixes)
+{
+    const QString side =
+        "SELECT D.%1 AS TK, IIF(H.NGAY_HT < '2024-04-01', 0, 1) AS B, %2, "
+        "IIF(COALESCE(H.MA_CT, '') IN ('KCP', 'KCQ'), 0, %3) AS TR, "
+        "IIF(COALESCE(H.MA_CT, '') IN ('KCP', 'KCQ'), 0, %4) AS TK2 FROM CTKT_D D JOIN CTKT_H H ON "
+        "H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND %5 AND H.NGAY_HT <= '2024-06-30' "
+        "PLAN JOIN (D INDEX (%6), H INDEX (PK_CTKT_H))";
+    QStringList ixNo, ixCo;
+    for (int i = 0; i < prefixes.size(); ++i) ixNo << "FK_CTKT_D_TK_NO", ixCo << "FK_CTKT_D_TK_CO";
+    return ("SELECT G.TK, T.TEN_HIEU, G.DU1, G.PN, G.PC, G.DU1 + G.PC - G.PN, G.LN, G.LC, G.PTR, G.PTK, "
+            "G.LTR, "
+            "G.LTK FROM (SELECT X.TK, SUM(IIF(X.B = -1, X.C - X.N, 0)) + SUM(IIF(X.B = 0, X.C - X.N, 0)) AS "
+            "DU1, "
+            "SUM(IIF(X.B = 1, X.N, 0)) AS PN, SUM(IIF(X.B = 1, X.C, 0)) AS PC, SUM(IIF(X.B >= 0, X.N, 0)) AS "
+            "LN, "
+            "SUM(IIF(X.B >= 0, X.C, 0)) AS LC, SUM(IIF(X.B = 1, X.TR, 0)) AS PTR, SUM(IIF(X.B = 1, X.TK2, "
+            "0)) AS "
+            "PTK, SUM(IIF(X.B >= 0, X.TR, 0)) AS LTR, SUM(IIF(X.B >= 0, X.TK2, 0)) AS LTK FROM (" +
+            side.arg("TK_NO", "D.TIEN AS N, 0 AS C", "0", "0", startingWith("D.TK_NO", prefixes),
+                     ixNo.join(", ")) +
+            " UNION ALL " +
+            side.arg("TK_CO", "0, D.TIEN", "IIF(D.TK_NO STARTING WITH '421', D.TIEN, 0)",
+                     "IIF(D.TK_NO STARTING WITH '421', 0, D.TIEN)", startingWith("D.TK_CO", prefixes),
+                     ixCo.join(", ")) +
+            " UNION ALL SELECT TK, -1, DU_NO1, DU_CO1, 0, 0 FROM CDTK WHERE NAM = :NAM AND " +
+            startingWith("TK", prefixes) +
+            ") X GROUP BY 1) G LEFT JOIN DMTK T ON T.NAM = :NAM AND T.MA_HIEU = G.TK "
+            "WHERE ABS(G.DU1) + ABS(G.DU1 + G.PC - G.PN) + ABS(G.LN) + ABS(G.LC) <> 0 ORDER BY 1")
+        .toUtf8();
+}
+
+// A row per first detail of one account, as the detail book gives one for each object: its opening
+// (the 01/01 balance and the lines before the quarter) and the quarter's debits and credits, in money
+// and quantity, named; each side through its account index with the voucher by key.
 QByteArray objectFloor(const char* tk, const char* group)
 {
     return QString(
-               "SELECT G.MA, M.TEN_HIEU, M.DVT, G.S, G.B, G.T, G.L FROM ("
-               "SELECT X.MA, X.S, X.B, SUM(X.T) AS T, SUM(X.L) AS L FROM ("
-               "SELECT D.MA_NO1 AS MA, 1 AS S, IIF(H.NGAY_HT < '2024-04-01', 0, 1) AS B, D.TIEN AS T, "
-               "D.SL AS L FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
-               "WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH '%1' AND H.NGAY_HT <= '2024-06-30' UNION ALL "
-               "SELECT D.MA_CO1, 2, IIF(H.NGAY_HT < '2024-04-01', 0, 1), D.TIEN, D.SL "
+               "SELECT G.MA, M.TEN_HIEU, M.DVT, G.DU, G.DUL, G.PN, G.PC, G.LN, G.LC FROM ("
+               "SELECT X.MA, SUM(IIF(X.B = 0, X.N - X.C, 0)) AS DU, SUM(IIF(X.B = 0, X.NL - X.CL, 0)) AS "
+               "DUL, "
+               "SUM(IIF(X.B = 1, X.N, 0)) AS PN, SUM(IIF(X.B = 1, X.C, 0)) AS PC, "
+               "SUM(IIF(X.B = 1, X.NL, 0)) AS LN, SUM(IIF(X.B = 1, X.CL, 0)) AS LC FROM ("
+               "SELECT D.MA_NO1 AS MA, IIF(H.NGAY_HT < '2024-04-01', 0, 1) AS B, D.TIEN AS N, 0 AS C, "
+               "D.SL AS NL, 0 AS CL FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+               "WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH '%1' AND H.NGAY_HT <= '2024-06-30' "
+               "PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H)) UNION ALL "
+               "SELECT D.MA_CO1, IIF(H.NGAY_HT < '2024-04-01', 0, 1), 0, D.TIEN, 0, D.SL "
                "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
-               "WHERE D.NAM = :NAM AND D.TK_CO STARTING WITH '%1' AND H.NGAY_HT <= '2024-06-30' UNION ALL "
-               "SELECT MA_SO1, 0, 0, DU_NO1 - DU_CO1, COALESCE(DU_NO1_L, 0) - COALESCE(DU_CO1_L, 0) "
-               "FROM CDTK WHERE NAM = :NAM AND TK STARTING WITH '%1') X GROUP BY 1, 2, 3) G "
+               "WHERE D.NAM = :NAM AND D.TK_CO STARTING WITH '%1' AND H.NGAY_HT <= '2024-06-30' "
+               "PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H)) UNION ALL "
+               "SELECT MA_SO1, 0, DU_NO1, DU_CO1, COALESCE(DU_NO1_L, 0), COALESCE(DU_CO1_L, 0) "
+               "FROM CDTK WHERE NAM = :NAM AND TK STARTING WITH '%1') X GROUP BY 1) G "
                "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '%2' AND M.MA_HIEU = G.MA "
-               "ORDER BY 1, 4, 5")
+               "ORDER BY 1")
         .arg(QLatin1String(tk), QLatin1String(group))
         .toUtf8();
 }
@@ -192,7 +242,7 @@ std::vector<caserun::Case> cases()
         {"F026H", "Floor/F026H", 1.5,
          run(kYear, {call("SELECT MA_DT, TEN_DT, PS_CO FROM PF026H(", "2024-01-01", "2024-12-31",
                           ", '461212', NULL, NULL, NULL, NULL, '22')")})},
-        {"Floor/BCPL02", nullptr, 0, run(kYear, {bcpl02Floor()})},
+        {"Floor/BCPL02", nullptr, 0, run(kYear, {"SELECT 1 FROM RDB$DATABASE", bcpl02Floor()})},
         {"BCPL02", "Floor/BCPL02", 1.5,
          run(kYear,
              {call("SELECT RCOUNT FROM PBCPL02(", "2024-01-01", "2024-12-31", ", NULL, NULL)"),
@@ -216,7 +266,7 @@ std::vector<caserun::Case> cases()
               "SELECT MA_ME, MA_DT, CAST(COALESCE(TEN_DT, '') AS VARCHAR(360)), SUM(PS_NO), SUM(LK_NO) "
               "FROM TMPBCQUY WHERE MA_DT <> MA_ME GROUP BY MA_ME, MA_DT, TEN_DT HAVING SUM(LK_NO) <> 0 "
               "ORDER BY 1, 2"})},
-        {"Floor/BCNGUON", nullptr, 0, run(kYear, {fundFloor(funding, "2024-04-01", "2024-06-30")})},
+        {"Floor/BCNGUON", nullptr, 0, run(kYear, {sourcesFloor(funding)})},
         {"BCNGUON", "Floor/BCNGUON", 2,
          run(kYear,
              {call("SELECT TK, NOI_DUNG, DU_CO1, PS_NO, PS_CO, DU_CO2, LK_NO, LK_CO, PS_TRICH, PS_THUKHAC, "

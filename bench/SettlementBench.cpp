@@ -1,7 +1,8 @@
 // The settlement reports over a large year, each beside a floor of plain SQL fetched whole. The
 // statement year (VUK_BENCH_LINES lines, default 1,000,000) with, for these reports: estimates of the
 // four kinds on N0081 per chapter-type-item, source and item (posted through the year, kind 0 undated),
-// commitments and retained estimates on it, and 461211's openings by chapter-type-item and item in DUKP.
+// commitments and retained estimates on it, 461211's openings by chapter-type-item and item in DUKP,
+// and the fund lines of BookYear.h (a project's and another source's spending).
 // The year's settlement runs for the year; the others for quarter 2.
 //   Floor/F021A1  the lines to the end grouped by both accounts, closing or not and before or in the
 //                 period; the openings by account; the estimates by account and kind; the form's lines;
@@ -18,6 +19,8 @@
 //   F0231         PF0231 on N0081 with the form's levels, <= 2x;
 //   TONGTUKB      PTONGTUKB on N0081 with the form's levels, <= 2x against Floor/F0231.
 //   cmake -DVUK_BUILD_BENCH=ON ... && build-bench/bin/settlement_bench [part of a case name]
+#include <algorithm>
+
 #include "BookYear.h"
 #include "CaseRun.h"
 
@@ -27,7 +30,7 @@ constexpr int kYear = 2024;
 
 void fill(fb::Connection& c, long long lines)
 {
-    generateStatementYear(c, kYear, lines);
+    generateStatementYear(c, kYear, lines, 0, false);
     c.execute(R"(EXECUTE BLOCK (NAM INTEGER = :NAM) AS
         DECLARE K INTEGER = 0; DECLARE L INTEGER; DECLARE V INTEGER; DECLARE M INTEGER;
         DECLARE ID BIGINT = 900000; DECLARE ITEM VARCHAR(20); DECLARE D DATE;
@@ -72,6 +75,7 @@ void fill(fb::Connection& c, long long lines)
           END
         END)",
               {{"NAM", kYear}});
+    addFundLines(c, kYear, std::max(lines / 50, 100LL));  // the statistics recomputed with them
     caserun::collectGarbage(c);
 }
 

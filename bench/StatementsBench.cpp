@@ -18,10 +18,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include "BookYear.h"
+#include "Verdict.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
@@ -93,14 +96,19 @@ Result best(fb::Connection& db, const QStringList& sqls, const fb::Params& p)
     return r;
 }
 
+// A floor that returns other rows than its case bounds nothing: their counts must agree.
 void report(const char* name, const Result& floor, const Result& r, double limit)
 {
+    const double ratio = r.wall / floor.wall;
+    if (floor.rows != r.rows)
+        verdict::fail(std::string(name) + ": the floor returns " + std::to_string(floor.rows) +
+                      " rows, the case " + std::to_string(r.rows));
     std::printf(
         "%-10s floor %9.1f ms (cpu %8.1f, %lld rows)  case %9.1f ms (cpu %8.1f, %lld rows)  %.2fx (<= %.1fx) "
-        " "
-        "load %s  peak %ld kB\n",
-        name, floor.wall, floor.cpu, floor.rows, r.wall, r.cpu, r.rows, r.wall / floor.wall, limit,
-        qPrintable(loadAverage()), peakKb());
+        "%s  load %s  peak %ld kB\n",
+        name, floor.wall, floor.cpu, floor.rows, r.wall, r.cpu, r.rows, ratio, limit,
+        verdict::check(name, ratio <= limit, std::min(floor.rows, r.rows)), qPrintable(loadAverage()),
+        peakKb());
     std::fflush(stdout);
 }
 
@@ -228,18 +236,29 @@ int main()
     report("Summary", sumFloor, sum, 1.5);
 
     const QString l1 = "IIF(%1 STARTING WITH 'N', LEFT(%1, 4), LEFT(%1, 3))";
-    const Result ledFloor =
-        best(db,
-             {"SELECT H.SO_CTGS, G.NGAY_CTGS, G.TEN_HIEU, " + l1.arg("D.TK_NO") + ", " + l1.arg("D.TK_CO") +
-                  ", SUM(D.TIEN) FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC LEFT JOIN DMCTGS G ON "
-                  "G.NAM = H.NAM AND "
-                  "G.MA_HIEU = H.SO_CTGS WHERE H.NAM = :NAM AND H.NGAY_HT BETWEEN :D1 AND :D2 GROUP BY 1, 2, "
-                  "3, 4, 5 ORDER BY 2, 1",
-              "SELECT " + l1.arg("TK_NO") + ", " + l1.arg("TK_CO") +
-                  ", MA_NO1, MA_NO2, MA_NO3, MA_CO1, MA_CO2, MA_CO3, SUM(TIEN) FROM CTKT_D WHERE NAM = :NAM "
-                  "GROUP BY 1, 2, 3, 4, 5, 6, 7, 8",
-              "SELECT " + l1.arg("TK") + ", SUM(DU_NO1 - DU_CO1) FROM CDTK WHERE NAM = :NAM GROUP BY 1"},
-             year);
+    // The journal-ledger's rows: a row per posting voucher and pair of first-level accounts (the
+    // vouchers by posting date, as the procedure reads them), a row per first-level account with its
+    // opening and movements (one scan of the lines, each pair folded into both its accounts), and the
+    // procedure's own row. Lines are summed on their raw keys first, the first levels taken of the sums.
+    const Result ledFloor = best(
+        db,
+        {"SELECT X.SO_CTGS, G.NGAY_CTGS, G.TEN_HIEU, " + l1.arg("X.TK_NO") + ", " + l1.arg("X.TK_CO") +
+             ", SUM(X.T) FROM (SELECT H.SO_CTGS, D.TK_NO, D.TK_CO, SUM(D.TIEN) AS T FROM CTKT_H H JOIN "
+             "CTKT_D D "
+             "ON D.STT_REC = H.STT_REC WHERE H.NAM = :NAM AND H.NGAY_HT BETWEEN :D1 AND :D2 GROUP BY 1, 2, 3 "
+             "PLAN JOIN (H INDEX (IX_CTKT_H_NAM_NGAY_HT), D INDEX (FK_CTKT_D_H))) X LEFT JOIN DMCTGS G ON "
+             "G.NAM = :NAM AND G.MA_HIEU = X.SO_CTGS GROUP BY 1, 2, 3, 4, 5 ORDER BY 2, 1",
+         "WITH P AS (SELECT TK_NO AS A, TK_CO AS B, SUM(TIEN) AS T FROM CTKT_D WHERE NAM = :NAM GROUP BY 1, "
+         "2) "
+         "SELECT L, SUM(DN), SUM(DC), SUM(PN), SUM(PC) FROM (SELECT " +
+             l1.arg("IIF(S.N = 1, P.A, P.B)") +
+             " AS L, 0 AS DN, 0 AS DC, IIF(S.N = 1, P.T, 0) AS PN, IIF(S.N = 2, P.T, 0) AS PC FROM P CROSS "
+             "JOIN "
+             "(SELECT 1 AS N FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE) S UNION ALL SELECT " +
+             l1.arg("TK") +
+             ", DU_NO1, DU_CO1, 0, 0 FROM CDTK WHERE NAM = :NAM) X WHERE L IS NOT NULL GROUP BY 1 ORDER BY 1",
+         "SELECT 1 FROM RDB$DATABASE"},
+        year);
     const Result led = best(db,
                             {"SELECT * FROM PNKSC(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, NULL)",
                              "SELECT * FROM TMPNKSC", "SELECT * FROM TMPNKSCTONGPS"},
@@ -270,5 +289,5 @@ int main()
                  "NULL, NULL, NULL, NULL) ORDER BY NGAY_CT, SO_CTN, STT_REC0"},
                 year),
            1.5);
-    return 0;
+    return verdict::exitCode();
 }

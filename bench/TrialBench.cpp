@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "BookYear.h"
+#include "Verdict.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Statement.h"
 
@@ -124,26 +125,44 @@ QByteArray noticeFloor(const char* accounts)
     return QString::fromLatin1(kNoticeFloor).arg(QLatin1String(accounts)).toLatin1();
 }
 
-// One account's lines by side and before or in the period, and its openings alike.
+// A row per account prefix, as PDU1TK gives one for each: the opening (the 01/01 balance and the lines
+// before the period), the period's debits and its credits; each side through its account index.
 QByteArray balanceFloor(const char* prefixes, const char* d1, const char* d2)
 {
-    QString no, co, cd;
+    QStringList no, co, cd, ixNo, ixCo;
+    QString tagNo, tagCo, tagCd;
     for (const QString& p : QString::fromLatin1(prefixes).split(',')) {
-        no += (no.isEmpty() ? "" : " OR ") + QString("D.TK_NO STARTING WITH '%1'").arg(p);
-        co += (co.isEmpty() ? "" : " OR ") + QString("D.TK_CO STARTING WITH '%1'").arg(p);
-        cd += (cd.isEmpty() ? "" : " OR ") + QString("TK STARTING WITH '%1'").arg(p);
+        no << QString("D.TK_NO STARTING WITH '%1'").arg(p);
+        co << QString("D.TK_CO STARTING WITH '%1'").arg(p);
+        cd << QString("TK STARTING WITH '%1'").arg(p);
+        ixNo << "FK_CTKT_D_TK_NO";
+        ixCo << "FK_CTKT_D_TK_CO";
+        tagNo += QString(" WHEN D.TK_NO STARTING WITH '%1' THEN '%1'").arg(p);
+        tagCo += QString(" WHEN D.TK_CO STARTING WITH '%1' THEN '%1'").arg(p);
+        tagCd += QString(" WHEN TK STARTING WITH '%1' THEN '%1'").arg(p);
     }
-    return QString(
-               "SELECT X.TK, X.S, X.B, SUM(X.T) FROM (SELECT D.TK_NO AS TK, 1 AS S, IIF(H.NGAY_HT < '%1', 0, "
-               "1) AS B, "
-               "D.TIEN AS T FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND (%3) "
-               "AND H.NGAY_HT <= '%2' UNION ALL SELECT D.TK_CO, 2, IIF(H.NGAY_HT < '%1', 0, 1), D.TIEN FROM "
-               "CTKT_D D "
-               "JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND (%4) AND H.NGAY_HT <= '%2' "
-               "UNION ALL SELECT TK, 0, 0, SUM(DU_NO1 - DU_CO1) FROM CDTK WHERE NAM = :NAM AND (%5) GROUP BY "
-               "TK) X "
-               "GROUP BY 1, 2, 3")
-        .arg(d1, d2, no, co, cd)
+    // the whole year needs no voucher: every line is in the period
+    const bool year = QByteArray(d1).endsWith("-01-01") && QByteArray(d2).endsWith("-12-31");
+    const auto side = [&](const QString& tag, const char* cols, const QStringList& where,
+                          const QStringList& ix) {
+        const QString w = where.join(" OR "), i = ix.join(", ");
+        return year ? QString(
+                          "SELECT CASE%1 END AS P, 1 AS B, %2 FROM CTKT_D D WHERE D.NAM = :NAM AND (%3) "
+                          "PLAN (D INDEX (%4))")
+                          .arg(tag, cols, w, i)
+                    : QString(
+                          "SELECT CASE%1 END AS P, IIF(H.NGAY_HT < '%2', 0, 1) AS B, %3 FROM CTKT_D D JOIN "
+                          "CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND (%4) AND H.NGAY_HT <= "
+                          "'%5' PLAN JOIN (D INDEX (%6), H INDEX (PK_CTKT_H))")
+                          .arg(tag, d1, cols, w, d2, i);
+    };
+    return ("SELECT X.P, SUM(IIF(X.B = 0, X.N - X.C, 0)), SUM(IIF(X.B = 1, X.N, 0)), SUM(IIF(X.B = 1, X.C, "
+            "0)) "
+            "FROM (" +
+            side(tagNo, "D.TIEN AS N, 0 AS C", no, ixNo) + " UNION ALL " +
+            side(tagCo, "0, D.TIEN", co, ixCo) + " UNION ALL SELECT CASE" + tagCd +
+            " END, 0, DU_NO1, DU_CO1 FROM CDTK WHERE NAM = :NAM AND (" + cd.join(" OR ") +
+            ")) X GROUP BY 1 ORDER BY 1")
         .toLatin1();
 }
 
@@ -268,7 +287,7 @@ int main(int argc, char** argv)
     std::printf("%-18s %10s %10s %9s %10s %7s %6s %10s  %s\n", "case", "wall ms", "cpu ms", "rows",
                 "floor ms", "ratio", "limit", "peak kB", "load");
     std::map<std::string, double> best;
-    bool over = false;
+    std::map<std::string, long long> rowsOf;
     for (const Case& c : cases()) {
         if (!wanted(c, only) || (!trial && QByteArray(c.name).contains("Trial"))) continue;
         double wall = 1e300, cpu = 0;
@@ -285,18 +304,18 @@ int main(int argc, char** argv)
             }
         }
         best[c.name] = wall;
+        rowsOf[c.name] = rows;
         const auto f = c.floor ? best.find(c.floor) : best.end();
         if (f != best.end()) {
+            if (std::string("Floor/") + c.name == c.floor) verdict::sameRows(c.name, rowsOf[c.floor], rows);
             const double ratio = wall / f->second;
-            const bool ok = ratio <= c.limit;
-            over = over || !ok;
             std::printf("%-18s %10.0f %10.0f %9lld %10.0f %7.2f %6.1f %10ld  %s %s\n", c.name, wall, cpu,
                         rows, f->second, ratio, c.limit, peakKb(), qPrintable(loadAverage()),
-                        ok ? "ok" : "OVER");
+                        verdict::check(c.name, ratio <= c.limit, rows));
         } else {
-            std::printf("%-18s %10.0f %10.0f %9lld %10s %7s %6s %10ld  %s\n", c.name, wall, cpu, rows, "", "",
-                        "", peakKb(), qPrintable(loadAverage()));
+            std::printf("%-18s %10.0f %10.0f %9lld %10s %7s %6s %10ld  %s %s\n", c.name, wall, cpu, rows, "",
+                        "", "", peakKb(), qPrintable(loadAverage()), verdict::check(c.name, true, rows));
         }
     }
-    return over ? 1 : 0;
+    return verdict::exitCode();
 }

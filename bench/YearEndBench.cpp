@@ -20,6 +20,7 @@
 #include "BenchClock.h"
 #include "BenchUnit.h"
 #include "JournalStats.h"
+#include "Verdict.h"
 #include "platform/fb/Params.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
@@ -33,10 +34,10 @@ void report(const char* what, double ms, double limitMs, double floorMs = 0)
     const bool ok = ms <= limitMs && (floorMs <= 0 || ms <= 2 * floorMs + 50);
     if (floorMs > 0)
         std::printf("%-40s %9.0f ms (cpu %7.0f)   floor %9.0f ms   x%5.2f   %s   load %.1f\n", what, ms,
-                    lastCpuMs, floorMs, ms / floorMs, ok ? "ok" : "OVER", loadAverage());
+                    lastCpuMs, floorMs, ms / floorMs, verdict::check(what, ok), loadAverage());
     else
         std::printf("%-40s %9.0f ms (cpu %7.0f)   limit %9.0f ms            %s   load %.1f\n", what, ms,
-                    lastCpuMs, limitMs, ok ? "ok" : "OVER", loadAverage());
+                    lastCpuMs, limitMs, verdict::check(what, ok), loadAverage());
 }
 
 }  // namespace
@@ -515,6 +516,11 @@ int main(int argc, char** argv)
                     .toString();
             };
             const QString la = listed(a), lb = listed(b);
+            if (la != lb)
+                verdict::fail(QStringLiteral("the 008 listing of months %1..%2: not the procedure's rows")
+                                  .arg(m1)
+                                  .arg(m2)
+                                  .toStdString());
             std::printf("months %d..%d listed: PDK0082 %.1f s, plain inserts %.1f s, %s%s\n", m1, m2,
                         proc / 1000.0, plain / 1000.0, qPrintable(lb),
                         la == lb ? "" : qPrintable(QStringLiteral("   NOT THE PROCEDURE'S ROWS: ") + la));
@@ -525,7 +531,7 @@ int main(int argc, char** argv)
         // the whole run (candidates, delete, posting, commit) beside its floor: at most 1.3x
         auto beside = [&](const char* what, double ms, double floorMs) {
             std::printf("%-40s %9.0f ms   floor %9.0f ms   x%5.2f   %s   load %.1f\n", what, ms, floorMs,
-                        ms / floorMs, ms <= 1.3 * floorMs ? "ok" : "OVER", loadAverage());
+                        ms / floorMs, verdict::check(what, ms <= 1.3 * floorMs), loadAverage());
         };
         // Runs and floors in turn, VUK_BENCH_RUNS times (default 3), and the medians: a month is small
         // enough that one commit's flush swings its time by a factor. The run commits what it wrote, so
@@ -602,5 +608,5 @@ int main(int argc, char** argv)
             "(medians)\n",
             median(yearListings) / 1000.0, median(monthListings) / 1000.0);
     }
-    return 0;
+    return verdict::exitCode();
 }

@@ -16,7 +16,10 @@
 -- whole row out of a selectable procedure costs more than reading it, so callers that need few
 -- columns read this one directly.
 -- One fixed statement per shape of the call, chosen by which arguments are given: a statement built
--- as text and run dynamically costs several times as much per line.
+-- as text and run dynamically costs several times as much per line. Each has its plan written out:
+-- on statistics as year creation leaves them (or one index refreshed alone) the optimizer ANDed a
+-- year-wide index on NAM into every voucher's line look-up, and the year's listing took 16 times as
+-- long; an unused filter must not change the route either.
 SET TERM ^;
 CREATE OR ALTER PROCEDURE PCHUNGTU_LOC (
   PMA_DV2 VARCHAR(20), CHECKNO INTEGER, CHECKCO INTEGER, PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE,
@@ -110,6 +113,7 @@ BEGIN
             OR :CHECKCO = 1 AND D.TK_CO || '' STARTING WITH :PTK AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
               AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3)
               AND (:PTK_DU IS NULL OR D.TK_NO STARTING WITH :PTK_DU))
+        PLAN JOIN (H INDEX (FK_CTKT_H_DMCTGS), D INDEX (FK_CTKT_D_H))
         INTO :DK_H, :DK_D, :STT_REC, :STT_REC0, :SO_CT, :NGAY_CT, :SO_CTGS, :DIEN_GIAI, :TK_NO, :TK_CO,
           :TIEN
     DO
@@ -144,6 +148,7 @@ BEGIN
           AND (:PMA_SO2 IS NULL OR :CHECKNO = 1 AND D.MA_NO2 = :PMA_SO2 OR :CHECKCO = 1 AND D.MA_CO2 = :PMA_SO2)
           AND (:PMA_SO3 IS NULL OR :CHECKNO = 1 AND D.MA_NO3 = :PMA_SO3 OR :CHECKCO = 1 AND D.MA_CO3 = :PMA_SO3)
           AND (:PTK_DU IS NULL OR D.TK_NO STARTING WITH :PTK_DU OR D.TK_CO STARTING WITH :PTK_DU)
+        PLAN JOIN (H INDEX (IX_CTKT_H_NAM_NGAY_HT), D INDEX (FK_CTKT_D_H))
         INTO :DK_H, :DK_D, :STT_REC, :STT_REC0, :SO_CT, :NGAY_CT, :SO_CTGS, :DIEN_GIAI, :TK_NO, :TK_CO,
           :TIEN
     DO
@@ -178,6 +183,7 @@ BEGIN
           AND D.TK_NO STARTING WITH :PTK AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1)
           AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_NO3 = :PMA_SO3)
           AND (:PTK_DU IS NULL OR D.TK_CO STARTING WITH :PTK_DU)
+        PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))
         UNION ALL
         SELECT H.RDB$DB_KEY, D.RDB$DB_KEY, H.STT_REC, D.STT_REC0, H.SO_CT, H.NGAY_CT, H.SO_CTGS, H.DIEN_GIAI, D.TK_NO,
           D.TK_CO, D.TIEN
@@ -198,6 +204,7 @@ BEGIN
             AND (:PMA_SO2 IS NULL OR D.MA_NO2 IS NOT DISTINCT FROM :PMA_SO2)
             AND (:PMA_SO3 IS NULL OR D.MA_NO3 IS NOT DISTINCT FROM :PMA_SO3)
             AND (:PTK_DU IS NULL OR COALESCE(D.TK_CO, '') STARTING WITH :PTK_DU))
+        PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H))
         INTO :DK_H, :DK_D, :STT_REC, :STT_REC0, :SO_CT, :NGAY_CT, :SO_CTGS, :DIEN_GIAI, :TK_NO, :TK_CO,
           :TIEN
     DO
@@ -230,6 +237,7 @@ BEGIN
           AND D.TK_CO STARTING WITH :PTK AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
           AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3)
           AND (:PTK_DU IS NULL OR D.TK_NO STARTING WITH :PTK_DU)
+        PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H))
         INTO :DK_H, :DK_D, :STT_REC, :STT_REC0, :SO_CT, :NGAY_CT, :SO_CTGS, :DIEN_GIAI, :TK_NO, :TK_CO,
           :TIEN
     DO
@@ -262,6 +270,7 @@ BEGIN
           AND D.TK_NO STARTING WITH :PTK AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1)
           AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_NO3 = :PMA_SO3)
           AND (:PTK_DU IS NULL OR D.TK_CO STARTING WITH :PTK_DU)
+        PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))
         INTO :DK_H, :DK_D, :STT_REC, :STT_REC0, :SO_CT, :NGAY_CT, :SO_CTGS, :DIEN_GIAI, :TK_NO, :TK_CO,
           :TIEN
     DO

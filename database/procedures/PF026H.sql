@@ -32,7 +32,9 @@ BEGIN
               AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
               AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2)
               AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3)
-            GROUP BY 1) X
+            GROUP BY 1
+            -- the account's credit lines by its index, each voucher by key, whatever the statistics say
+            PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H))) X
       LEFT JOIN DM ON DM.NAM = :PNAM AND DM.STT_NH = :PSTT_NH AND DM.MA_HIEU = X.MA
       ORDER BY IIF(X.MA IS NULL, 1, 0), X.MA
       INTO :MA_DT, :TEN_DT, :PS_CO

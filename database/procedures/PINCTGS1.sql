@@ -17,7 +17,8 @@ BEGIN
   SELECT NOCO, TK FROM DMCTGS WHERE NAM = :PNAM AND MA_HIEU = :PSO_CTGS INTO :NOCO, :TK;
   IF (TK IS NULL) THEN EXIT;
   -- One statement per side; the account is no index condition ("|| ''"), so the lines are read through
-  -- the posting voucher's index, never through the account's (all of its year).
+  -- the posting voucher's index, never through the account's (all of its year). The plan is written
+  -- out: on statistics as year creation leaves them the optimizer read the vouchers another way.
   IF (NOCO = 'N') THEN
     FOR SELECT H.STT_REC,
                -- SOCT2N inline: the first run of digits (SO_CT has at most 10 characters), 0 without one.
@@ -32,6 +33,7 @@ BEGIN
         LEFT JOIN DM U ON U.NAM = D.NAM AND U.STT_NH = D.NHOM_DV AND U.MA_HIEU = D.MA_DV
         WHERE H.NAM = :PNAM AND H.SO_CTGS = :PSO_CTGS AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2)
           AND D.TK_NO || '' STARTING WITH :TK
+        PLAN JOIN (JOIN (H INDEX (FK_CTKT_H_DMCTGS), D INDEX (FK_CTKT_D_H)), U INDEX (PK_DM))
         INTO :STT_REC, :SO_CTN, :SO_CT, :NGAY_CT, :DIEN_GIAI, :TK_DU, :TIEN, :TEN_DV
     DO
       SUSPEND;
@@ -48,6 +50,7 @@ BEGIN
         LEFT JOIN DM U ON U.NAM = D.NAM AND U.STT_NH = D.NHOM_DV AND U.MA_HIEU = D.MA_DV
         WHERE H.NAM = :PNAM AND H.SO_CTGS = :PSO_CTGS AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2)
           AND D.TK_CO || '' STARTING WITH :TK
+        PLAN JOIN (JOIN (H INDEX (FK_CTKT_H_DMCTGS), D INDEX (FK_CTKT_D_H)), U INDEX (PK_DM))
         INTO :STT_REC, :SO_CTN, :SO_CT, :NGAY_CT, :DIEN_GIAI, :TK_DU, :TIEN, :TEN_DV
     DO
       SUSPEND;

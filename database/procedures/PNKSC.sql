@@ -32,14 +32,16 @@ BEGIN
                      IIF(X.SO_CTGS IS NOT NULL AND G.NOCO IS DISTINCT FROM 'N', 'C', 'N') AS S,
                      IIF(X.SO_CTGS IS NOT NULL AND G.NOCO IS DISTINCT FROM 'N', X.TK_CO, X.TK_NO) AS A,
                      IIF(X.SO_CTGS IS NOT NULL AND G.NOCO IS DISTINCT FROM 'N', X.TK_NO, X.TK_CO) AS B
-              -- Summed on the raw keys first: a few rows per posting voucher.
+              -- Summed on the raw keys first: a few rows per posting voucher. The period's vouchers by
+              -- their posting date, each one's lines by key, whatever the statistics say.
               FROM (SELECT H.SO_CTGS, D.TK_NO, D.TK_CO, SUM(D.TIEN) AS T
                     FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC
                     WHERE H.NAM = :PNAM AND H.NGAY_HT BETWEEN :D1 AND :D2
                       AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
                       AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV)
                       AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
-                    GROUP BY H.SO_CTGS, D.TK_NO, D.TK_CO) X
+                    GROUP BY H.SO_CTGS, D.TK_NO, D.TK_CO
+                    PLAN JOIN (H INDEX (IX_CTKT_H_NAM_NGAY_HT), D INDEX (FK_CTKT_D_H))) X
               LEFT JOIN DMCTGS G ON G.NAM = :PNAM AND G.MA_HIEU = X.SO_CTGS
               WHERE :PTKNB IS DISTINCT FROM 0 OR NOT EXISTS (
                 SELECT 1 FROM DMTK A WHERE A.NAM = :PNAM AND (A.MA_HIEU = X.TK_NO OR A.MA_HIEU = X.TK_CO)

@@ -30,7 +30,9 @@ BEGIN
             JOIN CTKT_D D ON D.STT_REC = H.STT_REC
             WHERE H.NAM = :PNAM AND H.NGAY_HT BETWEEN :D1 AND :D2
               AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
-            GROUP BY H.SO_CTGS) S
+            GROUP BY H.SO_CTGS
+            -- the period's vouchers by posting date whatever the statistics say
+            PLAN JOIN (H INDEX (IX_CTKT_H_NAM_NGAY_HT), X INDEX (PK_DMCTGS), D INDEX (FK_CTKT_D_H))) S
       JOIN DMCTGS G ON G.NAM = :PNAM AND G.MA_HIEU = S.SO_CTGS
       LEFT JOIN DMTK A ON A.NAM = G.NAM AND A.MA_HIEU = G.TK
       WHERE :PTKNB IS DISTINCT FROM 0 OR A.TRONG_BANG = 1

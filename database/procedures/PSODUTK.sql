@@ -54,6 +54,7 @@ DECLARE VARIABLE NV20 VARCHAR(30) = 'CAST(NULL AS VARCHAR(20))';
 DECLARE VARIABLE NV3 VARCHAR(30) = 'CAST(NULL AS VARCHAR(3))';
 DECLARE VARIABLE SRC VARCHAR(200);
 DECLARE VARIABLE FLT VARCHAR(1000);
+DECLARE VARIABLE PLN VARCHAR(100);
 DECLARE VARIABLE SHARED VARCHAR(300);
 DECLARE VARIABLE NOSIDE VARCHAR(2000);
 DECLARE VARIABLE COSIDE VARCHAR(2000);
@@ -111,11 +112,19 @@ BEGIN
   -- kept inline: 7.7x through PJOURNAL for every account, 1.2x for one (200k lines)
   -- Journal lines of the year up to PNGAY2; B tells the lines before the period (0) from those in it.
   -- A period covering the whole year needs neither the header nor B.
+  -- The routes are written out (PLN), as the statistics may be those of an empty year: every account
+  -- through the period's vouchers by posting date and each one's lines by key, one account through
+  -- its side's index with the voucher by key.
   SRC = 'CTKT_D D';
-  IF (D1 > Y1 OR D2 < Y2 OR PMA_DV2 IS NOT NULL) THEN
-    SRC = SRC || ' JOIN CTKT_H H ON H.STT_REC = D.STT_REC';
-  B = IIF(D1 > Y1, 'IIF(H.NGAY_HT < :D1, 0, 1)', '1');
   FLT = 'D.NAM = :NAM';
+  PLN = '';
+  IF (D1 > Y1 OR D2 < Y2 OR PMA_DV2 IS NOT NULL) THEN
+  BEGIN
+    SRC = SRC || ' JOIN CTKT_H H ON H.STT_REC = D.STT_REC';
+    FLT = FLT || ' AND H.NAM = :NAM';
+    PLN = ' PLAN JOIN (H INDEX (IX_CTKT_H_NAM_NGAY_HT), D INDEX (FK_CTKT_D_H))';
+  END
+  B = IIF(D1 > Y1, 'IIF(H.NGAY_HT < :D1, 0, 1)', '1');
   IF (D2 < Y2) THEN FLT = FLT || ' AND H.NGAY_HT <= :D2';
   IF (PMA_DV2 IS NOT NULL) THEN FLT = FLT || ' AND H.MA_DV2 = :DV2';
   IF (PMA_CLK IS NOT NULL) THEN FLT = FLT || ' AND D.MA_CLK = :CLK';
@@ -147,7 +156,8 @@ BEGIN
       ' FROM ' || SRC || ' WHERE ' || FLT || ' AND D.TK_NO STARTING WITH :TK' ||
       IIF(PMA_SO1 IS NOT NULL, ' AND D.MA_NO1 = :S1', '') ||
       IIF(PMA_SO2 IS NOT NULL, ' AND D.MA_NO2 = :S2', '') ||
-      IIF(PMA_SO3 IS NOT NULL, ' AND D.MA_NO3 = :S3', '');
+      IIF(PMA_SO3 IS NOT NULL, ' AND D.MA_NO3 = :S3', '') ||
+      IIF(PLN = '', ' PLAN (D INDEX (FK_CTKT_D_TK_NO))', ' PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))');
     COSIDE = 'SELECT ' || IIF(G_TK = 1, 'D.TK_CO, ', '') ||
       IIF(G_S1 = 1, 'D.MA_CO1, ', '') || IIF(G_S2 = 1, 'D.MA_CO2, ', '') || IIF(G_S3 = 1, 'D.MA_CO3, ', '') ||
       SHARED || Z || ', ' || Z || ', ' || Z || ', ' ||
@@ -160,7 +170,8 @@ BEGIN
       ' FROM ' || SRC || ' WHERE ' || FLT || ' AND D.TK_CO STARTING WITH :TK' ||
       IIF(PMA_SO1 IS NOT NULL, ' AND D.MA_CO1 = :S1', '') ||
       IIF(PMA_SO2 IS NOT NULL, ' AND D.MA_CO2 = :S2', '') ||
-      IIF(PMA_SO3 IS NOT NULL, ' AND D.MA_CO3 = :S3', '');
+      IIF(PMA_SO3 IS NOT NULL, ' AND D.MA_CO3 = :S3', '') ||
+      IIF(PLN = '', ' PLAN (D INDEX (FK_CTKT_D_TK_CO))', ' PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H))');
     J = NOSIDE || ' UNION ALL ' || COSIDE;
   END
   ELSE
@@ -186,7 +197,7 @@ BEGIN
         IIF(G_DV = 1, 'D.MA_DV AS DV, ', '') || IIF(G_CLK = 1, 'D.MA_CLK AS CLK, ', '') ||
         IIF(G_CTMT = 1, 'D.MA_CTMT AS CTMT, ', '') || IIF(G_NV = 1, 'D.MA_NV AS NV, ', '') ||
         IIF(G_TTE = 1, 'D.MA_TTE AS TTE, ', '') || IIF(B = '1', '', B || ' AS B, ') ||
-        'D.TIEN AS T, D.SL AS L, D.TIEN_NT AS NT FROM ' || SRC || ' WHERE ' || FLT || ') GROUP BY ' || GK;
+        'D.TIEN AS T, D.SL AS L, D.TIEN_NT AS NT FROM ' || SRC || ' WHERE ' || FLT || PLN || ') GROUP BY ' || GK;
     J = 'SELECT ' || IIF(G_TK = 1, 'IIF(S.N = 1, P.TKN, P.TKC), ', '') ||
         IIF(G_S1 = 1, 'IIF(S.N = 1, P.SN1, P.SC1), ', '') ||
         IIF(G_S2 = 1, 'IIF(S.N = 1, P.SN2, P.SC2), ', '') ||

@@ -8,3 +8,13 @@ CREATE TABLE STRUCTURE_STEPS (
     APPLIED TIMESTAMP NOT NULL,
     CONSTRAINT PK_STRUCTURE_STEPS PRIMARY KEY (STEP)
 );
+
+-- The journal's size (CTKT_D's lines) when PTHONGKE last recomputed the index statistics; LINES NULL
+-- (or no row) when they are due whatever the size: a structure upgrade or a year's restore changed
+-- the tables beneath them. One row, ID 1.
+CREATE TABLE JOURNAL_STATS (
+    ID        SMALLINT NOT NULL,
+    LINES     BIGINT,
+    REFRESHED TIMESTAMP,
+    CONSTRAINT PK_JOURNAL_STATS PRIMARY KEY (ID)
+);

@@ -35,7 +35,11 @@ FullBackupTarget fullBackupTarget(TVukDMDFORM& dm)
     t.tempRoot = dm.M_Tmp;
     t.standard = dm.appPath + QStringLiteral("CHUAN.FDB");
     if (!dm.localhost) t.grantRights = [&dm] { dm.grantServerRights(); };
-    t.closeMain = [&dm] { dm.Cnn.close(); };
+    // a statistics refresh still attached would stand in the way of the work that needs the file alone
+    t.closeMain = [&dm] {
+        dm.waitForStatistics();
+        dm.Cnn.close();
+    };
     t.openMain = [&dm] {
         if (!dm.Cnn.isOpen()) dm.openMain();
         return dm.Cnn.isOpen();

@@ -13,6 +13,7 @@
 #include "admin/AdminError.h"
 #include "admin/AdminLog.h"
 #include "controls/Qzutility.h"
+#include "data/JournalStatistics.h"
 #include "data/Leftovers.h"
 #include "platform/archive/Zip.h"
 #include "platform/fb/Catalog.h"
@@ -387,6 +388,9 @@ bool OneYearBackup::restore(const QString& archiveFolder, int year)
         }
         tr.commit();
         bkTr.commit();
+        // the year's lines came in beneath the journal's statistics: recomputed when the main
+        // database opens again
+        markJournalStatisticsStale(db);
         // Keys handed out from now on lie above every restored one (the generator only ever rises).
         if (any) {
             const long long now = generatorValue(db, nullptr);

@@ -7,6 +7,7 @@
 #include "admin/AdminError.h"
 #include "admin/FullBackup.h"
 #include "admin/StructureSync.h"
+#include "data/JournalStatistics.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/Services.h"
@@ -210,6 +211,9 @@ void StructureUpgrade::upgrade(fb::Connection& standard, long long version)
             QStringLiteral("INSERT INTO STRUCTURE_STEPS (STEP, APPLIED) VALUES (:S, CURRENT_TIMESTAMP)"),
             {{QStringLiteral("S"), fb::Value(step.number)}});
     }
+    // indices the sync or a step made again carry the figures of the moment they were made; the
+    // refresh runs off the window's thread once the program has opened the database
+    if (working.objectExists(QStringLiteral("JOURNAL_STATS"))) markJournalStatisticsStale(working);
     // last: a database that stopped before this point is upgraded again at the next start
     working.execute(QStringLiteral("SET GENERATOR G_STRUCTURE_VERSION TO ") + QString::number(version));
     working.close();

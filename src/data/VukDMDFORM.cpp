@@ -11,6 +11,7 @@
 #include <map>
 
 #include "controls/Qzutility.h"
+#include "data/JournalStatistics.h"
 #include "data/Leftovers.h"
 #include "data/ServerSettings.h"
 #include "data/StartupChecks.h"
@@ -111,6 +112,26 @@ TVukDMDFORM::TVukDMDFORM(const QString& path, QObject* parent)
 TVukDMDFORM::~TVukDMDFORM()
 {
     if (VukDMDFORM == this) VukDMDFORM = nullptr;
+    waitForStatistics();
+}
+
+void TVukDMDFORM::waitForStatistics()
+{
+    if (statistics_.joinable()) statistics_.join();
+}
+
+void TVukDMDFORM::refreshStatisticsInBackground()
+{
+    if (statistics_.joinable()) {
+        if (statisticsRunning_) return;
+        statistics_.join();
+    }
+    const StatisticsTarget target{Cnn.host(), Cnn.database(), settings.dbaPassword};
+    statisticsRunning_ = true;
+    statistics_ = std::thread([this, target] {
+        refreshJournalStatisticsQuietly(target);
+        statisticsRunning_ = false;
+    });
 }
 
 void TVukDMDFORM::registerYearQuery(ds::Query* q)
@@ -212,6 +233,7 @@ void TVukDMDFORM::openMain()
         if (runStructureCheck) runStructureCheck();
         if (!Cnn.isOpen()) Cnn.open();
     }
+    refreshStatisticsInBackground();
 }
 
 bool TVukDMDFORM::GetserverParmeter()

@@ -8,8 +8,10 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "data/InstallSettings.h"
@@ -140,8 +142,17 @@ public:
     ds::Query qMenu{CnnNam};
     ds::Query bkHistory{bkcnn};
 
+    // Recomputes the journal's index statistics when they are due (data/JournalStatistics.h), on a
+    // connection and thread of their own as the program's administrator, so the window never waits
+    // for it; a refresh still running is left to finish. Run each time the main database opens.
+    void refreshStatisticsInBackground();
+    // Until a refresh started has ended.
+    void waitForStatistics();
+
 private:
     void setupConnection(fb::Connection& c);
+    std::thread statistics_;
+    std::atomic<bool> statisticsRunning_{false};
     bool lCheckStru = false;
     bool checkPending_ = false;
     bool quietErrors_ = false;

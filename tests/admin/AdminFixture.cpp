@@ -24,8 +24,11 @@ QMap<QString, QStringList> dumpDatabase(fb::Connection& c)
             c,
             "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
             "AND RDB$VIEW_BLR IS NULL AND COALESCE(RDB$RELATION_TYPE, 0) = 0 ORDER BY 1");
+        // the statistics' bookkeeping, rewritten by the refresh whenever the program opens the
+        // database, is no data a backup or a restore keeps
         st.execute();
-        while (st.fetch()) tables << st.value(0).toString();
+        while (st.fetch())
+            if (st.value(0).toString() != QLatin1String("JOURNAL_STATS")) tables << st.value(0).toString();
     }
     QMap<QString, QStringList> out;
     for (const QString& t : tables) {

@@ -170,6 +170,10 @@ TEST(OneYearBackup, RestorePutsTheYearBackAndLeavesTheOthers)
         ASSERT_TRUE(job.restore(b.folder, 2024)) << r.lines().join("\n").toStdString();
         EXPECT_EQ(job.keyShift(), 0);
         EXPECT_TRUE(b.db().isOpen());
+        // the year came in beneath the journal's statistics: recomputed once the program reopened it
+        b.p.dm->waitForStatistics();
+        EXPECT_EQ(scalar(b.db(), "SELECT LINES FROM JOURNAL_STATS WHERE ID = 1"),
+                  scalar(b.db(), "SELECT COUNT(*) FROM CTKT_D"));
         EXPECT_EQ(dumpDatabase(b.db()), before);
         EXPECT_GE(scalar(b.db(), "SELECT GEN_ID(G_ID, 0) FROM RDB$DATABASE"), highest);
     }

@@ -114,6 +114,11 @@ TEST_F(StructureUpgradeTest, OlderDatabaseIsUpgradedOnceAndKeepsItsData)
                       .toString(),
                   QString::fromUtf8("Trường Mầm non Hoa Sen"));
         EXPECT_TRUE(c.selectOne("SELECT 1 FROM STRUCTURE_STEPS WHERE STEP = 1").has_value());
+        // the upgrade left the statistics due; the module recomputed them once it had opened the database
+        const auto stats = c.selectOne("SELECT LINES, REFRESHED FROM JOURNAL_STATS WHERE ID = 1");
+        ASSERT_TRUE(stats.has_value());
+        EXPECT_EQ(stats->value(0).toInt64(), 0);
+        EXPECT_FALSE(stats->value(1).isNull());
     }
     EXPECT_TRUE(QFile::exists(dir.file("DATA/VUK_20200101000000.FDB")));
     EXPECT_EQ(runs, 1);

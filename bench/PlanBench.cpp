@@ -1,0 +1,187 @@
+// The journal's reads the reports make, on the statement year of BookYear.h (VUK_BENCH_LINES lines,
+// default 1,000,000) in three states of its index statistics: as year creation leaves them (computed
+// on the empty journal), with FK_CTKT_D_TTE alone recomputed (as a structure upgrade that makes one
+// index again leaves them), and all recomputed (PTHONGKE), each state on a copy of its own, read in
+// turn. Each read prints its best wall time of VUK_BENCH_RUNS (default 3) in each state, with its rows
+// and a hash of them (every value, in the order read: the same hash on another build's standard
+// database is the same table row for row), and must stay within 1.2x of its time on the recomputed
+// figures with the same rows; the bench exits 1 when one does not. VUK_BENCH_STANDARD=<a CHUAN.FDB>
+// runs on that standard database in place of the build's. argv[1]: a part of the names of the reads.
+#include <QElapsedTimer>
+#include <QFile>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "BookYear.h"
+#include "CaseRun.h"
+#include "Verdict.h"
+#include "platform/fb/Statement.h"
+
+namespace {
+
+constexpr int kYear = 2024;
+constexpr double kLimit = 1.2;
+
+struct Read {
+    const char* name;
+    std::vector<QByteArray> sqls;
+};
+
+const std::vector<Read>& reads()
+{
+    static const std::vector<Read> r = {
+        {"PBKCT month",
+         {"SELECT * FROM PBKCT(NULL, 1, 1, :NAM, '2024-03-01', '2024-03-31', NULL, NULL, NULL, "
+          "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL) "
+          "ORDER BY NGAY_CT, SO_CTN, STT_REC0"}},
+        {"PBKCT year",
+         {"SELECT * FROM PBKCT(NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+          "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL) "
+          "ORDER BY NGAY_CT, SO_CTN, STT_REC0"}},
+        {"PBKCT 1111 year",
+         {"SELECT * FROM PBKCT(NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, "
+          "'1111', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL) "
+          "ORDER BY NGAY_CT, SO_CTN, STT_REC0"}},
+        {"PCHUNGTU_LOC credits 1111",
+         {"SELECT SO_CTN, STT_REC, TK_NO, SUM(TIEN) FROM PCHUNGTU_LOC(NULL, 0, 1, "
+          ":NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, "
+          "NULL, NULL, NULL, NULL) GROUP BY 1, 2, 3"}},
+        {"PCHUNGTU N00811",
+         {"SELECT * FROM PCHUNGTU(NULL, 0, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, "
+          "'N00811', NULL, NULL, NULL, NULL, NULL, NULL, NULL) "
+          "ORDER BY NGAY_CT, SO_CTN, STT_REC0"}},
+        {"PINCTGS1 60", {"SELECT * FROM PINCTGS1(NULL, :NAM, '60', 1, 1)"}},
+        {"PSODKCTGS year", {"SELECT * FROM PSODKCTGS(NULL, :NAM, '2024-01-01', '2024-12-31', NULL, 1, 0)"}},
+        {"PNKSC quarter",
+         {"SELECT * FROM PNKSC(NULL, :NAM, '2024-04-01', '2024-06-30', NULL, NULL, NULL, NULL, NULL)",
+          "SELECT * FROM TMPNKSC", "SELECT * FROM TMPNKSCTONGPS"}},
+        {"PSODUTK year",
+         {"SELECT * FROM PSODUTK(:NAM, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+          "NULL, NULL, NULL, 'TK')"}},
+        {"PCDTK2 year", {"SELECT * FROM PCDTK2(NULL, :NAM, '2024-01-01', '2024-12-31', NULL, NULL, NULL)"}},
+        {"PDU1TK 1121 quarter",
+         {"SELECT * FROM PDU1TK(NULL, :NAM, '2024-04-01', '2024-06-30', NULL, NULL, "
+          "NULL, NULL, '1121', NULL, NULL, NULL, NULL)"}},
+        {"PGIAYBAO 6612",
+         {"SELECT * FROM PGIAYBAO(NULL, :NAM, '2024-01-01', '2024-12-31', NULL, NULL, NULL, "
+          "NULL, NULL, NULL, NULL, NULL, '6612', NULL, 3)"}},
+        {"SOCAI2 book 1111",
+         {"SELECT * FROM SOCAI2(NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, "
+          "'1111', NULL, NULL, NULL, NULL, 1, 1, NULL)"}},
+        {"SOCAI2 ledger 1111",
+         {"SELECT * FROM SOCAI2(NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, "
+          "'1111', NULL, NULL, NULL, NULL, 1, 0, NULL)"}},
+        {"SOCT 1111 quarter",
+         {"SELECT * FROM PDUCT(4, 4, 4, '03', NULL, :NAM, '2024-04-01', '2024-06-30', NULL, NULL, NULL, "
+          "NULL, '1111', NULL, NULL, NULL, NULL)",
+          "SELECT * FROM SOCT(NULL, 1, 1, :NAM, '2024-04-01', '2024-06-30', NULL, NULL, NULL, NULL, '1111', "
+          "NULL, NULL, NULL, NULL, 1, 1, 4, NULL)"}},
+        {"PS52 1111 quarter",
+         {"SELECT * FROM PS52(NULL, :NAM, '2024-04-01', '2024-06-30', NULL, NULL, NULL, "
+          "NULL, '1111', NULL, NULL, NULL, NULL, NULL, NULL)"}},
+        {"PSOCHIPHI 1111",
+         {"SELECT * FROM PSOCHIPHI(NULL, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', "
+          "NULL, NULL, NULL, NULL, 1)"}},
+    };
+    return r;
+}
+
+struct Timed {
+    double wall = 1e300;
+    long long rows = 0;
+    quint64 hash = 0;  // of every row's every value, in the order read
+};
+
+// The statements in order in one transaction rolled back, :NAM bound, every value of every row read
+// into the hash (FNV-1a over the values' texts); rows read.
+long long readAll(fb::Connection& db, const std::vector<QByteArray>& sqls, quint64* hash)
+{
+    quint64 h = 1469598103934665603ULL;
+    long long n = 0;
+    db.startTransaction();
+    for (const QByteArray& sql : sqls) {
+        fb::Statement st(db, QString::fromUtf8(sql));
+        if (sql.contains(":NAM")) st.setParam("NAM", kYear);
+        st.execute();
+        const int cols = static_cast<int>(st.columns().size());
+        while (st.fetch()) {
+            for (int i = 0; i < cols; ++i) {
+                const fb::Value v = st.value(i);
+                for (const char c : (v.isNull() ? QByteArray("\x01") : v.toString().toUtf8()) + '\x00')
+                    h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+            }
+            ++n;
+        }
+    }
+    db.rollback();
+    *hash = h;
+    return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    caserun::Year y(
+        kYear, [](fb::Connection& db, long long n) { generateStatementYear(db, kYear, n, 0, false); },
+        caserun::benchLines());
+    caserun::collectGarbage(y.db);
+    int runs = qEnvironmentVariableIntValue("VUK_BENCH_RUNS");
+    if (runs <= 0) runs = 3;
+    struct State {
+        const char* name;
+        const char* statement;  // run on the state's copy before its reads; nullptr: none
+    };
+    const std::vector<State> states = {{"creation", nullptr},
+                                       {"TTE alone", "SET STATISTICS INDEX FK_CTKT_D_TTE"},
+                                       {"recomputed", "EXECUTE PROCEDURE PTHONGKE"}};
+    // One copy of the year per state, read in turn run by run, so a change of the machine's load
+    // falls on every state alike; each copy is its own database, its procedures planned on its
+    // own figures.
+    const QString path = y.db.database();
+    y.db.close();
+    std::vector<std::unique_ptr<fb::Connection>> dbs;
+    for (size_t s = 0; s < states.size(); ++s) {
+        const QString copy = s == 0 ? path : path + QStringLiteral(".%1").arg(s);
+        if (s > 0) QFile::copy(path, copy);
+        auto c = std::make_unique<fb::Connection>();
+        c->setDatabase(copy);
+        c->setUser("SYSDBA");
+        c->open();
+        if (states[s].statement) c->execute(QString::fromLatin1(states[s].statement));
+        dbs.push_back(std::move(c));
+    }
+    std::vector<std::vector<Timed>> times(states.size(), std::vector<Timed>(reads().size()));
+    for (size_t i = 0; i < reads().size(); ++i) {
+        if (!only.isEmpty() && !QString::fromLatin1(reads()[i].name).contains(only)) continue;
+        for (int r = 0; r < runs; ++r)
+            for (size_t s = 0; s < states.size(); ++s) {
+                QElapsedTimer t;
+                t.start();
+                times[s][i].rows = readAll(*dbs[s], reads()[i].sqls, &times[s][i].hash);
+                times[s][i].wall = std::min(times[s][i].wall, t.nsecsElapsed() / 1e6);
+            }
+    }
+    std::printf("%-26s %11s %11s %11s %8s %8s %9s %16s  %s\n", "read", "creation ms", "TTE ms", "recomp. ms",
+                "ratio", "TTE r.", "rows", "rows' hash", "load");
+    const size_t fresh = states.size() - 1;
+    for (size_t i = 0; i < reads().size(); ++i) {
+        if (!only.isEmpty() && !QString::fromLatin1(reads()[i].name).contains(only)) continue;
+        const Timed& f = times[fresh][i];
+        bool ok = true, same = true;
+        for (size_t s = 0; s < fresh; ++s) {
+            ok = ok && times[s][i].wall <= kLimit * f.wall;
+            same = same && times[s][i].rows == f.rows && times[s][i].hash == f.hash;
+        }
+        if (!same) verdict::fail(std::string(reads()[i].name) + ": other rows on other statistics");
+        std::printf("%-26s %11.0f %11.0f %11.0f %8.2f %8.2f %9lld %016llx  %s %s%s\n", reads()[i].name,
+                    times[0][i].wall, times[1][i].wall, f.wall, times[0][i].wall / f.wall,
+                    times[1][i].wall / f.wall, f.rows, static_cast<unsigned long long>(f.hash),
+                    qPrintable(caserun::loadAverage()), verdict::check(reads()[i].name, ok, f.rows),
+                    same ? "" : " ROWS DIFFER");
+    }
+    return verdict::exitCode();
+}
