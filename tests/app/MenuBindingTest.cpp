@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolBar>
+#include <functional>
 #include <set>
 
 #include "app/MainForm.h"
@@ -38,6 +39,36 @@ std::set<int> leafItems(const TMainForm& f)
         for (const auto& l : vuk::app::menuLayout(layout))
             if (!f.itemMenu(l.id)) out.insert(l.id);
     return out;
+}
+
+// Runs every leaf item the administrator may run (but those with an effect of their own) and hands each
+// modal window it opens to `look` once, then closes it.
+void openEveryWindow(TMainForm& f, const std::function<void(QWidget*)>& look)
+{
+    const std::set<int> ownEffect = {1, 30};
+    std::set<QWidget*> seen;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) return;
+        if (!seen.count(w)) {
+            seen.insert(w);
+            look(w);
+        }
+        if (auto* d = qobject_cast<QDialog*>(w))
+            d->reject();
+        else
+            w->close();
+    });
+    closer.start();
+    for (int id : leafItems(f)) {
+        if (!f.canRun(id) || ownEffect.count(id)) continue;
+        for (int i = 0; i < vuk::app::kMenuItemCount; ++i) f.setItemEnabled(i, true);
+        seen.clear();
+        f.item(id)->trigger();
+    }
+    QzMessageLog::instance().clear();
 }
 
 // "10: Hệ thống › Sao lưu và phục hồi dữ liệu › Sao lưu dữ liệu": the item's ID and place in layout B,
@@ -232,32 +263,11 @@ TEST(WholeText, EveryWindowTheMenuOpensShowsItsWholeTextAndATitle)
     // as the program draws them: the skin over Fusion
     vuk::app::VukApplication::applySkin(*qApp);
     TMainForm f(dm.M_LOAI_DV);
-    const std::set<int> ownEffect = {1, 30};
     QStringList cut;
-    std::set<QWidget*> seen;
-    QTimer closer;
-    closer.setInterval(5);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) return;
-        if (!seen.count(w)) {
-            seen.insert(w);
-            QApplication::processEvents();
-            cut << vuk::test::cutTexts(w);
-        }
-        if (auto* d = qobject_cast<QDialog*>(w))
-            d->reject();
-        else
-            w->close();
+    openEveryWindow(f, [&](QWidget* w) {
+        QApplication::processEvents();
+        cut << vuk::test::cutTexts(w);
     });
-    closer.start();
-    for (int id : leafItems(f)) {
-        if (!f.canRun(id) || ownEffect.count(id)) continue;
-        for (int i = 0; i < vuk::app::kMenuItemCount; ++i) f.setItemEnabled(i, true);
-        seen.clear();
-        f.item(id)->trigger();
-    }
-    QzMessageLog::instance().clear();
     qApp->setStyleSheet(QString());
     EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
@@ -273,42 +283,21 @@ TEST(DateBoxes, EveryDateBoxTheMenuOpensTakesATypedDate)
     dm.M_UserName = QStringLiteral("ADMIN");
     dm.M_UserAdmin = true;
     TMainForm f(dm.M_LOAI_DV);
-    const std::set<int> ownEffect = {1, 30};
     QStringList plain;
     int dateBoxes = 0;
-    std::set<QWidget*> seen;
-    QTimer closer;
-    closer.setInterval(5);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) return;
-        if (!seen.count(w)) {
-            seen.insert(w);
-            for (QLineEdit* e : w->findChildren<QLineEdit*>()) {
-                if (qobject_cast<ui::DateBox*>(e)) {
-                    ++dateBoxes;
-                    continue;
-                }
-                const ui::FieldBinding* b = ui::bindingOf(e);
-                const ds::Field* field = b ? b->field() : nullptr;
-                const bool date = (field && field->type() == fb::FieldType::Date) ||
-                                  e->objectName().startsWith(QLatin1String("txtNgay"), Qt::CaseInsensitive);
-                if (date) plain << QString::fromLatin1(w->metaObject()->className()) + u' ' + e->objectName();
+    openEveryWindow(f, [&](QWidget* w) {
+        for (QLineEdit* e : w->findChildren<QLineEdit*>()) {
+            if (qobject_cast<ui::DateBox*>(e)) {
+                ++dateBoxes;
+                continue;
             }
+            const ui::FieldBinding* b = ui::bindingOf(e);
+            const ds::Field* field = b ? b->field() : nullptr;
+            const bool date = (field && field->type() == fb::FieldType::Date) ||
+                              e->objectName().startsWith(QLatin1String("txtNgay"), Qt::CaseInsensitive);
+            if (date) plain << QString::fromLatin1(w->metaObject()->className()) + u' ' + e->objectName();
         }
-        if (auto* d = qobject_cast<QDialog*>(w))
-            d->reject();
-        else
-            w->close();
     });
-    closer.start();
-    for (int id : leafItems(f)) {
-        if (!f.canRun(id) || ownEffect.count(id)) continue;
-        for (int i = 0; i < vuk::app::kMenuItemCount; ++i) f.setItemEnabled(i, true);
-        seen.clear();
-        f.item(id)->trigger();
-    }
-    QzMessageLog::instance().clear();
     EXPECT_GT(dateBoxes, 0);
     EXPECT_TRUE(plain.isEmpty()) << plain.join(u'\n').toStdString();
     EXPECT_EQ(ui::parseTypedDate("15012026"), std::optional(QDate(2026, 1, 15)));
