@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -479,6 +480,12 @@ TEST_F(Estimates, AClickAwayFromARefusedCellKeepsItsTextAndFocus)
          [](ItemEstimate& e, QPoint& p) {
              p = e.view->visualRect(e.cell(e.f.qLines.recordCount() - 1, "QUI3")).center();
              return e.view->viewport();
+         }},
+        {"a line's indicator",
+         [](ItemEstimate& e, QPoint& p) {
+             QHeaderView* rows = e.view->verticalHeader();
+             p = QPoint(rows->width() / 2, rows->sectionViewportPosition(0) + rows->sectionSize(0) / 2);
+             return rows->viewport();
          }},
         {"another box",
          [](ItemEstimate& e, QPoint& p) {
