@@ -120,7 +120,8 @@ public:
             return false;
         auto* w = qobject_cast<QWidget*>(receiver);
         if (!window_ || !w || w->window() != window_) return false;
-        if (t == QEvent::MouseButtonRelease) done();
+        // a release already let go of while a message was up is not waited for
+        if (t == QEvent::MouseButtonRelease || QGuiApplication::mouseButtons() == Qt::NoButton) done();
         return true;
     }
 
