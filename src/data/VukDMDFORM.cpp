@@ -21,6 +21,7 @@
 #include "platform/fb/ServerUsers.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/TransactionScope.h"
+#include "platform/ui/Format.h"
 
 TVukDMDFORM* VukDMDFORM = nullptr;
 
@@ -583,23 +584,21 @@ void TVukDMDFORM::GetSysvar(const QString& Value, int& TraLai)
 {
     TraLai = 0;
     if (!locatePrefix(qSysvar, Value)) return;
-    bool ok = false;
-    const int v = qSysvar.field(QStringLiteral("VARVALUE")).asString().trimmed().toInt(&ok);
-    if (!ok)
-        throw std::invalid_argument(
-            ("'" + qSysvar.field(QStringLiteral("VARVALUE")).asString() + "' is not a valid integer value")
-                .toStdString());
-    TraLai = v;
+    const QString text = qSysvar.field(QStringLiteral("VARVALUE")).asString().trimmed();
+    const std::optional<int> v = ui::parseStoredWhole(text);
+    if (!v) throw std::invalid_argument(ui::invalidValueMessage(text, Value).toStdString());
+    TraLai = *v;
 }
 
 void TVukDMDFORM::GetSysvar(const QString& Value, double& TraLai)
 {
     TraLai = 0;
     if (!locatePrefix(qSysvar, Value)) return;
-    // Stored with "." whatever the locale; four decimals as a currency value.
-    TraLai = fb::Decimal::fromString(qSysvar.field(QStringLiteral("VARVALUE")).asString().trimmed())
-                 .rescaled(4)
-                 .toDouble();
+    // Stored with "." whatever the locale, or as a user types it; four decimals as a currency value.
+    const QString text = qSysvar.field(QStringLiteral("VARVALUE")).asString().trimmed();
+    const std::optional<fb::Decimal> v = ui::parseStoredNumber(text);
+    if (!v) throw std::invalid_argument(ui::invalidValueMessage(text, Value).toStdString());
+    TraLai = v->rescaled(4).toDouble();
 }
 
 QVariant TVukDMDFORM::GetSysvarX(const QString& Value, const QString& varType)
@@ -611,15 +610,22 @@ QVariant TVukDMDFORM::GetSysvarX(const QString& Value, const QString& varType)
     const QString t = varType.toUpper();
     if (t == QLatin1String("STRING") || t == QLatin1String("WIDESTRING")) return text;
     if (t == QLatin1String("INT64")) return found ? QVariant(text) : QVariant(0);
-    if (!found) {
+    if (!found || text.trimmed().isEmpty()) {
         if (t == QLatin1String("INTEGER") || t == QLatin1String("CURRENCY") || t == QLatin1String("DOUBLE") ||
             t == QLatin1String("EXTENDED"))
             return 0;
         return {};
     }
-    if (t == QLatin1String("INTEGER")) return text.trimmed().toInt();
-    if (t == QLatin1String("CURRENCY")) return fb::Decimal::fromString(text.trimmed()).rescaled(4).toString();
-    if (t == QLatin1String("DOUBLE") || t == QLatin1String("EXTENDED")) return text.trimmed().toDouble();
+    // a stored text that is no number is refused, never read as 0
+    const std::optional<fb::Decimal> number = ui::parseStoredNumber(text);
+    const std::optional<int> whole = ui::parseStoredWhole(text);
+    if ((t == QLatin1String("INTEGER") && !whole) ||
+        ((t == QLatin1String("CURRENCY") || t == QLatin1String("DOUBLE") || t == QLatin1String("EXTENDED")) &&
+         !number))
+        throw std::invalid_argument(ui::invalidValueMessage(text.trimmed(), Value).toStdString());
+    if (t == QLatin1String("INTEGER")) return *whole;
+    if (t == QLatin1String("CURRENCY")) return number->rescaled(4).toString();
+    if (t == QLatin1String("DOUBLE") || t == QLatin1String("EXTENDED")) return number->toDouble();
     return {};
 }
 

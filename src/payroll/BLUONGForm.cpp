@@ -397,6 +397,7 @@ void TBLUONGForm::FormCreate()
     if (!params_.mlttRefused.isEmpty())
         message(ui::invalidValueMessage(params_.mlttRefused, QStringLiteral("Mức lương tối thiểu")));
     M_NGAYLVOD = params_.ngayLvOd;
+    if (!params_.ngayLvOdRefusal.isEmpty()) message(params_.ngayLvOdRefusal);
     qTk.setParam(QStringLiteral("PNAM"), fb::Value(static_cast<int>(d.M_Nam)));
     qTk.open();
     for (ds::Query* q : {&qBLUONG, &qBTLINH2L}) q->setParam(QStringLiteral("PNAM"), fb::Value(int(d.M_Nam)));

@@ -75,13 +75,17 @@ PayrollParams PayrollParams::read(TVukDMDFORM& dm)
         else
             p.mlttRefused = mltt;
     }
-    auto whole = [&dm](const char* name) {
-        bool ok = false;
-        const int v = dm.GetSysvarString(QString::fromLatin1(name)).trimmed().toInt(&ok);
-        return ok ? v : 0;
+    // a count that is not there is 0; one that is no count is told, never taken as 0
+    auto days = [&dm](const char* name, const QString& label, int& count, QString& refusal) {
+        const QString stored = dm.GetSysvarString(QString::fromLatin1(name)).trimmed();
+        if (stored.isEmpty()) return;
+        if (const std::optional<int> v = ui::parseStoredWhole(stored, 0))
+            count = *v;
+        else
+            refusal = ui::invalidValueMessage(stored, label);
     };
-    p.ngayLvOd = whole("NGAYLVOD");
-    p.ngayLv = whole("NGAYLV");
+    days("NGAYLVOD", QStringLiteral("Số ngày làm việc khi nghỉ ốm"), p.ngayLvOd, p.ngayLvOdRefusal);
+    days("NGAYLV", QStringLiteral("Số ngày làm việc"), p.ngayLv, p.ngayLvRefusal);
     return p;
 }
 

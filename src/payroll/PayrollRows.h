@@ -35,6 +35,9 @@ struct PayrollParams {
     QString mlttRefused;  // the stored base wage when it is no number (mltt is 0 then)
     int ngayLvOd = 0;     // working days of a month after leave for illness
     int ngayLv = 0;       // working days of a month
+    // the message of a stored count of days that is no whole number (the count is 0 then), for
+    // NGAYLVOD and NGAYLV; empty when it reads
+    QString ngayLvOdRefusal, ngayLvRefusal;
 
     static PayrollParams read(TVukDMDFORM& dm);
 };

@@ -133,6 +133,7 @@ void TTinhLuongFORM::FormCreate()
     MLTT = p.mltt;
     M_NGAYLVOD = p.ngayLvOd;
     M_NGAYLV = p.ngayLv;
+    daysRefusal_ = p.ngayLvOdRefusal.isEmpty() ? p.ngayLvRefusal : p.ngayLvOdRefusal;
     // the wage exactly as it is kept; a stored text that is no number is shown for the user to mend
     txtMLTT->setText(p.mlttRefused.isEmpty() ? ui::typedAmount(MLTT) : p.mlttRefused);
 }
@@ -144,6 +145,11 @@ void TTinhLuongFORM::cxButton1Click()
     if (!mltt) {
         QzMessageBox(mbOK, QStringLiteral("Mức lương tối thiểu không hợp lệ"), mtWarning, {mbOK}, kCaution);
         txtMLTT->setFocus();
+        return;
+    }
+    // a stored count of working days that is no count stops the run until it is mended
+    if (!daysRefusal_.isEmpty()) {
+        QzMessageBox(mbOK, daysRefusal_, mtWarning, {mbOK}, kCaution);
         return;
     }
     run(QStringLiteral("TINHLUONG"), {{QStringLiteral("PNAM"), fb::Value(int(dm().M_Nam))},

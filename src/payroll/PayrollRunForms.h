@@ -55,6 +55,9 @@ public:
     int M_NGAYLVOD = 0, M_NGAYLV = 0;
     void FormCreate();
     void cxButton1Click();
+
+private:
+    QString daysRefusal_;
 };
 
 class TTinhLDTGFORM : public TPayrollRunForm {

@@ -197,15 +197,24 @@ void TSYSVARFORM::LoadSysvarValue(const QString& name, const QString& kind, QWid
     } else if (kind == QLatin1String("N")) {
         static_cast<QLineEdit*>(box)->setText(numberFromSysvar(text));
     } else {
-        // A value that is not a whole number reads as 0.
-        bool ok = false;
-        const int v = text.trimmed().toInt(&ok);
-        static_cast<QSpinBox*>(box)->setValue(ok ? v : 0);
+        auto* spin = static_cast<QSpinBox*>(box);
+        if (const std::optional<int> v = ui::parseStoredWhole(text, 0, spin->maximum())) {
+            spin->setValue(*v);
+        } else {
+            // a kind that is none is shown as it is stored and kept by the save (it is set where the
+            // unit is chosen), never read as 0
+            spin->setMinimum(-1);
+            spin->setSpecialValueText(text.trimmed());
+            spin->setValue(-1);
+            QzMessageBox(mbOK, ui::invalidValueMessage(text.trimmed(), QStringLiteral("Loại đơn vị")),
+                         mtWarning, {mbOK}, kCaution);
+        }
     }
 }
 
 void TSYSVARFORM::SaveSysvarValue(const QString& name, const QString& kind, QWidget* box)
 {
+    if (kind == QLatin1String("I") && static_cast<QSpinBox*>(box)->value() < 0) return;  // none read
     ds::Query& q = dm_.qSysvar;
     q.first();
     if (q.locate(QStringLiteral("NAM;NAME"), {fb::Value(int(dm_.M_Nam)), fb::Value(name)})) {

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -465,6 +466,60 @@ TEST_F(Estimates, ACellRefusesWhatIsNoAmountAndNothingChanges)
     press(Qt::Key_Return);
     EXPECT_EQ(e.at(row, "QUI1").toDecimal(), fb::Decimal::fromString(u"300000000"));
     EXPECT_EQ(e.view->currentIndex(), e.cell(row, "QUI2"));
+}
+
+// A click away from a cell holding a text that is no amount is no leave: the message shows, the
+// editor stays open with the text and the focus, and the click goes nowhere.
+TEST_F(Estimates, AClickAwayFromARefusedCellKeepsItsTextAndFocus)
+{
+    struct Target {
+        const char* what;
+        std::function<QWidget*(ItemEstimate&, QPoint&)> at;  // the widget clicked and where
+    } targets[] = {
+        {"another cell",
+         [](ItemEstimate& e, QPoint& p) {
+             p = e.view->visualRect(e.cell(e.f.qLines.recordCount() - 1, "QUI3")).center();
+             return e.view->viewport();
+         }},
+        {"a line's indicator",
+         [](ItemEstimate& e, QPoint& p) {
+             QHeaderView* rows = e.view->verticalHeader();
+             p = QPoint(rows->width() / 2, rows->sectionViewportPosition(0) + rows->sectionSize(0) / 2);
+             return rows->viewport();
+         }},
+        {"another box",
+         [](ItemEstimate& e, QPoint& p) {
+             p = e.f.txtSo_Ct->rect().center();
+             return static_cast<QWidget*>(e.f.txtSo_Ct);
+         }},
+    };
+    for (const Target& t : targets) {
+        SCOPED_TRACE(t.what);
+        ItemEstimate e;
+        const int row = e.f.qLines.recordCount() - 1;
+        const QModelIndex typedIn = e.view->currentIndex();
+        const fb::Value before = e.at(row, "QUI1");
+        press("300,000,000");
+        ASSERT_TRUE(e.editor());
+        QPoint p;
+        QWidget* w = t.at(e, p);
+        QTest::mouseClick(w, Qt::LeftButton, {}, p);
+        EXPECT_EQ(messages(), QStringList{"'300,000,000' không phải là giá trị hợp lệ của Quí 1"});
+        EXPECT_EQ(e.at(row, "QUI1"), before);
+        EXPECT_EQ(e.view->currentIndex(), typedIn);
+        ASSERT_TRUE(e.editor());
+        EXPECT_EQ(e.editor()->text(), "300,000,000");
+        EXPECT_EQ(QApplication::focusWidget(), e.editor());
+
+        // a good amount is written as the cell is clicked away from
+        QzMessageLog::instance().clear();
+        e.editor()->selectAll();
+        press("300.000.000");
+        QTest::mouseClick(w, Qt::LeftButton, {}, p);
+        EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+        EXPECT_EQ(e.at(row, "QUI1").toDecimal(), fb::Decimal::fromString(u"300000000"));
+        EXPECT_NE(QApplication::focusWidget(), static_cast<QWidget*>(e.editor()));
+    }
 }
 
 TEST_F(Estimates, F5InATypedItemOpensThePickerOnceAndThePickedItemStays)

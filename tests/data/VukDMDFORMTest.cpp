@@ -321,6 +321,57 @@ TEST_F(DataModuleTest, SystemParameterReads)
     EXPECT_FALSE(dm.GetSysvarX("TEN", "BLOB").isValid());
 }
 
+// A number parameter is read as the program stores it or as a user types it; a text that is no
+// such number is refused with its name, never read as 0. An empty one is 0 as a missing one is.
+TEST_F(DataModuleTest, ANumberParameterThatIsNoNumberIsRefusedNeverZero)
+{
+    TVukDMDFORM dm(dir.path() + "/");
+    ASSERT_TRUE(dm.DataModuleCreate());
+    struct Case {
+        const char* stored;
+        const char* type;
+        const char* read;  // nullptr: refused
+    } cases[] = {
+        {"22", "INTEGER", "22"},
+        {"2.340.000", "INTEGER", "2340000"},
+        {"22,5", "INTEGER", nullptr},
+        {"hai mươi", "INTEGER", nullptr},
+        {"", "INTEGER", "0"},
+        {"1234.5", "DOUBLE", "1234.5"},
+        {"1.234,5", "DOUBLE", "1234.5"},
+        {"1,234.5", "DOUBLE", nullptr},
+        {"x", "EXTENDED", nullptr},
+        {"12,5", "CURRENCY", "12.5000"},
+        {"abc", "CURRENCY", nullptr},
+        {" ", "DOUBLE", "0"},
+    };
+    for (int k = 0; k < int(std::size(cases)); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(std::string(c.stored) + " as " + c.type);
+        const QString name = QStringLiteral("SO_%1").arg(k);
+        putSysvar(dm, name, QString::fromUtf8(c.stored));
+        dm.qSysvar.close();
+        try {
+            const QVariant v = dm.GetSysvarX(name, QString::fromLatin1(c.type));
+            ASSERT_TRUE(c.read) << "read as " << v.toString().toStdString();
+            EXPECT_EQ(v.toString(), QString::fromLatin1(c.read));
+        } catch (const std::invalid_argument& e) {
+            EXPECT_FALSE(c.read) << e.what();
+            EXPECT_EQ(QString::fromUtf8(e.what()), "'" + QString::fromUtf8(c.stored).trimmed() +
+                                                       "' không phải là giá trị hợp lệ của " + name);
+        }
+    }
+    // the typed overloads read through the same parser
+    int i = -1;
+    dm.GetSysvar("SO_1", i);
+    EXPECT_EQ(i, 2340000);
+    EXPECT_THROW(dm.GetSysvar("SO_2", i), std::invalid_argument);
+    double d = -1;
+    dm.GetSysvar("SO_6", d);
+    EXPECT_DOUBLE_EQ(d, 1234.5);
+    EXPECT_THROW(dm.GetSysvar("SO_7", d), std::invalid_argument);
+}
+
 TEST_F(DataModuleTest, GeneratorsVoucherNumbersAndBalanceSides)
 {
     TVukDMDFORM dm(dir.path() + "/");

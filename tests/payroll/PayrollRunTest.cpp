@@ -125,6 +125,58 @@ TEST_F(PayrollRuns, TheStoredBaseWageIsReadExactlyOrShownToBeMended)
     }
 }
 
+// The working days of a month are whole numbers kept as text: one that is no such number is told,
+// and the run that would take it as 0 is refused until it is mended; a missing one is 0.
+TEST_F(PayrollRuns, AStoredCountOfWorkingDaysThatIsNoCountStopsTheRun)
+{
+    const qint64 id = row("A1", "HTLUONG, HSLUONG, HSLUONGBH, HUONG, SO_NN", "'1', 2.34, 2.34, 100, 0");
+    struct Case {
+        const char* name;
+        const char* stored;
+        int read;           // -1: refused
+        const char* label;  // of the refused count
+    } cases[] = {
+        {"NGAYLV", "22", 22, nullptr},
+        {"NGAYLV", " 21 ", 21, nullptr},
+        {"NGAYLV", "", 0, nullptr},
+        {"NGAYLV", "hai mươi hai", -1, "Số ngày làm việc"},
+        {"NGAYLV", "21,5", -1, "Số ngày làm việc"},
+        {"NGAYLV", "-3", -1, "Số ngày làm việc"},
+        {"NGAYLVOD", "24", 24, nullptr},
+        {"NGAYLVOD", "2 4", -1, "Số ngày làm việc khi nghỉ ốm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " = " + c.stored);
+        const bool days = qstrcmp(c.name, "NGAYLV") == 0;
+        for (const auto& [name, good] : {std::pair{"NGAYLV", "22"}, std::pair{"NGAYLVOD", "24"}})
+            exec(
+                "UPDATE OR INSERT INTO SYSVAR (NAM, NAME, VARVALUE) VALUES (:N, :NAME, :V) MATCHING (NAM, "
+                "NAME)",
+                {{"N", kYear},
+                 {"NAME", QString::fromLatin1(name)},
+                 {"V", QString::fromUtf8(qstrcmp(name, c.name) == 0 ? c.stored : good)}});
+        exec("UPDATE BLUONG SET LUONG = NULL WHERE ID = :I", {{"I", static_cast<long long>(id)}});
+        const vuk::payroll::PayrollParams p = vuk::payroll::PayrollParams::read(*dm);
+        const int read = days ? p.ngayLv : p.ngayLvOd;
+        const QString refusal = days ? p.ngayLvRefusal : p.ngayLvOdRefusal;
+        TTinhLuongFORM f;
+        QzMessageLog::instance().clear();
+        f.cxButton1Click();
+        if (c.read >= 0) {
+            EXPECT_EQ(read, c.read);
+            EXPECT_TRUE(refusal.isEmpty());
+            EXPECT_EQ(messages(), QStringList{"Đã thực hiện xong"});
+            EXPECT_NE(figures(id, "LUONG"), "");
+        } else {
+            const QString message = "'" + QString::fromUtf8(c.stored).trimmed() +
+                                    "' không phải là giá trị hợp lệ của " + QString::fromUtf8(c.label);
+            EXPECT_EQ(refusal, message);
+            EXPECT_EQ(messages(), QStringList{message});
+            EXPECT_EQ(figures(id, "LUONG"), "");  // nothing ran
+        }
+    }
+}
+
 TEST_F(PayrollRuns, FixedPayProbationDaysOffDeductionsAndIncomePaidElsewhere)
 {
     const qint64 fixed = row("F1", "HTLUONG, TIENCONG, TIENCONGBH, SO_NN", "'2', 5000000, 5000000, 0");

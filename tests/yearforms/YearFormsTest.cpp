@@ -79,11 +79,16 @@ TEST_F(YearFormsTest, LoadingAndChecks)
 {
     dm.Cnn.execute("INSERT INTO DMNH (NAM, STT_NH, TEN_NH) VALUES (:N, '07', 'Nguồn kinh phí')",
                    {{"N", fb::Value(kYear)}});
+    // a stored kind that is none is told and shown as it is, the window opens all the same, and the
+    // save keeps it: it is never read nor stored as 0
     const struct {
         const char* loaiDvx;
-        int shown;
-    } kinds[] = {{"2", 2}, {"abc", 0}, {" 3 ", 3}};  // not a whole number: 0, the window still opens
+        const char* shown;
+        bool refused;
+    } kinds[] = {
+        {"2", "2", false}, {"abc", "abc", true}, {"7", "7", true}, {"1,5", "1,5", true}, {" 3 ", "3", false}};
     for (const auto& c : kinds) {
+        QzMessageLog::instance().clear();
         dm.Cnn.execute(
             "UPDATE OR INSERT INTO SYSVAR (NAM, NAME, VARVALUE) VALUES (:N, 'LOAIDVX', :V) MATCHING (NAM, "
             "NAME)",
@@ -93,9 +98,22 @@ TEST_F(YearFormsTest, LoadingAndChecks)
             "NAME)",
             {{"N", fb::Value(kYear)}});
         TSYSVARFORM f(dm);
-        EXPECT_EQ(f.spnLoaiDV->value(), c.shown) << c.loaiDvx;
+        EXPECT_EQ(f.spnLoaiDV->text(), c.shown) << c.loaiDvx;
         EXPECT_EQ(f.nameBoxOf(f.txtNHOM_NKP)->text(), "Nguồn kinh phí");
+        if (!c.refused) {
+            EXPECT_TRUE(QzMessageLog::instance().messages().isEmpty()) << c.loaiDvx;
+            continue;
+        }
+        EXPECT_EQ(QzMessageLog::instance().messages(),
+                  QStringList{"'" + QString::fromLatin1(c.loaiDvx) +
+                              "' không phải là giá trị hợp lệ của Loại đơn vị"});
+        f.txtINPHIEUTT->setText("C");
+        f.btChapNhanClick();
+        EXPECT_EQ(QzMessageLog::instance().messages().last(), "Đã thực hiện xong");
+        EXPECT_EQ(sysvar("LOAIDVX"), c.loaiDvx);
     }
+    // the saves below start where nothing was saved yet
+    dm.Cnn.execute("DELETE FROM SYSVAR WHERE NAM = :N AND NAME = 'INPHIEUTT'", {{"N", fb::Value(kYear)}});
 
     const struct {
         const char* inPhieu;

@@ -1,5 +1,6 @@
 #include "platform/ui/DataGrid.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -205,6 +206,14 @@ protected:
             const bool leaves =
                 k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter;
             if (leaves && !write(editor)) return true;
+        }
+        // a click on another cell or box: a refused text keeps its editor open, the click goes nowhere
+        if (editor && event->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason &&
+            leavesWithinWindow(editor, Qt::MouseFocusReason) &&
+            !editor->isAncestorOf(QApplication::focusWidget()) && !write(editor)) {
+            swallowClick(editor);
+            return true;
         }
         return QStyledItemDelegate::eventFilter(watched, event);
     }

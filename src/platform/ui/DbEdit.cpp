@@ -30,23 +30,6 @@ bool isDate(const ds::Field* f)
     return f && (f->type() == fb::FieldType::Date || f->type() == fb::FieldType::Timestamp);
 }
 
-// Eats the release of the click that tried to take the focus from a box that refused its text, so
-// that the button clicked does not act on the refused value (and show the message again).
-class ClickEater : public QObject {
-public:
-    explicit ClickEater(QWidget* target) : QObject(target)
-    {
-        target->installEventFilter(this);
-        QTimer::singleShot(1000, this, &QObject::deleteLater);
-    }
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() != QEvent::MouseButtonRelease && e->type() != QEvent::MouseButtonDblClick) return false;
-        if (e->type() == QEvent::MouseButtonRelease) deleteLater();
-        return true;
-    }
-};
-
 // The binding's property holding the box text that was refused and told, with the user action it was
 // told in: one message per action, however many checks of that action meet the same text.
 constexpr const char* kRefused = "ui_refusedText";
@@ -116,6 +99,46 @@ void setInputErrorPresenter(std::function<void(const QString&)> p)
 void presentInputError(const QString& message)
 {
     if (presenter()) presenter()(message);
+}
+
+namespace {
+// Eats one click in a window: its press where it is still being delivered, its release and a double
+// click, then steps aside.
+class ClickEater : public QObject {
+public:
+    explicit ClickEater(QWidget* window) : window_(window)
+    {
+        setParent(qApp);
+        qApp->installEventFilter(this);
+        QTimer::singleShot(1000, this, &ClickEater::done);
+    }
+    bool eventFilter(QObject* receiver, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease &&
+            t != QEvent::MouseButtonDblClick)
+            return false;
+        auto* w = qobject_cast<QWidget*>(receiver);
+        if (!window_ || !w || w->window() != window_) return false;
+        // a release already let go of while a message was up is not waited for
+        if (t == QEvent::MouseButtonRelease || QGuiApplication::mouseButtons() == Qt::NoButton) done();
+        return true;
+    }
+
+private:
+    void done()
+    {
+        // at once: a click that follows before the deletion is a new one
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+    QPointer<QWidget> window_;
+};
+}  // namespace
+
+void swallowClick(QWidget* box)
+{
+    if (box && qApp) new ClickEater(box->window());
 }
 
 bool leavesWithinWindow(const QWidget* box, Qt::FocusReason reason)
@@ -194,11 +217,10 @@ bool FieldBinding::eventFilter(QObject* watched, QEvent* event)
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // a box with field checks is left through them
         if (leavesWithinWindow(box_, reason) && !FieldChecks::covers(box_)) {
-            QWidget* taker = QApplication::focusWidget();
             if (commit()) {
                 refresh();
             } else {
-                if (reason == Qt::MouseFocusReason && taker) new ClickEater(taker);
+                if (reason == Qt::MouseFocusReason) swallowClick(box_);
                 box_->setFocus(Qt::OtherFocusReason);
             }
         }

@@ -43,6 +43,10 @@ inline constexpr const char* kMessageWindowProperty = "ui_messageWindow";
 // The focus leaves `box` for another widget of the same, visible window (not for a picker, a message
 // or a closing window).
 bool leavesWithinWindow(const QWidget* box, Qt::FocusReason reason);
+// After a box refused its text to a click that took the focus from it: the rest of that click is eaten
+// anywhere in the box's window, so that what was clicked does not act on the refused value (a button
+// pressed, a grid cell made current) nor show the message again.
+void swallowClick(QWidget* box);
 
 class FieldBinding : public QObject, private ds::DatasetObserver {
     Q_OBJECT

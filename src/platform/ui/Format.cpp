@@ -161,6 +161,14 @@ std::optional<fb::Decimal> parseStoredNumber(const QString& text)
     }
 }
 
+std::optional<int> parseStoredWhole(const QString& text, int min, int max)
+{
+    const std::optional<fb::Decimal> v = parseStoredNumber(text);
+    if (!v || v->round(0) != *v || *v < fb::Decimal::fromInt64(min) || *v > fb::Decimal::fromInt64(max))
+        return std::nullopt;
+    return int(v->toInt64());
+}
+
 QDate parseDate(const QString& text)
 {
     const std::optional<QDate> d = parseTypedDate(text);

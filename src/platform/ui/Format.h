@@ -20,6 +20,7 @@
 // and a box opened on an amount shows it the same way (typedAmount) with every decimal it holds.
 #include <QDate>
 #include <QString>
+#include <climits>
 #include <optional>
 
 #include "platform/fb/Decimal.h"
@@ -45,6 +46,9 @@ std::optional<fb::Decimal> parseNumber(const QString& text);
 // A number kept as text (a system parameter): as the program writes it ("2340000", "1490000.50"), or
 // as a user typed it ("2.340.000"); nothing when it is neither, never 0 in its place.
 std::optional<fb::Decimal> parseStoredNumber(const QString& text);
+// A whole number kept as text (a count of days, a kind), read as parseStoredNumber reads it; nothing
+// when it has decimals or lies outside [min, max].
+std::optional<int> parseStoredWhole(const QString& text, int min = INT_MIN, int max = INT_MAX);
 // The amount as a user types it: "." between thousands, "," before the decimals it has, none when
 // it is whole (8000000.00 -> "8.000.000", -1234.5 -> "-1.234,5").
 QString typedAmount(const fb::Decimal& value);
