@@ -105,8 +105,18 @@ void watchStopSignal()
     std::_Exit(0);
 }
 
+// A stop asked for while the program starts ends it as the watcher would: a start cut short by the
+// cancelled statement shows no failure and runs no teardown beside the watcher's own exit.
+void endIfStopping()
+{
+    if (!fb::stopRequested()) return;
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
 void showStartFailure(std::exception_ptr error)
 {
+    endIfStopping();
     QString text;
     try {
         std::rethrow_exception(error);
@@ -177,12 +187,14 @@ int runProgram(int argc, char** argv)
         ~Forget() { runningApp = nullptr; }
     } forget;
     // Whatever fails while starting ends with its message and a normal exit, never in terminate.
+    int status = 1;
     try {
-        return runWith(application);
+        status = runWith(application);
     } catch (...) {
         showStartFailure(std::current_exception());
     }
-    return 1;
+    endIfStopping();
+    return status;
 }
 
 }  // namespace vuk
