@@ -16,6 +16,8 @@
 //   Floor/Debit        the debit lines of 1111 grouped by counter-account: what the one-sided books read;
 //   CostBook, LevelOneBook, TwoDimension, SpendingBook  the cross-tab books' procedures on 1111 (the
 //                      spending book on 661211) for the year, with the work-table queries the forms run.
+// Before any timing SOCAI2's rows are compared, all columns, with those of the body it had before its
+// added entries grouped the lines alone (fixtures/SOCAI2_BEFORE.sql, kept only for that comparison).
 // Each line gives the wall and CPU time (best of VUK_BENCH_RUNS, default 3), the load average at the
 // time and the peak resident memory so far, which must not grow with the lines. VUK_BENCH_KEEP=1 keeps
 // the database (path printed) for isql; VUK_BENCH_DB=<file> runs on a copy of a kept one instead.
@@ -38,6 +40,7 @@
 #include "BookYear.h"
 #include "Verdict.h"
 #include "platform/fb/Connection.h"
+#include "platform/fb/ScriptRunner.h"
 #include "platform/fb/Statement.h"
 
 namespace {
@@ -210,6 +213,103 @@ bool checkFloors(fb::Connection& db)
     return ok;
 }
 
+// The ledger page's entries as the body SOCAI2 had before its lines were added alone
+// (fixtures/SOCAI2_BEFORE.sql) gives them: every row, every column, the same and in the same order, on
+// the generated year and on a few vouchers made here for what it has not (lines added into one entry,
+// a unit, long texts, a number with spaces, the period's bounds, the unit filter), rolled back after.
+bool sameAsBefore(fb::Connection& db)
+{
+    fb::ScriptRunner(db).runFile(QStringLiteral(VUK_SOURCE_DIR "/bench/fixtures/SOCAI2_BEFORE.sql"));
+    db.startTransaction();
+    const fb::Row unit = *db.selectOne(
+        "SELECT FIRST 1 STT_NH, MA_HIEU FROM DM WHERE NAM = :NAM ORDER BY 1, 2", {{"NAM", kYear}});
+    const QString longText = QString(100, QChar(0x1EA1));  // 300 bytes
+    struct Line {
+        int voucher;
+        const char* no;
+        const char* co;
+        int tien;
+        bool unit;
+    };
+    const Line made[] = {{1, "1111", "5111", 700, false}, {1, "1111", "5111", 300, false},
+                         {1, "1111", "5111", 50, true},   {1, "3311", "1111", 20, false},
+                         {2, "1111", "5111", 11, false},  {2, "1111", "5111", 12, false},
+                         {3, "152", "1111", 5, false},    {3, "152", "1111", 6, false}};
+    const QDate dates[] = {QDate(kYear, 3, 1), QDate(kYear, 3, 31), QDate(kYear, 4, 1)};
+    const long long base = 9'000'000'000LL;
+    for (int v = 1; v <= 3; ++v)
+        db.execute(
+            "INSERT INTO CTKT_H (STT_REC, NAM, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI, ONG_BA, MA_DV2) "
+            "VALUES (:K, :NAM, :SO, :D, :D, :DG, :OB, :DV2)",
+            {{"K", fb::Value(base + v)},
+             {"NAM", kYear},
+             {"SO", v == 1 ? QStringLiteral(" 00123") : QString::number(v)},
+             {"D", fb::Value(dates[v - 1])},
+             {"DG", v == 2 ? longText : QStringLiteral("Thu %1").arg(v)},
+             {"OB", QStringLiteral("Người nộp")},
+             {"DV2", v == 1 ? QStringLiteral("X") : QString()}});
+    long long k = base;
+    for (const Line& l : made)
+        db.execute(
+            "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, TK_CO, TIEN, SL, NHOM_DV, MA_DV, NOI_DUNG) "
+            "VALUES (:NAM, :H, :K, :NO, :CO, :T, 2, :NH, :DV, :ND)",
+            {{"NAM", kYear},
+             {"H", fb::Value(base + l.voucher)},
+             {"K", fb::Value(++k)},
+             {"NO", QString::fromLatin1(l.no)},
+             {"CO", QString::fromLatin1(l.co)},
+             {"T", l.tien},
+             {"NH", l.unit ? unit["STT_NH"] : fb::Value()},
+             {"DV", l.unit ? unit["MA_HIEU"] : fb::Value()},
+             {"ND", QStringLiteral("Dòng %1").arg(k - base)}});
+    // The arguments after the unit filter (PMA_DV2) and the year.
+    const char* calls[] = {
+        "NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, 1, 0, NULL",
+        "NULL, 1, 1, :NAM, DATE '2024-03-01', DATE '2024-03-31', NULL, NULL, NULL, NULL, '1111', NULL, NULL, "
+        "NULL, NULL, 2, 0, NULL",
+        "'X', 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, 1, 35, NULL",
+        "NULL, 0, 1, :NAM, DATE '2024-03-31', DATE '2024-04-01', NULL, NULL, NULL, NULL, '1111', NULL, NULL, "
+        "NULL, NULL, 1, 0, 1",
+        "NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '152', NULL, NULL, NULL, NULL, 1, 0, NULL",
+        "NULL, 1, 1, :NAM, DATE '2024-04-01', DATE '2024-06-30', NULL, NULL, NULL, NULL, '3311', NULL, NULL, "
+        "NULL, NULL, 1, 0, NULL",
+        "NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '6612', NULL, NULL, NULL, NULL, 2, 0, NULL",
+    };
+    bool ok = true;
+    for (const char* args : calls) {
+        fb::Statement now(db, QStringLiteral("SELECT * FROM SOCAI2(%1)").arg(QLatin1String(args)));
+        fb::Statement before(db, QStringLiteral("SELECT * FROM SOCAI2_BEFORE(%1)").arg(QLatin1String(args)));
+        now.setParam("NAM", kYear);
+        before.setParam("NAM", kYear);
+        now.execute();
+        before.execute();
+        long long n = 0;
+        QString differs;
+        for (;;) {
+            const bool a = now.fetch(), b = before.fetch();
+            if (a != b)
+                differs = QStringLiteral("%1 rows against %2 or more").arg(a ? n : n + 1).arg(a ? n + 1 : n);
+            if (!a || !b) break;
+            ++n;
+            for (int i = 0; i < static_cast<int>(now.columns().size()) && differs.isEmpty(); ++i)
+                if (!(now.value(i) == before.value(i)))
+                    differs =
+                        QStringLiteral("row %1, %2: %3 against %4")
+                            .arg(n)
+                            .arg(now.columns()[i].name, now.value(i).toString(), before.value(i).toString());
+            if (!differs.isEmpty()) break;
+        }
+        std::printf("SOCAI2(%s): %lld rows, %s\n", args, n,
+                    differs.isEmpty() ? "as before" : qPrintable(differs));
+        if (!differs.isEmpty() || n == 0) {
+            verdict::fail(std::string("SOCAI2 differs from before: ") + args);
+            ok = false;
+        }
+    }
+    db.rollback();
+    return ok;
+}
+
 const std::vector<Case>& cases()
 {
     static const std::vector<Case> c = {
@@ -290,6 +390,7 @@ int main(int argc, char** argv)
     std::printf("%lld lines generated in %.1f s; peak %ld kB; load %s\n", y.lines, gen.elapsed() / 1e3,
                 peakKb(), qPrintable(loadAverage()));
     if (!checkFloors(y.db)) verdict::fail("the floors' rows differ from the books'");
+    sameAsBefore(y.db);
     std::printf("%-18s %10s %10s %9s %10s %7s %6s %10s  %s\n", "case", "wall ms", "cpu ms", "rows",
                 "floor ms", "ratio", "limit", "peak kB", "load");
     std::map<std::string, double> best;

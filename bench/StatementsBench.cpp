@@ -81,7 +81,11 @@ Result best(fb::Connection& db, const QStringList& sqls, const fb::Params& p)
     int runs = qEnvironmentVariableIntValue("VUK_BENCH_RUNS");
     if (runs <= 0) runs = 3;
     Result r;
-    for (int i = 0; i < runs; ++i) {
+    // A case of a few milliseconds is run until it has taken a second: the best of three such runs
+    // swings with the load as much as the case differs from its floor.
+    QElapsedTimer spent;
+    spent.start();
+    for (int i = 0; i < runs || spent.elapsed() < 1000; ++i) {
         const double c0 = cpuMs();
         QElapsedTimer t;
         t.start();
@@ -182,15 +186,22 @@ int main()
     const bool debit = g["NOCO"].toString() == QLatin1String("N");
     fb::Params pr{{"NAM", kYear}, {"SO", so}, {"TK", g["TK"].toString()}};
     const QString own = debit ? "D.TK_NO" : "D.TK_CO", other = debit ? "D.TK_CO" : "D.TK_NO";
-    const Result printFloor =
-        best(db,
-             {QStringLiteral(
-                  "SELECT H.STT_REC, H.SO_CT, H.NGAY_CT, H.DIEN_GIAI, %1 AS TK_DU, SUM(D.TIEN) FROM CTKT_H H "
-                  "JOIN CTKT_D D "
-                  "ON D.STT_REC = H.STT_REC WHERE H.NAM = :NAM AND H.SO_CTGS = :SO AND %2 STARTING WITH :TK "
-                  "GROUP BY 1, 2, 3, 4, 5 ORDER BY H.SO_CT, H.STT_REC, 5")
-                  .arg(other, own)},
-             pr);
+    // The print's rows as the form reads them, in its order, through the posting voucher's index as
+    // the procedure reads them (the account is no index condition there either): the lines added by
+    // voucher and counter-account with the voucher number's digits taken once a line, as the procedure
+    // takes them (a key computed in the sort's select list runs again after it), then each voucher's
+    // number and description by key.
+    const Result printFloor = best(
+        db,
+        {QStringLiteral(
+             "SELECT G.STT_REC, G.SO_CTN, H.SO_CT, H.DIEN_GIAI, G.TK_DU, G.T FROM (SELECT V.STT_REC, "
+             "%1 AS TK_DU, SUM(D.TIEN) AS T, MAX(COALESCE(CAST(SUBSTRING(V.SO_CT SIMILAR "
+             "'[^0-9]*#\"[0-9]+#\"%' ESCAPE '#') AS BIGINT), 0)) AS SO_CTN FROM CTKT_H V JOIN CTKT_D D "
+             "ON D.STT_REC = V.STT_REC WHERE V.NAM = :NAM AND V.SO_CTGS = :SO AND %2 || '' STARTING WITH "
+             ":TK GROUP BY 1, 2 PLAN SORT (JOIN (V INDEX (FK_CTKT_H_DMCTGS), D INDEX (FK_CTKT_D_H)))) G "
+             "JOIN CTKT_H H ON H.STT_REC = G.STT_REC ORDER BY 2, 3, 1, 4, 5")
+             .arg(other, own)},
+        pr);
     // The form's one read: a row per voucher, description and counter-account.
     const Result print = best(
         db,

@@ -27,6 +27,7 @@ AS
 DECLARE VARIABLE D1 DATE;
 DECLARE VARIABLE D2 DATE;
 DECLARE VARIABLE GOP SMALLINT;
+DECLARE VARIABLE NAM_DU SMALLINT;  -- 1: the period holds the whole year
 DECLARE VARIABLE THEO_ND SMALLINT;
 DECLARE VARIABLE SIDE CHAR(1);
 DECLARE VARIABLE QTY CHAR(1);
@@ -38,7 +39,6 @@ DECLARE VARIABLE RUN_NT NUMERIC(18,4);
 DECLARE VARIABLE LAST_MA VARCHAR(20);
 DECLARE VARIABLE LAST_NH VARCHAR(2);
 DECLARE VARIABLE K0 BIGINT;
-DECLARE VARIABLE LAST_H BIGINT;  -- the voucher whose texts a general-ledger entry last read
 DECLARE VARIABLE BAL SMALLINT;  -- 1 / 2: a one-sided account (debit / credit) without quantities
 DECLARE VARIABLE ZERO NUMERIC(18,4) = 0;
 DECLARE VARIABLE XSL NUMERIC(18,4);
@@ -105,45 +105,115 @@ DECLARE C_DONG CURSOR FOR (
         AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2))
       PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H))) X
   ORDER BY NGAY_HT, SORD, NGAY_CT, SO_CTN, SO_CT, STT_REC, K0);
--- The lines of one voucher, side, counter-account and unit added into one entry. Both sorts carry keys,
--- dates and amounts only: a sort holds each column at its declared width, and the texts made most of
--- what it wrote on a year; the loop reads the voucher's texts by key after them, once for a run of its
--- entries. Its own copy of the selection above: in one statement with both, a guard on a branch does
--- not keep the engine from reading that branch's lines.
+-- The lines of one voucher, side, counter-account and unit added into one entry. Each side's lines are
+-- added alone, through its account index, and the voucher is read by key once an entry, in the
+-- grouping's voucher order, for its date, number, unit and texts: a voucher's entries share its header,
+-- so the period and the unit filter hold for the entry as for each of its lines. The union hands the
+-- book-order sort its own narrow columns (a sort holds each column at its declared width, and keeps a
+-- text an expression reads at the table's): the texts as bytes no wider than most are, a longer one
+-- read again by key in the loop (flagged in K0's low bit, the same on each of a voucher's entries).
+-- Its own copy of the selection above: in one statement with both, a guard on a branch does not keep
+-- the engine from reading that branch's lines.
 DECLARE C_GOP CURSOR FOR (
-  SELECT G.STT_REC, G.SO_CT,
-         CASE WHEN TRIM(G.SO_CT) SIMILAR TO '[[:DIGIT:]]+' THEN CAST(TRIM(G.SO_CT) AS BIGINT) ELSE 0 END AS SO_CTN,
-         G.NGAY_CT, G.NGAY_HT, G.TK, G.TK_DU, G.MA_DV, G.NHOM_DV, IIF(:QL = 1, G.SL, 0) AS SL, G.GIA, G.TIEN,
-         G.GIA_NT, G.MA_TTE, G.TY_GIA, G.TIEN_NT, G.LOAI_PS, G.K0,
-         CAST(NULL AS VARCHAR(1)) AS ND
-  FROM (SELECT STT_REC, MAX(SO_CT) AS SO_CT, MAX(NGAY_CT) AS NGAY_CT, MAX(NGAY_HT) AS NGAY_HT, TK, TK_DU, MA_DV,
-               NHOM_DV, SUM(SL) AS SL, MAX(GIA) AS GIA, SUM(TIEN) AS TIEN, MAX(GIA_NT) AS GIA_NT,
-               MAX(MA_TTE) AS MA_TTE, MAX(TY_GIA) AS TY_GIA, SUM(TIEN_NT) AS TIEN_NT, LOAI_PS, SORD,
-               MIN(STT_REC0) * 2 AS K0
-        FROM (
-        SELECT D.STT_REC, D.STT_REC0, 1 AS LOAI_PS, :SORD_NO AS SORD, D.TK_NO AS TK, D.TK_CO AS TK_DU, D.MA_DV,
-               D.NHOM_DV, D.SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT, H.SO_CT, H.NGAY_CT, H.NGAY_HT
-        FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC
-        WHERE D.NAM = :PNAM AND D.TK_NO STARTING WITH :PTK_NO AND H.NGAY_HT BETWEEN :D1 AND :D2
-          AND (:LOC = 0 OR (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
+  SELECT STT_REC, SO_CT, SO_CTN, NGAY_CT, NGAY_HT, TK, TK_DU, MA_DV, NHOM_DV, IIF(:QL = 1, SL, 0) AS SL, GIA, TIEN, GIA_NT, MA_TTE, TY_GIA,
+         TIEN_NT, LOAI_PS, K0, SO_CTGS, DG, OB, CAST(NULL AS VARCHAR(1)) AS ND
+  FROM (
+    SELECT G.STT_REC, H.SO_CT,
+           CASE WHEN H.SO_CT SIMILAR TO '[[:DIGIT:]]+' THEN CAST(H.SO_CT AS BIGINT)
+                WHEN TRIM(H.SO_CT) SIMILAR TO '[[:DIGIT:]]+' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END AS SO_CTN,
+           H.NGAY_CT, H.NGAY_HT, G.TK, G.TK_DU, G.MA_DV, G.NHOM_DV, G.SL, G.GIA, G.TIEN,
+           G.GIA_NT, G.MA_TTE, G.TY_GIA, G.TIEN_NT, 1 AS LOAI_PS, :SORD_NO AS SORD,
+           G.K0 * 2 + IIF(OCTET_LENGTH(H.DIEN_GIAI) > 240 OR OCTET_LENGTH(H.ONG_BA) > 120, 1, 0) AS K0, H.SO_CTGS,
+           CAST(IIF(OCTET_LENGTH(H.DIEN_GIAI) <= 240, H.DIEN_GIAI, NULL) AS VARCHAR(240) CHARACTER SET OCTETS) AS DG,
+           CAST(IIF(OCTET_LENGTH(H.ONG_BA) <= 120, H.ONG_BA, NULL) AS VARCHAR(120) CHARACTER SET OCTETS) AS OB
+    FROM (SELECT D.STT_REC, D.TK_NO AS TK, D.TK_CO AS TK_DU, D.MA_DV, D.NHOM_DV, SUM(D.SL) AS SL, MAX(D.GIA) AS GIA,
+                 SUM(D.TIEN) AS TIEN, MAX(D.GIA_NT) AS GIA_NT, MAX(D.MA_TTE) AS MA_TTE, MAX(D.TY_GIA) AS TY_GIA,
+                 SUM(D.TIEN_NT) AS TIEN_NT, MIN(D.STT_REC0) AS K0
+          FROM CTKT_D D
+          WHERE D.NAM = :PNAM AND D.TK_NO STARTING WITH :PTK_NO
+            AND (:LOC = 0 OR (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
             AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
             AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1)
-            AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_NO3 = :PMA_SO3)
-            AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2))
-          PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))
-        UNION ALL
-        SELECT D.STT_REC, D.STT_REC0, 2, :SORD_CO, D.TK_CO, D.TK_NO, D.MA_DV,
-               D.NHOM_DV, D.SL, D.GIA, D.TIEN, D.GIA_NT, D.MA_TTE, D.TY_GIA, D.TIEN_NT, H.SO_CT, H.NGAY_CT, H.NGAY_HT
-        FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC
-        WHERE D.NAM = :PNAM AND D.TK_CO STARTING WITH :PTK_CO AND H.NGAY_HT BETWEEN :D1 AND :D2
-          AND (:LOC = 0 OR (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
+            AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_NO3 = :PMA_SO3))
+          GROUP BY D.STT_REC, D.TK_NO, D.TK_CO, D.MA_DV, D.NHOM_DV
+          PLAN SORT (D INDEX (FK_CTKT_D_TK_NO))) G
+    JOIN CTKT_H H ON H.STT_REC = G.STT_REC
+    WHERE H.NGAY_HT BETWEEN :D1 AND :D2 AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2)
+    UNION ALL
+    SELECT G.STT_REC, H.SO_CT,
+           CASE WHEN H.SO_CT SIMILAR TO '[[:DIGIT:]]+' THEN CAST(H.SO_CT AS BIGINT)
+                WHEN TRIM(H.SO_CT) SIMILAR TO '[[:DIGIT:]]+' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END,
+           H.NGAY_CT, H.NGAY_HT, G.TK, G.TK_DU, G.MA_DV, G.NHOM_DV, G.SL, G.GIA, G.TIEN,
+           G.GIA_NT, G.MA_TTE, G.TY_GIA, G.TIEN_NT, 2, :SORD_CO,
+           G.K0 * 2 + IIF(OCTET_LENGTH(H.DIEN_GIAI) > 240 OR OCTET_LENGTH(H.ONG_BA) > 120, 1, 0), H.SO_CTGS,
+           CAST(IIF(OCTET_LENGTH(H.DIEN_GIAI) <= 240, H.DIEN_GIAI, NULL) AS VARCHAR(240) CHARACTER SET OCTETS),
+           CAST(IIF(OCTET_LENGTH(H.ONG_BA) <= 120, H.ONG_BA, NULL) AS VARCHAR(120) CHARACTER SET OCTETS)
+    FROM (SELECT D.STT_REC, D.TK_CO AS TK, D.TK_NO AS TK_DU, D.MA_DV, D.NHOM_DV, SUM(D.SL) AS SL, MAX(D.GIA) AS GIA,
+                 SUM(D.TIEN) AS TIEN, MAX(D.GIA_NT) AS GIA_NT, MAX(D.MA_TTE) AS MA_TTE, MAX(D.TY_GIA) AS TY_GIA,
+                 SUM(D.TIEN_NT) AS TIEN_NT, MIN(D.STT_REC0) AS K0
+          FROM CTKT_D D
+          WHERE D.NAM = :PNAM AND D.TK_CO STARTING WITH :PTK_CO
+            AND (:LOC = 0 OR (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
             AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
             AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
-            AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3)
-            AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2))
-          PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H))) X
-        GROUP BY STT_REC, TK, TK_DU, MA_DV, NHOM_DV, LOAI_PS, SORD) G
-  ORDER BY 5, G.SORD, 4, 3, 2, 1, 18);
+            AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3))
+          GROUP BY D.STT_REC, D.TK_CO, D.TK_NO, D.MA_DV, D.NHOM_DV
+          PLAN SORT (D INDEX (FK_CTKT_D_TK_CO))) G
+    JOIN CTKT_H H ON H.STT_REC = G.STT_REC
+    WHERE H.NGAY_HT BETWEEN :D1 AND :D2 AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2)
+  ) X
+  ORDER BY 5, SORD, 4, 3, 2, 1, 18);
+-- C_GOP for a part of the year: there the period takes a voucher's lines out before they are added, so
+-- each line's voucher is read for its date first (a month's lines added alone would sort the year's).
+DECLARE C_GOP_KY CURSOR FOR (
+  SELECT STT_REC, SO_CT, SO_CTN, NGAY_CT, NGAY_HT, TK, TK_DU, MA_DV, NHOM_DV, IIF(:QL = 1, SL, 0) AS SL, GIA, TIEN, GIA_NT, MA_TTE, TY_GIA,
+         TIEN_NT, LOAI_PS, K0, SO_CTGS, DG, OB, CAST(NULL AS VARCHAR(1)) AS ND
+  FROM (
+    SELECT G.STT_REC, H.SO_CT,
+           CASE WHEN H.SO_CT SIMILAR TO '[[:DIGIT:]]+' THEN CAST(H.SO_CT AS BIGINT)
+                WHEN TRIM(H.SO_CT) SIMILAR TO '[[:DIGIT:]]+' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END AS SO_CTN,
+           H.NGAY_CT, H.NGAY_HT, G.TK, G.TK_DU, G.MA_DV, G.NHOM_DV, G.SL, G.GIA, G.TIEN,
+           G.GIA_NT, G.MA_TTE, G.TY_GIA, G.TIEN_NT, 1 AS LOAI_PS, :SORD_NO AS SORD,
+           G.K0 * 2 + IIF(OCTET_LENGTH(H.DIEN_GIAI) > 240 OR OCTET_LENGTH(H.ONG_BA) > 120, 1, 0) AS K0, H.SO_CTGS,
+           CAST(IIF(OCTET_LENGTH(H.DIEN_GIAI) <= 240, H.DIEN_GIAI, NULL) AS VARCHAR(240) CHARACTER SET OCTETS) AS DG,
+           CAST(IIF(OCTET_LENGTH(H.ONG_BA) <= 120, H.ONG_BA, NULL) AS VARCHAR(120) CHARACTER SET OCTETS) AS OB
+    FROM (SELECT D.STT_REC, D.TK_NO AS TK, D.TK_CO AS TK_DU, D.MA_DV, D.NHOM_DV, SUM(D.SL) AS SL, MAX(D.GIA) AS GIA,
+                 SUM(D.TIEN) AS TIEN, MAX(D.GIA_NT) AS GIA_NT, MAX(D.MA_TTE) AS MA_TTE, MAX(D.TY_GIA) AS TY_GIA,
+                 SUM(D.TIEN_NT) AS TIEN_NT, MIN(D.STT_REC0) AS K0
+          FROM CTKT_D D JOIN CTKT_H P ON P.STT_REC = D.STT_REC
+          WHERE D.NAM = :PNAM AND P.NGAY_HT BETWEEN :D1 AND :D2 AND (:PMA_DV2 IS NULL OR P.MA_DV2 = :PMA_DV2)
+            AND D.NAM = :PNAM AND D.TK_NO STARTING WITH :PTK_NO
+            AND (:LOC = 0 OR (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
+            AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
+            AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1)
+            AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_NO3 = :PMA_SO3))
+          GROUP BY D.STT_REC, D.TK_NO, D.TK_CO, D.MA_DV, D.NHOM_DV
+          PLAN SORT (JOIN (D INDEX (FK_CTKT_D_TK_NO), P INDEX (PK_CTKT_H)))) G
+    JOIN CTKT_H H ON H.STT_REC = G.STT_REC
+    UNION ALL
+    SELECT G.STT_REC, H.SO_CT,
+           CASE WHEN H.SO_CT SIMILAR TO '[[:DIGIT:]]+' THEN CAST(H.SO_CT AS BIGINT)
+                WHEN TRIM(H.SO_CT) SIMILAR TO '[[:DIGIT:]]+' THEN CAST(TRIM(H.SO_CT) AS BIGINT) ELSE 0 END,
+           H.NGAY_CT, H.NGAY_HT, G.TK, G.TK_DU, G.MA_DV, G.NHOM_DV, G.SL, G.GIA, G.TIEN,
+           G.GIA_NT, G.MA_TTE, G.TY_GIA, G.TIEN_NT, 2, :SORD_CO,
+           G.K0 * 2 + IIF(OCTET_LENGTH(H.DIEN_GIAI) > 240 OR OCTET_LENGTH(H.ONG_BA) > 120, 1, 0), H.SO_CTGS,
+           CAST(IIF(OCTET_LENGTH(H.DIEN_GIAI) <= 240, H.DIEN_GIAI, NULL) AS VARCHAR(240) CHARACTER SET OCTETS),
+           CAST(IIF(OCTET_LENGTH(H.ONG_BA) <= 120, H.ONG_BA, NULL) AS VARCHAR(120) CHARACTER SET OCTETS)
+    FROM (SELECT D.STT_REC, D.TK_CO AS TK, D.TK_NO AS TK_DU, D.MA_DV, D.NHOM_DV, SUM(D.SL) AS SL, MAX(D.GIA) AS GIA,
+                 SUM(D.TIEN) AS TIEN, MAX(D.GIA_NT) AS GIA_NT, MAX(D.MA_TTE) AS MA_TTE, MAX(D.TY_GIA) AS TY_GIA,
+                 SUM(D.TIEN_NT) AS TIEN_NT, MIN(D.STT_REC0) AS K0
+          FROM CTKT_D D JOIN CTKT_H P ON P.STT_REC = D.STT_REC
+          WHERE D.NAM = :PNAM AND P.NGAY_HT BETWEEN :D1 AND :D2 AND (:PMA_DV2 IS NULL OR P.MA_DV2 = :PMA_DV2)
+            AND D.NAM = :PNAM AND D.TK_CO STARTING WITH :PTK_CO
+            AND (:LOC = 0 OR (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
+            AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
+            AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
+            AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3))
+          GROUP BY D.STT_REC, D.TK_CO, D.TK_NO, D.MA_DV, D.NHOM_DV
+          PLAN SORT (JOIN (D INDEX (FK_CTKT_D_TK_CO), P INDEX (PK_CTKT_H)))) G
+    JOIN CTKT_H H ON H.STT_REC = G.STT_REC
+  ) X
+  ORDER BY 5, SORD, 4, 3, 2, 1, 18);
 -- C_GOP with lines of different content apart (THEO_ND), told by the hash and length of the text. A
 -- line's text read by key in book order misses the cache on a year, so here the texts ride through the
 -- sorts, as narrow as in C_DONG; the line's text behind its key, so the smallest is the first line's
@@ -205,6 +275,7 @@ BEGIN
   D1 = COALESCE(PNGAY1, CAST(PNAM || '-01-01' AS DATE));
   D2 = COALESCE(PNGAY2, CAST(PNAM || '-12-31' AS DATE));
   GOP = IIF(PLOAISL IN (0, 35), 1, 0);
+  NAM_DU = IIF(D1 <= CAST(PNAM || '-01-01' AS DATE) AND D2 >= CAST(PNAM || '-12-31' AS DATE), 1, 0);
   THEO_ND = IIF(PLOAI_DG = 2, 1, 0);
   PTK_NO = IIF(CHECKNO = 1, PTK, NULL);
   PTK_CO = IIF(CHECKCO = 1, PTK, NULL);
@@ -239,15 +310,22 @@ BEGIN
   BEGIN
     DU_NO2_L = IIF(RUN_L >= 0, RUN_L, 0); DU_CO2_L = DU_NO2_L - RUN_L;
   END
-  IF (GOP = 0) THEN OPEN C_DONG; ELSE IF (THEO_ND = 0) THEN OPEN C_GOP; ELSE OPEN C_GOP_ND;
+  IF (GOP = 0) THEN OPEN C_DONG; ELSE IF (THEO_ND = 1) THEN OPEN C_GOP_ND; ELSE IF (NAM_DU = 1) THEN OPEN C_GOP;
+  ELSE OPEN C_GOP_KY;
   WHILE (1 = 1) DO
   BEGIN
     IF (GOP = 0) THEN
       FETCH C_DONG INTO :STT_REC, :SO_CT, :SO_CTN, :NGAY_CT, :NGAY_HT, :TK, :TK_DU, :MA_DV, :NHOM_DV, :XSL, :GIA,
             :TIEN, :GIA_NT, :MA_TTE, :TY_GIA, :TIEN_NT, :LOAI_PS, :K0, :SO_CTGS, :DIEN_GIAI, :ONG_BA, :NOI_DUNG;
     ELSE IF (THEO_ND = 0) THEN
-      FETCH C_GOP INTO :STT_REC, :SO_CT, :SO_CTN, :NGAY_CT, :NGAY_HT, :TK, :TK_DU, :MA_DV, :NHOM_DV, :XSL, :GIA,
-            :TIEN, :GIA_NT, :MA_TTE, :TY_GIA, :TIEN_NT, :LOAI_PS, :K0, :NOI_DUNG;
+    BEGIN
+      IF (NAM_DU = 1) THEN
+        FETCH C_GOP INTO :STT_REC, :SO_CT, :SO_CTN, :NGAY_CT, :NGAY_HT, :TK, :TK_DU, :MA_DV, :NHOM_DV, :XSL, :GIA,
+              :TIEN, :GIA_NT, :MA_TTE, :TY_GIA, :TIEN_NT, :LOAI_PS, :K0, :SO_CTGS, :DIEN_GIAI, :ONG_BA, :NOI_DUNG;
+      ELSE
+        FETCH C_GOP_KY INTO :STT_REC, :SO_CT, :SO_CTN, :NGAY_CT, :NGAY_HT, :TK, :TK_DU, :MA_DV, :NHOM_DV, :XSL, :GIA,
+              :TIEN, :GIA_NT, :MA_TTE, :TY_GIA, :TIEN_NT, :LOAI_PS, :K0, :SO_CTGS, :DIEN_GIAI, :ONG_BA, :NOI_DUNG;
+    END
     ELSE
       FETCH C_GOP_ND INTO :STT_REC, :SO_CT, :SO_CTN, :NGAY_CT, :NGAY_HT, :TK, :TK_DU, :MA_DV, :NHOM_DV, :XSL, :GIA,
             :TIEN, :GIA_NT, :MA_TTE, :TY_GIA, :TIEN_NT, :LOAI_PS, :K0, :SO_CTGS, :DIEN_GIAI, :ONG_BA, :NOI_DUNG;
@@ -261,11 +339,8 @@ BEGIN
     BEGIN
       IF (THEO_ND = 0) THEN
       BEGIN
-        IF (STT_REC IS DISTINCT FROM LAST_H) THEN
-        BEGIN
-          SELECT SO_CTGS, DIEN_GIAI, ONG_BA FROM CTKT_H WHERE STT_REC = :STT_REC INTO :SO_CTGS, :DIEN_GIAI, :ONG_BA;
-          LAST_H = STT_REC;
-        END
+        IF (BIN_AND(K0, 1) = 1) THEN
+          SELECT DIEN_GIAI, ONG_BA FROM CTKT_H WHERE STT_REC = :STT_REC INTO :DIEN_GIAI, :ONG_BA;
       END
       ELSE IF (BIN_AND(K0, 1) = 1) THEN
         SELECT H.DIEN_GIAI, H.ONG_BA, D.NOI_DUNG FROM CTKT_H H, CTKT_D D
@@ -347,6 +422,7 @@ BEGIN
     END
     SUSPEND;
   END
-  IF (GOP = 0) THEN CLOSE C_DONG; ELSE IF (THEO_ND = 0) THEN CLOSE C_GOP; ELSE CLOSE C_GOP_ND;
+  IF (GOP = 0) THEN CLOSE C_DONG; ELSE IF (THEO_ND = 1) THEN CLOSE C_GOP_ND; ELSE IF (NAM_DU = 1) THEN CLOSE C_GOP;
+  ELSE CLOSE C_GOP_KY;
 END^
 SET TERM ;^
