@@ -75,9 +75,12 @@ inline bool agree(fb::Connection& db, int year, const Pair& p)
     return false;
 }
 
-inline void agreeAll(fb::Connection& db, int year, const std::vector<Pair>& pairs)
+// The pairs a run asks for (a part of the case's name, or of its floor's; empty: all).
+inline void agreeAll(fb::Connection& db, int year, const std::vector<Pair>& pairs, const QString& only = {})
 {
-    for (const Pair& p : pairs) agree(db, year, p);
+    for (const Pair& p : pairs)
+        if (only.isEmpty() || (QStringLiteral("Floor/") + QLatin1String(p.name)).contains(only))
+            agree(db, year, p);
 }
 
 }  // namespace rowcheck
