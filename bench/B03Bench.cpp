@@ -24,31 +24,12 @@ constexpr int kYear = 2024;
 void fill(fb::Connection& c, long long lines)
 {
     generateStatementYear(c, kYear, lines);
-    c.execute(R"(EXECUTE BLOCK (NAM INTEGER = :NAM) AS
-        DECLARE I INTEGER = 1;
-        DECLARE M BIGINT;
-        BEGIN
-          UPDATE OR INSERT INTO B03H0 (NAM, MA_COT, TEN_HIEU, TIEN)
-            VALUES (:NAM, '01', 'Chênh lệch kỳ trước chuyển sang', 125000000) MATCHING (NAM, MA_COT);
-          M = (SELECT COALESCE(MAX(ID0), 0) FROM MF021);
-          DELETE FROM MF021 WHERE MA_BC = 'B07H2';
-          INSERT INTO MF021 (ID0, MA_BC, MA_COT, TEN_HIEU, TK, TK_DU, DT, CONGTHUC, STT, MA_HIEU, KIEUIN, CHITIET)
-            SELECT :M + ID0, 'B07H2', MA_COT, TEN_HIEU, TK, TK_DU, DT, CONGTHUC, STT, MA_HIEU, KIEUIN, CHITIET
-            FROM MF021 WHERE MA_BC = 'B03TC8';
-          INSERT INTO DMNH (NAM, STT_NH, TEN_NH, TEN_RG)
-            SELECT DISTINCT T.NAM, '27', 'Đối tượng', 'Đối tượng' FROM DMTK T
-            WHERE NOT EXISTS (SELECT 1 FROM DMNH N WHERE N.NAM = T.NAM AND N.STT_NH = '27');
-          WHILE (I <= 4) DO BEGIN
-            UPDATE OR INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, TEN_RG, CHITIET)
-              VALUES (:NAM, '27', 'DT' || :I, 'Đối tượng ' || :I, 'ĐT ' || :I, 'C') MATCHING (NAM, STT_NH, MA_HIEU);
-            I = I + 1;
-          END
-          UPDATE DMTK SET NH_DT = '27' WHERE MA_HIEU = '661211';
-          UPDATE CTKT_D SET NHOM_NO1 = IIF(MOD(STT_REC0 / 3, 5) = 0, NULL, '27'),
-                            MA_NO1 = IIF(MOD(STT_REC0 / 3, 5) = 0, NULL, 'DT' || (MOD(STT_REC0 / 7, 4) + 1))
-            WHERE NAM = :NAM AND TK_NO = '661211';
-        END)",
-              {{"NAM", kYear}});
+    c.execute(
+        "UPDATE OR INSERT INTO B03H0 (NAM, MA_COT, TEN_HIEU, TIEN) VALUES (:NAM, '01', "
+        "'Chênh lệch kỳ trước chuyển sang', 125000000) MATCHING (NAM, MA_COT)",
+        {{"NAM", kYear}});
+    declareReportLines(c, QStringLiteral("B03TC8"), QStringLiteral("B07H2"));
+    giveSpendingObjects(c, kYear);
     caserun::collectGarbage(c);
 }
 
