@@ -8,14 +8,16 @@
 //   B03            PB03 B03TC8 for the year by activity and the report's two reads of its work
 //                  table, <= 2x;
 //   F024H1         PF024H1 the same, <= 2x against Floor/B03;
-//   Floor/B07H2    the same grouping without the activity;
+//   Floor/B07H2    the copied lines' rows with their texts and figures for the period and from 01/01,
+//                  from one pass of the turnovers they measure, checked row for row first;
 //   B07H2          PB07H2 of the copied lines for the year, <= 2x;
-//   Floor/B07H2Q2, B07H2Q2  the same for quarter 2 (the period and the cumulative runs apart);
+//   Floor/B07H2Q2, B07H2Q2  the same for quarter 2 (the period and the cumulative apart);
 //   Floor/F024H2   661's and 662's debits of the year grouped by item and object, named;
 //   F024H2         PF024H2 and the report's three reads of its work table, <= 1.5x.
 //   cmake -DVUK_BUILD_BENCH=ON ... && build-bench/bin/b03_bench [part of a case name]
 #include "BookYear.h"
 #include "CaseRun.h"
+#include "RowCheck.h"
 
 namespace {
 
@@ -56,6 +58,82 @@ QByteArray linesFloor(bool byActivity, const char* d1 = "2024-01-01", const char
                "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '06' AND M.MA_HIEU = COALESCE(G.A_CO, G.A_NO) "
                "ORDER BY 3, 4, 1, 2")
         .arg(no, co, QLatin1String(d1), QLatin1String(d2))
+        .toUtf8();
+}
+
+// The turnovers B03's lines measure, each over the period (P) and from 01/01 (L), closing vouchers
+// left out: 511's and 531's credits; 631's and 635's debits; and the debits of 511 and 421 by the
+// counter-account the lines keep (333 the budget, 342 the superior, 461/441/411 the funds, 431 the
+// appropriations). From one pass of each side's account index with the voucher by key.
+QString turnovers(const char* d1, const char* d2)
+{
+    const QString period = QString("IIF(H.NGAY_HT >= '%1', 1, 0)").arg(QLatin1String(d1));
+    const QString when = QString(
+                             "H.NGAY_HT BETWEEN '2024-01-01' AND '%1' AND COALESCE(H.MA_CT, '') NOT IN "
+                             "('KCP', 'KCQ')")
+                             .arg(QLatin1String(d2));
+    QStringList sums;
+    for (const char* k : {"C5", "N6", "N333", "N342", "NF", "N431"})
+        sums << QString(
+                    "SUM(IIF(X.K = '%1' AND X.B = 1, X.T, 0)) AS %1_P, SUM(IIF(X.K = '%1', X.T, 0)) AS %1_L")
+                    .arg(QLatin1String(k));
+    return "SELECT " + sums.join(", ") + " FROM (SELECT 'C5' AS K, " + period +
+           " AS B, D.TIEN AS T FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND "
+           "(D.TK_CO STARTING WITH '511' OR D.TK_CO STARTING WITH '531') AND " +
+           when +
+           " PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO, FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H)) UNION ALL "
+           "SELECT CASE WHEN D.TK_NO STARTING WITH '631' OR D.TK_NO STARTING WITH '635' THEN 'N6' "
+           "WHEN D.TK_CO STARTING WITH '333' THEN 'N333' "
+           "WHEN D.TK_NO STARTING WITH '421' AND D.TK_CO STARTING WITH '342' THEN 'N342' "
+           "WHEN D.TK_CO STARTING WITH '461' OR D.TK_CO STARTING WITH '441' OR D.TK_CO STARTING WITH '411' "
+           "THEN 'NF' WHEN D.TK_NO STARTING WITH '421' AND D.TK_CO STARTING WITH '431' THEN 'N431' END, " +
+           period +
+           ", D.TIEN FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND "
+           "(D.TK_NO STARTING WITH '631' OR D.TK_NO STARTING WITH '635' OR D.TK_NO STARTING WITH '511' OR "
+           "D.TK_NO STARTING WITH '421') AND " +
+           when +
+           " PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO, FK_CTKT_D_TK_NO, FK_CTKT_D_TK_NO, FK_CTKT_D_TK_NO), "
+           "H INDEX (PK_CTKT_H))) X";
+}
+
+// B07-H part II's rows as PB07H2 gives them for the copied lines: each line with its texts, its
+// figure for the period and from 01/01, the formula lines worked from the others, in line order.
+QByteArray b07h2Floor(const char* d1, const char* d2)
+{
+    QStringList ps, lk;
+    const auto line = [&](const char* cot, const QString& p, const QString& l) {
+        ps << QString("WHEN '%1' THEN %2").arg(QLatin1String(cot), p);
+        lk << QString("WHEN '%1' THEN %2").arg(QLatin1String(cot), l);
+    };
+    line("02", "S.C5_P", "S.C5_L");
+    line("03", "S.C5_L", "S.C5_L");
+    line("04", "S.N6_P", "S.N6_L");
+    line("05", "S.N6_L", "S.N6_L");
+    line("06", "S.C5_P - S.N6_P", "S.C5_L - S.N6_L");
+    line("07", "S.C5_L - S.N6_L", "S.C5_L - S.N6_L");
+    line("08", "S.N333_P", "S.N333_L");
+    line("09", "S.N333_L", "S.N333_L");
+    line("10", "S.N342_P", "S.N342_L");
+    line("11", "S.N342_L", "S.N342_L");
+    line("12", "S.NF_P", "S.NF_L");
+    line("13", "S.NF_L", "S.NF_L");
+    line("14", "S.N431_P", "S.N431_L");
+    line("15", "S.N431_L", "S.N431_L");
+    line("16", "S.C5_P - S.N6_P - S.N333_P - S.N342_P - S.NF_P - S.N431_P",
+         "S.C5_L - S.N6_L - S.N333_L - S.N342_L - S.NF_L - S.N431_L");
+    return ("SELECT L.MA_BC, L.MA_COT, L.MA_HIEU, TRIM(L.KIEUIN), L.TEN_HIEU, L.STT, L.CHITIET, CASE "
+            "L.MA_COT " +
+            ps.join(' ') + " ELSE 0 END, CASE L.MA_COT " + lk.join(' ') +
+            " ELSE 0 END FROM MF021 L CROSS JOIN (" + turnovers(d1, d2) +
+            ") S WHERE L.MA_BC = 'B07H2' ORDER BY L.MA_COT")
+        .toUtf8();
+}
+
+QByteArray b07h2(const char* d1, const char* d2)
+{
+    return QString(
+               "SELECT * FROM PB07H2(:NAM, '%1', '%2', 'B07H2', NULL, NULL, NULL, NULL, NULL, NULL, NULL)")
+        .arg(QLatin1String(d1), QLatin1String(d2))
         .toUtf8();
 }
 
@@ -114,16 +192,10 @@ std::vector<caserun::Case> cases()
          run(kYear, {indicators("PB03"), lineTotals("TMPCHITIEU_DT2"), columns("TMPCHITIEU_DT2")})},
         {"F024H1", "Floor/B03", 2,
          run(kYear, {indicators("PF024H1"), lineTotals("TMPCHITIEU_DT"), columns("TMPCHITIEU_DT")})},
-        {"Floor/B07H2", nullptr, 0, run(kYear, {linesFloor(false), kOpenings})},
-        {"B07H2", "Floor/B07H2", 2,
-         run(kYear,
-             {"SELECT * FROM PB07H2(:NAM, '2024-01-01', '2024-12-31', 'B07H2', NULL, NULL, NULL, NULL, "
-              "NULL, NULL, NULL)"})},
-        {"Floor/B07H2Q2", nullptr, 0, run(kYear, {linesFloor(false, "2024-04-01", "2024-06-30"), kOpenings})},
-        {"B07H2Q2", "Floor/B07H2Q2", 2,
-         run(kYear,
-             {"SELECT * FROM PB07H2(:NAM, '2024-04-01', '2024-06-30', 'B07H2', NULL, NULL, NULL, NULL, "
-              "NULL, NULL, NULL)"})},
+        {"Floor/B07H2", nullptr, 0, run(kYear, {b07h2Floor("2024-01-01", "2024-12-31")})},
+        {"B07H2", "Floor/B07H2", 2, run(kYear, {b07h2("2024-01-01", "2024-12-31")})},
+        {"Floor/B07H2Q2", nullptr, 0, run(kYear, {b07h2Floor("2024-04-01", "2024-06-30")})},
+        {"B07H2Q2", "Floor/B07H2Q2", 2, run(kYear, {b07h2("2024-04-01", "2024-06-30")})},
         {"Floor/F024H2", nullptr, 0, run(kYear, {kF024h2Floor})},
         {"F024H2", "Floor/F024H2", 1.5,
          run(kYear, {"SELECT MA_DONG, TEN_DONG, MA_COT, TEN_RG, TIEN FROM PF024H2(:NAM, '2024-01-01', "
@@ -145,5 +217,11 @@ int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     caserun::Year y(kYear, fill, caserun::benchLines());
-    return caserun::runCases(y.db, cases(), argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    rowcheck::agreeAll(
+        y.db, kYear,
+        {{"B07H2", b07h2Floor("2024-01-01", "2024-12-31"), b07h2("2024-01-01", "2024-12-31")},
+         {"B07H2Q2", b07h2Floor("2024-04-01", "2024-06-30"), b07h2("2024-04-01", "2024-06-30")}},
+        only);
+    return caserun::runCases(y.db, cases(), only);
 }
