@@ -14,7 +14,9 @@
 //                  from one pass of the turnovers they measure, checked row for row first;
 //   B07H2          PB07H2 of the copied lines for the year, <= 2x;
 //   Floor/B07H2Q2, B07H2Q2  the same for quarter 2 (the period and the cumulative apart);
-//   Floor/F024H2   661's and 662's debits of the year grouped by item and object, named;
+//   Floor/F024H2   the report's rows from one pass of 661's and 662's debits of the year: by item and
+//                  object, named, each item's and object's total and each object's count of groups;
+//                  checked row for row first;
 //   F024H2         PF024H2 and the report's three reads of its work table, <= 1.5x.
 //   cmake -DVUK_BUILD_BENCH=ON ... && build-bench/bin/b03_bench [part of a case name]
 #include "BookYear.h"
@@ -213,18 +215,43 @@ QByteArray columns(const char* table)
         .toUtf8();
 }
 
-const QByteArray kF024h2Floor =
-    "SELECT G.MUC, I.TEN_HIEU, G.OBJ, O.TEN_RG, G.TIEN FROM (SELECT X.MUC, X.OBJ, SUM(X.TIEN) AS TIEN FROM ("
-    "SELECT CASE WHEN D.NHOM_NO1 = '11' THEN D.MA_NO1 WHEN D.NHOM_NO2 = '11' THEN D.MA_NO2 "
-    "WHEN D.NHOM_NO3 = '11' THEN D.MA_NO3 END AS MUC, "
-    "CASE WHEN D.NHOM_NO1 = '27' THEN D.MA_NO1 WHEN D.NHOM_NO2 = '27' THEN D.MA_NO2 "
-    "WHEN D.NHOM_NO3 = '27' THEN D.MA_NO3 END AS OBJ, D.TIEN "
+// F02-4H part II's rows from one pass of 661's and 662's debits of the year through the account
+// index: the debits per account and detail codes first (as the balance engine groups them), then the
+// item (group 11) and the object (group 27) from whichever detail the account keeps them in, named.
+// Level 1 a row per item and object, 2 each item's total, 3 each object with its count of groups, 4
+// each object's total.
+const char* kF024h2Floor =
+    "SELECT S.N, IIF(S.N IN (1, 2), W.MUC, NULL), IIF(S.N IN (1, 2), W.TEN_DONG, NULL), "
+    "IIF(S.N = 2, NULL, W.OBJ), IIF(S.N IN (1, 3), W.TEN_RG, NULL), IIF(S.N = 3, COUNT(*), SUM(W.PS)) FROM ("
+    "SELECT G.MUC, I.TEN_HIEU AS TEN_DONG, G.OBJ, O.TEN_RG, G.PS FROM (SELECT "
+    "CASE '11' WHEN T.NH_DT THEN X.S1 WHEN T.NH_KM THEN X.S2 WHEN T.NH_CTK THEN X.S3 END AS MUC, "
+    "CASE '27' WHEN T.NH_DT THEN X.S1 WHEN T.NH_KM THEN X.S2 WHEN T.NH_CTK THEN X.S3 END AS OBJ, X.PS FROM ("
+    "SELECT D.TK_NO AS TK, D.MA_NO1 AS S1, D.MA_NO2 AS S2, D.MA_NO3 AS S3, SUM(D.TIEN) AS PS "
     "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM "
     "AND (D.TK_NO STARTING WITH '661' OR D.TK_NO STARTING WITH '662') "
-    "AND H.NGAY_HT BETWEEN '2024-01-01' AND '2024-12-31') X GROUP BY 1, 2) G "
+    "AND H.NGAY_HT BETWEEN '2024-01-01' AND '2024-12-31' "
+    "GROUP BY 1, 2, 3, 4 HAVING SUM(D.TIEN) <> 0 "
+    "PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO, FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))) X "
+    "JOIN DMTK T ON T.NAM = :NAM AND T.MA_HIEU = X.TK) G "
     "LEFT JOIN DM I ON I.NAM = :NAM AND I.STT_NH = '11' AND I.MA_HIEU = G.MUC "
-    "LEFT JOIN DM O ON O.NAM = :NAM AND O.STT_NH = '27' AND O.MA_HIEU = G.OBJ "
-    "ORDER BY 1, 3";
+    "LEFT JOIN DM O ON O.NAM = :NAM AND O.STT_NH = '27' AND O.MA_HIEU = G.OBJ) W "
+    "CROSS JOIN (SELECT 1 AS N FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE UNION ALL "
+    "SELECT 3 FROM RDB$DATABASE UNION ALL SELECT 4 FROM RDB$DATABASE) S "
+    "WHERE S.N <> 3 OR W.OBJ IS NOT NULL GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 4, 3, 5";
+
+const char* kF024h2 =
+    "SELECT MA_DONG, TEN_DONG, MA_COT, TEN_RG, TIEN FROM PF024H2(:NAM, '2024-01-01', '2024-12-31', NULL, "
+    "NULL, "
+    "NULL, NULL, NULL, NULL, NULL, NULL, NULL) ORDER BY MA_DONG";
+
+// The report's rows as the floor returns them: PF024H2's own and the report's three reads of its work
+// table.
+const char* kF024h2Rows =
+    "SELECT 1, MA_DONG, TEN_DONG, MA_COT, TEN_RG, SUM(TIEN) FROM TMPF024H2 GROUP BY 2, 3, 4, 5 UNION ALL "
+    "SELECT 2, MA_DONG, TEN_DONG, NULL, NULL, SUM(TIEN) FROM TMPF024H2 GROUP BY 2, 3 UNION ALL "
+    "SELECT 3, NULL, NULL, MA_COT, TEN_RG, COUNT(*) FROM TMPF024H2 WHERE MA_COT IS NOT NULL GROUP BY 4, 5 "
+    "UNION ALL SELECT 4, NULL, NULL, MA_COT, NULL, SUM(TIEN) FROM TMPF024H2 GROUP BY 4 ORDER BY 1, 2, 4, 3, "
+    "5";
 
 std::vector<caserun::Case> cases()
 {
@@ -241,9 +268,7 @@ std::vector<caserun::Case> cases()
         {"B07H2Q2", "Floor/B07H2Q2", 2, run(kYear, {b07h2("2024-04-01", "2024-06-30")})},
         {"Floor/F024H2", nullptr, 0, run(kYear, {kF024h2Floor})},
         {"F024H2", "Floor/F024H2", 1.5,
-         run(kYear, {"SELECT MA_DONG, TEN_DONG, MA_COT, TEN_RG, TIEN FROM PF024H2(:NAM, '2024-01-01', "
-                     "'2024-12-31', NULL, "
-                     "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL) ORDER BY MA_DONG",
+         run(kYear, {kF024h2,
                      "SELECT MA_DONG, TEN_DONG, SUM(TIEN) FROM TMPF024H2 GROUP BY MA_DONG, TEN_DONG ORDER BY "
                      "MA_DONG, "
                      "TEN_DONG",
@@ -264,6 +289,7 @@ int main(int argc, char** argv)
     rowcheck::agreeAll(
         y.db, kYear,
         {{"B03", b03Floor(), kB03Rows, indicators("PB03")},
+         {"F024H2", kF024h2Floor, kF024h2Rows, kF024h2},
          {"B07H2", b07h2Floor("2024-01-01", "2024-12-31"), b07h2("2024-01-01", "2024-12-31")},
          {"B07H2Q2", b07h2Floor("2024-04-01", "2024-06-30"), b07h2("2024-04-01", "2024-06-30")}},
         only);
