@@ -4,8 +4,8 @@
 // commitments and retained estimates on it, 461211's openings by chapter-type-item and item in DUKP,
 // and the fund lines of BookYear.h (a project's and another source's spending).
 // The year's settlement runs for the year; the others for quarter 2.
-//   Floor/F021A1  the lines to the end grouped by both accounts, closing or not and before or in the
-//                 period; the openings by account; the estimates by account and kind; the form's lines;
+//   Floor/F021A1  the form's rows for the year with their texts and amounts, from one pass of the
+//                 estimates, N0081's and the funds' lines and the openings, checked row for row first;
 //   F021A1        PF021A1 F021A for the year, <= 2x;
 //   Floor/F021A4  661211's debits of the year by item and before or in the period, named, in item order;
 //   F021A4        PF021A4 F021A lines 18/19, <= 1.5x;
@@ -23,6 +23,7 @@
 
 #include "BookYear.h"
 #include "CaseRun.h"
+#include "RowCheck.h"
 
 namespace {
 
@@ -97,34 +98,95 @@ QString codeOf(const char* side, const char* g)
 
 const char* kNotClosing = "COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')";
 
-QString estimates(const char* d2)
+// F021A's rows for the year as PF021A1 gives them: each line with its texts and amount, the line count
+// on every row. The estimates of each kind on N0081; N0081's, N00811's and N00812's credits (those
+// restoring an estimate, negative with DIEU_CHINH 'K', apart), 461211's credits, 461211's and
+// 661211's debits, closing vouchers left out; both funds' openings. From one pass of each side's
+// account index with the voucher by key; the formula lines worked from the others.
+QByteArray f021a1Floor()
 {
-    return QString(
-               "SELECT H.TK, H.LOAI_DT, SUM(COALESCE(D.QUI1, 0) + COALESCE(D.QUI2, 0) + COALESCE(D.QUI3, 0) "
-               "+ COALESCE(D.QUI4, 0)) FROM DTKP2_H H JOIN DTKP2_D D ON D.CT_ID = H.CT_ID "
-               "WHERE H.NAM = :NAM AND (H.LOAI_DT = '0' OR H.NGAY_HT IS NULL OR H.NGAY_HT <= '%1') "
-               "GROUP BY 1, 2 UNION ALL "
-               "SELECT H.TK, H.LOAI_DT, SUM(COALESCE(D.QUI1, 0) + COALESCE(D.QUI2, 0) + COALESCE(D.QUI3, 0) "
-               "+ COALESCE(D.QUI4, 0)) FROM DTKP1_H H JOIN DTKP1_D D ON D.CT_ID = H.CT_ID "
-               "WHERE H.NAM = :NAM AND (H.LOAI_DT = '0' OR H.NGAY_HT IS NULL OR H.NGAY_HT <= '%1') "
-               "GROUP BY 1, 2 UNION ALL "
-               "SELECT TK, LOAI_DT, SUM(COALESCE(QUI1, 0) + COALESCE(QUI2, 0) + COALESCE(QUI3, 0) "
-               "+ COALESCE(QUI4, 0)) FROM DTKP3 "
-               "WHERE NAM = :NAM AND (LOAI_DT = '0' OR NGAY_HT IS NULL OR NGAY_HT <= '%1') GROUP BY 1, 2")
-        .arg(QLatin1String(d2));
-}
-
-std::vector<QByteArray> f021a1Floor()
-{
-    return {
-        QString("SELECT D.TK_NO, D.TK_CO, IIF(%1, 0, 1), IIF(H.NGAY_HT < '2024-01-01', 0, 1), SUM(D.TIEN) "
-                "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
-                "WHERE D.NAM = :NAM AND H.NGAY_HT <= '2024-12-31' GROUP BY 1, 2, 3, 4")
-            .arg(QLatin1String(kNotClosing))
-            .toUtf8(),
-        "SELECT TK, SUM(DU) FROM VSODUDAU WHERE NAM = :NAM GROUP BY TK", estimates("2024-12-31").toUtf8(),
-        "SELECT MA_COT, TEN_HIEU, STT, MA_HIEU, KIEUIN, CHITIET FROM MF021 WHERE MA_BC = 'F021A' "
-        "ORDER BY MA_COT"};
+    const QString k = "IIF(D.TIEN < 0 AND D.DIEU_CHINH = 'K', 1, 0)";
+    const auto off = [](const char* acc) {
+        return QString("(D.TK_CO STARTING WITH 'N%1' OR D.TK_CO STARTING WITH '%1')").arg(QLatin1String(acc));
+    };
+    QStringList credit;
+    for (const char* acc : {"0081", "00811", "00812"})
+        credit << QString("IIF(%1 AND %2 = 0, D.TIEN, 0)").arg(off(acc), k);
+    credit << QString("IIF(%1 AND %2 = 1, -D.TIEN, 0)").arg(off("0081"), k);
+    const QString journal =
+        "SELECT 0 AS E0, 0 AS E1, 0 AS E3, " + credit.join(", ") +
+        " AS R81, IIF(D.TK_CO STARTING WITH '461211', D.TIEN, 0) AS C461, 0 AS N661, 0 AS N461, 0 AS O "
+        "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND (" +
+        off("0081") +
+        " OR D.TK_CO STARTING WITH '461211') AND H.NGAY_HT BETWEEN '2024-01-01' AND '2024-12-31' AND " +
+        kNotClosing +
+        " PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO, FK_CTKT_D_TK_CO, FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H)) UNION "
+        "ALL "
+        "SELECT 0, 0, 0, 0, 0, 0, 0, 0, IIF(D.TK_NO STARTING WITH '661211', D.TIEN, 0), "
+        "IIF(D.TK_NO STARTING WITH '461211', D.TIEN, 0), 0 FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = "
+        "D.STT_REC "
+        "WHERE D.NAM = :NAM AND (D.TK_NO STARTING WITH '661211' OR D.TK_NO STARTING WITH '461211') AND "
+        "H.NGAY_HT BETWEEN '2024-01-01' AND '2024-12-31' AND " +
+        kNotClosing + " PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO, FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))";
+    QString estimates;
+    for (const char* t : {"DTKP2", "DTKP1"})
+        estimates +=
+            QString(
+                " UNION ALL SELECT SUM(IIF(H.LOAI_DT = '0', T, 0)), SUM(IIF(H.LOAI_DT IN ('1', '2'), T, "
+                "0)), SUM(IIF(H.LOAI_DT = '3', T, 0)), 0, 0, 0, 0, 0, 0, 0, 0 FROM (SELECT H.LOAI_DT, "
+                "COALESCE(D.QUI1, 0) + COALESCE(D.QUI2, 0) + COALESCE(D.QUI3, 0) + COALESCE(D.QUI4, 0) "
+                "AS T FROM %1_H H JOIN %1_D D ON D.CT_ID = H.CT_ID WHERE H.NAM = :NAM AND "
+                "(H.TK STARTING WITH 'N0081' OR H.TK STARTING WITH '0081') AND (H.LOAI_DT = '0' OR "
+                "H.NGAY_HT IS NULL OR H.NGAY_HT <= '2024-12-31')) H")
+                .arg(QLatin1String(t));
+    estimates +=
+        " UNION ALL SELECT SUM(IIF(LOAI_DT = '0', T, 0)), SUM(IIF(LOAI_DT IN ('1', '2'), T, 0)), "
+        "SUM(IIF(LOAI_DT = "
+        "'3', T, 0)), 0, 0, 0, 0, 0, 0, 0, 0 FROM (SELECT LOAI_DT, COALESCE(QUI1, 0) + COALESCE(QUI2, 0) + "
+        "COALESCE(QUI3, 0) + COALESCE(QUI4, 0) AS T FROM DTKP3 WHERE NAM = :NAM AND (TK STARTING WITH "
+        "'N0081' OR "
+        "TK STARTING WITH '0081') AND (LOAI_DT = '0' OR NGAY_HT IS NULL OR NGAY_HT <= '2024-12-31'))";
+    const QString sums =
+        "SELECT SUM(COALESCE(X.E0, 0)) AS E0, SUM(COALESCE(X.E1, 0)) AS E1, SUM(COALESCE(X.E3, 0)) AS E3, "
+        "SUM(X.C81) AS C81, SUM(X.C811) AS C811, SUM(X.C812) AS C812, SUM(X.R81) AS R81, SUM(X.C461) AS "
+        "C461, "
+        "SUM(X.N661) AS N661, SUM(X.N461) AS N461, SUM(X.O) AS O FROM (" +
+        journal + estimates +
+        " UNION ALL SELECT 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -SUM(DU) FROM VSODUDAU WHERE NAM = :NAM AND "
+        "(TK STARTING WITH '461211' OR TK STARTING WITH '661211')) X (E0, E1, E3, C81, C811, C812, R81, "
+        "C461, N661, "
+        "N461, O)";
+    QStringList w;
+    const auto line = [&](const char* cot, const char* v) { w << QString("WHEN '%1' THEN %2").arg(cot, v); };
+    line("01", "S.E0");
+    line("02", "S.E1");
+    line("03", "S.E0 + S.E1");
+    line("04", "S.C81");
+    line("05", "S.C81");
+    line("06", "S.R81");
+    line("07", "S.R81");
+    line("08", "S.E3");
+    line("09", "S.E0 + S.E1 - S.C81 + S.R81 - S.E3");
+    line("10", "S.C811");
+    line("11", "S.C812");
+    line("12", "S.O");
+    line("13", "S.O");
+    line("14", "S.C461");
+    line("15", "S.C461");
+    line("16", "S.O + S.C461");
+    line("17", "S.O + S.C461");
+    line("18", "S.N661");
+    line("19", "S.N661");
+    line("20", "S.N461");
+    line("21", "S.N461");
+    line("22", "S.O + S.C461 - S.N661 - S.N461");
+    return ("SELECT CAST(NULL AS VARCHAR(20)), L.MA_BC, L.MA_COT, L.MA_HIEU, L.KIEUIN, L.TEN_HIEU, L.STT, "
+            "L.CHITIET, "
+            "CASE L.MA_COT " +
+            w.join(' ') +
+            " ELSE 0 END, (SELECT COUNT(*) FROM MF021 C WHERE C.MA_BC = 'F021A') FROM MF021 L CROSS JOIN (" +
+            sums + ") S WHERE L.MA_BC = 'F021A' ORDER BY L.MA_COT")
+        .toUtf8();
 }
 
 QByteArray f021a4Floor()
@@ -199,6 +261,10 @@ QByteArray drawFloor()
 
 const char* kFilters7 = "NULL, NULL, NULL, NULL, NULL, NULL, NULL";
 
+const char* kF021a1 =
+    "SELECT * FROM PF021A1(:NAM, '2024-01-01', '2024-12-31', 'F021A', NULL, NULL, NULL, NULL, NULL, NULL, "
+    "NULL)";
+
 const char* kSums021H =
     "SUM(COT01) AS COT01, SUM(COT03) AS COT03, SUM(COT04) AS COT04, SUM(COT01 + COT03) AS COT05, "
     "SUM(COT07) AS COT07, SUM(COT08) AS COT08, SUM(COT09) AS COT09, SUM(COT10) AS COT10, "
@@ -257,9 +323,8 @@ std::vector<caserun::Case> cases()
     for (QByteArray& s : levels("TMPTONGTUKB", kSums0232, {"MA_NV", "MA_NV, KHOAN", "MA_NV, KHOAN, MUC"}))
         tongtu.push_back(s);
     return {
-        {"Floor/F021A1", nullptr, 0, run(kYear, f021a1Floor())},
-        {"F021A1", "Floor/F021A1", 2,
-         run(kYear, {q("SELECT * FROM PF021A1(:NAM, '2024-01-01', '2024-12-31', 'F021A', " + f + ")")})},
+        {"Floor/F021A1", nullptr, 0, run(kYear, {f021a1Floor()})},
+        {"F021A1", "Floor/F021A1", 2, run(kYear, {kF021a1})},
         {"Floor/F021A4", nullptr, 0, run(kYear, {f021a4Floor()})},
         {"F021A4", "Floor/F021A4", 1.5,
          run(kYear,
@@ -296,5 +361,7 @@ int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     caserun::Year y(kYear, fill, caserun::benchLines());
-    return caserun::runCases(y.db, cases(), argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    rowcheck::agreeAll(y.db, kYear, {{"F021A1", f021a1Floor(), kF021a1}}, only);
+    return caserun::runCases(y.db, cases(), only);
 }
