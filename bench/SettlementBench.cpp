@@ -7,7 +7,9 @@
 //   Floor/F021A1  the form's rows for the year with their texts and amounts, from one pass of the
 //                 estimates, N0081's and the funds' lines and the openings, checked row for row first;
 //   F021A1        PF021A1 F021A for the year, <= 2x;
-//   Floor/F021A4  661211's debits of the year by item and before or in the period, named, in item order;
+//   Floor/F021A4  lines 18/19 per item as the form prints them (group, sub-group, heading, item, the
+//                 items without a code last, totals on every row) from 661211's debits through its
+//                 index, named, checked row for row first;
 //   F021A4        PF021A4 F021A lines 18/19, <= 1.5x;
 //   Floor/F021H   461211's and 661211's lines by chapter-type-item, item, account, side and before or in
 //                 the period, with the DUKP openings alike, named, in print order;
@@ -189,15 +191,43 @@ QByteArray f021a1Floor()
         .toUtf8();
 }
 
+// F021A's lines 18/19 per budget item as PF021A4 gives them for the year: 661211's debits per item
+// (group 11 on the debit side), closing vouchers left out, through the account index; then a row per
+// group, sub-group (group 34), item heading and item with their sums and names, the items without a
+// code last, the totals on every row, in print order.
 QByteArray f021a4Floor()
 {
-    return QString(
-               "SELECT X.MA, M.TEN_HIEU, X.B, X.T FROM (SELECT %1 AS MA, IIF(H.NGAY_HT < '2024-01-01', 0, 1) "
-               "AS B, SUM(D.TIEN) AS T FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
-               "WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH '661211' AND H.NGAY_HT <= '2024-12-31' AND %2 "
-               "GROUP BY 1, 2) X LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '11' AND M.MA_HIEU = X.MA "
-               "ORDER BY X.MA, X.B")
-        .arg(codeOf("NO", "11"), QLatin1String(kNotClosing))
+    const QString items =
+        "SELECT X.MA AS TM, SUM(X.T) AS PS FROM (SELECT " + codeOf("NO", "11") +
+        " AS MA, D.TIEN AS T FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND "
+        "D.TK_NO STARTING WITH '661211' AND H.NGAY_HT BETWEEN '2024-01-01' AND '2024-12-31' AND " +
+        QLatin1String(kNotClosing) +
+        " PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))) X GROUP BY 1 HAVING SUM(X.T) <> 0";
+    const QString placed =
+        "SELECT I.*, IIF(I.TN IS NULL, NULL, COALESCE((SELECT NULLIF(TRIM(P.MA_HIEU1), '') FROM DM P WHERE "
+        "P.NAM = :NAM AND P.STT_NH = '34' AND P.MA_HIEU = I.TN), I.TN)) AS NH FROM (SELECT I0.TM, I0.PS, "
+        "FMUC(:NAM, '11', I0.TM) AS MUC, NULLIF(TRIM(D.NHOM_TN), '') AS TN FROM (" +
+        items + ") I0 LEFT JOIN DM D ON D.NAM = :NAM AND D.STT_NH = '11' AND D.MA_HIEU = I0.TM) I";
+    const QString levels =
+        "SELECT S.N AS LV, J.NH AS NHOM, IIF(S.N >= 2, J.TN, NULL) AS TIEU_NHOM, IIF(S.N >= 3, J.MUC, NULL) "
+        "AS MUC, "
+        "IIF(S.N = 4, J.TM, NULL) AS TIEU_MUC, SUM(J.PS) AS PS FROM (" +
+        placed +
+        ") J CROSS JOIN (SELECT 1 AS N FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE UNION ALL "
+        "SELECT 3 "
+        "FROM RDB$DATABASE UNION ALL SELECT 4 FROM RDB$DATABASE) S WHERE (S.N = 1 AND J.NH IS NOT NULL) OR "
+        "(S.N = 2 AND J.TN IS NOT NULL) OR (S.N = 3 AND J.TM IS NOT NULL) OR S.N = 4 GROUP BY 1, 2, 3, 4, 5";
+    return ("SELECT CAST(NULL AS VARCHAR(20)), 'F021A', L.NHOM, L.TIEU_NHOM, L.MUC, L.TIEU_MUC, "
+            "CAST(NULL AS VARCHAR(20)), N.TEN_HIEU, L.PS, L.PS, IIF(L.LV <= 2, 1, 0), DECODE(L.LV, 1, 'N', "
+            "2, 'TN', "
+            "3, 'M', 'TM'), SUM(IIF(L.LV = 4, L.PS, 0)) OVER (), SUM(IIF(L.LV = 4, L.PS, 0)) OVER () FROM (" +
+            levels +
+            ") L LEFT JOIN DM N ON N.NAM = :NAM AND N.STT_NH = IIF(L.LV <= 2, '34', '11') AND N.MA_HIEU = "
+            "DECODE(L.LV, 1, L.NHOM, 2, L.TIEU_NHOM, 3, L.MUC, L.TIEU_MUC) ORDER BY IIF(L.TIEU_MUC IS NULL "
+            "AND "
+            "L.LV = 4, 1, 0), L.NHOM NULLS FIRST, L.TIEU_NHOM NULLS FIRST, L.MUC NULLS FIRST, L.TIEU_MUC "
+            "NULLS "
+            "FIRST, L.LV")
         .toUtf8();
 }
 
@@ -260,6 +290,11 @@ QByteArray drawFloor()
 }
 
 const char* kFilters7 = "NULL, NULL, NULL, NULL, NULL, NULL, NULL";
+
+const char* kF021a4 =
+    "SELECT * FROM PF021A4(:NAM, '2024-01-01', '2024-12-31', 'F021A', '18', '19', NULL, NULL, NULL, NULL, "
+    "NULL, "
+    "NULL, NULL)";
 
 const char* kF021a1 =
     "SELECT * FROM PF021A1(:NAM, '2024-01-01', '2024-12-31', 'F021A', NULL, NULL, NULL, NULL, NULL, NULL, "
@@ -326,9 +361,7 @@ std::vector<caserun::Case> cases()
         {"Floor/F021A1", nullptr, 0, run(kYear, {f021a1Floor()})},
         {"F021A1", "Floor/F021A1", 2, run(kYear, {kF021a1})},
         {"Floor/F021A4", nullptr, 0, run(kYear, {f021a4Floor()})},
-        {"F021A4", "Floor/F021A4", 1.5,
-         run(kYear,
-             {q("SELECT * FROM PF021A4(:NAM, '2024-01-01', '2024-12-31', 'F021A', '18', '19', " + f + ")")})},
+        {"F021A4", "Floor/F021A4", 1.5, run(kYear, {kF021a4})},
         {"Floor/F021H", nullptr, 0, run(kYear, {fundFloor({"461211", "661211"}, "11")})},
         {"F021H", "Floor/F021H", 2, run(kYear, f021h)},
         {"Floor/F022", nullptr, 0, run(kYear, {fundFloor({"462", "662"}, "11")})},
@@ -362,6 +395,7 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     caserun::Year y(kYear, fill, caserun::benchLines());
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    rowcheck::agreeAll(y.db, kYear, {{"F021A1", f021a1Floor(), kF021a1}}, only);
+    rowcheck::agreeAll(y.db, kYear, {{"F021A1", f021a1Floor(), kF021a1}, {"F021A4", f021a4Floor(), kF021a4}},
+                       only);
     return caserun::runCases(y.db, cases(), only);
 }
