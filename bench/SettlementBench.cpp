@@ -15,7 +15,8 @@
 //                 the period, with the DUKP openings alike, named, in print order;
 //   F021H         PF021H F021HA and the form's three reads of its work table, <= 2x;
 //   Floor/F022, F022    the same on 462/662; PF022 and the form's read of its work table, <= 2x;
-//   Floor/F0271, F0271  the same on 5111/3332 by revenue item; PF0271 and the form's read, <= 2x;
+//   Floor/F0271   the fee form's rows per revenue item in its path from 5111's and 3332's lines and
+//                 openings, checked row for row first; F0271 PF0271 and the form's read, <= 2x;
 //   Floor/F0231   the estimates, commitments, retained estimates and N0081's lines by source,
 //                 chapter-type-item, programme, item, kind and before or in the period, named;
 //   F0231         PF0231 on N0081 with the form's levels, <= 2x;
@@ -255,6 +256,76 @@ QByteArray fundFloor(const QStringList& accounts, const char* g)
         .toUtf8();
 }
 
+// The fee report's rows for quarter 2 as PF0271 and the form's read give them: per revenue item
+// (group 12 on the measured side; a code past four characters a sub-item and its section) in its
+// path, with the balance of 5111 and 3332 at the quarter's start, the revenue, what is owed, paid,
+// kept and otherwise spent, in the quarter and from 01/01 by the counter-accounts the lines keep,
+// closing vouchers out of the turnovers; named. Each side through its account index.
+std::vector<QByteArray> feeFloor()
+{
+    const QString in = "IIF(H.NGAY_HT >= '2024-04-01' AND " + QLatin1String(kNotClosing) + ", 1, 0)";
+    const QString yr = "IIF(" + QLatin1String(kNotClosing) + ", 1, 0)";
+    const QString before = "IIF(H.NGAY_HT < '2024-04-01', 1, 0)";
+    const auto pair = [&](const QString& when) {
+        return QString("IIF(%1, D.TIEN * %2, 0), IIF(%1, D.TIEN * %3, 0)").arg(when, in, yr);
+    };
+    const QString credits =
+        "SELECT " + codeOf("CO", "12") + ", D.TIEN * " + before + ", " +
+        pair("D.TK_CO STARTING WITH '5111' AND D.TK_NO NOT STARTING WITH '333'") + ", " +
+        pair("D.TK_CO STARTING WITH '3332' AND D.TK_NO STARTING WITH '5111'") +
+        ", 0, 0, 0, 0, 0, 0 FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND "
+        "(D.TK_CO STARTING WITH '5111' OR D.TK_CO STARTING WITH '3332') AND H.NGAY_HT <= '2024-06-30' "
+        "PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO, FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H))";
+    const QString debits =
+        "SELECT " + codeOf("NO", "12") + ", -D.TIEN * " + before + ", 0, 0, 0, 0, " +
+        pair("D.TK_NO STARTING WITH '3332' AND D.TK_CO NOT STARTING WITH '5111'") + ", " +
+        pair("D.TK_NO STARTING WITH '5111' AND (D.TK_CO STARTING WITH '46' OR D.TK_CO STARTING WITH '44')") +
+        ", " +
+        pair(
+            "D.TK_NO STARTING WITH '5111' AND D.TK_CO NOT STARTING WITH '333' AND D.TK_CO NOT STARTING WITH "
+            "'46' "
+            "AND D.TK_CO NOT STARTING WITH '44'") +
+        " FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND "
+        "(D.TK_NO STARTING WITH '5111' OR D.TK_NO STARTING WITH '3332') AND H.NGAY_HT <= '2024-06-30' "
+        "PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO, FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))";
+    const QString openings =
+        "SELECT CASE '12' WHEN T.NH_DT THEN O.MA_SO1 WHEN T.NH_KM THEN O.MA_SO2 WHEN T.NH_CTK THEN O.MA_SO3 "
+        "END, "
+        "-O.DU, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 FROM VSODUDAU O JOIN DMTK T ON T.NAM = O.NAM AND T.MA_HIEU = "
+        "O.TK "
+        "WHERE O.NAM = :NAM AND (O.TK STARTING WITH '5111' OR O.TK STARTING WITH '3332')";
+    const QString items =
+        "SELECT X.MA, SUM(X.C01) AS C01, SUM(X.C02) AS C02, SUM(X.C03) AS C03, SUM(X.C04) AS C04, SUM(X.C05) "
+        "AS "
+        "C05, SUM(X.C06) AS C06, SUM(X.C07) AS C07, SUM(X.C08) AS C08, SUM(X.C09) AS C09, SUM(X.C10) AS C10, "
+        "SUM(X.C11) AS C11 FROM (" +
+        credits + " UNION ALL " + debits + " UNION ALL " + openings +
+        ") X (MA, C01, C02, C03, C04, C05, C06, C07, C08, C09, C10, C11) GROUP BY 1";
+    const QString placed =
+        "SELECT P.*, IIF(P.TN IS NULL, NULL, COALESCE((SELECT NULLIF(TRIM(G.MA_HIEU1), '') FROM DM G WHERE "
+        "G.NAM = :NAM AND G.STT_NH = '34' AND G.MA_HIEU = P.TN), P.TN)) AS NHOM FROM (SELECT I.*, "
+        "FMUC(:NAM, '12', I.TM) AS MUC, NULLIF(TRIM(D.NHOM_TN), '') AS TN FROM (SELECT IIF(CHAR_LENGTH(Y.MA) "
+        "> 4, "
+        "LEFT(Y.MA, 4), Y.MA) AS TM, IIF(CHAR_LENGTH(Y.MA) > 4, SUBSTRING(Y.MA FROM 5), NULL) AS TIET, Y.* "
+        "FROM (" +
+        items +
+        ") Y WHERE ABS(Y.C01) + ABS(Y.C02) + ABS(Y.C03) + ABS(Y.C04) + ABS(Y.C05) + ABS(Y.C06) + ABS(Y.C07) "
+        "+ "
+        "ABS(Y.C08) + ABS(Y.C09) + ABS(Y.C10) + ABS(Y.C11) + ABS(Y.C01 + Y.C02 - Y.C06 - Y.C08 - Y.C10) <> "
+        "0) I "
+        "LEFT JOIN DM D ON D.NAM = :NAM AND D.STT_NH = '12' AND D.MA_HIEU = I.TM) P";
+    return {"SELECT 1 FROM RDB$DATABASE",
+            ("SELECT Z.NHOM, Z.TN, Z.MUC, Z.TM, Z.TIET, N.TEN_HIEU, SUM(Z.C01), SUM(Z.C02), SUM(Z.C03), "
+             "SUM(Z.C04), "
+             "SUM(Z.C05), SUM(Z.C06), SUM(Z.C07), SUM(Z.C08), SUM(Z.C09), SUM(Z.C10), SUM(Z.C11), "
+             "SUM(Z.C01 + Z.C02 - Z.C06 - Z.C08 - Z.C10) FROM (" +
+             placed +
+             ") Z LEFT JOIN DM N ON N.NAM = :NAM AND N.STT_NH = '12' AND N.MA_HIEU = Z.TM GROUP BY 1, 2, 3, "
+             "4, 5, 6 "
+             "ORDER BY 1, 2, 3, 4, 5")
+                .toUtf8()};
+}
+
 // Estimates, commitments and retained estimates on N0081 and its lines, by source, chapter-type-item,
 // programme, item, kind and before or in quarter 2, named.
 QByteArray drawFloor()
@@ -295,6 +366,17 @@ const char* kF021a4 =
     "SELECT * FROM PF021A4(:NAM, '2024-01-01', '2024-12-31', 'F021A', '18', '19', NULL, NULL, NULL, NULL, "
     "NULL, "
     "NULL, NULL)";
+
+const char* kF0271 =
+    "SELECT RCOUNT FROM PF0271(:NAM, '2024-04-01', '2024-06-30', 'F027', NULL, NULL, NULL, NULL, "
+    "NULL, NULL, NULL)";
+
+const char* kF0271Rows =
+    "SELECT T.NHOM, T.TIEU_NHOM, T.MUC, T.TIEU_MUC, T.TIET, D.TEN_HIEU, SUM(T.COT01), SUM(T.COT02), "
+    "SUM(T.COT03), "
+    "SUM(T.COT04), SUM(T.COT05), SUM(T.COT06), SUM(T.COT07), SUM(T.COT08), SUM(T.COT09), SUM(T.COT10), "
+    "SUM(T.COT11), SUM(T.COT12) FROM TMPF0271 T LEFT JOIN DM D ON D.NAM = :NAM AND D.STT_NH = '12' AND "
+    "D.MA_HIEU = T.TIEU_MUC GROUP BY 1, 2, 3, 4, 5, 6 ORDER BY 1, 2, 3, 4, 5";
 
 const char* kF021a1 =
     "SELECT * FROM PF021A1(:NAM, '2024-01-01', '2024-12-31', 'F021A', NULL, NULL, NULL, NULL, NULL, NULL, "
@@ -372,16 +454,8 @@ std::vector<caserun::Case> cases()
                        f + ")"),
                      "SELECT T.LOAI, T.KHOAN, T.MUC, T.TIEU_MUC, T.NOI_DUNG, SUM(T.COT07), SUM(T.COT08), "
                      "SUM(T.COT09) FROM TMPSOTDNGUONKPT T GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 3, 4"})},
-        {"Floor/F0271", nullptr, 0, run(kYear, {fundFloor({"5111", "3332"}, "12")})},
-        {"F0271", "Floor/F0271", 2,
-         run(kYear,
-             {q("SELECT RCOUNT FROM PF0271(:NAM, '2024-04-01', '2024-06-30', 'F027', " + f + ")"),
-              "SELECT T.NHOM, T.TIEU_NHOM, T.MUC, T.TIEU_MUC, T.TIET, D.TEN_HIEU, SUM(T.COT01), "
-              "SUM(T.COT02), "
-              "SUM(T.COT03), SUM(T.COT04), SUM(T.COT05), SUM(T.COT06), SUM(T.COT07), SUM(T.COT08), "
-              "SUM(T.COT09), SUM(T.COT10), SUM(T.COT11), SUM(T.COT12) FROM TMPF0271 T LEFT JOIN DM D ON "
-              "D.NAM = :NAM AND D.STT_NH = '12' AND D.MA_HIEU = T.TIEU_MUC GROUP BY 1, 2, 3, 4, 5, 6 "
-              "ORDER BY 1, 2, 3, 4, 5"})},
+        {"Floor/F0271", nullptr, 0, run(kYear, feeFloor())},
+        {"F0271", "Floor/F0271", 2, run(kYear, {q(QString::fromLatin1(kF0271)), kF0271Rows})},
         {"Floor/F0231", nullptr, 0, run(kYear, {drawFloor()})},
         {"F0231", "Floor/F0231", 2, run(kYear, f0231)},
         {"TONGTUKB", "Floor/F0231", 2, run(kYear, tongtu)},
@@ -395,7 +469,10 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     caserun::Year y(kYear, fill, caserun::benchLines());
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    rowcheck::agreeAll(y.db, kYear, {{"F021A1", f021a1Floor(), kF021a1}, {"F021A4", f021a4Floor(), kF021a4}},
+    rowcheck::agreeAll(y.db, kYear,
+                       {{"F021A1", f021a1Floor(), kF021a1},
+                        {"F021A4", f021a4Floor(), kF021a4},
+                        {"F0271", feeFloor()[1], kF0271Rows, kF0271}},
                        only);
     return caserun::runCases(y.db, cases(), only);
 }
