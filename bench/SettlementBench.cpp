@@ -11,8 +11,9 @@
 //                 items without a code last, totals on every row) from 661211's debits through its
 //                 index, named, checked row for row first;
 //   F021A4        PF021A4 F021A lines 18/19, <= 1.5x;
-//   Floor/F021H   461211's and 661211's lines by chapter-type-item, item, account, side and before or in
-//                 the period, with the DUKP openings alike, named, in print order;
+//   Floor/F021H   the regular fund's settlement for quarter 2 by sub-section, item heading and item,
+//                 named, from one pass of 461211's and 661211's lines and the DUKP openings, checked
+//                 row for row against the form's reads first;
 //   F021H         PF021H F021HA and the form's three reads of its work table, <= 2x;
 //   Floor/F022, F022    the same on 462/662; PF022 and the form's read of its work table, <= 2x;
 //   Floor/F0271   the fee form's rows per revenue item in its path from 5111's and 3332's lines and
@@ -256,6 +257,60 @@ QByteArray fundFloor(const QStringList& accounts, const char* g)
         .toUtf8();
 }
 
+// The settlement of the regular fund (461211 and its spending 661211) for quarter 2 as the form
+// reads PF021H's work table: by sub-section (the last third of the chapter-type-item), by item
+// heading and by item (the accounts' third detail, group 11), named: unused at 01/01 (DUKP), received,
+// used and reduced from 01/01 and in the quarter, closing vouchers out. From one pass of each side's
+// account index with the voucher by key; the three levels from one grouping.
+std::vector<QByteArray> regularFundFloor()
+{
+    const QString when = "H.NGAY_HT <= '2024-06-30' AND " + QLatin1String(kNotClosing);
+    const QString in = "IIF(H.NGAY_HT >= '2024-04-01', D.TIEN, 0)";
+    const QString lines =
+        "SELECT D.MA_CLK, D.MA_CO3, 0, D.TIEN, " + in +
+        ", 0, 0, 0, 0 FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND D.TK_CO "
+        "STARTING "
+        "WITH '461211' AND " +
+        when +
+        " PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H)) UNION ALL "
+        "SELECT D.MA_CLK, D.MA_NO3, 0, 0, 0, IIF(D.TK_NO STARTING WITH '661211', D.TIEN, 0), "
+        "IIF(D.TK_NO STARTING WITH '661211', " +
+        in + ", 0), IIF(D.TK_NO STARTING WITH '461211', D.TIEN, 0), IIF(D.TK_NO STARTING WITH '461211', " +
+        in +
+        ", 0) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND (D.TK_NO STARTING "
+        "WITH "
+        "'661211' OR D.TK_NO STARTING WITH '461211') AND " +
+        when +
+        " PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO, FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H)) UNION ALL "
+        "SELECT MA_CLK, MA_SO3, -DU, 0, 0, 0, 0, 0, 0 FROM VDUKPDAU WHERE NAM = :NAM AND DU <> 0 AND "
+        "(TK STARTING WITH '461211' OR TK STARTING WITH '661211')";
+    const QString items =
+        "SELECT NULLIF(SUBSTRING(X.CLK FROM 7 FOR 3), '') AS KHOAN, X.ITEM, SUM(X.C01) AS C01, SUM(X.C03) AS "
+        "C03, "
+        "SUM(X.C04) AS C04, SUM(X.C07) AS C07, SUM(X.C08) AS C08, SUM(X.C09) AS C09, SUM(X.C10) AS C10 FROM "
+        "(" +
+        lines + ") X (CLK, ITEM, C01, C03, C04, C07, C08, C09, C10) GROUP BY 1, 2";
+    const QString named = "SELECT I.*, FMUC(:NAM, '11', I.ITEM) AS MUC, M.TEN_HIEU AS ND FROM (" + items +
+                          ") I LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '11' AND M.MA_HIEU = I.ITEM";
+    return {
+        "SELECT 1 FROM RDB$DATABASE",
+        ("SELECT G.N, G.KHOAN, G.MUC, G.TM, IIF(G.N = 2, H.TEN_HIEU, G.ND), G.C01, G.C03, G.C04, G.C01 + "
+         "G.C03, "
+         "G.C07, G.C08, G.C09, G.C10, G.C01 + G.C03 - G.C07 - G.C09 FROM (SELECT S.N, Y.KHOAN, IIF(S.N >= 2, "
+         "Y.MUC, NULL) AS MUC, IIF(S.N = 3, Y.ITEM, NULL) AS TM, IIF(S.N = 3, Y.ND, NULL) AS ND, SUM(Y.C01) "
+         "AS "
+         "C01, SUM(Y.C03) AS C03, SUM(Y.C04) AS C04, SUM(Y.C07) AS C07, SUM(Y.C08) AS C08, SUM(Y.C09) AS "
+         "C09, "
+         "SUM(Y.C10) AS C10 FROM (" +
+         named +
+         ") Y CROSS JOIN (SELECT 1 AS N FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE UNION ALL "
+         "SELECT "
+         "3 FROM RDB$DATABASE) S WHERE S.N < 3 OR Y.ITEM IS NOT NULL GROUP BY 1, 2, 3, 4, 5) G LEFT JOIN DM "
+         "H "
+         "ON H.NAM = :NAM AND H.STT_NH = '11' AND H.MA_HIEU = G.MUC AND G.N = 2 ORDER BY 1, 2, 3, 4")
+            .toUtf8()};
+}
+
 // The fee report's rows for quarter 2 as PF0271 and the form's read give them: per revenue item
 // (group 12 on the measured side; a code past four characters a sub-item and its section) in its
 // path, with the balance of 5111 and 3332 at the quarter's start, the revenue, what is owed, paid,
@@ -378,6 +433,26 @@ const char* kF0271Rows =
     "SUM(T.COT11), SUM(T.COT12) FROM TMPF0271 T LEFT JOIN DM D ON D.NAM = :NAM AND D.STT_NH = '12' AND "
     "D.MA_HIEU = T.TIEU_MUC GROUP BY 1, 2, 3, 4, 5, 6 ORDER BY 1, 2, 3, 4, 5";
 
+const char* kF021h =
+    "SELECT RCOUNT FROM PF021H(:NAM, '2024-04-01', '2024-06-30', 2, 'F021HA', NULL, NULL, NULL, NULL, NULL, "
+    "NULL, "
+    "NULL, NULL, NULL, NULL, NULL, NULL)";
+
+// The form's three reads of PF021H's work table as one, in the floor's shape.
+const char* kF021hRows =
+    "SELECT 1, KHOAN, CAST(NULL AS VARCHAR(20)), CAST(NULL AS VARCHAR(20)), CAST(NULL AS VARCHAR(360)), "
+    "SUM(COT01), SUM(COT03), SUM(COT04), SUM(COT01 + COT03), SUM(COT07), SUM(COT08), SUM(COT09), SUM(COT10), "
+    "SUM(COT01 + COT03 - COT07 - COT09) FROM TMPSOTDNGUONKPT GROUP BY 2 UNION ALL "
+    "SELECT 2, T.KHOAN, T.MUC, NULL, D.TEN_HIEU, SUM(T.COT01), SUM(T.COT03), SUM(T.COT04), SUM(T.COT01 + "
+    "T.COT03), "
+    "SUM(T.COT07), SUM(T.COT08), SUM(T.COT09), SUM(T.COT10), SUM(T.COT01 + T.COT03 - T.COT07 - T.COT09) FROM "
+    "TMPSOTDNGUONKPT T LEFT JOIN DM D ON D.NAM = :NAM AND D.STT_NH = '11' AND D.MA_HIEU = T.MUC GROUP BY 2, "
+    "3, 5 "
+    "UNION ALL SELECT 3, KHOAN, MUC, TIEU_MUC, NOI_DUNG, SUM(COT01), SUM(COT03), SUM(COT04), SUM(COT01 + "
+    "COT03), "
+    "SUM(COT07), SUM(COT08), SUM(COT09), SUM(COT10), SUM(COT01 + COT03 - COT07 - COT09) FROM TMPSOTDNGUONKPT "
+    "WHERE TIEU_MUC IS NOT NULL GROUP BY 2, 3, 4, 5 ORDER BY 1, 2, 3, 4";
+
 const char* kF021a1 =
     "SELECT * FROM PF021A1(:NAM, '2024-01-01', '2024-12-31', 'F021A', NULL, NULL, NULL, NULL, NULL, NULL, "
     "NULL)";
@@ -444,7 +519,7 @@ std::vector<caserun::Case> cases()
         {"F021A1", "Floor/F021A1", 2, run(kYear, {kF021a1})},
         {"Floor/F021A4", nullptr, 0, run(kYear, {f021a4Floor()})},
         {"F021A4", "Floor/F021A4", 1.5, run(kYear, {kF021a4})},
-        {"Floor/F021H", nullptr, 0, run(kYear, {fundFloor({"461211", "661211"}, "11")})},
+        {"Floor/F021H", nullptr, 0, run(kYear, regularFundFloor())},
         {"F021H", "Floor/F021H", 2, run(kYear, f021h)},
         {"Floor/F022", nullptr, 0, run(kYear, {fundFloor({"462", "662"}, "11")})},
         {"F022", "Floor/F022", 2,
@@ -472,7 +547,8 @@ int main(int argc, char** argv)
     rowcheck::agreeAll(y.db, kYear,
                        {{"F021A1", f021a1Floor(), kF021a1},
                         {"F021A4", f021a4Floor(), kF021a4},
-                        {"F0271", feeFloor()[1], kF0271Rows, kF0271}},
+                        {"F0271", feeFloor()[1], kF0271Rows, kF0271},
+                        {"F021H", regularFundFloor()[1], kF021hRows, kF021h}},
                        only);
     return caserun::runCases(y.db, cases(), only);
 }
