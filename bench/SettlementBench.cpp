@@ -15,7 +15,9 @@
 //                 named, from one pass of 461211's and 661211's lines and the DUKP openings, checked
 //                 row for row against the form's reads first;
 //   F021H         PF021H F021HA and the form's three reads of its work table, <= 2x;
-//   Floor/F022, F022    the same on 462/662; PF022 and the form's read of its work table, <= 2x;
+//   Floor/F022    the project settlement's rows for quarter 2 per type and sub-section, and 662's
+//                 debits by item, named, each side through its account index, checked row for row;
+//   F022          PF022 and the form's read of its work table, <= 2x;
 //   Floor/F0271   the fee form's rows per revenue item in its path from 5111's and 3332's lines and
 //                 openings, checked row for row first; F0271 PF0271 and the form's read, <= 2x;
 //   Floor/F0231   the estimates, commitments, retained estimates and N0081's lines by source,
@@ -233,30 +235,6 @@ QByteArray f021a4Floor()
         .toUtf8();
 }
 
-// The fund's and the spending's lines of quarter 2 by chapter-type-item, item (group g), account, side
-// and before or in the period, the openings alike, named.
-QByteArray fundFloor(const QStringList& accounts, const char* g)
-{
-    return QString(
-               "SELECT G.CLK, G.MA, M.TEN_HIEU, G.TK, G.S, G.B, G.T FROM ("
-               "SELECT X.CLK, X.MA, X.TK, X.S, X.B, SUM(X.T) AS T FROM ("
-               "SELECT D.MA_CLK AS CLK, %1 AS MA, D.TK_NO AS TK, 1 AS S, "
-               "IIF(H.NGAY_HT < '2024-04-01', 0, 1) AS B, D.TIEN AS T "
-               "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
-               "WHERE D.NAM = :NAM AND %3 AND H.NGAY_HT <= '2024-06-30' AND %6 UNION ALL "
-               "SELECT D.MA_CLK, %2, D.TK_CO, 2, IIF(H.NGAY_HT < '2024-04-01', 0, 1), D.TIEN "
-               "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
-               "WHERE D.NAM = :NAM AND %4 AND H.NGAY_HT <= '2024-06-30' AND %6 UNION ALL "
-               "SELECT MA_CLK, MA_SO3, TK, 0, 0, DU FROM VDUKPDAU WHERE NAM = :NAM AND %5) X "
-               "GROUP BY 1, 2, 3, 4, 5) G "
-               "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '%7' AND M.MA_HIEU = G.MA "
-               "ORDER BY 1, 2, 4, 5, 6")
-        .arg(codeOf("NO", g), codeOf("CO", g), startingWith("D.TK_NO", accounts),
-             startingWith("D.TK_CO", accounts), startingWith("TK", accounts), QLatin1String(kNotClosing),
-             QLatin1String(g))
-        .toUtf8();
-}
-
 // The settlement of the regular fund (461211 and its spending 661211) for quarter 2 as the form
 // reads PF021H's work table: by sub-section (the last third of the chapter-type-item), by item
 // heading and by item (the accounts' third detail, group 11), named: unused at 01/01 (DUKP), received,
@@ -308,6 +286,84 @@ std::vector<QByteArray> regularFundFloor()
          "3 FROM RDB$DATABASE) S WHERE S.N < 3 OR Y.ITEM IS NOT NULL GROUP BY 1, 2, 3, 4, 5) G LEFT JOIN DM "
          "H "
          "ON H.NAM = :NAM AND H.STT_NH = '11' AND H.MA_HIEU = G.MUC AND G.N = 2 ORDER BY 1, 2, 3, 4")
+            .toUtf8()};
+}
+
+// The project settlement for quarter 2 as PF022 and the form's read give it. Its rows: every line per
+// type and sub-section (the second and third thirds of the chapter-type-item) with figures, for the
+// period and from 01/01 (the chart keeps neither 462 nor 662 since its start, so the figures since
+// the start are those from 01/01): the funds unused at the quarter's start and at 01/01 (462's credit
+// balance less 662's debit one), 462's credits and debits against other accounts and 662's debits,
+// closing vouchers out of the turnovers. Then 662's debits by type, sub-section and item (its third
+// detail), named. Each side through its account index.
+std::vector<QByteArray> projectFloor()
+{
+    const QString kc = "IIF(" + QLatin1String(kNotClosing) + ", 1, 0)";
+    const QString b = "IIF(H.NGAY_HT < '2024-04-01', 1, 0)";
+    const QString side =
+        "SELECT D.MA_CLK, 0, D.TIEN * %1, %2 FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE "
+        "D.NAM = :NAM "
+        "AND D.%3 STARTING WITH '%4' AND H.NGAY_HT <= '2024-06-30' PLAN JOIN (D INDEX (FK_CTKT_D_%3), H "
+        "INDEX "
+        "(PK_CTKT_H))";
+    const auto turn = [&](const char* when) {
+        return QString("IIF(%1, D.TIEN * %2 * (1 - %3), 0), IIF(%1, D.TIEN * %2, 0)")
+            .arg(QLatin1String(when), kc, b);
+    };
+    const QString none = "0, 0, 0, 0, 0, 0";
+    const QString lines =
+        side.arg(b, turn("D.TK_NO NOT STARTING WITH '462'") + ", 0, 0, 0, 0", "TK_CO", "462") +
+        " UNION ALL " +
+        side.arg("-" + b, "0, 0, 0, 0, " + turn("D.TK_CO NOT STARTING WITH '462'"), "TK_NO", "462") +
+        " UNION ALL " + side.arg("-" + b, "0, 0, " + turn("1 = 1") + ", 0, 0", "TK_NO", "662") +
+        " UNION ALL " + side.arg(b, none, "TK_CO", "662") + " UNION ALL SELECT MA_CLK, -DU, 0, " + none +
+        " FROM VSODUDAU WHERE NAM = :NAM AND (TK STARTING WITH '462' OR TK STARTING WITH '662')";
+    const QString groups =
+        "SELECT NULLIF(SUBSTRING(X.CLK FROM 4 FOR 3), '') AS LOAI, NULLIF(SUBSTRING(X.CLK FROM 7 FOR 3), '') "
+        "AS "
+        "KHOAN, SUM(X.O0) AS O0, SUM(X.O0 + X.OB) AS O1, SUM(X.C3P) AS C3P, SUM(X.C3L) AS C3L, SUM(X.N7P) AS "
+        "N7P, "
+        "SUM(X.N7L) AS N7L, SUM(X.N9P) AS N9P, SUM(X.N9L) AS N9L FROM (SELECT CLK, SUM(O0) AS O0, SUM(OB) AS "
+        "OB, "
+        "SUM(C3P) AS C3P, SUM(C3L) AS C3L, SUM(N7P) AS N7P, SUM(N7L) AS N7L, SUM(N9P) AS N9P, SUM(N9L) AS "
+        "N9L FROM (" +
+        lines +
+        ") Y (CLK, O0, OB, C3P, C3L, N7P, N7L, N9P, N9L) GROUP BY 1 HAVING SUM(ABS(O0)) + SUM(ABS(OB)) + "
+        "SUM(ABS(C3L)) + SUM(ABS(N7L)) + SUM(ABS(N9L)) <> 0) X GROUP BY 1, 2";
+    QStringList ps, lk;
+    const auto line = [&](const char* cot, const char* p, const char* l) {
+        ps << QString("WHEN '%1' THEN %2").arg(QLatin1String(cot), QLatin1String(p));
+        lk << QString("WHEN '%1' THEN %2").arg(QLatin1String(cot), QLatin1String(l));
+    };
+    line("01", "G.O1", "G.O0");
+    line("02", "G.O0", "G.O0");
+    line("03", "G.C3P", "G.C3L");
+    line("04", "G.C3L", "G.C3L");
+    line("05", "G.O1 + G.C3P", "G.O0 + G.C3L");
+    line("06", "G.O0 + G.C3L", "G.O0 + G.C3L");
+    line("07", "G.N7P", "G.N7L");
+    line("08", "G.N7L", "G.N7L");
+    line("09", "G.N9P", "G.N9L");
+    line("10", "G.N9L", "G.N9L");
+    line("11", "G.O0 + G.C3L - G.N7L - G.N9L", "G.O0 + G.C3L - G.N7L - G.N9L");
+    const QString lkExpr = "CASE L.MA_COT " + lk.join(' ') + " ELSE 0 END";
+    return {
+        ("SELECT G.LOAI, G.KHOAN, L.MA_BC, L.MA_COT, L.TEN_HIEU, L.MA_HIEU, L.KIEUIN, L.STT, L.CHITIET, CASE "
+         "L.MA_COT " +
+         ps.join(' ') + " ELSE 0 END, " + lkExpr + ", " + lkExpr + " FROM (" + groups +
+         ") G CROSS JOIN MF021 L WHERE L.MA_BC = 'F022' ORDER BY 1, 2, 4")
+            .toUtf8(),
+        ("SELECT I.LOAI, I.KHOAN, FMUC(:NAM, '11', I.TM), I.TM, M.TEN_HIEU, SUM(I.LK), SUM(I.PS), SUM(I.LK) "
+         "FROM ("
+         "SELECT NULLIF(SUBSTRING(D.MA_CLK FROM 4 FOR 3), '') AS LOAI, NULLIF(SUBSTRING(D.MA_CLK FROM 7 FOR "
+         "3), '') "
+         "AS KHOAN, D.MA_NO3 AS TM, D.TIEN AS LK, IIF(H.NGAY_HT >= '2024-04-01', D.TIEN, 0) AS PS FROM "
+         "CTKT_D D "
+         "JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH '662' AND "
+         "H.NGAY_HT <= '2024-06-30' AND " +
+         QLatin1String(kNotClosing) +
+         " PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))) I LEFT JOIN DM M ON M.NAM = :NAM AND "
+         "M.STT_NH = '11' AND M.MA_HIEU = I.TM GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 3, 4")
             .toUtf8()};
 }
 
@@ -453,6 +509,14 @@ const char* kF021hRows =
     "SUM(COT07), SUM(COT08), SUM(COT09), SUM(COT10), SUM(COT01 + COT03 - COT07 - COT09) FROM TMPSOTDNGUONKPT "
     "WHERE TIEU_MUC IS NOT NULL GROUP BY 2, 3, 4, 5 ORDER BY 1, 2, 3, 4";
 
+const char* kF022 =
+    "SELECT LOAI, KHOAN, MA_BC, MA_COT, TEN_CT, MA_HIEU, KIEUIN, STT, CHITIET, SO_PS, SO_LK, SO_LK0 FROM "
+    "PF022(:NAM, '2024-04-01', '2024-06-30', 'F022', NULL, NULL, NULL, NULL, NULL, NULL, NULL)";
+
+const char* kF022Rows =
+    "SELECT T.LOAI, T.KHOAN, T.MUC, T.TIEU_MUC, T.NOI_DUNG, SUM(T.COT07), SUM(T.COT08), SUM(T.COT09) FROM "
+    "TMPSOTDNGUONKPT T GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 3, 4";
+
 const char* kF021a1 =
     "SELECT * FROM PF021A1(:NAM, '2024-01-01', '2024-12-31', 'F021A', NULL, NULL, NULL, NULL, NULL, NULL, "
     "NULL)";
@@ -521,14 +585,8 @@ std::vector<caserun::Case> cases()
         {"F021A4", "Floor/F021A4", 1.5, run(kYear, {kF021a4})},
         {"Floor/F021H", nullptr, 0, run(kYear, regularFundFloor())},
         {"F021H", "Floor/F021H", 2, run(kYear, f021h)},
-        {"Floor/F022", nullptr, 0, run(kYear, {fundFloor({"462", "662"}, "11")})},
-        {"F022", "Floor/F022", 2,
-         run(kYear, {q("SELECT LOAI, KHOAN, MA_BC, MA_COT, TEN_CT, MA_HIEU, KIEUIN, STT, CHITIET, SO_PS, "
-                       "SO_LK, SO_LK0 "
-                       "FROM PF022(:NAM, '2024-04-01', '2024-06-30', 'F022', " +
-                       f + ")"),
-                     "SELECT T.LOAI, T.KHOAN, T.MUC, T.TIEU_MUC, T.NOI_DUNG, SUM(T.COT07), SUM(T.COT08), "
-                     "SUM(T.COT09) FROM TMPSOTDNGUONKPT T GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 3, 4"})},
+        {"Floor/F022", nullptr, 0, run(kYear, projectFloor())},
+        {"F022", "Floor/F022", 2, run(kYear, {kF022, kF022Rows})},
         {"Floor/F0271", nullptr, 0, run(kYear, feeFloor())},
         {"F0271", "Floor/F0271", 2, run(kYear, {q(QString::fromLatin1(kF0271)), kF0271Rows})},
         {"Floor/F0231", nullptr, 0, run(kYear, {drawFloor()})},
@@ -548,7 +606,9 @@ int main(int argc, char** argv)
                        {{"F021A1", f021a1Floor(), kF021a1},
                         {"F021A4", f021a4Floor(), kF021a4},
                         {"F0271", feeFloor()[1], kF0271Rows, kF0271},
-                        {"F021H", regularFundFloor()[1], kF021hRows, kF021h}},
+                        {"F021H", regularFundFloor()[1], kF021hRows, kF021h},
+                        {"F022", projectFloor()[0], kF022},
+                        {"F022 items", projectFloor()[1], kF022Rows, kF022}},
                        only);
     return caserun::runCases(y.db, cases(), only);
 }
