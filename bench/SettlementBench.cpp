@@ -20,8 +20,8 @@
 //   F022          PF022 and the form's read of its work table, <= 2x;
 //   Floor/F0271   the fee form's rows per revenue item in its path from 5111's and 3332's lines and
 //                 openings, checked row for row first; F0271 PF0271 and the form's read, <= 2x;
-//   Floor/F0231   the estimates, commitments, retained estimates and N0081's lines by source,
-//                 chapter-type-item, programme, item, kind and before or in the period, named;
+//   Floor/F0231   N0081's settlement for quarter 2 at the form's four levels, from the estimates, the
+//                 commitments and N0081's credits through its index, checked row for row first;
 //   F0231         PF0231 on N0081 with the form's levels, <= 2x;
 //   TONGTUKB      PTONGTUKB on N0081 with the form's levels, <= 2x against Floor/F0231.
 //   cmake -DVUK_BUILD_BENCH=ON ... && build-bench/bin/settlement_bench [part of a case name]
@@ -84,13 +84,6 @@ void fill(fb::Connection& c, long long lines)
               {{"NAM", kYear}});
     addFundLines(c, kYear, std::max(lines / 50, 100LL));  // the statistics recomputed with them
     caserun::collectGarbage(c);
-}
-
-QString startingWith(const char* column, const QStringList& prefixes)
-{
-    QStringList out;
-    for (const QString& p : prefixes) out << QString("%1 STARTING WITH '%2'").arg(QLatin1String(column), p);
-    return "(" + out.join(" OR ") + ")";
 }
 
 // The code of group g on one side, whichever detail holds it.
@@ -437,37 +430,122 @@ std::vector<QByteArray> feeFloor()
                 .toUtf8()};
 }
 
-// Estimates, commitments and retained estimates on N0081 and its lines, by source, chapter-type-item,
-// programme, item, kind and before or in quarter 2, named.
+const char* kSums0231 =
+    "SUM(T.DU_TOAN0), SUM(T.DU_TOAN1), SUM(T.GIAO_DN), SUM(T.GIAO_DNLK), SUM(T.PS_BS), SUM(T.LK_BS), "
+    "SUM(T.DSD_TRONGKY), SUM(T.PS_AM), SUM(T.LK_AM), SUM(T.PS_HUY), SUM(T.LK_HUY), SUM(T.PS_CKC), "
+    "SUM(T.DU_CKC), SUM(T.DT_GL), SUM(T.DU_TOAN - T.LK_HUY), SUM(T.PS_DT - T.PS_HUY), "
+    "SUM(T.DSD_CANAM - T.LK_HUY), SUM(T.PS_RUT - T.PS_AM), SUM(T.LK_RUT - T.LK_AM), "
+    "SUM(T.DU_TOAN0 + T.DU_TOAN - T.LK_RUT + T.LK_AM - T.LK_HUY - (T.SO_CKC - T.RUT_CKC))";
+
+// The estimate account N0081's settlement for quarter 2 as PF0231 and the form's levels give it, the
+// figures summed straight into the levels (each is a sum of its rows): per source, sub-section, item
+// heading and item, then per source, source and sub-section, and those with the heading. The
+// estimates of each kind by item, item group or chapter-type-item; N0081's credits drawn and
+// restored (negative with DIEU_CHINH 'K'), grouped before their heading is looked up, through the
+// account index with the voucher by key; the commitments with what was drawn on them and the retained
+// estimates. Closing vouchers never count.
 QByteArray drawFloor()
 {
-    const QString n0081 = startingWith("H.TK", {"N0081", "0081"});
-    const QString head = "H.MA_NV, H.MA_CLK, H.MA_CTMT, D.MUC";
+    const QString n0081 = "(%1 STARTING WITH 'N0081' OR %1 STARTING WITH '0081')";
+    const QString p = "BETWEEN '2024-04-01' AND '2024-06-30'";
+    const QString est =
+        "SELECT E.MA_NV, E.MA_CLK, E.MUC, E.TM, IIF(E.LOAI_DT = '0', E.T, 0), IIF(E.LOAI_DT = '1', E.T, 0), "
+        "IIF(E.LOAI_DT = '1' AND E.NG " +
+        p +
+        ", E.T, 0), IIF(E.LOAI_DT = '1' AND E.NG <= '2024-06-30', E.T, 0), IIF(E.LOAI_DT = '2' AND E.NG " +
+        p +
+        ", E.T, 0), IIF(E.LOAI_DT = '2' AND E.NG <= '2024-06-30', E.T, 0), IIF(E.LOAI_DT = '3' AND E.NG " +
+        p +
+        ", E.T, 0), IIF(E.LOAI_DT = '3' AND E.NG <= '2024-06-30', E.T, 0), 0, 0, 0, 0, 0, 0, 0, 0 FROM ("
+        "SELECT H.LOAI_DT, H.MA_NV, H.MA_CLK, FMUC(:NAM, COALESCE(D.NHOM_MUC, '11'), D.MUC) AS MUC, D.MUC AS "
+        "TM, "
+        "COALESCE(H.NGAY_HT, '2024-01-01') AS NG, COALESCE(D.QUI1, 0) + COALESCE(D.QUI2, 0) + "
+        "COALESCE(D.QUI3, 0) "
+        "+ COALESCE(D.QUI4, 0) AS T, H.NAM, H.TK FROM DTKP2_H H JOIN DTKP2_D D ON D.CT_ID = H.CT_ID UNION "
+        "ALL "
+        "SELECT H.LOAI_DT, H.MA_NV, H.MA_CLK, D.MA_NHOM, NULL, COALESCE(H.NGAY_HT, '2024-01-01'), "
+        "COALESCE(D.QUI1, 0) + COALESCE(D.QUI2, 0) + COALESCE(D.QUI3, 0) + COALESCE(D.QUI4, 0), H.NAM, H.TK "
+        "FROM DTKP1_H H JOIN DTKP1_D D ON D.CT_ID = H.CT_ID UNION ALL "
+        "SELECT H.LOAI_DT, H.MA_NV, H.MA_CLK, NULL, NULL, COALESCE(H.NGAY_HT, '2024-01-01'), "
+        "COALESCE(H.QUI1, 0) + "
+        "COALESCE(H.QUI2, 0) + COALESCE(H.QUI3, 0) + COALESCE(H.QUI4, 0), H.NAM, H.TK FROM DTKP3 H) E "
+        "WHERE E.NAM = :NAM AND " +
+        n0081.arg("E.TK");
+    const QString drawn =
+        "SELECT L.MA_NV, L.MA_CLK, IIF(L.TM IS NULL, NULL, FMUC(:NAM, '11', L.TM)), L.TM, 0, 0, 0, 0, 0, 0, "
+        "0, 0, "
+        "SUM(IIF(L.R = 0 AND L.B = 1, L.TIEN, 0)), SUM(IIF(L.R = 0, L.TIEN, 0)), SUM(IIF(L.R = 1 AND L.B = "
+        "1, "
+        "-L.TIEN, 0)), SUM(IIF(L.R = 1, -L.TIEN, 0)), 0, 0, 0, 0 FROM (SELECT D.MA_NV, D.MA_CLK, D.MA_CO3 AS "
+        "TM, "
+        "IIF(H.NGAY_HT >= '2024-04-01', 1, 0) AS B, COALESCE(D.TIEN, 0) AS TIEN, IIF(D.TIEN < 0 AND "
+        "D.DIEU_CHINH = "
+        "'K', 1, 0) AS R FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND " +
+        n0081.arg("D.TK_CO") + " AND H.NGAY_HT <= '2024-06-30' AND " + QLatin1String(kNotClosing) +
+        " PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO, FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H))) L GROUP BY L.MA_NV, "
+        "L.MA_CLK, L.TM";
+    const QString committed =
+        "SELECT C.MA_NV, C.MA_CLK, IIF(C.TM IS NULL, NULL, FMUC(:NAM, C.NH, C.TM)), C.TM, 0, 0, 0, 0, 0, 0, "
+        "0, 0, "
+        "0, 0, 0, 0, C.CP, C.CL, C.CR, C.GL FROM (SELECT H.MA_NV, H.MA_CLK, D.MUC AS TM, "
+        "COALESCE(D.NHOM_MUC, '11') "
+        "AS NH, IIF(COALESCE(H.NGAY_HT, '2024-01-01') >= '2024-04-01', COALESCE(D.TIEN, 0), 0) AS CP, "
+        "COALESCE(D.TIEN, 0) AS CL, COALESCE((SELECT SUM(L.TIEN) FROM CTKT_D L JOIN CTKT_H LH ON LH.STT_REC "
+        "= "
+        "L.STT_REC WHERE L.REC0_CKC = D.ID AND LH.NGAY_HT <= '2024-06-30' AND COALESCE(LH.MA_CT, '') NOT IN "
+        "('KCP', 'KCQ')), 0) AS CR, 0 AS GL, H.NAM, H.TK, H.NGAY_HT FROM CKC_H H JOIN CKC_D D ON D.CT_ID = "
+        "H.CT_ID "
+        "UNION ALL SELECT H.MA_NV, H.MA_CLK, D.MUC, COALESCE(D.NHOM_MUC, '11'), 0, 0, 0, COALESCE(D.TIEN, "
+        "0), "
+        "H.NAM, H.TK, H.NGAY_HT FROM DTGL_H H JOIN DTGL_D D ON D.CT_ID = H.CT_ID) C WHERE C.NAM = :NAM AND "
+        "COALESCE(C.NGAY_HT, '2024-01-01') <= '2024-06-30' AND " +
+        n0081.arg("C.TK");
+    const QString rows =
+        "SELECT X.NV AS MA_NV, NULLIF(SUBSTRING(X.CLK FROM 7 FOR 3), '') AS KHOAN, X.MUC, X.TM AS TIEU_MUC, "
+        "X.E0 AS DU_TOAN0, X.E1Y AS DU_TOAN1, X.E1P AS GIAO_DN, X.E1L AS GIAO_DNLK, X.E2P AS PS_BS, X.E2L AS "
+        "LK_BS, "
+        "X.E1P + X.E2P AS PS_DT, X.E1L + X.E2L AS DU_TOAN, X.E3P AS PS_HUY, X.E3L AS LK_HUY, X.E0 + X.E1L + "
+        "X.E2L AS "
+        "DSD_CANAM, X.E0 + X.E1L - X.E1P + X.E2L - X.E2P - (X.E3L - X.E3P) - (X.RL - X.RP) + (X.AL - X.AP) + "
+        "X.E1P "
+        "+ X.E2P AS DSD_TRONGKY, X.RP AS PS_RUT, X.RL AS LK_RUT, X.AP AS PS_AM, X.AL AS LK_AM, X.CL AS "
+        "SO_CKC, "
+        "X.CP AS PS_CKC, X.CR AS RUT_CKC, X.CL - X.CR AS DU_CKC, X.GL AS DT_GL FROM (" +
+        est + " UNION ALL " + drawn + " UNION ALL " + committed +
+        ") X (NV, CLK, MUC, TM, E0, E1Y, E1P, E1L, E2P, E2L, E3P, E3L, RP, RL, AP, AL, CP, CL, CR, GL)";
+    return ("SELECT S.N, T.MA_NV, IIF(S.N = 2, NULL, T.KHOAN), IIF(S.N IN (1, 4), T.MUC, NULL), IIF(S.N = 1, "
+            "T.TIEU_MUC, NULL), " +
+            QLatin1String(kSums0231) + " FROM (" + rows +
+            ") T CROSS JOIN (SELECT 1 AS N FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE UNION ALL "
+            "SELECT 3 "
+            "FROM RDB$DATABASE UNION ALL SELECT 4 FROM RDB$DATABASE) S GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, "
+            "3, 4, 5")
+        .toUtf8();
+}
+
+// PF0231 on N0081 for quarter 2, its rows summed per source, sub-section, heading and item as the form
+// reads them.
+QByteArray f0231Call()
+{
     return QString(
-               "SELECT G.NV, G.CLK, G.CTMT, G.MA, M.TEN_HIEU, G.K, G.B, G.T FROM ("
-               "SELECT X.NV, X.CLK, X.CTMT, X.MA, X.K, X.B, SUM(X.T) AS T FROM ("
-               "SELECT %1 AS NV_CLK_CTMT_MA, 'E' || H.LOAI_DT AS K, "
-               "IIF(H.NGAY_HT < '2024-04-01', 0, 1) AS B, COALESCE(D.QUI1, 0) + COALESCE(D.QUI2, 0) + "
-               "COALESCE(D.QUI3, 0) + COALESCE(D.QUI4, 0) AS T "
-               "FROM DTKP2_H H JOIN DTKP2_D D ON D.CT_ID = H.CT_ID WHERE H.NAM = :NAM AND %2 "
-               "AND (H.LOAI_DT = '0' OR H.NGAY_HT IS NULL OR H.NGAY_HT <= '2024-06-30') UNION ALL "
-               "SELECT %1, 'C', IIF(H.NGAY_HT < '2024-04-01', 0, 1), D.TIEN "
-               "FROM CKC_H H JOIN CKC_D D ON D.CT_ID = H.CT_ID WHERE H.NAM = :NAM AND %2 "
-               "AND H.NGAY_HT <= '2024-06-30' UNION ALL "
-               "SELECT %1, 'G', IIF(H.NGAY_HT < '2024-04-01', 0, 1), D.TIEN "
-               "FROM DTGL_H H JOIN DTGL_D D ON D.CT_ID = H.CT_ID WHERE H.NAM = :NAM AND %2 "
-               "AND H.NGAY_HT <= '2024-06-30' UNION ALL "
-               "SELECT D.MA_NV, D.MA_CLK, D.MA_CTMT, %3, 'RC', IIF(H.NGAY_HT < '2024-04-01', 0, 1), D.TIEN "
-               "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND %5 "
-               "AND H.NGAY_HT <= '2024-06-30' UNION ALL "
-               "SELECT D.MA_NV, D.MA_CLK, D.MA_CTMT, %4, 'RN', IIF(H.NGAY_HT < '2024-04-01', 0, 1), D.TIEN "
-               "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND %6 "
-               "AND H.NGAY_HT <= '2024-06-30') X (NV, CLK, CTMT, MA, K, B, T) "
-               "GROUP BY 1, 2, 3, 4, 5, 6) G "
-               "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '11' AND M.MA_HIEU = G.MA "
-               "ORDER BY 1, 2, 3, 4, 6, 7")
-        .arg(head, n0081, codeOf("CO", "11"), codeOf("NO", "11"), startingWith("D.TK_CO", {"N0081", "0081"}),
-             startingWith("D.TK_NO", {"N0081", "0081"}))
+               "SELECT T.MA_NV, T.KHOAN, T.MUC, T.TIEU_MUC, %1 FROM PF0231(2, NULL, NULL, NULL, :NAM, "
+               "'2024-04-01', "
+               "'2024-06-30', NULL, NULL, NULL, NULL, NULL, 'N0081', NULL, NULL) T GROUP BY T.MA_NV, "
+               "T.KHOAN, "
+               "T.MUC, T.TIEU_MUC ORDER BY T.MA_NV, T.KHOAN, T.MUC, T.TIEU_MUC")
+        .arg(QLatin1String(kSums0231))
+        .toUtf8();
+}
+
+// The form's reads of PF0231's work table as one, in the floor's shape.
+QByteArray drawRows()
+{
+    const QString sums = QLatin1String(kSums0231);
+    return ("SELECT 1, T.MA_NV, T.KHOAN, T.MUC, T.TIEU_MUC, " + sums +
+            " FROM TMPF0231 T GROUP BY 2, 3, 4, 5 UNION ALL SELECT 2, T.MA_NV, NULL, NULL, NULL, " + sums +
+            " FROM TMPF0231 T GROUP BY 2 UNION ALL SELECT 3, T.MA_NV, T.KHOAN, NULL, NULL, " + sums +
+            " FROM TMPF0231 T GROUP BY 2, 3 UNION ALL SELECT 4, T.MA_NV, T.KHOAN, T.MUC, NULL, " + sums +
+            " FROM TMPF0231 T GROUP BY 2, 3, 4 ORDER BY 1, 2, 3, 4, 5")
         .toUtf8();
 }
 
@@ -526,13 +604,6 @@ const char* kSums021H =
     "SUM(COT07) AS COT07, SUM(COT08) AS COT08, SUM(COT09) AS COT09, SUM(COT10) AS COT10, "
     "SUM(COT01 + COT03 - COT07 - COT09) AS COT11 FROM TMPSOTDNGUONKPT T";
 
-const char* kSums0231 =
-    "SUM(T.DU_TOAN0), SUM(T.DU_TOAN1), SUM(T.GIAO_DN), SUM(T.GIAO_DNLK), SUM(T.PS_BS), SUM(T.LK_BS), "
-    "SUM(T.DSD_TRONGKY), SUM(T.PS_AM), SUM(T.LK_AM), SUM(T.PS_HUY), SUM(T.LK_HUY), SUM(T.PS_CKC), "
-    "SUM(T.DU_CKC), SUM(T.DT_GL), SUM(T.DU_TOAN - T.LK_HUY), SUM(T.PS_DT - T.PS_HUY), "
-    "SUM(T.DSD_CANAM - T.LK_HUY), SUM(T.PS_RUT - T.PS_AM), SUM(T.LK_RUT - T.LK_AM), "
-    "SUM(T.DU_TOAN0 + T.DU_TOAN - T.LK_RUT + T.LK_AM - T.LK_HUY - (T.SO_CKC - T.RUT_CKC))";
-
 const char* kSums0232 =
     "SUM(DU_TU0), SUM(DU_TU1), SUM(PS_RUTTU), SUM(LK_RUTTU), SUM(PS_RUTTC), SUM(LK_RUTTC), SUM(PS_TTTU), "
     "SUM(LK_TTTU), SUM(PS_TUNT), SUM(LK_TUNT), SUM(DU_TU2), SUM(PS_TTTU + PS_RUTTC)";
@@ -564,11 +635,7 @@ std::vector<caserun::Case> cases()
         q(QString("SELECT KHOAN, MUC, TIEU_MUC, NOI_DUNG, %1 WHERE TIEU_MUC IS NOT NULL "
                   "GROUP BY KHOAN, MUC, TIEU_MUC, NOI_DUNG ORDER BY KHOAN, MUC, TIEU_MUC")
               .arg(QLatin1String(kSums021H)))};
-    std::vector<QByteArray> f0231{
-        q(QString("SELECT T.MA_NV, T.KHOAN, T.MUC, T.TIEU_MUC, %1 FROM PF0231(2, NULL, NULL, NULL, :NAM, "
-                  "'2024-04-01', '2024-06-30', NULL, NULL, NULL, NULL, NULL, 'N0081', NULL, NULL) T "
-                  "GROUP BY T.MA_NV, T.KHOAN, T.MUC, T.TIEU_MUC ORDER BY T.MA_NV, T.KHOAN, T.MUC, T.TIEU_MUC")
-              .arg(QLatin1String(kSums0231)))};
+    std::vector<QByteArray> f0231{f0231Call()};
     for (QByteArray& s : levels("TMPF0231", kSums0231, {"MA_NV", "MA_NV, KHOAN", "MA_NV, KHOAN, MUC"}))
         f0231.push_back(s);
     std::vector<QByteArray> tongtu{q(
@@ -608,7 +675,8 @@ int main(int argc, char** argv)
                         {"F0271", feeFloor()[1], kF0271Rows, kF0271},
                         {"F021H", regularFundFloor()[1], kF021hRows, kF021h},
                         {"F022", projectFloor()[0], kF022},
-                        {"F022 items", projectFloor()[1], kF022Rows, kF022}},
+                        {"F022 items", projectFloor()[1], kF022Rows, kF022},
+                        {"F0231", drawFloor(), drawRows(), f0231Call()}},
                        only);
     return caserun::runCases(y.db, cases(), only);
 }
