@@ -177,9 +177,9 @@ inline void generateStatementYear(fb::Connection& c, int year, long long lines, 
 }
 
 // Funds the statement year lacks, for the settlements of projects (462/662) and of other sources
-// (461281/661281): n vouchers of one line each through the year, alternately spending 6621 from
-// 462121 and 661281 from 461281, by chapter-type-item, source and item, keyed from keyBase; then the
-// journal's statistics recomputed.
+// (461281/661281, 461181/661181): n vouchers of one line each through the year, every other one
+// spending 6621 from 462121, the rest 661281 from 461281 and 661181 from 461181 in turn, by
+// chapter-type-item, source and item, keyed from keyBase; then the journal's statistics recomputed.
 inline void addFundLines(fb::Connection& c, int year, long long n, long long keyBase = 50'000'000)
 {
     c.execute(R"(EXECUTE BLOCK (N BIGINT = :N, NAM INTEGER = :NAM, B BIGINT = :B) AS
@@ -190,8 +190,8 @@ inline void addFundLines(fb::Connection& c, int year, long long n, long long key
             D = DATEADD(DAY, MOD(I * 11, 365), CAST(NAM || '-01-01' AS DATE));
             ITEM = DECODE(MOD(I, 5), 0, '6000', 1, '6050', 2, '6100', 3, '6105', '6113');
             SRC = DECODE(MOD(I, 3), 0, '12', 1, '13', '14');
-            TKN = IIF(MOD(I, 2) = 0, '6621', '661281');
-            TKC = IIF(MOD(I, 2) = 0, '462121', '461281');
+            TKN = DECODE(MOD(I, 4), 1, '661281', 3, '661181', '6621');
+            TKC = DECODE(MOD(I, 4), 1, '461281', 3, '461181', '462121');
             INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI)
               VALUES (:B + :I, :NAM, 'CTK', 'KP' || :I, :D, :D, 'Chi kinh phí ' || :I);
             INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, TK_NO, NHOM_NO2, MA_NO2, NHOM_NO3,
@@ -219,6 +219,45 @@ inline void moveToRewardFund(fb::Connection& c, int year)
           UPDATE CTKT_D SET TK_CO = '4311', NHOM_CO1 = '13', MA_CO1 = 'NCC' || LPAD(MOD(STT_REC0 / 7, 20) + 1, 2, '0'),
                             TK_NO = IIF(MOD(STT_REC0, 2) = 0, '4212', TK_NO)
             WHERE NAM = :NAM AND TK_CO = '312';
+        END)",
+              {{"NAM", year}});
+}
+
+// Lines declared for a report the regime publishes none for, as a unit types them: report `from`'s
+// lines copied under `to` (MF021 is shared by the years; only a bench's database is changed).
+inline void declareReportLines(fb::Connection& c, const QString& from, const QString& to)
+{
+    c.execute(R"(EXECUTE BLOCK (F VARCHAR(20) = :F, T VARCHAR(20) = :T) AS
+        DECLARE M BIGINT;
+        BEGIN
+          M = (SELECT COALESCE(MAX(ID0), 0) FROM MF021);
+          DELETE FROM MF021 WHERE MA_BC = :T;
+          INSERT INTO MF021 (ID0, MA_BC, MA_COT, TEN_HIEU, TK, TK_DU, DT, CONGTHUC, STT, MA_HIEU, KIEUIN, CHITIET)
+            SELECT :M + ID0, :T, MA_COT, TEN_HIEU, TK, TK_DU, DT, CONGTHUC, STT, MA_HIEU, KIEUIN, CHITIET
+            FROM MF021 WHERE MA_BC = :F;
+        END)",
+              {{"F", from}, {"T", to}});
+}
+
+// 661211's debits given four objects of group 27 as their first detail (one line in five without),
+// the objects the cross-tab settlement reports (F02-4H) spread their columns over.
+inline void giveSpendingObjects(fb::Connection& c, int year)
+{
+    c.execute(R"(EXECUTE BLOCK (NAM INTEGER = :NAM) AS
+        DECLARE I INTEGER = 1;
+        BEGIN
+          INSERT INTO DMNH (NAM, STT_NH, TEN_NH, TEN_RG)
+            SELECT DISTINCT T.NAM, '27', 'Đối tượng', 'Đối tượng' FROM DMTK T
+            WHERE NOT EXISTS (SELECT 1 FROM DMNH N WHERE N.NAM = T.NAM AND N.STT_NH = '27');
+          WHILE (I <= 4) DO BEGIN
+            UPDATE OR INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, TEN_RG, CHITIET)
+              VALUES (:NAM, '27', 'DT' || :I, 'Đối tượng ' || :I, 'ĐT ' || :I, 'C') MATCHING (NAM, STT_NH, MA_HIEU);
+            I = I + 1;
+          END
+          UPDATE DMTK SET NH_DT = '27' WHERE MA_HIEU = '661211';
+          UPDATE CTKT_D SET NHOM_NO1 = IIF(MOD(STT_REC0 / 3, 5) = 0, NULL, '27'),
+                            MA_NO1 = IIF(MOD(STT_REC0 / 3, 5) = 0, NULL, 'DT' || (MOD(STT_REC0 / 7, 4) + 1))
+            WHERE NAM = :NAM AND TK_NO = '661211';
         END)",
               {{"NAM", year}});
 }

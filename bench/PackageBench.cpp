@@ -1,5 +1,8 @@
 // The year's data package for the superior unit over the statement year (VUK_BENCH_LINES lines,
-// default 1,000,000), in the program folder of BenchUnit:
+// default 1,000,000), in the program folder of BenchUnit, with what each step reads: the reward fund,
+// the funds' spending (661181 among it), objects of group 27 on 661211's debits and, for the reports
+// shipped without lines (B07-H, F02-4H part I), lines declared as a unit would. A step writing no row
+// fails the run:
 //   steps    the 22 report steps of datapkg::Exporter for the year into a copy of EXP.FDB (no backup,
 //            no delivery), each step beside its floor, the whole within 2x of the floors' sum. A floor
 //            is the plain SQL that gathers what its report adds up (the year's lines grouped by both
@@ -234,6 +237,37 @@ Mark now(const QElapsedTimer& t)
     return {t.nsecsElapsed() / 1e6, caserun::cpuMs()};
 }
 
+// F02-4H part I's lines as a unit declares them: the spending of the period and of the year on
+// activities (661) and projects (662), each spread over the objects of the spending's first detail.
+void declareSpendingByObject(fb::Connection& db, const QString& code)
+{
+    db.execute(R"(EXECUTE BLOCK (C VARCHAR(20) = :C) AS
+        DECLARE M BIGINT;
+        BEGIN
+          M = (SELECT COALESCE(MAX(ID0), 0) FROM MF021);
+          DELETE FROM MF021 WHERE MA_BC = :C;
+          INSERT INTO MF021 (ID0, MA_BC, MA_COT, TEN_HIEU, TK, CONGTHUC, STT, MA_HIEU, KIEUIN, CHITIET)
+            VALUES (:M + 1, :C, '01', 'Chi hoạt động trong kỳ', 'PSN:661', NULL, '1', '01', NULL, 'C');
+          INSERT INTO MF021 (ID0, MA_BC, MA_COT, TEN_HIEU, TK, CONGTHUC, STT, MA_HIEU, KIEUIN, CHITIET)
+            VALUES (:M + 2, :C, '02', 'Chi hoạt động luỹ kế từ đầu năm', 'LKN:661', NULL, '2', '02', NULL, 'C');
+          INSERT INTO MF021 (ID0, MA_BC, MA_COT, TEN_HIEU, TK, CONGTHUC, STT, MA_HIEU, KIEUIN, CHITIET)
+            VALUES (:M + 3, :C, '03', 'Chi dự án trong kỳ', 'PSN:662', NULL, '3', '03', NULL, 'C');
+          INSERT INTO MF021 (ID0, MA_BC, MA_COT, TEN_HIEU, TK, CONGTHUC, STT, MA_HIEU, KIEUIN, CHITIET)
+            VALUES (:M + 4, :C, '04', 'Chi dự án luỹ kế từ đầu năm', 'LKN:662', NULL, '4', '04', NULL, 'C');
+          INSERT INTO MF021 (ID0, MA_BC, MA_COT, TEN_HIEU, TK, CONGTHUC, STT, MA_HIEU, KIEUIN, CHITIET)
+            VALUES (:M + 5, :C, '05', 'Tổng số chi luỹ kế từ đầu năm', NULL, '[02]+[04]', '5', '05', 'B', 'C');
+        END)",
+               {{"C", code}});
+}
+
+// The report code B07-H part II is kept under.
+QString b07h2Code(fb::Connection& db)
+{
+    if (const auto row = db.selectOne(QStringLiteral("SELECT MAU_BC FROM BAOCAO WHERE ID = 150092")))
+        return row->value(0).toString();
+    return QStringLiteral("B07H2");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -254,6 +288,11 @@ int main(int argc, char** argv)
         db.execute("EXECUTE PROCEDURE PNAMMOI(:NAM)", {{"NAM", kYear}});
         generateStatementYear(db, kYear, nLines, 0, false);
         moveToRewardFund(db, kYear);
+        // B07-H and F02-4H part I ship without lines: the year's unit declares its own
+        declareReportLines(db, QStringLiteral("F021A"), QStringLiteral("B07H1"));
+        declareReportLines(db, QStringLiteral("B03TC8"), b07h2Code(db));
+        declareSpendingByObject(db, QStringLiteral("4H"));
+        giveSpendingObjects(db, kYear);
         addFundLines(db, kYear, std::max(nLines / 50, 100LL));  // the statistics recomputed with them
         std::printf("%lld lines generated in %.1f s; peak %ld kB; load %s\n", nLines, gen.elapsed() / 1e3,
                     caserun::peakKb(), qPrintable(caserun::loadAverage()));
@@ -268,9 +307,7 @@ int main(int argc, char** argv)
                                                      "'NHOM_HDSN' AND NAM IN (:NAM, 0) ORDER BY NAM DESC"),
                                       {{"NAM", kYear}}))
         in.nhomHdsn = row->value(0).toString();
-    QString b07h2 = QStringLiteral("B07H2");
-    if (const auto row = db.selectOne(QStringLiteral("SELECT MAU_BC FROM BAOCAO WHERE ID = 150092")))
-        b07h2 = row->value(0).toString();
+    const QString b07h2 = b07h2Code(db);
 
     // The steps, best of the runs, with the time of each step from its log line to the next.
     const std::vector<StepFloor> fl = floors(b07h2);

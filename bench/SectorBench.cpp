@@ -9,8 +9,9 @@
 //   Floor/BCPL02    the credits of 511, 531 and debits of 631, 635, 661, 662 grouped by activity and
 //                   before or in the period, named with the activity's sector;
 //   BCPL02          PBCPL02 for the year and the report's two reads of its work table, <= 1.5x;
-//   Floor/BCQUY     431's lines of Q2 grouped by account, first detail, side, against 421 or not and
-//                   before or in the period, with CDTK alike, named;
+//   Floor/BCQUY     the fund report's rows from 431's lines to the end of Q2 and its openings, per
+//                   object's parent and per object under another, named, from one pass; checked row for
+//                   row against the report's reads first;
 //   BCQUY           PBQUY2 on 431 and the report's two reads, <= 2x;
 //   Floor/BCNGUON   the same over 411, 441, 461, 462, 465, 466;
 //   BCNGUON         PBCNGUON for Q2 as the report reads it, <= 2x;
@@ -22,6 +23,7 @@
 //   cmake -DVUK_BUILD_BENCH=ON ... && build-bench/bin/sector_bench [part of a case name]
 #include "BookYear.h"
 #include "CaseRun.h"
+#include "RowCheck.h"
 
 namespace {
 
@@ -120,30 +122,6 @@ QByteArray bcpl02Floor()
         .toUtf8();
 }
 
-// Lines by account, first detail, side, against 421 or not and before or in the period, openings alike,
-// then named from the chart and the object's group.
-QByteArray fundFloor(const QStringList& prefixes, const char* d1, const char* d2)
-{
-    return QString(
-               "SELECT G.TK, T.TEN_HIEU, G.MA, M.TEN_HIEU, G.S, G.T421, G.B, G.T FROM ("
-               "SELECT X.TK, X.MA, X.S, X.T421, X.B, SUM(X.T) AS T FROM ("
-               "SELECT D.TK_NO AS TK, D.MA_NO1 AS MA, 1 AS S, IIF(D.TK_CO STARTING WITH '421', 1, 0) AS "
-               "T421, "
-               "IIF(H.NGAY_HT < '%1', 0, 1) AS B, D.TIEN AS T FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = "
-               "D.STT_REC WHERE D.NAM = :NAM AND %3 AND H.NGAY_HT <= '%2' UNION ALL "
-               "SELECT D.TK_CO, D.MA_CO1, 2, IIF(D.TK_NO STARTING WITH '421', 1, 0), "
-               "IIF(H.NGAY_HT < '%1', 0, 1), D.TIEN FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
-               "WHERE D.NAM = :NAM AND %4 AND H.NGAY_HT <= '%2' UNION ALL "
-               "SELECT TK, MA_SO1, 0, 0, 0, DU_NO1 - DU_CO1 FROM CDTK WHERE NAM = :NAM AND %5) X "
-               "GROUP BY 1, 2, 3, 4, 5) G "
-               "LEFT JOIN DMTK T ON T.NAM = :NAM AND T.MA_HIEU = G.TK "
-               "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = T.NH_DT AND M.MA_HIEU = G.MA "
-               "ORDER BY 1, 3, 5, 6, 7")
-        .arg(QLatin1String(d1), QLatin1String(d2), startingWith("D.TK_NO", prefixes),
-             startingWith("D.TK_CO", prefixes), startingWith("TK", prefixes))
-        .toUtf8();
-}
-
 // A row per posting account under the funding prefixes with a figure, as the funding report gives:
 // its credit balance at the quarter's start and end, the quarter's and the year's movements, and the
 // credits against 421 (appropriations) and the others, closing vouchers left out of those; named.
@@ -226,11 +204,95 @@ QByteArray duct(const char* proc, const char* tk, const char* group, const char*
 
 const char* kFilters = "NULL, :NAM, '%1', '%2', NULL, NULL, NULL, NULL";
 
+// The fund report's figures per account and first detail, as the balance engine gives them: the
+// balance at the quarter's start and end on its side, the quarter's and the year's movements and the
+// credits against 421 and the others, closing vouchers in the balances only; each side through its
+// account index with the voucher by key.
+const char* kFundFigures =
+    "SELECT X.TK, X.MA, SUM(IIF(X.B < 0, X.N - X.C, 0)) AS DU1, SUM(IIF(X.B = 0 AND X.KC = 0, X.N, 0)) AS "
+    "PSN, SUM(IIF(X.B = 0 AND X.KC = 0, X.C, 0)) AS PSC, SUM(IIF(X.B >= -1 AND X.KC = 0, X.N, 0)) AS LKN, "
+    "SUM(IIF(X.B >= -1 AND X.KC = 0, X.C, 0)) AS LKC, SUM(X.N - X.C) AS DU2, "
+    "SUM(IIF(X.B = 0 AND X.KC = 0, X.TR, 0)) AS PTR, SUM(IIF(X.B = 0 AND X.KC = 0, X.C - X.TR, 0)) AS PTK, "
+    "SUM(IIF(X.KC = 0, X.TR, 0)) AS LTR, SUM(IIF(X.B >= -1 AND X.KC = 0, X.C - X.TR, 0)) AS LTK FROM ("
+    "SELECT D.TK_NO AS TK, COALESCE(D.MA_NO1, '') AS MA, IIF(H.NGAY_HT < '2024-04-01', -1, 0) AS B, "
+    "IIF(COALESCE(H.MA_CT, '') IN ('KCP', 'KCQ'), 1, 0) AS KC, D.TIEN AS N, 0 AS C, 0 AS TR "
+    "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH "
+    "'431' AND H.NGAY_HT <= '2024-06-30' PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H)) "
+    "UNION ALL SELECT D.TK_CO, COALESCE(D.MA_CO1, ''), IIF(H.NGAY_HT < '2024-04-01', -1, 0), "
+    "IIF(COALESCE(H.MA_CT, '') IN ('KCP', 'KCQ'), 1, 0), 0, D.TIEN, "
+    "IIF(D.TK_NO STARTING WITH '421', D.TIEN, 0) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+    "WHERE D.NAM = :NAM AND D.TK_CO STARTING WITH '431' AND H.NGAY_HT <= '2024-06-30' "
+    "PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H)) "
+    "UNION ALL SELECT TK, COALESCE(MA_SO1, ''), -2, 0, DU, 0, 0 FROM VSODUDAU WHERE NAM = :NAM "
+    "AND TK STARTING WITH '431') X GROUP BY 1, 2";
+
+// Each object under its parent (the catalogue's, else itself), in the parent's group.
+const char* kFundObjects =
+    "SELECT F.*, COALESCE(NULLIF(TRIM(C.MA_HIEU1), ''), F.MA) AS ME, "
+    "IIF(NULLIF(TRIM(C.MA_HIEU1), '') IS NULL, T.NH_DT, COALESCE(NULLIF(TRIM(C.STT_NH1), ''), T.NH_DT)) AS "
+    "NH, C.TEN_HIEU AS TEN, T.TK_DU_NCL AS SIDE FROM (%1) F JOIN DMTK T ON T.NAM = :NAM AND T.MA_HIEU = F.TK "
+    "LEFT JOIN DM C ON C.NAM = :NAM AND C.STT_NH = T.NH_DT AND C.MA_HIEU = F.MA AND F.MA <> ''";
+
+// The debit part of a net balance kept on the account's side: a debit or credit account keeps it all
+// on its own side (negative when it runs the other way), any other on the side of its sign.
+QString onSide(const QString& net)
+{
+    return QString("IIF(B.SIDE = 'N' OR (B.SIDE IS DISTINCT FROM 'C' AND %1 >= 0), %1, 0)").arg(net);
+}
+
+// The fund report's rows: the RCOUNT row, then from one pass a row per parent with its figures named
+// (level 1) and a row per object under another with a year's debit (level 2).
+std::vector<QByteArray> fundReportFloor()
+{
+    const QString objects = QString::fromLatin1(kFundObjects).arg(QLatin1String(kFundFigures));
+    const auto parent = [](const char* sum) { return QString("IIF(S.N = 1, %1, NULL)").arg(sum); };
+    return {
+        "SELECT 1 FROM RDB$DATABASE",
+        ("SELECT S.N, O.ME, IIF(S.N = 1, NULL, O.MA), CAST(COALESCE(IIF(S.N = 1, P.TEN_HIEU, O.TEN), '') "
+         "AS VARCHAR(360)), " +
+         QStringList{parent("SUM(O.DN1)"), parent("SUM(O.DN1 - O.DU1)"), "SUM(O.PSN)", parent("SUM(O.PSC)"),
+                     parent("SUM(O.PTR)"), parent("SUM(O.PTK)"), parent("SUM(O.LTR)"), parent("SUM(O.LTK)"),
+                     "SUM(O.LKN)", parent("SUM(O.LKC)"), parent("SUM(O.DN2)"), parent("SUM(O.DN2 - O.DU2)")}
+             .join(", ") +
+         " FROM (SELECT B.*, " + onSide("B.DU1") + " AS DN1, " + onSide("B.DU2") + " AS DN2 FROM (" +
+         objects +
+         ") B) O LEFT JOIN DM P ON P.NAM = :NAM AND P.STT_NH = O.NH AND P.MA_HIEU = O.ME "
+         "CROSS JOIN (SELECT 1 AS N FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE) S "
+         "WHERE S.N = 1 OR O.MA <> O.ME GROUP BY 1, 2, 3, 4 HAVING S.N = 1 OR SUM(O.LKN) <> 0 "
+         "ORDER BY 1, 2, 3, 4")
+            .toUtf8()};
+}
+
+// The report's two reads of its work table as one, in the floor's shape.
+const char* kFundReportRows =
+    "SELECT 1, T.MA_ME, CAST(NULL AS VARCHAR(20)), CAST(COALESCE(D.TEN_HIEU, '') AS VARCHAR(360)), "
+    "SUM(T.DU_NO1), SUM(T.DU_CO1), SUM(T.PS_NO), SUM(T.PS_CO), SUM(T.PS_TRICH), SUM(T.PS_THUKHAC), "
+    "SUM(T.LK_TRICH), SUM(T.LK_THUKHAC), SUM(T.LK_NO), SUM(T.LK_CO), SUM(T.DU_NO2), SUM(T.DU_CO2) "
+    "FROM TMPBCQUY T LEFT JOIN DM D ON D.NAM = :NAM AND D.STT_NH = T.NHOM_SO AND D.MA_HIEU = T.MA_ME "
+    "GROUP BY T.MA_ME, D.TEN_HIEU UNION ALL "
+    "SELECT 2, MA_ME, MA_DT, CAST(COALESCE(TEN_DT, '') AS VARCHAR(360)), NULL, NULL, SUM(PS_NO), NULL, NULL, "
+    "NULL, NULL, NULL, SUM(LK_NO), NULL, NULL, NULL FROM TMPBCQUY WHERE MA_DT <> MA_ME "
+    "GROUP BY MA_ME, MA_DT, TEN_DT HAVING SUM(LK_NO) <> 0 ORDER BY 1, 2, 3, 4";
+
 QByteArray call(const char* head, const char* d1, const char* d2, const char* tail)
 {
     return (QLatin1String(head) + QString::fromLatin1(kFilters).arg(QLatin1String(d1), QLatin1String(d2)) +
             QLatin1String(tail))
         .toUtf8();
+}
+
+// PBQUY2 on 431 for the quarter and the report's two reads of its work table.
+std::vector<QByteArray> fundReport()
+{
+    return {call("SELECT RCOUNT FROM PBQUY2(", "2024-04-01", "2024-06-30", ", '431', NULL, NULL, NULL)"),
+            "SELECT T.MA_ME, CAST(COALESCE(D.TEN_HIEU, '') AS VARCHAR(360)), SUM(T.DU_NO1), SUM(T.DU_CO1), "
+            "SUM(T.PS_NO), SUM(T.PS_CO), SUM(T.PS_TRICH), SUM(T.PS_THUKHAC), SUM(T.LK_TRICH), "
+            "SUM(T.LK_THUKHAC), SUM(T.LK_NO), SUM(T.LK_CO), SUM(T.DU_NO2), SUM(T.DU_CO2) FROM TMPBCQUY T "
+            "LEFT JOIN DM D ON D.NAM = :NAM AND D.STT_NH = T.NHOM_SO AND D.MA_HIEU = T.MA_ME "
+            "GROUP BY T.MA_ME, D.TEN_HIEU ORDER BY 1, 2",
+            "SELECT MA_ME, MA_DT, CAST(COALESCE(TEN_DT, '') AS VARCHAR(360)), SUM(PS_NO), SUM(LK_NO) "
+            "FROM TMPBCQUY WHERE MA_DT <> MA_ME GROUP BY MA_ME, MA_DT, TEN_DT HAVING SUM(LK_NO) <> 0 "
+            "ORDER BY 1, 2"};
 }
 
 std::vector<caserun::Case> cases()
@@ -254,18 +316,8 @@ std::vector<caserun::Case> cases()
               "SELECT MA_NGANH, MA_HD, CAST(COALESCE(TEN_HD, '') AS VARCHAR(360)), SUM(DT_PS), SUM(DT_LK), "
               "SUM(CP_PS), SUM(CP_LK), SUM(DT_PS) - SUM(CP_PS), SUM(DT_LK) - SUM(CP_LK) FROM TMPBCPL02 "
               "GROUP BY MA_NGANH, MA_HD, TEN_HD ORDER BY 1, 2"})},
-        {"Floor/BCQUY", nullptr, 0, run(kYear, {fundFloor({"431"}, "2024-04-01", "2024-06-30")})},
-        {"BCQUY", "Floor/BCQUY", 2,
-         run(kYear,
-             {call("SELECT RCOUNT FROM PBQUY2(", "2024-04-01", "2024-06-30", ", '431', NULL, NULL, NULL)"),
-              "SELECT T.MA_ME, CAST(COALESCE(D.TEN_HIEU, '') AS VARCHAR(360)), SUM(T.DU_NO1), SUM(T.DU_CO1), "
-              "SUM(T.PS_NO), SUM(T.PS_CO), SUM(T.PS_TRICH), SUM(T.PS_THUKHAC), SUM(T.LK_TRICH), "
-              "SUM(T.LK_THUKHAC), SUM(T.LK_NO), SUM(T.LK_CO), SUM(T.DU_NO2), SUM(T.DU_CO2) FROM TMPBCQUY T "
-              "LEFT JOIN DM D ON D.NAM = :NAM AND D.STT_NH = T.NHOM_SO AND D.MA_HIEU = T.MA_ME "
-              "GROUP BY T.MA_ME, D.TEN_HIEU ORDER BY 1, 2",
-              "SELECT MA_ME, MA_DT, CAST(COALESCE(TEN_DT, '') AS VARCHAR(360)), SUM(PS_NO), SUM(LK_NO) "
-              "FROM TMPBCQUY WHERE MA_DT <> MA_ME GROUP BY MA_ME, MA_DT, TEN_DT HAVING SUM(LK_NO) <> 0 "
-              "ORDER BY 1, 2"})},
+        {"Floor/BCQUY", nullptr, 0, run(kYear, fundReportFloor())},
+        {"BCQUY", "Floor/BCQUY", 2, run(kYear, fundReport())},
         {"Floor/BCNGUON", nullptr, 0, run(kYear, {sourcesFloor(funding)})},
         {"BCNGUON", "Floor/BCNGUON", 2,
          run(kYear,
@@ -288,5 +340,8 @@ int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     caserun::Year y(kYear, fill, caserun::benchLines());
-    return caserun::runCases(y.db, cases(), argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    rowcheck::agreeAll(y.db, kYear, {{"BCQUY", fundReportFloor()[1], kFundReportRows, fundReport()[0]}},
+                       only);
+    return caserun::runCases(y.db, cases(), only);
 }

@@ -10,8 +10,8 @@
 //   Sheet            PDU1TK of 1121 for the quarter (the balance sheet's record), <= 1.5x;
 //   Floor/Notes      the same for 111, 112 and 152 over the year;
 //   Notes            the three PDU1TK calls of the notes, <= 2x;
-//   Floor/Carry      461211's and 661211's lines grouped by account, side, chapter-type-item, first detail
-//                    and closing or not, with the openings alike;
+//   Floor/Carry      F021A line 22 from 461211's and 661211's openings and lines of the year, a row per
+//                    chapter-type-item and first detail as the carry gives, checked row for row first;
 //   Carry            PKCDUKP2 of F021A line 22 by account, chapter-type-item and first detail, <= 2x;
 //   Floor/Trial      every line grouped by both accounts, two-sided details, currency and before or in
 //                    the period, with CDTK alike, rolled up to every chart account by prefix;
@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "BookYear.h"
+#include "RowCheck.h"
 #include "Verdict.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Statement.h"
@@ -186,17 +187,27 @@ const char* kTrialFloor =
     "      GROUP BY 1, 2, 3, 4, 5) X ON X.TK STARTING WITH T.MA_HIEU "
     "WHERE T.NAM = :NAM GROUP BY T.MA_HIEU ORDER BY T.MA_HIEU";
 
+// F021A line 22 as PKCDUKP2 carries it, a row per chapter-type-item and first detail with an amount:
+// the fund's unspent credit brought forward (461211's opening credit less 661211's opening debit)
+// plus the year's credits of 461211, less its debits and 661211's, closing vouchers left out; named
+// by the fund of the opening-balance term, in the carry's order. Each side through its account index
+// with the voucher by key.
 const char* kCarryFloor =
-    "SELECT X.TK, X.S, X.CLK, X.S1, X.KC, SUM(X.T) FROM ("
-    "SELECT D.TK_NO AS TK, 1 AS S, D.MA_CLK AS CLK, D.MA_NO1 AS S1, IIF(H.MA_CT IN ('KCP', 'KCQ'), 1, 0) AS "
-    "KC, "
-    "D.TIEN AS T FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND D.TK_NO IN "
-    "('461211', "
-    "'661211') UNION ALL "
-    "SELECT D.TK_CO, 2, D.MA_CLK, D.MA_CO1, IIF(H.MA_CT IN ('KCP', 'KCQ'), 1, 0), D.TIEN FROM CTKT_D D "
-    "JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND D.TK_CO IN ('461211', '661211') UNION ALL "
-    "SELECT TK, 0, MA_CLK, MA_SO1, 0, DU FROM VSODUDAU WHERE NAM = :NAM AND TK IN ('461211', '661211')) X "
-    "GROUP BY 1, 2, 3, 4, 5";
+    "SELECT CAST('461211' AS VARCHAR(100)), X.CLK, X.S1, CAST(NULL AS VARCHAR(20)), "
+    "CAST(NULL AS VARCHAR(20)), SUM(X.T) FROM ("
+    "SELECT MA_CLK AS CLK, MA_SO1 AS S1, -DU AS T FROM VSODUDAU WHERE NAM = :NAM "
+    "AND (TK STARTING WITH '461211' OR TK STARTING WITH '661211') UNION ALL "
+    "SELECT D.MA_CLK, D.MA_CO1, D.TIEN FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+    "WHERE D.NAM = :NAM AND D.TK_CO STARTING WITH '461211' AND H.NGAY_HT BETWEEN '2024-01-01' AND "
+    "'2024-12-31' AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ') "
+    "PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H)) UNION ALL "
+    "SELECT D.MA_CLK, D.MA_NO1, -D.TIEN FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+    "WHERE D.NAM = :NAM AND (D.TK_NO STARTING WITH '461211' OR D.TK_NO STARTING WITH '661211') "
+    "AND H.NGAY_HT BETWEEN '2024-01-01' AND '2024-12-31' AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ') "
+    "PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO, FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))) X "
+    "GROUP BY 2, 3 HAVING SUM(X.T) <> 0 ORDER BY 2, 3";
+
+const char* kCarry = "SELECT * FROM PKCDUKP2(:NAM, 'F021A', '22', 1, 1, 0, 0, 1) WHERE TIEN <> 0";
 
 const std::vector<Case>& cases()
 {
@@ -234,8 +245,7 @@ const std::vector<Case>& cases()
               "NULL, "
               "NULL, NULL, NULL)"})},
         {"Floor/Carry", nullptr, 0, run({kCarryFloor})},
-        {"Carry", "Floor/Carry", 2,
-         run({"SELECT * FROM PKCDUKP2(:NAM, 'F021A', '22', 1, 1, 0, 0, 1) WHERE TIEN <> 0"})},
+        {"Carry", "Floor/Carry", 2, run({kCarry})},
         {"Floor/Trial", nullptr, 0, run({kTrialFloor})},
         {"Trial", "Floor/Trial", 1.5,
          run({"SELECT * FROM PCDTK2(NULL, :NAM, '2024-01-01', '2024-12-31', NULL, NULL, NULL)"})},
@@ -286,6 +296,8 @@ int main(int argc, char** argv)
         db.selectOne("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'PCDTK2'").has_value();
     std::printf("%-18s %10s %10s %9s %10s %7s %6s %10s  %s\n", "case", "wall ms", "cpu ms", "rows",
                 "floor ms", "ratio", "limit", "peak kB", "load");
+    if (QStringLiteral("Floor/Carry").contains(only))
+        rowcheck::agree(db, kYear, {"Carry", kCarryFloor, kCarry});
     std::map<std::string, double> best;
     std::map<std::string, long long> rowsOf;
     for (const Case& c : cases()) {
