@@ -10,19 +10,22 @@
 //            plus one prepared INSERT per row of the step's own rows into a fresh copy of EXP.FDB, all
 //            floors in one transaction. F02-6H writes no log line, so its time is counted with the step
 //            before it (and so are their floors).
-//   backup   TVukDMDFORM::Backup of the working database beside stock "gbak -b" of it, <= 2x;
+//   backup   TVukDMDFORM::Backup of the working database beside the same work done plainly: the
+//            in-process service manager's backup of it with the options the program's backup gives
+//            (no garbage collection, past limbo), zipped, <= 2x; the two archives within 10% in size;
 //   archive  archive::Zip::write of the package copy beside a plain copy of the same bytes.
-// Wall, CPU (this process and the gbak it waited for), peak resident memory so far and the load on
-// every line; run it at two sizes to see the memory stay flat in the lines. Best of VUK_BENCH_RUNS
-// (default 2) runs.
+// A case or floor that throws, refuses or leaves no file fails the run and is not compared. Wall,
+// CPU, peak resident memory so far and the load on every line; run it at two sizes to see the memory stay
+// flat in the lines. Best of VUK_BENCH_RUNS (default 2) runs.
 //   cmake -DVUK_BUILD_BENCH=ON ... && QT_QPA_PLATFORM=offscreen build-bench/bin/package_bench
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "BenchUnit.h"
@@ -34,6 +37,8 @@
 #include "platform/archive/Zip.h"
 #include "platform/fb/Catalog.h"
 #include "platform/fb/Connection.h"
+#include "platform/fb/Error.h"
+#include "platform/fb/Services.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/Transaction.h"
 
@@ -203,11 +208,20 @@ struct Mark {
     double wall = 0, cpu = 0;
 };
 
+// A case whose run or floor failed (`failure`) is named as failed and not compared.
 void printLine(const char* what, double wall, double cpu, long long rows, double refWall, double refCpu,
-               double limit)
+               double limit, const QString& failure = {})
 {
-    // a step that writes no rows measures nothing
-    const char* mark = verdict::check(what, limit <= 0 || refWall <= 0 || wall <= refWall * limit, rows);
+    const char* mark = "FAILED";
+    if (!failure.isEmpty()) {
+        verdict::fail(std::string(what) + ": " + failure.toStdString());
+        std::fprintf(stderr, "%s failed: %s\n", what, qPrintable(failure));
+        refWall = 0;
+        if (wall >= 1e299) wall = cpu = 0;  // no run held
+    } else {
+        // a step that writes no rows measures nothing
+        mark = verdict::check(what, limit <= 0 || refWall <= 0 || wall <= refWall * limit, rows);
+    }
     if (refWall > 0)
         std::printf("%-14s %10.0f %10.0f %9lld %10.0f %10.0f %7.2f %7.2f %6.1f %10ld  %s %s\n", what, wall,
                     cpu, rows, refWall, refCpu, wall / refWall, refCpu > 0 ? cpu / refCpu : 0.0, limit,
@@ -230,6 +244,63 @@ QString freshCopy(const QString& dir, const QString& name)
     QFile::copy(QStringLiteral(VUK_BIN_DIR "/EXP.FDB"), path);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     return path;
+}
+
+// One run of a piece of work that writes one file: a throw, a refusal or a missing or empty file is a
+// failure, never a time to compare.
+struct Written {
+    Took took;
+    qint64 bytes = 0;
+    QString error;
+};
+
+Written timedWrite(const QString& output, const std::function<QString()>& work)
+{
+    QFile::remove(output);
+    Written w;
+    w.took = measure([&] {
+        try {
+            w.error = work();
+        } catch (const fb::Error& e) {
+            w.error = e.message();
+        } catch (const archive::Error& e) {
+            w.error = e.message();
+        } catch (const std::exception& e) {
+            w.error = QString::fromUtf8(e.what());
+        }
+    });
+    if (w.error.isEmpty()) {
+        w.bytes = QFileInfo(output).size();
+        if (w.bytes <= 0) w.error = output + QStringLiteral(" missing or empty");
+    }
+    return w;
+}
+
+// The best of the runs that held, and the first failure.
+struct Best {
+    double wall = 1e300, cpu = 0;
+    qint64 bytes = 0;
+    QString error;
+    void add(const Written& w)
+    {
+        if (!w.error.isEmpty()) {
+            if (error.isEmpty()) error = w.error;
+        } else if (w.took.wall < wall) {
+            wall = w.took.wall;
+            cpu = w.took.cpu;
+            bytes = w.bytes;
+        }
+    }
+};
+
+// Why a case cannot be compared with its floor; empty when both held.
+QString failure(const Best& ours, const Best& floor, const QString& more = {})
+{
+    QStringList f;
+    if (!ours.error.isEmpty()) f << QStringLiteral("the case: ") + ours.error;
+    if (!floor.error.isEmpty()) f << QStringLiteral("the floor: ") + floor.error;
+    if (!more.isEmpty()) f << more;
+    return f.join(QStringLiteral("; "));
 }
 
 Mark now(const QElapsedTimer& t)
@@ -436,54 +507,63 @@ int main(int argc, char** argv)
     for (long long n : stepRows) all += n;
     printLine("22 steps", totalWall, totalCpu, all, floorTotal, floorTotalCpu, 2.0);
 
-    // Backup beside stock gbak of the same database (the connection closed while gbak reads it).
+    // The backup beside the same work done plainly: the service manager's backup of the working
+    // database with the options the program's backup gives it, zipped; the connection closed for both.
     std::printf("\nbackup and archive\n");
     header();
     const QString vuk = unit.dir.filePath("DATA/VUK.FDB");
-    double gbakWall = 1e300, gbakCpu = 0, oursWall = 1e300, oursCpu = 0;
+    Best ours, plain;
     for (int r = 0; r < runs; ++r) {
-        db.close();
-        const QString fbk = work + QStringLiteral("/stock.fbk");
+        const QString fbk = work + QStringLiteral("/plain.fbk");
+        // a statistics refresh the last reopen started is waited for outside the time of either
+        unit.dm->waitForStatistics();
+        plain.add(timedWrite(work + QStringLiteral("/plain.zip"), [&]() -> QString {
+            db.close();
+            QFile::remove(fbk);
+            fb::Services(QString(), QStringLiteral("SYSDBA"), QString())
+                .backupToLocal(vuk, fbk, {}, {.noGarbageCollect = true, .ignoreLimbo = true});
+            if (QFileInfo(fbk).size() <= 0) return fbk + QStringLiteral(" missing or empty");
+            archive::Zip::write(work + QStringLiteral("/plain.zip"), {{QStringLiteral("VUK.FBK"), fbk}});
+            db.open();
+            return {};
+        }));
         QFile::remove(fbk);
-        const Took g = measure([&] {
-            QProcess p;
-            p.setProcessChannelMode(QProcess::MergedChannels);
-            p.start("gbak", {"-b", "-g", "-user", "SYSDBA", vuk, fbk});
-            p.waitForFinished(-1);
-            if (p.exitCode() != 0) std::fprintf(stderr, "gbak failed: %s\n", p.readAll().constData());
-        });
-        QFile::remove(fbk);
-        db.open();
+        if (!db.isOpen()) db.open();
         const QString folder = work + QStringLiteral("/bk");
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
-        bool ok = false;
-        const Took o = measure([&] { ok = unit.dm->Backup(folder, true); });
-        if (!ok) {
-            std::fprintf(stderr, "backup failed: %s\n", qPrintable(unit.dm->adminError));
-            return 1;
-        }
-        if (g.wall < gbakWall) gbakWall = g.wall, gbakCpu = g.cpu;
-        if (o.wall < oursWall) oursWall = o.wall, oursCpu = o.cpu;
+        unit.dm->waitForStatistics();
+        ours.add(timedWrite(folder + QStringLiteral("/VUKBK.ZIP"), [&]() -> QString {
+            return unit.dm->Backup(folder, true) ? QString() : unit.dm->adminError;
+        }));
+        if (!db.isOpen()) db.open();
     }
-    printLine("backup", oursWall * 1e3, oursCpu * 1e3, QFileInfo(vuk).size() / 1024, gbakWall * 1e3,
-              gbakCpu * 1e3, 2.0);
+    // Both archives hold a backup of the same database with the same options: sizes far apart mean
+    // one of them did other work.
+    QString differs;
+    if (ours.bytes > 0 && plain.bytes > 0 && std::abs(ours.bytes - plain.bytes) * 10 > plain.bytes)
+        differs = QStringLiteral("the archive is %1 kB, the floor's %2 kB")
+                      .arg(ours.bytes / 1024)
+                      .arg(plain.bytes / 1024);
+    printLine("backup", ours.wall * 1e3, ours.cpu * 1e3, QFileInfo(vuk).size() / 1024, plain.wall * 1e3,
+              plain.cpu * 1e3, 2.0, failure(ours, plain, differs));
 
     // The archive of the package copy beside a plain copy of its bytes.
-    double zipWall = 1e300, zipCpu = 0, cpWall = 1e300, cpCpu = 0;
+    Best zipped, copied;
     for (int r = 0; r < runs; ++r) {
-        const QString plain = work + QStringLiteral("/plain.FDB");
-        QFile::remove(plain);
-        const Took c = measure([&] { QFile::copy(pkgPath, plain); });
-        QFile::remove(plain);
-        const QString zip = work + u'/' + datapkg::archiveName(QStringLiteral("BENCH"), period);
-        QFile::remove(zip);
-        const Took z = measure([&] { archive::Zip::write(zip, {{datapkg::copyName(period), pkgPath}}); });
-        if (c.wall < cpWall) cpWall = c.wall, cpCpu = c.cpu;
-        if (z.wall < zipWall) zipWall = z.wall, zipCpu = z.cpu;
+        const QString copy = work + QStringLiteral("/plain.FDB");
+        copied.add(timedWrite(copy, [&] {
+            return QFile::copy(pkgPath, copy) ? QString() : QStringLiteral("no copy of ") + pkgPath;
+        }));
+        QFile::remove(copy);
+        zipped.add(timedWrite(work + u'/' + datapkg::archiveName(QStringLiteral("BENCH"), period), [&] {
+            archive::Zip::write(work + u'/' + datapkg::archiveName(QStringLiteral("BENCH"), period),
+                                {{datapkg::copyName(period), pkgPath}});
+            return QString();
+        }));
     }
-    printLine("archive", zipWall * 1e3, zipCpu * 1e3, QFileInfo(pkgPath).size() / 1024, cpWall * 1e3,
-              cpCpu * 1e3, 0);
+    printLine("archive", zipped.wall * 1e3, zipped.cpu * 1e3, QFileInfo(pkgPath).size() / 1024,
+              copied.wall * 1e3, copied.cpu * 1e3, 0, failure(zipped, copied));
     std::printf("(backup and archive rows: the database's kB)\n");
     return verdict::exitCode();
 }
