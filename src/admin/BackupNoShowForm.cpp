@@ -24,17 +24,32 @@ TBackupNoShowForm::TBackupNoShowForm(const FullBackupTarget& target, QWidget* pa
     lay->addWidget(mLog);
     resize(560, 360);
     connect(btChapNhan, &QPushButton::clicked, this, &TBackupNoShowForm::btChapNhanClick);
-    target_.pump = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    target_.pump = [this] {
+        flushLog();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
 }
 
 QString TBackupNoShowForm::logText() const
 {
-    return mLog->toPlainText();
+    QString text = mLog->toPlainText();
+    if (!pending_.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + pending_.join(u'\n');
+    return text;
 }
 
+// The engine writes a line per table, index and constraint (thousands on a year): they reach the
+// window as the job pumps, in one piece each time, where a line at a time took seconds of layout.
 void TBackupNoShowForm::OutLog(const QString& s)
 {
-    mLog->appendPlainText(s);
+    pending_ << s;
+}
+
+void TBackupNoShowForm::flushLog()
+{
+    if (pending_.isEmpty()) return;
+    mLog->appendPlainText(pending_.join(u'\n'));
+    pending_.clear();
 }
 
 void TBackupNoShowForm::FormShow()
@@ -92,6 +107,7 @@ void TBackupNoShowForm::PhucHoi()
 void TBackupNoShowForm::runJob(bool backup)
 {
     mLog->clear();
+    pending_.clear();
     log_.clear();
     btChapNhan->setEnabled(false);
     running_ = true;
@@ -103,6 +119,7 @@ void TBackupNoShowForm::runJob(bool backup)
     if (succeeded_)
         OutLog(backup ? QStringLiteral("Đã sao lưu dữ liệu xong")
                       : QStringLiteral("Đã phục hồi dữ liệu xong"));
+    flushLog();
     pause();
     running_ = false;
 }

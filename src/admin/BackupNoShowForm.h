@@ -5,6 +5,7 @@
 // itself when the job is done (after pauseMs, so the log can be read). The caller tells the user the
 // outcome (errorText() says why a job failed).
 #include <QString>
+#include <QStringList>
 
 #include "admin/AdminLog.h"
 #include "admin/FullBackup.h"
@@ -43,6 +44,7 @@ protected:
 private:
     void pause();
     void runJob(bool backup);
+    void flushLog();
 
     FullBackupTarget target_;
     QPlainTextEdit* mLog;
@@ -51,4 +53,5 @@ private:
     bool started_ = false;
     bool succeeded_ = false;
     QString errorText_, noteText_;
+    QStringList pending_;  // lines not yet in the window
 };
