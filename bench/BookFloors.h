@@ -52,10 +52,12 @@ inline bool sameRows(const char* what, const Tally& book, const Tally& floor)
     std::printf(" %s\n", same ? "same" : "DIFFERENT");
     return same;
 }
-// The balances of every account: one scan of the lines grouped by debit and credit account (folded
+// The balances of every account: one scan of the lines grouped by debit and credit account, in money,
+// quantity and foreign currency as the balances carry all three, and the openings per account (folded
 // into accounts by the client).
 inline const std::vector<const char*> kAllAccounts = {
-    R"(SELECT TK_NO, TK_CO, SUM(TIEN) FROM CTKT_D WHERE NAM = 2024 GROUP BY TK_NO, TK_CO)",
+    R"(SELECT TK_NO, TK_CO, SUM(TIEN), SUM(SL), SUM(TIEN_NT) FROM CTKT_D WHERE NAM = 2024 GROUP BY TK_NO, TK_CO)",
+    R"(SELECT TK, SUM(DU), SUM(DU_L), SUM(DU_NT) FROM VSODUDAU WHERE NAM = 2024 GROUP BY TK)",
 };
 
 // The book of 1111: its opening, then its entries in book order with the texts the book prints.

@@ -2,7 +2,8 @@
 // (VUK_BENCH_LINES, default 1,000,000) over a realistic chart into a copy of the standard database,
 // then times each case of the table below beside its floor (BookFloors.h; each floor is first checked
 // to return the book's rows: their count and amounts):
-//   Floor/AllAccounts  one plain scan grouped by debit and credit account, folded into accounts here;
+//   Floor/AllAccounts  one plain scan grouped by debit and credit account (money, quantity, currency),
+//                      folded into accounts here beside the openings per account;
 //   AllAccounts        the balances of every account for the year (PSODUTK grouped by account), <= 1.2x;
 //   Floor/Book         the entries of the busiest account (1111) in book order with their texts;
 //   Book               the book of that account for the year (SOCAI2, every entry fetched, the columns
@@ -30,6 +31,7 @@
 #include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -107,28 +109,33 @@ long long drain(fb::Connection& db, const char* sql)
     return n;
 }
 
-// The floor of the balances: the pairs of accounts folded into each account's debit and credit.
-// With `out`, the accounts that have a turnover and the sums of the debits and credits.
-long long foldPairs(fb::Connection& db, const char* sql, floors::Tally* out = nullptr)
+// The floor of the balances: the pairs of accounts folded into each account's debit and credit, in
+// money, quantity and foreign currency, beside each account's openings. With `out`, the accounts
+// that have a turnover and the sums of the debits and credits.
+long long foldPairs(fb::Connection& db, const std::vector<const char*>& sqls, floors::Tally* out = nullptr)
 {
-    fb::Statement st(db, sql);
-    if (QByteArray(sql).contains(":NAM")) st.setParam("NAM", kYear);
+    QHash<QString, std::array<fb::Decimal, 3>> no, co, opening;
+    fb::Statement st(db, sqls[0]);
     st.execute();
-    QHash<QString, fb::Decimal> no, co;
-    while (st.fetch()) {
-        no[st.value(0).toString()] += st.value(2).toDecimal();
-        co[st.value(1).toString()] += st.value(2).toDecimal();
-    }
+    while (st.fetch())
+        for (int i = 0; i < 3; ++i) {
+            no[st.value(0).toString()][i] += st.value(2 + i).toDecimal();
+            co[st.value(1).toString()][i] += st.value(2 + i).toDecimal();
+        }
+    fb::Statement op(db, sqls[1]);
+    op.execute();
+    while (op.fetch())
+        for (int i = 0; i < 3; ++i) opening[op.value(0).toString()][i] += op.value(1 + i).toDecimal();
     if (out) {
         QSet<QString> accounts;
         fb::Decimal n, c;
         for (auto i = no.cbegin(); i != no.cend(); ++i)
-            if (!i.key().isEmpty()) accounts.insert(i.key()), n += i.value();
+            if (!i.key().isEmpty()) accounts.insert(i.key()), n += i.value()[0];
         for (auto i = co.cbegin(); i != co.cend(); ++i)
-            if (!i.key().isEmpty()) accounts.insert(i.key()), c += i.value();
+            if (!i.key().isEmpty()) accounts.insert(i.key()), c += i.value()[0];
         *out = {static_cast<long long>(accounts.size()), {n, c}};
     }
-    return no.size() + co.size();
+    return no.size() + co.size() + opening.size();
 }
 
 struct Case {
@@ -194,7 +201,7 @@ bool checkFloors(fb::Connection& db)
 {
     db.startTransaction();
     floors::Tally pairs;
-    foldPairs(db, floors::kAllAccounts[0], &pairs);
+    foldPairs(db, floors::kAllAccounts, &pairs);
     bool ok = floors::sameRows(
         "AllAccounts",
         floors::tally(
@@ -314,7 +321,7 @@ const std::vector<Case>& cases()
 {
     static const std::vector<Case> c = {
         {"Floor/AllAccounts", nullptr, 0,
-         [](fb::Connection& db) { return foldPairs(db, floors::kAllAccounts[0]); }},
+         [](fb::Connection& db) { return foldPairs(db, floors::kAllAccounts); }},
         {"AllAccounts", "Floor/AllAccounts", 1.2, book(kAll)},
         {"Floor/Book", nullptr, 0, plain(floors::kBookOfOneAccount)},
         {"Book", "Floor/Book", 1.5, book(kBook)},
