@@ -30,6 +30,7 @@
 #include "BookYear.h"
 #include "CaseRun.h"
 #include "RowCheck.h"
+#include "platform/fb/ScriptRunner.h"
 
 namespace {
 
@@ -613,6 +614,106 @@ QByteArray q(const QString& s)
     return s.toUtf8();
 }
 
+// The work tables and RCOUNT of PF021H and PSOTDNGUONKP as the bodies they had before PF021H took the
+// summary alone (fixtures/PF021H_BEFORE.sql, fixtures/PSOTDNGUONKP_BEFORE.sql) give them: every row,
+// every column, the same, on the generated year and on vouchers made here for what it has not (a
+// line on the fund and its spending at once, a closing voucher, the period's bounds, a unit, items
+// outside the catalog, a long chapter-type-item code), rolled back after.
+void sameAsBefore(fb::Connection& db)
+{
+    for (const char* f : {"PSOTDNGUONKP_BEFORE", "PF021H_BEFORE"})
+        fb::ScriptRunner(db).runFile(
+            QStringLiteral(VUK_SOURCE_DIR "/bench/fixtures/%1.sql").arg(QLatin1String(f)));
+    db.startTransaction();
+    db.execute(R"(EXECUTE BLOCK (NAM INTEGER = :NAM) AS
+        DECLARE B BIGINT = 9000000000;
+        BEGIN
+          INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI, MA_DV2)
+            VALUES (:B + 1, :NAM, 'CTK', 'S1', '2024-04-01', '2024-04-01', 'Đầu kỳ', 'X');
+          INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI)
+            VALUES (:B + 2, :NAM, 'KCP', 'S2', '2024-06-30', '2024-06-30', 'Kết chuyển');
+          INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI)
+            VALUES (:B + 3, :NAM, 'CTK', 'S3', '2024-03-30', '2024-03-31', 'Trước kỳ');
+          INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI)
+            VALUES (:B + 4, :NAM, 'CTK', 'S4', '2024-06-30', '2024-06-30', 'Cuối kỳ');
+          INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, NHOM_NV, MA_NV, TK_NO, NHOM_NO2, MA_NO2,
+                              NHOM_NO3, MA_NO3, TK_CO, NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, TIEN, NOI_DUNG)
+            VALUES (:NAM, :B + 1, :B + 11, '01', 'CLK2', '03', '1', '661211', '22', '13', '11', '6001', '461211',
+                    '22', '13', '11', '6000', 123.45, 'Nhận và chi');
+          INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, MA_CLK, TK_NO, TK_CO, MA_CO3, TIEN)
+            VALUES (:NAM, :B + 1, :B + 12, 'ABCDEFGHIJK', '1121', '461211', '9999', 7.5);
+          INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, TK_NO, TK_CO, NHOM_CO3, MA_CO3, TIEN)
+            VALUES (:NAM, :B + 2, :B + 21, '01', 'CLK1', '461211', '661211', '11', '6100', 5000);
+          INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, TK_NO, NHOM_NO3, MA_NO3, TK_CO, TIEN)
+            VALUES (:NAM, :B + 3, :B + 31, '01', 'CLK3', '461211', '11', '6105', '1121', 300);
+          INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, TK_NO, MA_NO3, TK_CO, TIEN, NOI_DUNG)
+            VALUES (:NAM, :B + 4, :B + 41, '01', 'CLK4', '661211', '6999', '1111', 42, NULL);
+          INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, TK_NO, TK_CO, TIEN)
+            VALUES (:NAM, :B + 4, :B + 42, '01', 'CLK4', '461211', '1111', 11);
+        END)",
+               {{"NAM", kYear}});
+    // The arguments after the year, as the forms pass them.
+    const char* calls[] = {
+        "'2024-04-01', '2024-06-30', 2, 'F021HA', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, "
+        "NULL, NULL",
+        "NULL, NULL, 2, 'F021HA', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL",
+        "'2024-04-01', '2024-06-30', 2, 'F021HA', NULL, 'X', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, NULL",
+        "'2024-01-01', '2024-06-30', 2, 'F021HA', NULL, NULL, 'CLK2', NULL, NULL, '1', NULL, NULL, NULL, "
+        "'13', "
+        "NULL, NULL",
+        "'2024-04-01', '2024-06-30', 2, 'F021HA', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, "
+        "'6000', NULL",
+        "'2024-07-01', '2024-09-30', 2, 'F021H5H1', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, "
+        "NULL, NULL",
+        "'2024-10-01', '2024-12-31', 2, 'STDN46121', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, "
+        "NULL, NULL",
+        "'2024-04-01', '2024-06-30', 2, 'F022', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, NULL",
+    };
+    const QByteArray summary =
+        "SELECT CHUONG, LOAI, KHOAN, MUC, TIEU_MUC, NOI_DUNG, COT01, COT03, COT04, COT07, COT08, COT09, "
+        "COT10 "
+        "FROM TMPSOTDNGUONKPT ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13";
+    const QByteArray listing =
+        "SELECT STT_REC, SO_CT, NGAY_CT, NGAY_HT, SO_CTGS, CHUONG, LOAI, KHOAN, MUC, TIEU_MUC, NOI_DUNG, "
+        "COT03, "
+        "COT07, COT09 FROM TMPSOTDNGUONKPCT ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14";
+    // What a call leaves: its RCOUNT, then the tables it fills.
+    const auto outcome = [&](const QString& proc, const char* args, bool lines) {
+        std::vector<QStringList> out = rowcheck::fetch(
+            db, kYear, q(QString("SELECT RCOUNT FROM %1(:NAM, %2)").arg(proc, QLatin1String(args))));
+        for (QStringList& r : rowcheck::fetch(db, kYear, summary)) out.push_back(r);
+        if (lines) {
+            out.push_back({QStringLiteral("lines")});
+            for (QStringList& r : rowcheck::fetch(db, kYear, listing)) out.push_back(r);
+        }
+        return out;
+    };
+    for (const char* args : calls)
+        for (const bool book : {false, true}) {
+            const QString proc = book ? QStringLiteral("PSOTDNGUONKP") : QStringLiteral("PF021H");
+            const std::vector<QStringList> before = outcome(proc + "_BEFORE", args, book);
+            const std::vector<QStringList> now = outcome(proc, args, book);
+            std::string why;
+            if (before.size() != now.size())
+                why = std::to_string(now.size()) + " rows against " + std::to_string(before.size());
+            for (size_t i = 0; why.empty() && i < now.size(); ++i)
+                if (now[i] != before[i])
+                    why = "row " + std::to_string(i + 1) + ": [" + now[i].join(" | ").toStdString() +
+                          "] against [" + before[i].join(" | ").toStdString() + "]";
+            std::printf("%s(%s): RCOUNT %s, %zu rows, %s\n", qPrintable(proc), args,
+                        qPrintable(now.front().value(0)), now.size() - 1,
+                        why.empty() ? "as before" : why.c_str());
+            if (!why.empty() || now.size() < 2) verdict::fail(qPrintable(proc + " differs from before"));
+        }
+    db.rollback();
+}
+
 std::vector<caserun::Case> cases()
 {
     using caserun::run;
@@ -669,6 +770,7 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     caserun::Year y(kYear, fill, caserun::benchLines());
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (only.isEmpty() || QStringLiteral("Floor/F021H").contains(only)) sameAsBefore(y.db);
     rowcheck::agreeAll(y.db, kYear,
                        {{"F021A1", f021a1Floor(), kF021a1},
                         {"F021A4", f021a4Floor(), kF021a4},
