@@ -2,7 +2,9 @@
 // statement year (VUK_BENCH_LINES lines, default 1,000,000) with, for these reports: estimates of the
 // four kinds on N0081 per chapter-type-item, source and item (posted through the year, kind 0 undated),
 // commitments and retained estimates on it, 461211's openings by chapter-type-item and item in DUKP,
-// and the fund lines of BookYear.h (a project's and another source's spending).
+// fees and charges by revenue item (addFeeLines) and the fund lines of BookYear.h (a project's and
+// another source's spending). Before any timing, PF021H and PSOTDNGUONKP are compared with their
+// former bodies (fixtures/) and every floor with its case, row for row.
 // The year's settlement runs for the year; the others for quarter 2.
 //   Floor/F021A1  the form's rows for the year with their texts and amounts, from one pass of the
 //                 estimates, N0081's and the funds' lines and the openings, checked row for row first;
@@ -35,6 +37,80 @@
 namespace {
 
 constexpr int kYear = 2024;
+
+// Fees and charges as a unit keeps them, for the fee report: four headings of revenue items (group
+// 12) of six items each, the first two split in two sections (codes past four characters); the items
+// of the first two headings in sub-groups of one group (group 34), the third's in a sub-group of its
+// own, the fourth's in none and tied to their heading by the catalog. 5111 and 3332 carry the item
+// (5111 as its second detail, 3332 as its first); last year's dues unpaid at 01/01 on 3332 per item;
+// then n vouchers of one line through the year over the 40 codes in turn: fees collected in cash
+// (twice as often as the rest), the dues owed to the budget, the dues paid over from the bank, the
+// share kept for the unit's fund (461221) and refunds paid back in cash.
+void addFeeLines(fb::Connection& c, long long n, long long keyBase = 60'000'000)
+{
+    c.execute(R"(EXECUTE BLOCK (N BIGINT = :N, NAM INTEGER = :NAM, B BIGINT = :B) AS
+        DECLARE I BIGINT = 0; DECLARE H INTEGER; DECLARE J INTEGER; DECLARE R INTEGER; DECLARE KIND INTEGER;
+        DECLARE M INTEGER; DECLARE D DATE; DECLARE ITEM VARCHAR(20); DECLARE TN VARCHAR(20);
+        DECLARE TKN VARCHAR(8); DECLARE TKC VARCHAR(8); DECLARE T NUMERIC(18,2);
+        BEGIN
+          INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET, MA_HIEU1)
+            SELECT :NAM, '34', TRIM(S.MA), TRIM(S.TEN), TRIM(S.CT), NULLIF(TRIM(S.CHA), '')
+            FROM (SELECT '0110' AS MA, 'Thu phí' AS TEN, 'K' AS CT, '' AS CHA FROM RDB$DATABASE
+                  UNION ALL SELECT '0111', 'Phí thẩm định', 'C', '0110' FROM RDB$DATABASE
+                  UNION ALL SELECT '0112', 'Phí sử dụng dịch vụ', 'C', '0110' FROM RDB$DATABASE
+                  UNION ALL SELECT '0121', 'Lệ phí quản lý nhà nước', 'C', '' FROM RDB$DATABASE) S;
+          H = 0;
+          WHILE (H < 4) DO BEGIN
+            M = 2000 + 50 * H;
+            TN = DECODE(H, 0, '0111', 1, '0112', 2, '0121');
+            INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET)
+              VALUES (:NAM, '12', :M, DECODE(:H, 0, 'Phí thẩm định', 1, 'Phí sử dụng dịch vụ',
+                                                2, 'Lệ phí quản lý nhà nước', 'Thu khác'), 'K');
+            J = 1;
+            WHILE (J <= 6) DO BEGIN
+              INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET, NHOM_TN, MA_HIEU1)
+                VALUES (:NAM, '12', :M + :J, 'Khoản thu ' || (:M + :J), 'C', :TN, IIF(:H = 3, :M, NULL));
+              IF (J <= 2) THEN
+                INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET)
+                  SELECT :NAM, '12', (:M + :J) || S.T, 'Khoản thu ' || (:M + :J) || ', tiết ' || S.T, 'C'
+                  FROM (SELECT '01' AS T FROM RDB$DATABASE UNION ALL SELECT '02' FROM RDB$DATABASE) S;
+              J = J + 1;
+            END
+            H = H + 1;
+          END
+          UPDATE DMTK SET TDKM = 'C', NH_KM = '12' WHERE NAM = :NAM AND MA_HIEU = '5111';
+          UPDATE DMTK SET TDDT = 'C', NH_DT = '12' WHERE NAM = :NAM AND MA_HIEU = '3332';
+          WHILE (I < N) DO BEGIN
+            H = MOD(I, 40) / 10;
+            R = MOD(I, 10);
+            J = IIF(R < 6, R + 1, 1 + (R - 6) / 2);
+            ITEM = (2000 + 50 * H + J) || IIF(R < 6, '', '0' || (1 + MOD(R - 6, 2)));
+            IF (I < 40) THEN
+              INSERT INTO CDTK (ID, NAM, THANG, TK, NHOM_SO1, MA_SO1, DU_NO1, DU_CO1)
+                VALUES (:B + :N + :I, :NAM, 1, '3332', '12', :ITEM, 0, 2000000 + 100000 * :I);
+            D = DATEADD(DAY, MOD(I * 13, 365), CAST(NAM || '-01-01' AS DATE));
+            KIND = MOD(I / 40, 6);
+            T = 100000 + MOD(I * 7919, 900000);
+            TKN = DECODE(KIND, 0, '1111', 1, '1111', 2, '5111', 3, '3332', 4, '5111', '5111');
+            TKC = DECODE(KIND, 0, '5111', 1, '5111', 2, '3332', 3, '1121', 4, '461221', '1111');
+            INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI)
+              VALUES (:B + :I, :NAM, DECODE(:KIND, 0, 'PT', 1, 'PT', 3, 'BN', 5, 'PC', 'CTK'), 'PL' || :I, :D, :D,
+                      DECODE(:KIND, 0, 'Thu phí', 1, 'Thu phí', 2, 'Số phải nộp ngân sách', 3, 'Nộp ngân sách',
+                             4, 'Để lại chi', 'Hoàn trả'));
+            INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, TK_NO, NHOM_NO1, MA_NO1, NHOM_NO2, MA_NO2,
+                                TK_CO, NHOM_CO1, MA_CO1, NHOM_CO2, MA_CO2, TIEN, NOI_DUNG)
+              VALUES (:NAM, :B + :I, :B + :I, '01', 'CLK' || (MOD(:I, 4) + 1), :TKN,
+                      IIF(:TKN = '3332', '12', NULL), IIF(:TKN = '3332', :ITEM, NULL),
+                      IIF(:TKN = '5111', '12', NULL), IIF(:TKN = '5111', :ITEM, NULL), :TKC,
+                      DECODE(:TKC, '3332', '12', '5111', '06'), DECODE(:TKC, '3332', :ITEM, '5111', 'HD1'),
+                      IIF(:TKC = '5111', '12', NULL), IIF(:TKC = '5111', :ITEM, NULL),
+                      IIF(:KIND = 2, :T * 7 / 10, :T), 'Phí, lệ phí');
+            I = I + 1;
+          END
+        END)",
+              {{"N", fb::Value(n)}, {"NAM", kYear}, {"B", fb::Value(keyBase)}});
+    keysTaken(c, keyBase + n + 40);
+}
 
 void fill(fb::Connection& c, long long lines)
 {
@@ -83,6 +159,7 @@ void fill(fb::Connection& c, long long lines)
           END
         END)",
               {{"NAM", kYear}});
+    addFeeLines(c, std::max(lines / 40, 480LL));
     addFundLines(c, kYear, std::max(lines / 50, 100LL));  // the statistics recomputed with them
     caserun::collectGarbage(c);
 }
