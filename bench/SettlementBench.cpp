@@ -25,7 +25,10 @@
 //   Floor/F0231   N0081's settlement for quarter 2 at the form's four levels, from the estimates, the
 //                 commitments and N0081's credits through its index, checked row for row first;
 //   F0231         PF0231 on N0081 with the form's levels, <= 2x;
-//   TONGTUKB      PTONGTUKB on N0081 with the form's levels, <= 2x against Floor/F0231.
+//   Floor/TONGTUKB  N0081's treasury advances for quarter 2 at the form's four levels, from N0081's
+//                 credits and advance debits through its indexes and the 01/01 advances, checked row
+//                 for row first;
+//   TONGTUKB      PTONGTUKB on N0081 with the form's levels, <= 2x.
 //   cmake -DVUK_BUILD_BENCH=ON ... && build-bench/bin/settlement_bench [part of a case name]
 #include <algorithm>
 
@@ -112,6 +115,29 @@ void addFeeLines(fb::Connection& c, long long n, long long keyBase = 60'000'000)
     keysTaken(c, keyBase + n + 40);
 }
 
+// Treasury advances on N00811, for the advance report: every third of the year's drawings on
+// N00811 drawn as an advance (TAM_UNG 1), half of those lines settled 20 days after they were drawn
+// (TT_TU 'C', NGAY_TT; some across a quarter's end), and a tenth returned on every seventh advance
+// (a debit of N00811 on the same voucher, with its codes).
+void addAdvances(fb::Connection& c, long long keyBase = 70'000'000)
+{
+    c.execute(R"(EXECUTE BLOCK (NAM INTEGER = :NAM, B BIGINT = :B) AS
+        BEGIN
+          UPDATE CTKT_H SET TAM_UNG = 1 WHERE NAM = :NAM AND MA_CT = 'D08' AND MOD(STT_REC, 3) = 0;
+          UPDATE CTKT_D D SET TT_TU = 'C',
+                              NGAY_TT = (SELECT DATEADD(DAY, 20, H.NGAY_HT) FROM CTKT_H H WHERE H.STT_REC = D.STT_REC)
+            WHERE D.NAM = :NAM AND D.TK_CO = 'N00811' AND MOD(D.STT_REC, 3) = 0 AND MOD(D.STT_REC0 / 2, 2) = 0;
+          INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, NHOM_NV, MA_NV, TK_NO, NHOM_NO2, MA_NO2,
+                              NHOM_NO3, MA_NO3, TIEN, SL, NOI_DUNG)
+            SELECT D.NAM, D.STT_REC, :B + D.STT_REC0, D.NHOM_CLK, D.MA_CLK, D.NHOM_NV, D.MA_NV, D.TK_CO, D.NHOM_CO2,
+                   D.MA_CO2, D.NHOM_CO3, D.MA_CO3, D.TIEN / 10, 0, 'Nộp trả tạm ứng'
+            FROM CTKT_D D
+            WHERE D.NAM = :NAM AND D.TK_CO = 'N00811' AND MOD(D.STT_REC, 21) = 0 AND D.STT_REC0 < :B;
+        END)",
+              {{"NAM", kYear}, {"B", fb::Value(keyBase)}});
+    keysTaken(c, 2 * keyBase);
+}
+
 void fill(fb::Connection& c, long long lines)
 {
     generateStatementYear(c, kYear, lines, 0, false);
@@ -159,6 +185,7 @@ void fill(fb::Connection& c, long long lines)
           END
         END)",
               {{"NAM", kYear}});
+    addAdvances(c);
     addFeeLines(c, std::max(lines / 40, 480LL));
     addFundLines(c, kYear, std::max(lines / 50, 100LL));  // the statistics recomputed with them
     caserun::collectGarbage(c);
@@ -515,6 +542,36 @@ const char* kSums0231 =
     "SUM(T.DSD_CANAM - T.LK_HUY), SUM(T.PS_RUT - T.PS_AM), SUM(T.LK_RUT - T.LK_AM), "
     "SUM(T.DU_TOAN0 + T.DU_TOAN - T.LK_RUT + T.LK_AM - T.LK_HUY - (T.SO_CKC - T.RUT_CKC))";
 
+// The four levels the source forms print, summed straight from `rows` (MA_NV, KHOAN, MUC, TIEU_MUC
+// and the figures `sums` adds up): 1 per source, sub-section, heading and item (with an item only
+// when `itemsOnly`), 2 per source, 3 per source and sub-section, 4 those with the heading.
+QByteArray fourLevels(const QString& rows, const char* sums, bool itemsOnly)
+{
+    return ("SELECT S.N, T.MA_NV, IIF(S.N = 2, NULL, T.KHOAN), IIF(S.N IN (1, 4), T.MUC, NULL), IIF(S.N = 1, "
+            "T.TIEU_MUC, NULL), " +
+            QLatin1String(sums) + " FROM (" + rows +
+            ") T CROSS JOIN (SELECT 1 AS N FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE UNION ALL "
+            "SELECT 3 FROM RDB$DATABASE UNION ALL SELECT 4 FROM RDB$DATABASE) S" +
+            (itemsOnly ? " WHERE S.N > 1 OR T.TIEU_MUC IS NOT NULL" : "") +
+            " GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 3, 4, 5")
+        .toUtf8();
+}
+
+// The form's reads of a work table at those levels as one, in the floor's shape.
+QByteArray levelReads(const char* table, const char* sums, bool itemsOnly)
+{
+    const QString from = QString(" FROM %1 T").arg(QLatin1String(table));
+    const QString sum = QLatin1String(sums);
+    return ("SELECT 1, T.MA_NV, T.KHOAN, T.MUC, T.TIEU_MUC, " + sum + from +
+            (itemsOnly ? " WHERE T.TIEU_MUC IS NOT NULL" : "") +
+            " GROUP BY 2, 3, 4, 5 UNION ALL SELECT 2, "
+            "T.MA_NV, NULL, NULL, NULL, " +
+            sum + from + " GROUP BY 2 UNION ALL SELECT 3, T.MA_NV, T.KHOAN, NULL, NULL, " + sum + from +
+            " GROUP BY 2, 3 UNION ALL SELECT 4, T.MA_NV, T.KHOAN, T.MUC, NULL, " + sum + from +
+            " GROUP BY 2, 3, 4 ORDER BY 1, 2, 3, 4, 5")
+        .toUtf8();
+}
+
 // The estimate account N0081's settlement for quarter 2 as PF0231 and the form's levels give it, the
 // figures summed straight into the levels (each is a sum of its rows): per source, sub-section, item
 // heading and item, then per source, source and sub-section, and those with the heading. The
@@ -591,14 +648,7 @@ QByteArray drawFloor()
         "X.CP AS PS_CKC, X.CR AS RUT_CKC, X.CL - X.CR AS DU_CKC, X.GL AS DT_GL FROM (" +
         est + " UNION ALL " + drawn + " UNION ALL " + committed +
         ") X (NV, CLK, MUC, TM, E0, E1Y, E1P, E1L, E2P, E2L, E3P, E3L, RP, RL, AP, AL, CP, CL, CR, GL)";
-    return ("SELECT S.N, T.MA_NV, IIF(S.N = 2, NULL, T.KHOAN), IIF(S.N IN (1, 4), T.MUC, NULL), IIF(S.N = 1, "
-            "T.TIEU_MUC, NULL), " +
-            QLatin1String(kSums0231) + " FROM (" + rows +
-            ") T CROSS JOIN (SELECT 1 AS N FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE UNION ALL "
-            "SELECT 3 "
-            "FROM RDB$DATABASE UNION ALL SELECT 4 FROM RDB$DATABASE) S GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, "
-            "3, 4, 5")
-        .toUtf8();
+    return fourLevels(rows, kSums0231, false);
 }
 
 // PF0231 on N0081 for quarter 2, its rows summed per source, sub-section, heading and item as the form
@@ -612,18 +662,6 @@ QByteArray f0231Call()
                "T.KHOAN, "
                "T.MUC, T.TIEU_MUC ORDER BY T.MA_NV, T.KHOAN, T.MUC, T.TIEU_MUC")
         .arg(QLatin1String(kSums0231))
-        .toUtf8();
-}
-
-// The form's reads of PF0231's work table as one, in the floor's shape.
-QByteArray drawRows()
-{
-    const QString sums = QLatin1String(kSums0231);
-    return ("SELECT 1, T.MA_NV, T.KHOAN, T.MUC, T.TIEU_MUC, " + sums +
-            " FROM TMPF0231 T GROUP BY 2, 3, 4, 5 UNION ALL SELECT 2, T.MA_NV, NULL, NULL, NULL, " + sums +
-            " FROM TMPF0231 T GROUP BY 2 UNION ALL SELECT 3, T.MA_NV, T.KHOAN, NULL, NULL, " + sums +
-            " FROM TMPF0231 T GROUP BY 2, 3 UNION ALL SELECT 4, T.MA_NV, T.KHOAN, T.MUC, NULL, " + sums +
-            " FROM TMPF0231 T GROUP BY 2, 3, 4 ORDER BY 1, 2, 3, 4, 5")
         .toUtf8();
 }
 
@@ -689,6 +727,70 @@ const char* kSums0232 =
 QByteArray q(const QString& s)
 {
     return s.toUtf8();
+}
+
+// The treasury advances of N0081 (and its sub-accounts) for quarter 2 as PTONGTUKB and the form's
+// levels give them: per source, sub-section, heading and item (the accounts' third detail, group
+// 11), then per source, source and sub-section, and those with the heading. Lines up to the
+// quarter's end, closing vouchers out: the credits of every voucher, the debits of the advance
+// vouchers (a line on the account on both sides once, as a credit), each side through its account
+// index with the voucher by key, with the advances outstanding at 01/01; grouped per source,
+// chapter-type-item and item, groups all zero left out, before the sub-section (the code's last
+// three characters) and the heading (the item's parent, else the last heading at or before it) are
+// taken, as the procedure takes them.
+QByteArray tongtuFloor()
+{
+    const QString side =
+        "SELECT D.MA_NV, D.MA_CLK, D.MA_%1 AS TM, %2 AS CO, H.TAM_UNG AS TU, H.NGAY_HT, D.TIEN, D.TT_TU, "
+        "D.NGAY_TT, 0 AS DAU FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND "
+        "(D.TK_%3 STARTING WITH 'N0081') AND H.NGAY_HT <= '2024-06-30' AND " +
+        QLatin1String(kNotClosing) + "%4 PLAN JOIN (D INDEX (FK_CTKT_D_TK_%3), H INDEX (PK_CTKT_H))";
+    const QString lines =
+        side.arg("CO3", "1", "CO", "") + " UNION ALL " +
+        side.arg("NO3", "0", "NO", " AND H.TAM_UNG = 1 AND D.TK_CO IS DISTINCT FROM D.TK_NO") +
+        " UNION ALL SELECT MA_NV, MA_CLK, MA_SO3, NULL, NULL, NULL, 0, NULL, NULL, DU_TU FROM "
+        "VDUTUDAU WHERE NAM = :NAM AND TK STARTING WITH 'N0081'";
+    const QString b = "'2024-04-01'";
+    const auto when = [&](const QString& c) { return QString("SUM(IIF(%1, L.TIEN, 0))").arg(c); };
+    const QString groups =
+        "SELECT L.MA_NV AS NV, L.MA_CLK AS CLK, L.TM, SUM(L.DAU) AS DAU, " +
+        when("L.CO = 1 AND L.TU = 1 AND L.NGAY_HT < " + b) + " AS TU1, " +
+        when("L.CO = 1 AND L.TU = 1 AND L.NGAY_HT >= " + b) + " AS TU, " +
+        when("L.CO = 1 AND L.TU IS DISTINCT FROM 1 AND L.NGAY_HT < " + b) + " AS TC1, " +
+        when("L.CO = 1 AND L.TU IS DISTINCT FROM 1 AND L.NGAY_HT >= " + b) + " AS TC, " +
+        when("L.CO = 1 AND L.TU = 1 AND L.TT_TU = 'C' AND L.NGAY_TT < " + b) + " AS TT1, " +
+        when("L.CO = 1 AND L.TU = 1 AND L.TT_TU = 'C' AND L.NGAY_TT BETWEEN " + b + " AND '2024-06-30'") +
+        " AS TT, " + when("L.CO = 0 AND L.NGAY_HT < " + b) + " AS NT1, " +
+        when("L.CO = 0 AND L.NGAY_HT >= " + b) + " AS NT FROM (" + lines +
+        ") L (MA_NV, MA_CLK, TM, CO, TU, NGAY_HT, TIEN, TT_TU, NGAY_TT, DAU) GROUP BY 1, 2, 3";
+    const QString figures =
+        "SELECT G.NV AS MA_NV, IIF(CHAR_LENGTH(G.CLK) > 3, RIGHT(G.CLK, 3), NULL) AS KHOAN, IIF(G.TM IS "
+        "NULL, NULL, "
+        "COALESCE((SELECT M.MA_HIEU1 FROM DM M WHERE M.NAM = :NAM AND M.STT_NH = '11' AND M.MA_HIEU = "
+        "G.TM), (SELECT MAX(M.MA_HIEU) FROM DM M WHERE M.NAM = :NAM AND M.STT_NH = '11' AND M.CHITIET = 'K' "
+        "AND M.MA_HIEU <= G.TM), G.TM)) AS MUC, G.TM AS TIEU_MUC, G.DAU AS DU_TU0, G.DAU + G.TU1 - G.TT1 - "
+        "G.NT1 AS "
+        "DU_TU1, G.TU AS PS_RUTTU, G.TU1 + G.TU AS LK_RUTTU, G.TC AS PS_RUTTC, G.TC1 + G.TC AS LK_RUTTC, "
+        "G.TT AS PS_TTTU, G.TT1 + G.TT AS LK_TTTU, G.NT AS PS_TUNT, G.NT1 + G.NT AS LK_TUNT, G.DAU + G.TU1 - "
+        "G.TT1 - G.NT1 + G.TU - G.TT - G.NT AS DU_TU2 FROM (" +
+        groups +
+        ") G WHERE G.DAU <> 0 OR G.DAU + G.TU1 - G.TT1 - G.NT1 <> 0 OR G.DAU + G.TU1 - G.TT1 - G.NT1 + G.TU "
+        "- "
+        "G.TT - G.NT <> 0 OR G.TU1 + G.TU <> 0 OR G.TC1 + G.TC <> 0 OR G.TT1 + G.TT <> 0 OR G.NT1 + G.NT <> "
+        "0";
+    return fourLevels(figures, kSums0232, true);
+}
+
+// PTONGTUKB on N0081 for quarter 2 as the form calls it, its item rows summed as the form reads them.
+QByteArray tongtuCall()
+{
+    return QString(
+               "SELECT MA_NV, KHOAN, MUC, TIEU_MUC, %1 FROM PTONGTUKB(2, :NAM, '2024-04-01', '2024-06-30', "
+               "3, "
+               "3, NULL, NULL, NULL, NULL, 'N0081', NULL, NULL, NULL, NULL, NULL) WHERE TIEU_MUC IS NOT NULL "
+               "GROUP BY MA_NV, KHOAN, MUC, TIEU_MUC ORDER BY MA_NV, KHOAN, MUC, TIEU_MUC")
+        .arg(QLatin1String(kSums0232))
+        .toUtf8();
 }
 
 // The work tables and RCOUNT of PF021H and PSOTDNGUONKP as the bodies they had before PF021H took the
@@ -816,11 +918,7 @@ std::vector<caserun::Case> cases()
     std::vector<QByteArray> f0231{f0231Call()};
     for (QByteArray& s : levels("TMPF0231", kSums0231, {"MA_NV", "MA_NV, KHOAN", "MA_NV, KHOAN, MUC"}))
         f0231.push_back(s);
-    std::vector<QByteArray> tongtu{q(
-        QString("SELECT MA_NV, KHOAN, MUC, TIEU_MUC, %1 FROM PTONGTUKB(2, :NAM, '2024-04-01', '2024-06-30', "
-                "3, 3, NULL, NULL, NULL, NULL, 'N0081', NULL, NULL, NULL, NULL, NULL) WHERE TIEU_MUC IS NOT "
-                "NULL GROUP BY MA_NV, KHOAN, MUC, TIEU_MUC ORDER BY MA_NV, KHOAN, MUC, TIEU_MUC")
-            .arg(QLatin1String(kSums0232)))};
+    std::vector<QByteArray> tongtu{tongtuCall()};
     for (QByteArray& s : levels("TMPTONGTUKB", kSums0232, {"MA_NV", "MA_NV, KHOAN", "MA_NV, KHOAN, MUC"}))
         tongtu.push_back(s);
     return {
@@ -836,7 +934,8 @@ std::vector<caserun::Case> cases()
         {"F0271", "Floor/F0271", 2, run(kYear, {q(QString::fromLatin1(kF0271)), kF0271Rows})},
         {"Floor/F0231", nullptr, 0, run(kYear, {drawFloor()})},
         {"F0231", "Floor/F0231", 2, run(kYear, f0231)},
-        {"TONGTUKB", "Floor/F0231", 2, run(kYear, tongtu)},
+        {"Floor/TONGTUKB", nullptr, 0, run(kYear, {tongtuFloor()})},
+        {"TONGTUKB", "Floor/TONGTUKB", 2, run(kYear, tongtu)},
     };
 }
 
@@ -848,14 +947,16 @@ int main(int argc, char** argv)
     caserun::Year y(kYear, fill, caserun::benchLines());
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (only.isEmpty() || QStringLiteral("Floor/F021H").contains(only)) sameAsBefore(y.db);
-    rowcheck::agreeAll(y.db, kYear,
-                       {{"F021A1", f021a1Floor(), kF021a1},
-                        {"F021A4", f021a4Floor(), kF021a4},
-                        {"F0271", feeFloor()[1], kF0271Rows, kF0271},
-                        {"F021H", regularFundFloor()[1], kF021hRows, kF021h},
-                        {"F022", projectFloor()[0], kF022},
-                        {"F022 items", projectFloor()[1], kF022Rows, kF022},
-                        {"F0231", drawFloor(), drawRows(), f0231Call()}},
-                       only);
+    rowcheck::agreeAll(
+        y.db, kYear,
+        {{"F021A1", f021a1Floor(), kF021a1},
+         {"F021A4", f021a4Floor(), kF021a4},
+         {"F0271", feeFloor()[1], kF0271Rows, kF0271},
+         {"F021H", regularFundFloor()[1], kF021hRows, kF021h},
+         {"F022", projectFloor()[0], kF022},
+         {"F022 items", projectFloor()[1], kF022Rows, kF022},
+         {"F0231", drawFloor(), levelReads("TMPF0231", kSums0231, false), f0231Call()},
+         {"TONGTUKB", tongtuFloor(), levelReads("TMPTONGTUKB", kSums0232, true), tongtuCall()}},
+        only);
     return caserun::runCases(y.db, cases(), only);
 }
