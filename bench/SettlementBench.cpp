@@ -2,7 +2,9 @@
 // statement year (VUK_BENCH_LINES lines, default 1,000,000) with, for these reports: estimates of the
 // four kinds on N0081 per chapter-type-item, source and item (posted through the year, kind 0 undated),
 // commitments and retained estimates on it, 461211's openings by chapter-type-item and item in DUKP,
-// and the fund lines of BookYear.h (a project's and another source's spending).
+// fees and charges by revenue item (addFeeLines) and the fund lines of BookYear.h (a project's and
+// another source's spending). Before any timing, PF021H and PSOTDNGUONKP are compared with their
+// former bodies (fixtures/) and every floor with its case, row for row.
 // The year's settlement runs for the year; the others for quarter 2.
 //   Floor/F021A1  the form's rows for the year with their texts and amounts, from one pass of the
 //                 estimates, N0081's and the funds' lines and the openings, checked row for row first;
@@ -23,17 +25,118 @@
 //   Floor/F0231   N0081's settlement for quarter 2 at the form's four levels, from the estimates, the
 //                 commitments and N0081's credits through its index, checked row for row first;
 //   F0231         PF0231 on N0081 with the form's levels, <= 2x;
-//   TONGTUKB      PTONGTUKB on N0081 with the form's levels, <= 2x against Floor/F0231.
+//   Floor/TONGTUKB  N0081's treasury advances for quarter 2 at the form's four levels, from N0081's
+//                 credits and advance debits through its indexes and the 01/01 advances, checked row
+//                 for row first;
+//   TONGTUKB      PTONGTUKB on N0081 with the form's levels, <= 2x.
 //   cmake -DVUK_BUILD_BENCH=ON ... && build-bench/bin/settlement_bench [part of a case name]
 #include <algorithm>
 
 #include "BookYear.h"
 #include "CaseRun.h"
 #include "RowCheck.h"
+#include "platform/fb/ScriptRunner.h"
 
 namespace {
 
 constexpr int kYear = 2024;
+
+// Fees and charges as a unit keeps them, for the fee report: four headings of revenue items (group
+// 12) of six items each, the first two split in two sections (codes past four characters); the items
+// of the first two headings in sub-groups of one group (group 34), the third's in a sub-group of its
+// own, the fourth's in none and tied to their heading by the catalog. 5111 and 3332 carry the item
+// (5111 as its second detail, 3332 as its first); last year's dues unpaid at 01/01 on 3332 per item;
+// then n vouchers of one line through the year over the 40 codes in turn: fees collected in cash
+// (twice as often as the rest), the dues owed to the budget, the dues paid over from the bank, the
+// share kept for the unit's fund (461221) and refunds paid back in cash.
+void addFeeLines(fb::Connection& c, long long n, long long keyBase = 60'000'000)
+{
+    c.execute(R"(EXECUTE BLOCK (N BIGINT = :N, NAM INTEGER = :NAM, B BIGINT = :B) AS
+        DECLARE I BIGINT = 0; DECLARE H INTEGER; DECLARE J INTEGER; DECLARE R INTEGER; DECLARE KIND INTEGER;
+        DECLARE M INTEGER; DECLARE D DATE; DECLARE ITEM VARCHAR(20); DECLARE TN VARCHAR(20);
+        DECLARE TKN VARCHAR(8); DECLARE TKC VARCHAR(8); DECLARE T NUMERIC(18,2);
+        BEGIN
+          INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET, MA_HIEU1)
+            SELECT :NAM, '34', TRIM(S.MA), TRIM(S.TEN), TRIM(S.CT), NULLIF(TRIM(S.CHA), '')
+            FROM (SELECT '0110' AS MA, 'Thu phí' AS TEN, 'K' AS CT, '' AS CHA FROM RDB$DATABASE
+                  UNION ALL SELECT '0111', 'Phí thẩm định', 'C', '0110' FROM RDB$DATABASE
+                  UNION ALL SELECT '0112', 'Phí sử dụng dịch vụ', 'C', '0110' FROM RDB$DATABASE
+                  UNION ALL SELECT '0121', 'Lệ phí quản lý nhà nước', 'C', '' FROM RDB$DATABASE) S;
+          H = 0;
+          WHILE (H < 4) DO BEGIN
+            M = 2000 + 50 * H;
+            TN = DECODE(H, 0, '0111', 1, '0112', 2, '0121');
+            INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET)
+              VALUES (:NAM, '12', :M, DECODE(:H, 0, 'Phí thẩm định', 1, 'Phí sử dụng dịch vụ',
+                                                2, 'Lệ phí quản lý nhà nước', 'Thu khác'), 'K');
+            J = 1;
+            WHILE (J <= 6) DO BEGIN
+              INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET, NHOM_TN, MA_HIEU1)
+                VALUES (:NAM, '12', :M + :J, 'Khoản thu ' || (:M + :J), 'C', :TN, IIF(:H = 3, :M, NULL));
+              IF (J <= 2) THEN
+                INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET)
+                  SELECT :NAM, '12', (:M + :J) || S.T, 'Khoản thu ' || (:M + :J) || ', tiết ' || S.T, 'C'
+                  FROM (SELECT '01' AS T FROM RDB$DATABASE UNION ALL SELECT '02' FROM RDB$DATABASE) S;
+              J = J + 1;
+            END
+            H = H + 1;
+          END
+          UPDATE DMTK SET TDKM = 'C', NH_KM = '12' WHERE NAM = :NAM AND MA_HIEU = '5111';
+          UPDATE DMTK SET TDDT = 'C', NH_DT = '12' WHERE NAM = :NAM AND MA_HIEU = '3332';
+          WHILE (I < N) DO BEGIN
+            H = MOD(I, 40) / 10;
+            R = MOD(I, 10);
+            J = IIF(R < 6, R + 1, 1 + (R - 6) / 2);
+            ITEM = (2000 + 50 * H + J) || IIF(R < 6, '', '0' || (1 + MOD(R - 6, 2)));
+            IF (I < 40) THEN
+              INSERT INTO CDTK (ID, NAM, THANG, TK, NHOM_SO1, MA_SO1, DU_NO1, DU_CO1)
+                VALUES (:B + :N + :I, :NAM, 1, '3332', '12', :ITEM, 0, 2000000 + 100000 * :I);
+            D = DATEADD(DAY, MOD(I * 13, 365), CAST(NAM || '-01-01' AS DATE));
+            KIND = MOD(I / 40, 6);
+            T = 100000 + MOD(I * 7919, 900000);
+            TKN = DECODE(KIND, 0, '1111', 1, '1111', 2, '5111', 3, '3332', 4, '5111', '5111');
+            TKC = DECODE(KIND, 0, '5111', 1, '5111', 2, '3332', 3, '1121', 4, '461221', '1111');
+            INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI)
+              VALUES (:B + :I, :NAM, DECODE(:KIND, 0, 'PT', 1, 'PT', 3, 'BN', 5, 'PC', 'CTK'), 'PL' || :I, :D, :D,
+                      DECODE(:KIND, 0, 'Thu phí', 1, 'Thu phí', 2, 'Số phải nộp ngân sách', 3, 'Nộp ngân sách',
+                             4, 'Để lại chi', 'Hoàn trả'));
+            INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, TK_NO, NHOM_NO1, MA_NO1, NHOM_NO2, MA_NO2,
+                                TK_CO, NHOM_CO1, MA_CO1, NHOM_CO2, MA_CO2, TIEN, NOI_DUNG)
+              VALUES (:NAM, :B + :I, :B + :I, '01', 'CLK' || (MOD(:I, 4) + 1), :TKN,
+                      IIF(:TKN = '3332', '12', NULL), IIF(:TKN = '3332', :ITEM, NULL),
+                      IIF(:TKN = '5111', '12', NULL), IIF(:TKN = '5111', :ITEM, NULL), :TKC,
+                      DECODE(:TKC, '3332', '12', '5111', '06'), DECODE(:TKC, '3332', :ITEM, '5111', 'HD1'),
+                      IIF(:TKC = '5111', '12', NULL), IIF(:TKC = '5111', :ITEM, NULL),
+                      IIF(:KIND = 2, :T * 7 / 10, :T), 'Phí, lệ phí');
+            I = I + 1;
+          END
+        END)",
+              {{"N", fb::Value(n)}, {"NAM", kYear}, {"B", fb::Value(keyBase)}});
+    keysTaken(c, keyBase + n + 40);
+}
+
+// Treasury advances on N00811, for the advance report: every third of the year's drawings on
+// N00811 drawn as an advance (TAM_UNG 1), half of those lines settled 20 days after they were drawn
+// (TT_TU 'C', NGAY_TT; some across a quarter's end), and a tenth returned on every seventh advance
+// (a debit of N00811 on the same voucher, with its codes).
+void addAdvances(fb::Connection& c, long long keyBase = 70'000'000)
+{
+    c.execute(R"(EXECUTE BLOCK (NAM INTEGER = :NAM, B BIGINT = :B) AS
+        BEGIN
+          UPDATE CTKT_H SET TAM_UNG = 1 WHERE NAM = :NAM AND MA_CT = 'D08' AND MOD(STT_REC, 3) = 0;
+          UPDATE CTKT_D D SET TT_TU = 'C',
+                              NGAY_TT = (SELECT DATEADD(DAY, 20, H.NGAY_HT) FROM CTKT_H H WHERE H.STT_REC = D.STT_REC)
+            WHERE D.NAM = :NAM AND D.TK_CO = 'N00811' AND MOD(D.STT_REC, 3) = 0 AND MOD(D.STT_REC0 / 2, 2) = 0;
+          INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, NHOM_NV, MA_NV, TK_NO, NHOM_NO2, MA_NO2,
+                              NHOM_NO3, MA_NO3, TIEN, SL, NOI_DUNG)
+            SELECT D.NAM, D.STT_REC, :B + D.STT_REC0, D.NHOM_CLK, D.MA_CLK, D.NHOM_NV, D.MA_NV, D.TK_CO, D.NHOM_CO2,
+                   D.MA_CO2, D.NHOM_CO3, D.MA_CO3, D.TIEN / 10, 0, 'Nộp trả tạm ứng'
+            FROM CTKT_D D
+            WHERE D.NAM = :NAM AND D.TK_CO = 'N00811' AND MOD(D.STT_REC, 21) = 0 AND D.STT_REC0 < :B;
+        END)",
+              {{"NAM", kYear}, {"B", fb::Value(keyBase)}});
+    keysTaken(c, 2 * keyBase);
+}
 
 void fill(fb::Connection& c, long long lines)
 {
@@ -82,6 +185,8 @@ void fill(fb::Connection& c, long long lines)
           END
         END)",
               {{"NAM", kYear}});
+    addAdvances(c);
+    addFeeLines(c, std::max(lines / 40, 480LL));
     addFundLines(c, kYear, std::max(lines / 50, 100LL));  // the statistics recomputed with them
     caserun::collectGarbage(c);
 }
@@ -437,6 +542,36 @@ const char* kSums0231 =
     "SUM(T.DSD_CANAM - T.LK_HUY), SUM(T.PS_RUT - T.PS_AM), SUM(T.LK_RUT - T.LK_AM), "
     "SUM(T.DU_TOAN0 + T.DU_TOAN - T.LK_RUT + T.LK_AM - T.LK_HUY - (T.SO_CKC - T.RUT_CKC))";
 
+// The four levels the source forms print, summed straight from `rows` (MA_NV, KHOAN, MUC, TIEU_MUC
+// and the figures `sums` adds up): 1 per source, sub-section, heading and item (with an item only
+// when `itemsOnly`), 2 per source, 3 per source and sub-section, 4 those with the heading.
+QByteArray fourLevels(const QString& rows, const char* sums, bool itemsOnly)
+{
+    return ("SELECT S.N, T.MA_NV, IIF(S.N = 2, NULL, T.KHOAN), IIF(S.N IN (1, 4), T.MUC, NULL), IIF(S.N = 1, "
+            "T.TIEU_MUC, NULL), " +
+            QLatin1String(sums) + " FROM (" + rows +
+            ") T CROSS JOIN (SELECT 1 AS N FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE UNION ALL "
+            "SELECT 3 FROM RDB$DATABASE UNION ALL SELECT 4 FROM RDB$DATABASE) S" +
+            (itemsOnly ? " WHERE S.N > 1 OR T.TIEU_MUC IS NOT NULL" : "") +
+            " GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 3, 4, 5")
+        .toUtf8();
+}
+
+// The form's reads of a work table at those levels as one, in the floor's shape.
+QByteArray levelReads(const char* table, const char* sums, bool itemsOnly)
+{
+    const QString from = QString(" FROM %1 T").arg(QLatin1String(table));
+    const QString sum = QLatin1String(sums);
+    return ("SELECT 1, T.MA_NV, T.KHOAN, T.MUC, T.TIEU_MUC, " + sum + from +
+            (itemsOnly ? " WHERE T.TIEU_MUC IS NOT NULL" : "") +
+            " GROUP BY 2, 3, 4, 5 UNION ALL SELECT 2, "
+            "T.MA_NV, NULL, NULL, NULL, " +
+            sum + from + " GROUP BY 2 UNION ALL SELECT 3, T.MA_NV, T.KHOAN, NULL, NULL, " + sum + from +
+            " GROUP BY 2, 3 UNION ALL SELECT 4, T.MA_NV, T.KHOAN, T.MUC, NULL, " + sum + from +
+            " GROUP BY 2, 3, 4 ORDER BY 1, 2, 3, 4, 5")
+        .toUtf8();
+}
+
 // The estimate account N0081's settlement for quarter 2 as PF0231 and the form's levels give it, the
 // figures summed straight into the levels (each is a sum of its rows): per source, sub-section, item
 // heading and item, then per source, source and sub-section, and those with the heading. The
@@ -513,14 +648,7 @@ QByteArray drawFloor()
         "X.CP AS PS_CKC, X.CR AS RUT_CKC, X.CL - X.CR AS DU_CKC, X.GL AS DT_GL FROM (" +
         est + " UNION ALL " + drawn + " UNION ALL " + committed +
         ") X (NV, CLK, MUC, TM, E0, E1Y, E1P, E1L, E2P, E2L, E3P, E3L, RP, RL, AP, AL, CP, CL, CR, GL)";
-    return ("SELECT S.N, T.MA_NV, IIF(S.N = 2, NULL, T.KHOAN), IIF(S.N IN (1, 4), T.MUC, NULL), IIF(S.N = 1, "
-            "T.TIEU_MUC, NULL), " +
-            QLatin1String(kSums0231) + " FROM (" + rows +
-            ") T CROSS JOIN (SELECT 1 AS N FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE UNION ALL "
-            "SELECT 3 "
-            "FROM RDB$DATABASE UNION ALL SELECT 4 FROM RDB$DATABASE) S GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, "
-            "3, 4, 5")
-        .toUtf8();
+    return fourLevels(rows, kSums0231, false);
 }
 
 // PF0231 on N0081 for quarter 2, its rows summed per source, sub-section, heading and item as the form
@@ -534,18 +662,6 @@ QByteArray f0231Call()
                "T.KHOAN, "
                "T.MUC, T.TIEU_MUC ORDER BY T.MA_NV, T.KHOAN, T.MUC, T.TIEU_MUC")
         .arg(QLatin1String(kSums0231))
-        .toUtf8();
-}
-
-// The form's reads of PF0231's work table as one, in the floor's shape.
-QByteArray drawRows()
-{
-    const QString sums = QLatin1String(kSums0231);
-    return ("SELECT 1, T.MA_NV, T.KHOAN, T.MUC, T.TIEU_MUC, " + sums +
-            " FROM TMPF0231 T GROUP BY 2, 3, 4, 5 UNION ALL SELECT 2, T.MA_NV, NULL, NULL, NULL, " + sums +
-            " FROM TMPF0231 T GROUP BY 2 UNION ALL SELECT 3, T.MA_NV, T.KHOAN, NULL, NULL, " + sums +
-            " FROM TMPF0231 T GROUP BY 2, 3 UNION ALL SELECT 4, T.MA_NV, T.KHOAN, T.MUC, NULL, " + sums +
-            " FROM TMPF0231 T GROUP BY 2, 3, 4 ORDER BY 1, 2, 3, 4, 5")
         .toUtf8();
 }
 
@@ -613,6 +729,170 @@ QByteArray q(const QString& s)
     return s.toUtf8();
 }
 
+// The treasury advances of N0081 (and its sub-accounts) for quarter 2 as PTONGTUKB and the form's
+// levels give them: per source, sub-section, heading and item (the accounts' third detail, group
+// 11), then per source, source and sub-section, and those with the heading. Lines up to the
+// quarter's end, closing vouchers out: the credits of every voucher, the debits of the advance
+// vouchers (a line on the account on both sides once, as a credit), each side through its account
+// index with the voucher by key, with the advances outstanding at 01/01; grouped per source,
+// chapter-type-item and item, groups all zero left out, before the sub-section (the code's last
+// three characters) and the heading (the item's parent, else the last heading at or before it) are
+// taken, as the procedure takes them.
+QByteArray tongtuFloor()
+{
+    const QString side =
+        "SELECT D.MA_NV, D.MA_CLK, D.MA_%1 AS TM, %2 AS CO, H.TAM_UNG AS TU, H.NGAY_HT, D.TIEN, D.TT_TU, "
+        "D.NGAY_TT, 0 AS DAU FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND "
+        "(D.TK_%3 STARTING WITH 'N0081') AND H.NGAY_HT <= '2024-06-30' AND " +
+        QLatin1String(kNotClosing) + "%4 PLAN JOIN (D INDEX (FK_CTKT_D_TK_%3), H INDEX (PK_CTKT_H))";
+    const QString lines =
+        side.arg("CO3", "1", "CO", "") + " UNION ALL " +
+        side.arg("NO3", "0", "NO", " AND H.TAM_UNG = 1 AND D.TK_CO IS DISTINCT FROM D.TK_NO") +
+        " UNION ALL SELECT MA_NV, MA_CLK, MA_SO3, NULL, NULL, NULL, 0, NULL, NULL, DU_TU FROM "
+        "VDUTUDAU WHERE NAM = :NAM AND TK STARTING WITH 'N0081'";
+    const QString b = "'2024-04-01'";
+    const auto when = [&](const QString& c) { return QString("SUM(IIF(%1, L.TIEN, 0))").arg(c); };
+    const QString groups =
+        "SELECT L.MA_NV AS NV, L.MA_CLK AS CLK, L.TM, SUM(L.DAU) AS DAU, " +
+        when("L.CO = 1 AND L.TU = 1 AND L.NGAY_HT < " + b) + " AS TU1, " +
+        when("L.CO = 1 AND L.TU = 1 AND L.NGAY_HT >= " + b) + " AS TU, " +
+        when("L.CO = 1 AND L.TU IS DISTINCT FROM 1 AND L.NGAY_HT < " + b) + " AS TC1, " +
+        when("L.CO = 1 AND L.TU IS DISTINCT FROM 1 AND L.NGAY_HT >= " + b) + " AS TC, " +
+        when("L.CO = 1 AND L.TU = 1 AND L.TT_TU = 'C' AND L.NGAY_TT < " + b) + " AS TT1, " +
+        when("L.CO = 1 AND L.TU = 1 AND L.TT_TU = 'C' AND L.NGAY_TT BETWEEN " + b + " AND '2024-06-30'") +
+        " AS TT, " + when("L.CO = 0 AND L.NGAY_HT < " + b) + " AS NT1, " +
+        when("L.CO = 0 AND L.NGAY_HT >= " + b) + " AS NT FROM (" + lines +
+        ") L (MA_NV, MA_CLK, TM, CO, TU, NGAY_HT, TIEN, TT_TU, NGAY_TT, DAU) GROUP BY 1, 2, 3";
+    const QString figures =
+        "SELECT G.NV AS MA_NV, IIF(CHAR_LENGTH(G.CLK) > 3, RIGHT(G.CLK, 3), NULL) AS KHOAN, IIF(G.TM IS "
+        "NULL, NULL, "
+        "COALESCE((SELECT M.MA_HIEU1 FROM DM M WHERE M.NAM = :NAM AND M.STT_NH = '11' AND M.MA_HIEU = "
+        "G.TM), (SELECT MAX(M.MA_HIEU) FROM DM M WHERE M.NAM = :NAM AND M.STT_NH = '11' AND M.CHITIET = 'K' "
+        "AND M.MA_HIEU <= G.TM), G.TM)) AS MUC, G.TM AS TIEU_MUC, G.DAU AS DU_TU0, G.DAU + G.TU1 - G.TT1 - "
+        "G.NT1 AS "
+        "DU_TU1, G.TU AS PS_RUTTU, G.TU1 + G.TU AS LK_RUTTU, G.TC AS PS_RUTTC, G.TC1 + G.TC AS LK_RUTTC, "
+        "G.TT AS PS_TTTU, G.TT1 + G.TT AS LK_TTTU, G.NT AS PS_TUNT, G.NT1 + G.NT AS LK_TUNT, G.DAU + G.TU1 - "
+        "G.TT1 - G.NT1 + G.TU - G.TT - G.NT AS DU_TU2 FROM (" +
+        groups +
+        ") G WHERE G.DAU <> 0 OR G.DAU + G.TU1 - G.TT1 - G.NT1 <> 0 OR G.DAU + G.TU1 - G.TT1 - G.NT1 + G.TU "
+        "- "
+        "G.TT - G.NT <> 0 OR G.TU1 + G.TU <> 0 OR G.TC1 + G.TC <> 0 OR G.TT1 + G.TT <> 0 OR G.NT1 + G.NT <> "
+        "0";
+    return fourLevels(figures, kSums0232, true);
+}
+
+// PTONGTUKB on N0081 for quarter 2 as the form calls it, its item rows summed as the form reads them.
+QByteArray tongtuCall()
+{
+    return QString(
+               "SELECT MA_NV, KHOAN, MUC, TIEU_MUC, %1 FROM PTONGTUKB(2, :NAM, '2024-04-01', '2024-06-30', "
+               "3, "
+               "3, NULL, NULL, NULL, NULL, 'N0081', NULL, NULL, NULL, NULL, NULL) WHERE TIEU_MUC IS NOT NULL "
+               "GROUP BY MA_NV, KHOAN, MUC, TIEU_MUC ORDER BY MA_NV, KHOAN, MUC, TIEU_MUC")
+        .arg(QLatin1String(kSums0232))
+        .toUtf8();
+}
+
+// The work tables and RCOUNT of PF021H and PSOTDNGUONKP as the bodies they had before PF021H took the
+// summary alone (fixtures/PF021H_BEFORE.sql, fixtures/PSOTDNGUONKP_BEFORE.sql) give them: every row,
+// every column, the same, on the generated year and on vouchers made here for what it has not (a
+// line on the fund and its spending at once, a closing voucher, the period's bounds, a unit, items
+// outside the catalog, a long chapter-type-item code), rolled back after.
+void sameAsBefore(fb::Connection& db)
+{
+    for (const char* f : {"PSOTDNGUONKP_BEFORE", "PF021H_BEFORE"})
+        fb::ScriptRunner(db).runFile(
+            QStringLiteral(VUK_SOURCE_DIR "/bench/fixtures/%1.sql").arg(QLatin1String(f)));
+    db.startTransaction();
+    db.execute(R"(EXECUTE BLOCK (NAM INTEGER = :NAM) AS
+        DECLARE B BIGINT = 9000000000;
+        BEGIN
+          INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI, MA_DV2)
+            VALUES (:B + 1, :NAM, 'CTK', 'S1', '2024-04-01', '2024-04-01', 'Đầu kỳ', 'X');
+          INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI)
+            VALUES (:B + 2, :NAM, 'KCP', 'S2', '2024-06-30', '2024-06-30', 'Kết chuyển');
+          INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI)
+            VALUES (:B + 3, :NAM, 'CTK', 'S3', '2024-03-30', '2024-03-31', 'Trước kỳ');
+          INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI)
+            VALUES (:B + 4, :NAM, 'CTK', 'S4', '2024-06-30', '2024-06-30', 'Cuối kỳ');
+          INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, NHOM_NV, MA_NV, TK_NO, NHOM_NO2, MA_NO2,
+                              NHOM_NO3, MA_NO3, TK_CO, NHOM_CO2, MA_CO2, NHOM_CO3, MA_CO3, TIEN, NOI_DUNG)
+            VALUES (:NAM, :B + 1, :B + 11, '01', 'CLK2', '03', '1', '661211', '22', '13', '11', '6001', '461211',
+                    '22', '13', '11', '6000', 123.45, 'Nhận và chi');
+          INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, MA_CLK, TK_NO, TK_CO, MA_CO3, TIEN)
+            VALUES (:NAM, :B + 1, :B + 12, 'ABCDEFGHIJK', '1121', '461211', '9999', 7.5);
+          INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, TK_NO, TK_CO, NHOM_CO3, MA_CO3, TIEN)
+            VALUES (:NAM, :B + 2, :B + 21, '01', 'CLK1', '461211', '661211', '11', '6100', 5000);
+          INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, TK_NO, NHOM_NO3, MA_NO3, TK_CO, TIEN)
+            VALUES (:NAM, :B + 3, :B + 31, '01', 'CLK3', '461211', '11', '6105', '1121', 300);
+          INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, TK_NO, MA_NO3, TK_CO, TIEN, NOI_DUNG)
+            VALUES (:NAM, :B + 4, :B + 41, '01', 'CLK4', '661211', '6999', '1111', 42, NULL);
+          INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, TK_NO, TK_CO, TIEN)
+            VALUES (:NAM, :B + 4, :B + 42, '01', 'CLK4', '461211', '1111', 11);
+        END)",
+               {{"NAM", kYear}});
+    // The arguments after the year, as the forms pass them.
+    const char* calls[] = {
+        "'2024-04-01', '2024-06-30', 2, 'F021HA', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, "
+        "NULL, NULL",
+        "NULL, NULL, 2, 'F021HA', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL",
+        "'2024-04-01', '2024-06-30', 2, 'F021HA', NULL, 'X', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, NULL",
+        "'2024-01-01', '2024-06-30', 2, 'F021HA', NULL, NULL, 'CLK2', NULL, NULL, '1', NULL, NULL, NULL, "
+        "'13', "
+        "NULL, NULL",
+        "'2024-04-01', '2024-06-30', 2, 'F021HA', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, "
+        "'6000', NULL",
+        "'2024-07-01', '2024-09-30', 2, 'F021H5H1', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, "
+        "NULL, NULL",
+        "'2024-10-01', '2024-12-31', 2, 'STDN46121', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, "
+        "NULL, NULL",
+        "'2024-04-01', '2024-06-30', 2, 'F022', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, NULL",
+    };
+    const QByteArray summary =
+        "SELECT CHUONG, LOAI, KHOAN, MUC, TIEU_MUC, NOI_DUNG, COT01, COT03, COT04, COT07, COT08, COT09, "
+        "COT10 "
+        "FROM TMPSOTDNGUONKPT ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13";
+    const QByteArray listing =
+        "SELECT STT_REC, SO_CT, NGAY_CT, NGAY_HT, SO_CTGS, CHUONG, LOAI, KHOAN, MUC, TIEU_MUC, NOI_DUNG, "
+        "COT03, "
+        "COT07, COT09 FROM TMPSOTDNGUONKPCT ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14";
+    // What a call leaves: its RCOUNT, then the tables it fills.
+    const auto outcome = [&](const QString& proc, const char* args, bool lines) {
+        std::vector<QStringList> out = rowcheck::fetch(
+            db, kYear, q(QString("SELECT RCOUNT FROM %1(:NAM, %2)").arg(proc, QLatin1String(args))));
+        for (QStringList& r : rowcheck::fetch(db, kYear, summary)) out.push_back(r);
+        if (lines) {
+            out.push_back({QStringLiteral("lines")});
+            for (QStringList& r : rowcheck::fetch(db, kYear, listing)) out.push_back(r);
+        }
+        return out;
+    };
+    for (const char* args : calls)
+        for (const bool book : {false, true}) {
+            const QString proc = book ? QStringLiteral("PSOTDNGUONKP") : QStringLiteral("PF021H");
+            const std::vector<QStringList> before = outcome(proc + "_BEFORE", args, book);
+            const std::vector<QStringList> now = outcome(proc, args, book);
+            std::string why;
+            if (before.size() != now.size())
+                why = std::to_string(now.size()) + " rows against " + std::to_string(before.size());
+            for (size_t i = 0; why.empty() && i < now.size(); ++i)
+                if (now[i] != before[i])
+                    why = "row " + std::to_string(i + 1) + ": [" + now[i].join(" | ").toStdString() +
+                          "] against [" + before[i].join(" | ").toStdString() + "]";
+            std::printf("%s(%s): RCOUNT %s, %zu rows, %s\n", qPrintable(proc), args,
+                        qPrintable(now.front().value(0)), now.size() - 1,
+                        why.empty() ? "as before" : why.c_str());
+            if (!why.empty() || now.size() < 2) verdict::fail(qPrintable(proc + " differs from before"));
+        }
+    db.rollback();
+}
+
 std::vector<caserun::Case> cases()
 {
     using caserun::run;
@@ -638,11 +918,7 @@ std::vector<caserun::Case> cases()
     std::vector<QByteArray> f0231{f0231Call()};
     for (QByteArray& s : levels("TMPF0231", kSums0231, {"MA_NV", "MA_NV, KHOAN", "MA_NV, KHOAN, MUC"}))
         f0231.push_back(s);
-    std::vector<QByteArray> tongtu{q(
-        QString("SELECT MA_NV, KHOAN, MUC, TIEU_MUC, %1 FROM PTONGTUKB(2, :NAM, '2024-04-01', '2024-06-30', "
-                "3, 3, NULL, NULL, NULL, NULL, 'N0081', NULL, NULL, NULL, NULL, NULL) WHERE TIEU_MUC IS NOT "
-                "NULL GROUP BY MA_NV, KHOAN, MUC, TIEU_MUC ORDER BY MA_NV, KHOAN, MUC, TIEU_MUC")
-            .arg(QLatin1String(kSums0232)))};
+    std::vector<QByteArray> tongtu{tongtuCall()};
     for (QByteArray& s : levels("TMPTONGTUKB", kSums0232, {"MA_NV", "MA_NV, KHOAN", "MA_NV, KHOAN, MUC"}))
         tongtu.push_back(s);
     return {
@@ -658,7 +934,8 @@ std::vector<caserun::Case> cases()
         {"F0271", "Floor/F0271", 2, run(kYear, {q(QString::fromLatin1(kF0271)), kF0271Rows})},
         {"Floor/F0231", nullptr, 0, run(kYear, {drawFloor()})},
         {"F0231", "Floor/F0231", 2, run(kYear, f0231)},
-        {"TONGTUKB", "Floor/F0231", 2, run(kYear, tongtu)},
+        {"Floor/TONGTUKB", nullptr, 0, run(kYear, {tongtuFloor()})},
+        {"TONGTUKB", "Floor/TONGTUKB", 2, run(kYear, tongtu)},
     };
 }
 
@@ -669,14 +946,17 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     caserun::Year y(kYear, fill, caserun::benchLines());
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    rowcheck::agreeAll(y.db, kYear,
-                       {{"F021A1", f021a1Floor(), kF021a1},
-                        {"F021A4", f021a4Floor(), kF021a4},
-                        {"F0271", feeFloor()[1], kF0271Rows, kF0271},
-                        {"F021H", regularFundFloor()[1], kF021hRows, kF021h},
-                        {"F022", projectFloor()[0], kF022},
-                        {"F022 items", projectFloor()[1], kF022Rows, kF022},
-                        {"F0231", drawFloor(), drawRows(), f0231Call()}},
-                       only);
+    if (only.isEmpty() || QStringLiteral("Floor/F021H").contains(only)) sameAsBefore(y.db);
+    rowcheck::agreeAll(
+        y.db, kYear,
+        {{"F021A1", f021a1Floor(), kF021a1},
+         {"F021A4", f021a4Floor(), kF021a4},
+         {"F0271", feeFloor()[1], kF0271Rows, kF0271},
+         {"F021H", regularFundFloor()[1], kF021hRows, kF021h},
+         {"F022", projectFloor()[0], kF022},
+         {"F022 items", projectFloor()[1], kF022Rows, kF022},
+         {"F0231", drawFloor(), levelReads("TMPF0231", kSums0231, false), f0231Call()},
+         {"TONGTUKB", tongtuFloor(), levelReads("TMPTONGTUKB", kSums0232, true), tongtuCall()}},
+        only);
     return caserun::runCases(y.db, cases(), only);
 }

@@ -1,5 +1,6 @@
--- PF021H: the settlement of one funding kind by sub-section, item and sub-item: PSOTDNGUONKP for the
--- account DMMAUBC.TK of the kind PMA_BC, which fills TMPSOTDNGUONKPT; one row, RCOUNT.
+-- PF021H: the settlement of one funding kind by sub-section, item and sub-item: PSOTDNGUONKP's summary
+-- for the account DMMAUBC.TK of the kind PMA_BC, which fills TMPSOTDNGUONKPT; one row, RCOUNT (the
+-- period's lines PSOTDNGUONKP counts). The form reads no line, so none is listed (PSOTDNGUONKP_TH).
 SET TERM ^;
 CREATE OR ALTER PROCEDURE PF021H (
   PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PLOAI_DV SMALLINT, PMA_BC VARCHAR(20), PLISTCOT VARCHAR(500),
@@ -9,9 +10,9 @@ CREATE OR ALTER PROCEDURE PF021H (
 RETURNS (RCOUNT INTEGER)
 AS
 BEGIN
-  SELECT RCOUNT FROM PSOTDNGUONKP(:PNAM, :PNGAY1, :PNGAY2, :PLOAI_DV, :PMA_BC, :PLISTCOT, :PMA_DV2, :PMA_CLK,
-                                  :PMA_CTMT, :PMA_DV, :PMA_NV, :PLISTTK, :PLENLISTTK, :PMA_SO1, :PMA_SO2, :PMUC,
-                                  :PLAYTC)
+  SELECT RCOUNT FROM PSOTDNGUONKP_TH(:PNAM, :PNGAY1, :PNGAY2, :PLOAI_DV, :PMA_BC, :PLISTCOT, :PMA_DV2, :PMA_CLK,
+                                     :PMA_CTMT, :PMA_DV, :PMA_NV, :PLISTTK, :PLENLISTTK, :PMA_SO1, :PMA_SO2,
+                                     :PMUC, :PLAYTC)
     INTO :RCOUNT;
   SUSPEND;
 END^

@@ -237,8 +237,9 @@ protected:
             QString::fromLatin1(proc) == "PS41"
                 ? "SELECT RCOUNT FROM PS41(:NAM, :D1, :D2, 2, :BC, NULL, NULL, NULL, NULL, NULL, NULL, "
                   "NULL, NULL, NULL)"
-                : "SELECT RCOUNT FROM PSOTDNGUONKP(:NAM, :D1, :D2, 2, :BC, NULL, NULL, NULL, NULL, "
-                  "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)";
+                : "SELECT RCOUNT FROM " + QString::fromLatin1(proc) +
+                      "(:NAM, :D1, :D2, 2, :BC, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                      "NULL, NULL)";
         rcount = db.selectOne(sql, quarter(q, book))->value("RCOUNT").toInt64();
         const std::string out = queryRows(db, read, {{"D1", fb::Value(QDate(kBookYear, 3 * q - 2, 1))}});
         db.commit();
@@ -361,6 +362,26 @@ TEST_F(BudgetBooks, FundingBookAddsUpTheFundAndItsSpendingWithoutClosings)
                      "F5|2024-05-20|422|070|071|6000|6001|Rút dự toán chi thẳng|1200000.0000|0.0000|0.0000",
                      "F5|2024-05-20|422|070|071|6000|6001|Rút dự toán chi thẳng|0.0000|1200000.0000|0.0000",
                      "F6|2024-06-25|422|070|071|6000|6001|Nộp trả kinh phí|0.0000|0.0000|800000.0000"}));
+}
+
+// The settlement of a funding kind takes the summary alone: the same rows, and as RCOUNT the lines
+// the book lists (one on the fund and its spending at once counts twice).
+TEST_F(BudgetBooks, FundingSummaryAloneCountsTheLinesTheBookLists)
+{
+    const QString summary =
+        "SELECT CHUONG, LOAI, KHOAN, MUC, TIEU_MUC, NOI_DUNG, COT01, COT03, COT04, COT07, COT08, COT09, "
+        "COT10 "
+        "FROM TMPSOTDNGUONKPT ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13";
+    for (int q = 1; q <= 4; ++q) {
+        SCOPED_TRACE(q);
+        const std::string book = run("PSOTDNGUONKP", q, "STDN46121", summary);
+        const qint64 listed = rcount;
+        EXPECT_EQ(run("PSOTDNGUONKP_TH", q, "STDN46121", summary), book);
+        EXPECT_EQ(rcount, listed);
+        if (q == 2) {
+            EXPECT_EQ(listed, 5);
+        }
+    }
 }
 
 TEST_F(BudgetBooks, DetailLinesAddUpToThePeriodColumns)
