@@ -1,8 +1,9 @@
 // The year-end runs on a generated year of N voucher lines (VUK_BENCH_LINES, default 1,000,000): the
-// advance transfer PTTTU over 10,000 lines (one short transaction a line, as the form runs it; under
-// 20 s), the carry-over PKCSODUTK beside the plain aggregate of every balance (within twice it), the
-// year transfer PDKNNNT (under 5 s), and the 008/009 run (candidates, delete, posting in one
-// transaction) for months 1..12 (under 30 s) and for one month (under 4 s).
+// advance transfer PTTTU over 10,000 lines (one short transaction a line, as the form runs it) beside
+// its floor, the carry-over PKCSODUTK and the year transfer PDKNNNT each beside the plain aggregate of
+// every balance (within twice it), and the 008/009 run (candidates, delete, posting in one
+// transaction) for months 1..12 and for one month, each wait beside its own floor further on (within
+// 1.3x). Bounds are ratios to floors taken in the same process: seconds differ between machines.
 // VUK_BENCH_KEEP=1 keeps the bench's folder (printed) for isql or later runs; VUK_BENCH_DB=<file> runs on
 // a copy of such a kept database instead of writing the year again; VUK_BENCH_STEPS (a list of tttu,
 // kcsd, nnnt, 008; empty: none) runs those steps alone; VUK_BENCH_RUNS (default 3) repeats the 008 runs
@@ -29,15 +30,16 @@ namespace {
 
 constexpr int kYear = 2025;
 
-void report(const char* what, double ms, double limitMs, double floorMs = 0)
+// A step beside its floor, within twice it; without a floor (0) the figure is printed alone, its bound
+// taken beside a floor further on. Bounds are ratios: seconds differ between machines.
+void report(const char* what, double ms, double floorMs = 0)
 {
-    const bool ok = ms <= limitMs && (floorMs <= 0 || ms <= 2 * floorMs + 50);
     if (floorMs > 0)
         std::printf("%-40s %9.0f ms (cpu %7.0f)   floor %9.0f ms   x%5.2f   %s   load %.1f\n", what, ms,
-                    lastCpuMs, floorMs, ms / floorMs, verdict::check(what, ok), loadAverage());
+                    lastCpuMs, floorMs, ms / floorMs, verdict::check(what, ms <= 2 * floorMs + 50),
+                    loadAverage());
     else
-        std::printf("%-40s %9.0f ms (cpu %7.0f)   limit %9.0f ms            %s   load %.1f\n", what, ms,
-                    lastCpuMs, limitMs, verdict::check(what, ok), loadAverage());
+        std::printf("%-40s %9.0f ms (cpu %7.0f)   load %.1f\n", what, ms, lastCpuMs, loadAverage());
 }
 
 }  // namespace
@@ -158,7 +160,7 @@ int main(int argc, char** argv)
             }
         });
         std::printf("PTTTU: %zu lines, %d refused\n", keys.size(), failed);
-        report("PTTTU over 10,000 lines", tttu, 20000, tttuFloor);
+        report("PTTTU over 10,000 lines", tttu, tttuFloor);
     }
 
     auto call = [&](const char* proc, const fb::Params& p) {
@@ -169,9 +171,10 @@ int main(int argc, char** argv)
             t.commit();
         });
     };
-    if (steps.contains("kcsd")) {
-        // --- carry-over of every balance ---
-        const double sdFloor = timed([&] {
+    // The plain aggregate of every balance: the year's lines per account and codes, read once, as
+    // the carry-over and the year transfer read the year for their balances.
+    auto balancesFloor = [&] {
+        return timed([&] {
             fb::Statement st(
                 c,
                 "SELECT TK, S2, CLK, SUM(T) FROM (SELECT D.TK_NO AS TK, D.MA_NO2 AS S2, D.MA_CLK AS CLK, "
@@ -181,13 +184,18 @@ int main(int argc, char** argv)
             st.execute();
             while (st.fetch()) (void)st.value(3);
         });
+    };
+    if (steps.contains("kcsd")) {
+        // --- carry-over of every balance ---
+        const double sdFloor = balancesFloor();
         const double kcsd = call("PKCSODUTK", {{"PNAM", kYear}});
-        report("PKCSODUTK (carry-over of balances)", kcsd, 1e12, sdFloor);
+        report("PKCSODUTK (carry-over of balances)", kcsd, sdFloor);
     }
 
     if (steps.contains("nnnt")) {
         // --- year transfer ---
-        report("PDKNNNT (year transfer)", call("PDKNNNT", {{"PNAM", kYear}}), 5000);
+        const double nnFloor = balancesFloor();
+        report("PDKNNNT (year transfer)", call("PDKNNNT", {{"PNAM", kYear}}), nnFloor);
     }
 
     if (steps.contains("008")) {
@@ -244,9 +252,9 @@ int main(int argc, char** argv)
                                                "D.STT_REC WHERE H.MA_CT = 'D08'")
                                        ->value(0)
                                        .toInt64()));
-        report("008 run, months 1..12", all, 30000);
+        report("008 run, months 1..12", all);
         const double month = run008(6, 6);
-        report("008 run, month 6", month, 4000);
+        report("008 run, month 6", month);
         // what writing that many vouchers and lines costs by itself: the range's entries copied by two
         // plain inserts under keys OFFSET past the run's own (all below 500,000,000, so the copies of
         // OFFSET 500,000,000 stay below 1,000,000,000)
