@@ -194,20 +194,19 @@ int main(int argc, char** argv)
     report("unlock of the year (PKHOACT 0)", unlock, unlockFloor);
 
     // --- the closing runs of December ---
-    // floor: the year's lines of the accounts closed, summed per account and combination of codes
+    // floor: the year's lines of the accounts closed, summed per account and combination of codes,
+    // each side through its account index; to 31/12 that is every line of the year, read without its
+    // voucher as the balance engine reads a period ending there
     auto baseFloor = [&](const QString& accounts) {
         return fetchAll(
             c,
             "SELECT TK, S1, CLK, SUM(T) FROM (SELECT D.TK_NO AS TK, D.MA_NO1 AS S1, D.MA_CLK AS CLK, "
-            "D.TIEN AS T FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :Y AND "
-            "H.NGAY_HT <= :D AND D.TK_NO IN (" +
+            "D.TIEN AS T FROM CTKT_D D WHERE D.NAM = :Y AND D.TK_NO IN (" +
                 accounts +
-                ") PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H)) UNION ALL SELECT D.TK_CO, "
-                "D.MA_CO1, D.MA_CLK, -D.TIEN FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE "
-                "D.NAM = :Y AND H.NGAY_HT <= :D AND D.TK_CO IN (" +
-                accounts +
-                ") PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H))) GROUP BY TK, S1, CLK",
-            {{"Y", kYear}, {"D", fb::Value(QDate(kYear, 12, 31))}});
+                ") PLAN (D INDEX (FK_CTKT_D_TK_NO)) UNION ALL SELECT D.TK_CO, D.MA_CO1, D.MA_CLK, "
+                "-D.TIEN FROM CTKT_D D WHERE D.NAM = :Y AND D.TK_CO IN (" +
+                accounts + ") PLAN (D INDEX (FK_CTKT_D_TK_CO))) GROUP BY TK, S1, CLK",
+            {{"Y", kYear}});
     };
     const double kcFloor = baseFloor("'531','631','5111','5112','5118','661211','661212','661221'");
     auto run = [&](const char* proc) {
