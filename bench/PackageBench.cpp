@@ -26,11 +26,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "BenchUnit.h"
 #include "BookYear.h"
 #include "CaseRun.h"
+#include "PackageFloors.h"
+#include "RowCheck.h"
 #include "Verdict.h"
 #include "admin/AdminHooks.h"
 #include "admin/DataPackage.h"
@@ -45,6 +49,8 @@
 namespace {
 
 constexpr int kYear = 2024;
+// A step beside a floor that writes its rows.
+constexpr double kStepLimit = 2.0;
 const char* const kFirst = "2024-01-01";
 const char* const kLast = "2024-12-31";
 
@@ -112,62 +118,104 @@ QString accounts(const QStringList& prefixes)
     return f.join(" OR ");
 }
 
-// One step: its floor's statements and where its rows land in the package (table, report code or
-// none).
-struct StepFloor {
-    const char* name;
-    std::vector<QByteArray> sqls;
-    std::vector<std::pair<QString, QString>> rows;
+// Where a step's rows land (a package table, the rows of one report code or all) and the floor's plain
+// SQL returning them in the table's columns and the step's order. A floor without SQL is no fair floor:
+// its `legacy` statements (what the report reads, fetched whole) run and the step's own rows are
+// inserted, timed for the sum but bounding nothing.
+struct Output {
+    QString table, code;
+    QByteArray sql;
 };
 
-std::vector<StepFloor> floors(const QString& b07h2)
+struct StepFloor {
+    const char* name;
+    std::vector<Output> outs;
+    std::vector<QByteArray> legacy = {};
+    QString error = {};  // a floor that could not be written from the year's layout
+};
+
+// PF021A1's rows of report `code` for the period: each line with its texts and figure, the line count
+// on every row, in line order.
+Output formLines(fb::Connection& db, const QString& code, const pkgfloor::Period& pd, QString& error)
 {
+    const pkgfloor::Compiled c = pkgfloor::compile(pkgfloor::layout(db, code), pd, false);
+    if (!c.error.isEmpty()) error = code + QStringLiteral(": ") + c.error;
+    return {QStringLiteral("EF021A1"), code,
+            QStringLiteral(
+                "SELECT CAST(NULL AS VARCHAR(20)), L.MA_BC, L.MA_COT, L.TEN_HIEU, L.MA_HIEU, L.KIEUIN, "
+                "L.STT, L.CHITIET, %1, (SELECT COUNT(*) FROM MF021 C WHERE C.MA_BC = '%2') FROM (%3) V "
+                "LEFT JOIN MF021 L ON L.MA_BC = '%2' ORDER BY L.MA_COT")
+                .arg(pkgfloor::pick(c.amount), code, c.values)
+                .toUtf8()};
+}
+
+std::vector<StepFloor> floors(fb::Connection& db, const QString& b07h2)
+{
+    const pkgfloor::Period pd{kYear, QLatin1String(kFirst), QLatin1String(kLast)};
     const QStringList funding{"411", "441", "461", "462", "465", "466"};
     std::vector<StepFloor> f;
-    for (const char* code : {"F021A", "10H", "5H1", "5H0", "B07H1", "11H"})
-        f.push_back({code, {layout(code), lines({}), openings()}, {{"EF021A1", code}}});
+    for (const char* code : {"F021A", "10H", "5H1", "5H0", "B07H1", "11H"}) {
+        QString error;
+        Output o = formLines(db, QLatin1String(code), pd, error);
+        f.push_back({code, {o}, {}, error});
+    }
     for (const char* code : {"F021A", "5H1", "5H0"})
         f.push_back({code == QLatin1String("F021A") ? "F021A4"
                      : code == QLatin1String("5H1") ? "5H1/A4"
                                                     : "5H0/A4",
-                     {layout(code), lines({"D.MA_NO3", "D.MA_CO3"})},
-                     {{"EF021A2", code}}});
+                     {{"EF021A2", code, {}}},
+                     {layout(code), lines({"D.MA_NO3", "D.MA_CO3"})}});
     f.push_back({"CDTK",
+                 {{"ECDTK", {}, {}}},
                  {lines({"D.NHOM_NO1", "D.MA_NO1", "D.NHOM_NO2", "D.MA_NO2", "D.NHOM_NO3", "D.MA_NO3",
                          "D.NHOM_CO1", "D.MA_CO1", "D.NHOM_CO2", "D.MA_CO2", "D.NHOM_CO3", "D.MA_CO3"}),
-                  openings({"C.MA_SO1", "C.MA_SO2", "C.MA_SO3"}), "SELECT * FROM DMTK WHERE NAM = :NAM"},
-                 {{"ECDTK", {}}}});
+                  openings({"C.MA_SO1", "C.MA_SO2", "C.MA_SO3"}), "SELECT * FROM DMTK WHERE NAM = :NAM"}});
     f.push_back({"B03",
+                 {{"EB03", {}, {}}},
                  {layout("B03TC8"), lines({kActivity, kActivityC}), openings(),
-                  "SELECT * FROM B03H0 WHERE NAM = :NAM", names("06")},
-                 {{"EB03", {}}}});
+                  "SELECT * FROM B03H0 WHERE NAM = :NAM", names("06")}});
     f.push_back(
         {"PL02",
-         {lines({kActivity, kActivityC}, sides({"511", "531", "631", "635", "661", "662"})), names("06")},
-         {{"EPL02", {}}}});
+         {{"EPL02", {}, {}}},
+         {lines({kActivity, kActivityC}, sides({"511", "531", "631", "635", "661", "662"})), names("06")}});
     f.push_back({"BCQUY",
-                 {lines(kFirstDetail, sides({"431"})), openings({"C.MA_SO1"}, accounts({"431"}))},
-                 {{"EBCQUY", {}}}});
+                 {{"EBCQUY", {}, {}}},
+                 {lines(kFirstDetail, sides({"431"})), openings({"C.MA_SO1"}, accounts({"431"}))}});
     f.push_back(
-        {"BCNGUON", {lines({}, sides(funding)), openings({}, accounts(funding))}, {{"EBCNGUON", {}}}});
-    f.push_back({"B07H2", {layout(b07h2), lines({}), openings()}, {{"EB07H2", {}}}});
+        {"BCNGUON", {{"EBCNGUON", {}, {}}}, {lines({}, sides(funding)), openings({}, accounts(funding))}});
+    {
+        // B07-H part II: each line with its texts, the period's figure and the one from 01/01
+        const pkgfloor::Compiled c = pkgfloor::compile(pkgfloor::layout(db, b07h2), pd, true);
+        f.push_back(
+            {"B07H2",
+             {{"EB07H2",
+               {},
+               QStringLiteral("SELECT L.MA_BC, L.MA_COT, L.MA_HIEU, TRIM(L.KIEUIN), L.TEN_HIEU, L.STT, "
+                              "L.CHITIET, %1, %2 FROM (%3) V LEFT JOIN MF021 L ON L.MA_BC = '%4' ORDER BY "
+                              "L.MA_COT")
+                   .arg(pkgfloor::pick(c.amount), pkgfloor::pick(c.fromYear), c.values, b07h2)
+                   .toUtf8()}},
+             {},
+             c.error.isEmpty() ? QString() : b07h2 + QStringLiteral(": ") + c.error});
+    }
     f.push_back({"F021H",
+                 {{"EF021H", {}, {}}},
                  {lines(kSourceItem, sides({"461", "661"})),
-                  openings({"C.MA_SO2", "C.MA_SO3"}, accounts({"461", "661"})), names("11")},
-                 {{"EF021H", {}}}});
+                  openings({"C.MA_SO2", "C.MA_SO3"}, accounts({"461", "661"})), names("11")}});
     f.push_back({"F022",
+                 {{"EF022P1", {}, {}}, {"EF022P2", {}, {}}},
                  {layout("F022"), lines(kSourceItem, sides({"461", "661"})),
-                  openings({"C.MA_SO2", "C.MA_SO3"}, accounts({"461", "661"})), names("11")},
-                 {{"EF022P1", {}}, {"EF022P2", {}}}});
-    f.push_back({"F024H1", {layout("4H"), lines(kFirstDetail), names("27")}, {{"EF024H1", {}}}});
-    f.push_back({"F024H2+F026H",
-                 {lines({"D.MA_NO3", "D.NHOM_NO1", "D.MA_NO1"},
-                        "D.TK_NO STARTING WITH '661' OR D.TK_NO "
-                        "STARTING WITH '662'"),
-                  names("11"), lines({"D.NHOM_CO2", "D.MA_CO2"}, "D.TK_CO STARTING WITH '461'"), names("29")},
-                 {{"EF024H2", {}}, {"EF026H", {}}}});
-    f.push_back({"F0271", {layout("F027"), lines(kSourceItem), names("11")}, {{"EF0271", {}}}});
-    f.push_back({"F0272", {lines({"D.MA_NO3", "D.MA_CO3"}), names("34")}, {{"EF0272", {}}}});
+                  openings({"C.MA_SO2", "C.MA_SO3"}, accounts({"461", "661"})), names("11")}});
+    f.push_back({"F024H1", {{"EF024H1", {}, {}}}, {layout("4H"), lines(kFirstDetail), names("27")}});
+    f.push_back(
+        {"F024H2+F026H",
+         {{"EF024H2", {}, {}}, {"EF026H", {}, {}}},
+         {lines({"D.MA_NO3", "D.NHOM_NO1", "D.MA_NO1"},
+                "D.TK_NO STARTING WITH '661' OR D.TK_NO "
+                "STARTING WITH '662'"),
+          names("11"), lines({"D.NHOM_CO2", "D.MA_CO2"}, "D.TK_CO STARTING WITH '461'"), names("29")}});
+    f.push_back({"F0271", {{"EF0271", {}, {}}}, {layout("F027"), lines(kSourceItem), names("11")}});
+    f.push_back({"F0272", {{"EF0272", {}, {}}}, {lines({"D.MA_NO3", "D.MA_CO3"}), names("34")}});
     return f;
 }
 
@@ -339,6 +387,141 @@ QString b07h2Code(fb::Connection& db)
     return QStringLiteral("B07H2");
 }
 
+// One run of every floor into `pkg`: the main database read in a snapshot, the package written in one
+// transaction, each step's wall and CPU; a floor that throws or returns other columns is named in
+// `error` and writes nothing.
+struct FloorRun {
+    std::vector<double> wall, cpu;
+    std::vector<QString> error;
+    double totalWall = 0, totalCpu = 0;
+};
+
+FloorRun runFloors(fb::Connection& db, fb::Connection& pkg, const std::vector<StepFloor>& fl,
+                   const std::vector<std::vector<Rows>>& stepRows)
+{
+    FloorRun out;
+    out.wall.assign(fl.size(), 0);
+    out.cpu.assign(fl.size(), 0);
+    out.error.resize(fl.size());
+    fb::TransactionOptions snapshot;
+    snapshot.isolation = fb::TransactionOptions::Isolation::Snapshot;
+    fb::Transaction mainTr(db, snapshot), packTr(pkg);
+    mainTr.start();
+    packTr.start();
+    // Every statement prepared before the clock starts, as the engine keeps a procedure compiled.
+    struct Prepared {
+        std::vector<std::unique_ptr<fb::Statement>> legacy, reads, inserts;
+    };
+    std::vector<Prepared> prep(fl.size());
+    for (size_t i = 0; i < fl.size(); ++i) {
+        try {
+            for (const QByteArray& sql : fl[i].legacy)
+                prep[i].legacy.push_back(
+                    std::make_unique<fb::Statement>(db, QString::fromUtf8(sql), &mainTr));
+            for (size_t j = 0; j < fl[i].outs.size(); ++j) {
+                const Rows& rs = stepRows[i][j];
+                QStringList cols, params;
+                for (const QString& c : rs.columns) {
+                    cols << fb::quotedName(c);
+                    params << u':' + c;
+                }
+                prep[i].inserts.push_back(std::make_unique<fb::Statement>(
+                    pkg,
+                    QStringLiteral("INSERT INTO ") + fb::quotedName(rs.table) + QStringLiteral(" (") +
+                        cols.join(u',') + QStringLiteral(") VALUES (") + params.join(u',') + u')',
+                    &packTr));
+                if (fl[i].legacy.empty())
+                    prep[i].reads.push_back(
+                        std::make_unique<fb::Statement>(db, QString::fromUtf8(fl[i].outs[j].sql), &mainTr));
+            }
+        } catch (const fb::Error& e) {
+            out.error[i] = QStringLiteral("the floor: ") + e.message();
+        }
+    }
+    QElapsedTimer t;
+    t.start();
+    const Mark start = now(t);
+    for (size_t i = 0; i < fl.size(); ++i) {
+        const Mark m0 = now(t);
+        if (out.error[i].isEmpty()) try {
+                pkg.execute(QStringLiteral("SAVEPOINT FLOOR_STEP"), {}, &packTr);
+                for (const auto& st : prep[i].legacy) {
+                    if (st->hasParam("NAM")) st->setParam("NAM", kYear);
+                    st->execute();
+                    while (st->fetch()) {
+                    }
+                }
+                for (size_t j = 0; j < fl[i].outs.size(); ++j) {
+                    const Rows& rs = stepRows[i][j];
+                    fb::Statement& ins = *prep[i].inserts[j];
+                    const int n = static_cast<int>(rs.columns.size());
+                    if (!fl[i].legacy.empty()) {
+                        for (const auto& row : rs.values) {
+                            for (int c = 0; c < n; ++c) ins.setParam(c, row[static_cast<size_t>(c)]);
+                            ins.execute();
+                        }
+                        continue;
+                    }
+                    fb::Statement& st = *prep[i].reads[j];
+                    if (st.hasParam("NAM")) st.setParam("NAM", kYear);
+                    st.execute();
+                    if (static_cast<int>(st.columns().size()) != n)
+                        throw std::runtime_error(QStringLiteral("the floor returns %1 columns, %2 has %3")
+                                                     .arg(st.columns().size())
+                                                     .arg(rs.table)
+                                                     .arg(n)
+                                                     .toStdString());
+                    while (st.fetch()) {
+                        for (int c = 0; c < n; ++c) ins.setParam(c, st.value(c));
+                        ins.execute();
+                    }
+                }
+                pkg.execute(QStringLiteral("RELEASE SAVEPOINT FLOOR_STEP"), {}, &packTr);
+            } catch (const fb::Error& e) {
+                out.error[i] = QStringLiteral("the floor: ") + e.message();
+            } catch (const std::exception& e) {
+                out.error[i] = QStringLiteral("the floor: ") + QString::fromUtf8(e.what());
+            }
+        if (!out.error[i].isEmpty()) {
+            try {
+                pkg.execute(QStringLiteral("ROLLBACK TO SAVEPOINT FLOOR_STEP"), {}, &packTr);
+            } catch (const fb::Error&) {
+            }
+        }
+        const Mark m1 = now(t);
+        out.wall[i] = m1.wall - m0.wall;
+        out.cpu[i] = m1.cpu - m0.cpu;
+    }
+    packTr.commit();
+    mainTr.rollback();
+    const Mark end = now(t);
+    out.totalWall = end.wall - start.wall;
+    out.totalCpu = end.cpu - start.cpu;
+    return out;
+}
+
+// Why the floor's rows are not the step's: the counts, or the first row that differs (decimals by
+// value); empty when they agree.
+QString differs(const Rows& step, const Rows& floor)
+{
+    if (step.values.size() != floor.values.size())
+        return QStringLiteral("%1: the floor writes %2 rows, the step %3")
+            .arg(step.table)
+            .arg(floor.values.size())
+            .arg(step.values.size());
+    for (size_t r = 0; r < step.values.size(); ++r) {
+        QStringList a, b;
+        for (const fb::Value& v : step.values[r]) a << rowcheck::canonical(v);
+        for (const fb::Value& v : floor.values[r]) b << rowcheck::canonical(v);
+        if (a != b)
+            return QStringLiteral("%1 row %2 differs: floor [%3], step [%4]")
+                .arg(step.table)
+                .arg(r + 1)
+                .arg(b.join(QStringLiteral(" | ")), a.join(QStringLiteral(" | ")));
+    }
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -381,7 +564,13 @@ int main(int argc, char** argv)
     const QString b07h2 = b07h2Code(db);
 
     // The steps, best of the runs, with the time of each step from its log line to the next.
-    const std::vector<StepFloor> fl = floors(b07h2);
+    const std::vector<StepFloor> fl = floors(db, b07h2);
+    // VUK_BENCH_SHOW=1 prints each floor's SQL for a look with isql
+    if (qEnvironmentVariableIsSet("VUK_BENCH_SHOW"))
+        for (const StepFloor& s : fl)
+            for (const Output& o : s.outs)
+                if (!o.sql.isEmpty())
+                    std::fprintf(stderr, "-- %s %s\n%s;\n", s.name, qPrintable(o.table), o.sql.constData());
     std::vector<double> stepWall(fl.size(), 1e300), stepCpu(fl.size(), 0);
     double totalWall = 1e300, totalCpu = 0;
     QString pkgPath;
@@ -433,75 +622,64 @@ int main(int argc, char** argv)
         pkg.setDatabase(pkgPath);
         pkg.open();
         for (size_t i = 0; i < fl.size(); ++i)
-            for (const auto& [table, code] : fl[i].rows) rows[i].push_back(readRows(pkg, table, code));
+            for (const Output& o : fl[i].outs) rows[i].push_back(readRows(pkg, o.table, o.code));
     }
 
-    // The floors: all in one transaction of a fresh copy, the main database read in a snapshot.
-    std::vector<double> floorWall(fl.size(), 1e300), floorCpu(fl.size(), 0);
-    std::vector<long long> floorRows(fl.size(), 0), stepRows(fl.size(), 0);
-    double floorTotal = 1e300, floorTotalCpu = 0;
+    std::vector<long long> stepRows(fl.size(), 0);
     for (size_t i = 0; i < fl.size(); ++i)
         for (const Rows& r : rows[i]) stepRows[i] += static_cast<long long>(r.values.size());
+
+    // Before any timing, each floor writes its rows once into a fresh copy and they must be the step's
+    // rows, row for row, in the step's order.
+    std::vector<QString> refused(fl.size());
+    {
+        const QString path = freshCopy(work, QStringLiteral("FLOOR.FDB"));
+        fb::Connection pkg;
+        pkg.setUser("SYSDBA");
+        pkg.setDatabase(path);
+        pkg.open();
+        const FloorRun check = runFloors(db, pkg, fl, rows);
+        for (size_t i = 0; i < fl.size(); ++i) {
+            if (!fl[i].error.isEmpty())
+                refused[i] = QStringLiteral("no floor: ") + fl[i].error;
+            else if (!check.error[i].isEmpty())
+                refused[i] = check.error[i];
+            else if (fl[i].legacy.empty())
+                for (size_t j = 0; j < fl[i].outs.size() && refused[i].isEmpty(); ++j)
+                    refused[i] = differs(rows[i][j], readRows(pkg, fl[i].outs[j].table, fl[i].outs[j].code));
+            if (refused[i].isEmpty() && fl[i].legacy.empty())
+                std::printf("%s: the floor writes the step's %lld rows\n", fl[i].name, stepRows[i]);
+        }
+    }
+
+    // The floors timed: all in one transaction of a fresh copy, the main database read in a snapshot.
+    std::vector<double> floorWall(fl.size(), 1e300), floorCpu(fl.size(), 0);
+    double floorTotal = 1e300, floorTotalCpu = 0;
     for (int r = 0; r < runs; ++r) {
         const QString path = freshCopy(work, QStringLiteral("FLOOR.FDB"));
         fb::Connection pkg;
         pkg.setUser("SYSDBA");
         pkg.setDatabase(path);
         pkg.open();
-        fb::TransactionOptions snapshot;
-        snapshot.isolation = fb::TransactionOptions::Isolation::Snapshot;
-        fb::Transaction mainTr(db, snapshot), packTr(pkg);
-        QElapsedTimer t;
-        t.start();
-        const Mark start = now(t);
-        mainTr.start();
-        packTr.start();
-        for (size_t i = 0; i < fl.size(); ++i) {
-            const Mark m0 = now(t);
-            long long n = 0;
-            for (const QByteArray& sql : fl[i].sqls) {
-                fb::Statement st(db, QString::fromUtf8(sql), &mainTr);
-                if (st.hasParam("NAM")) st.setParam("NAM", kYear);
-                st.execute();
-                while (st.fetch()) ++n;
+        const FloorRun run = runFloors(db, pkg, fl, rows);
+        for (size_t i = 0; i < fl.size(); ++i)
+            if (run.wall[i] < floorWall[i]) {
+                floorWall[i] = run.wall[i];
+                floorCpu[i] = run.cpu[i];
             }
-            for (const Rows& rs : rows[i]) {
-                QStringList cols, params;
-                for (const QString& c : rs.columns) {
-                    cols << fb::quotedName(c);
-                    params << u':' + c;
-                }
-                fb::Statement ins(pkg,
-                                  QStringLiteral("INSERT INTO ") + fb::quotedName(rs.table) +
-                                      QStringLiteral(" (") + cols.join(u',') + QStringLiteral(") VALUES (") +
-                                      params.join(u',') + u')',
-                                  &packTr);
-                for (const auto& row : rs.values) {
-                    for (int c = 0; c < static_cast<int>(row.size()); ++c) ins.setParam(c, row[c]);
-                    ins.execute();
-                }
-            }
-            const Mark m1 = now(t);
-            if (m1.wall - m0.wall < floorWall[i]) {
-                floorWall[i] = m1.wall - m0.wall;
-                floorCpu[i] = m1.cpu - m0.cpu;
-            }
-            floorRows[i] = n;
-        }
-        packTr.commit();
-        mainTr.rollback();
-        const Mark end = now(t);
-        if (end.wall - start.wall < floorTotal) {
-            floorTotal = end.wall - start.wall;
-            floorTotalCpu = end.cpu - start.cpu;
+        if (run.totalWall < floorTotal) {
+            floorTotal = run.totalWall;
+            floorTotalCpu = run.totalCpu;
         }
     }
 
-    std::printf("steps (rows: the step's rows written; floor rows fetched in brackets)\n");
+    std::printf("steps (rows: the step's rows written; a step without a fair floor has no bound)\n");
     header();
     for (size_t i = 0; i < fl.size(); ++i) {
-        const QByteArray name = QByteArray(fl[i].name) + " (" + QByteArray::number(floorRows[i]) + ")";
-        printLine(name.constData(), stepWall[i], stepCpu[i], stepRows[i], floorWall[i], floorCpu[i], 0);
+        const bool fair = fl[i].legacy.empty();
+        const QByteArray name = QByteArray(fl[i].name) + (fair ? "" : " (no fair floor)");
+        printLine(name.constData(), stepWall[i], stepCpu[i], stepRows[i], floorWall[i], floorCpu[i],
+                  fair ? kStepLimit : 0, refused[i]);
     }
     long long all = 0;
     for (long long n : stepRows) all += n;
