@@ -16,7 +16,8 @@
 //   archive  archive::Zip::write of the package copy beside a plain copy of the same bytes.
 // A case or floor that throws, refuses or leaves no file fails the run and is not compared. Wall,
 // CPU, peak resident memory so far and the load on every line; run it at two sizes to see the memory stay
-// flat in the lines. Best of VUK_BENCH_RUNS (default 2) runs.
+// flat in the lines. Best of VUK_BENCH_RUNS (default 2) runs. VUK_BENCH_KEEP=1 keeps the folder;
+// VUK_BENCH_DB=<its DATA/VUK.FDB> runs on that year again without generating it.
 //   cmake -DVUK_BUILD_BENCH=ON ... && QT_QPA_PLATFORM=offscreen build-bench/bin/package_bench
 #include <QApplication>
 #include <QDir>
@@ -28,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 #include "BenchUnit.h"
@@ -149,6 +151,60 @@ Output formLines(fb::Connection& db, const QString& code, const pkgfloor::Period
                 .toUtf8()};
 }
 
+QString setting(fb::Connection& db, const char* name)
+{
+    const auto row =
+        db.selectOne(QStringLiteral("SELECT TRIM(VARVALUE) FROM SYSVAR WHERE NAM = :NAM AND NAME = :N"),
+                     {{"NAM", kYear}, {"N", QString::fromLatin1(name)}});
+    return row ? row->value(0).toString() : QString();
+}
+
+// PF021A4's rows of lines `ps` (the period) and `lk` (from 01/01) of report `code` per budget item
+// (the item group's code on the measured side), the items with a figure placed in their path
+// (heading, sub-group and its group, each named), a row per level in print order with the totals
+// on every row, the amounts without an item last.
+Output itemLines(fb::Connection& db, const QString& code, const QString& ps, const QString& lk,
+                 const pkgfloor::Period& pd, QString& error)
+{
+    const QString g = setting(db, "NHOM_MUCC"), gn = setting(db, "NHOM_NTN");
+    const pkgfloor::Compiled c = pkgfloor::compile(pkgfloor::layout(db, code), pd, false, g, {ps, lk});
+    if (!c.error.isEmpty()) error = code + QStringLiteral(": ") + c.error;
+    if (!pkgfloor::isCode(gn)) error = QStringLiteral("group ") + gn;
+    const QString psv = c.amount.count(ps) ? c.amount.at(ps) : QStringLiteral("0");
+    const QString lkv = c.amount.count(lk) ? c.amount.at(lk) : QStringLiteral("0");
+    const QString items =
+        QStringLiteral("SELECT V.G AS TM, %1 AS PS, %2 AS LK FROM (%3) V WHERE %1 <> 0 OR %2 <> 0")
+            .arg(psv, lkv, c.values);
+    const QString placed =
+        QStringLiteral(
+            "SELECT I.*, IIF(I.TN IS NULL, NULL, COALESCE((SELECT NULLIF(TRIM(P.MA_HIEU1), '') FROM DM P "
+            "WHERE P.NAM = :NAM AND P.STT_NH = '%1' AND P.MA_HIEU = I.TN), I.TN)) AS NH FROM (SELECT "
+            "I0.TM, I0.PS, I0.LK, IIF(I0.TM IS NULL, NULL, FMUC(:NAM, '%2', I0.TM)) AS MUC, "
+            "NULLIF(TRIM(D.NHOM_TN), '') AS TN FROM (%3) I0 LEFT JOIN DM D ON D.NAM = :NAM AND "
+            "D.STT_NH = '%2' AND D.MA_HIEU = I0.TM) I")
+            .arg(gn, g, items);
+    const QString levels =
+        QStringLiteral(
+            "SELECT S.N AS LV, J.NH AS NHOM, IIF(S.N >= 2, J.TN, NULL) AS TIEU_NHOM, IIF(S.N >= 3, J.MUC, "
+            "NULL) AS MUC, IIF(S.N = 4, J.TM, NULL) AS TIEU_MUC, SUM(J.PS) AS PS, SUM(J.LK) AS LK FROM "
+            "(%1) J CROSS JOIN (SELECT 1 AS N FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE "
+            "UNION ALL SELECT 3 FROM RDB$DATABASE UNION ALL SELECT 4 FROM RDB$DATABASE) S WHERE (S.N = "
+            "1 AND J.NH IS NOT NULL) OR (S.N = 2 AND J.TN IS NOT NULL) OR (S.N = 3 AND J.TM IS NOT NULL) "
+            "OR S.N = 4 GROUP BY 1, 2, 3, 4, 5")
+            .arg(placed);
+    return {QStringLiteral("EF021A2"), code,
+            QStringLiteral(
+                "SELECT CAST(NULL AS VARCHAR(20)), '%1', L.NHOM, L.TIEU_NHOM, L.MUC, L.TIEU_MUC, "
+                "CAST(NULL AS VARCHAR(20)), N.TEN_HIEU, L.PS, L.LK, IIF(L.LV <= 2, 1, 0), DECODE(L.LV, "
+                "1, 'N', 2, 'TN', 3, 'M', 'TM'), SUM(IIF(L.LV = 4, L.PS, 0)) OVER (), SUM(IIF(L.LV = 4, "
+                "L.LK, 0)) OVER () FROM (%2) L LEFT JOIN DM N ON N.NAM = :NAM AND N.STT_NH = IIF(L.LV "
+                "<= 2, '%3', '%4') AND N.MA_HIEU = DECODE(L.LV, 1, L.NHOM, 2, L.TIEU_NHOM, 3, L.MUC, "
+                "L.TIEU_MUC) ORDER BY IIF(L.TIEU_MUC IS NULL AND L.LV = 4, 1, 0), L.NHOM NULLS FIRST, "
+                "L.TIEU_NHOM NULLS FIRST, L.MUC NULLS FIRST, L.TIEU_MUC NULLS FIRST, L.LV")
+                .arg(code, levels, gn, g)
+                .toUtf8()};
+}
+
 std::vector<StepFloor> floors(fb::Connection& db, const QString& b07h2)
 {
     const pkgfloor::Period pd{kYear, QLatin1String(kFirst), QLatin1String(kLast)};
@@ -159,12 +215,13 @@ std::vector<StepFloor> floors(fb::Connection& db, const QString& b07h2)
         Output o = formLines(db, QLatin1String(code), pd, error);
         f.push_back({code, {o}, {}, error});
     }
-    for (const char* code : {"F021A", "5H1", "5H0"})
-        f.push_back({code == QLatin1String("F021A") ? "F021A4"
-                     : code == QLatin1String("5H1") ? "5H1/A4"
-                                                    : "5H0/A4",
-                     {{"EF021A2", code, {}}},
-                     {layout(code), lines({"D.MA_NO3", "D.MA_CO3"})}});
+    for (const auto& [name, code, ps, lk] :
+         {std::tuple{"F021A4", "F021A", "18", "19"}, std::tuple{"5H1/A4", "5H1", "14", "15"},
+          std::tuple{"5H0/A4", "5H0", "14", "15"}}) {
+        QString error;
+        Output o = itemLines(db, QLatin1String(code), QLatin1String(ps), QLatin1String(lk), pd, error);
+        f.push_back({name, {o}, {}, error});
+    }
     f.push_back({"CDTK",
                  {{"ECDTK", {}, {}}},
                  {lines({"D.NHOM_NO1", "D.MA_NO1", "D.NHOM_NO2", "D.MA_NO2", "D.NHOM_NO3", "D.MA_NO3",
@@ -533,10 +590,12 @@ int main(int argc, char** argv)
     if (runs <= 0) runs = 2;
     const long long nLines = caserun::benchLines();
 
-    BenchUnit unit;
+    // VUK_BENCH_DB: the DATA/VUK.FDB of a run kept with VUK_BENCH_KEEP=1, its year taken as it is
+    const QString kept = qEnvironmentVariable("VUK_BENCH_DB");
+    BenchUnit unit(kept);
     installAdminHooks(*unit.dm, nullptr, 0);
     fb::Connection& db = unit.dm->Cnn;
-    {
+    if (kept.isEmpty()) {
         QElapsedTimer gen;
         gen.start();
         db.execute("EXECUTE PROCEDURE PNAMMOI(:NAM)", {{"NAM", kYear}});
