@@ -205,7 +205,25 @@ Output itemLines(fb::Connection& db, const QString& code, const QString& ps, con
                 .toUtf8()};
 }
 
-std::vector<StepFloor> floors(fb::Connection& db, const QString& b07h2)
+// PCHITIEUDT's rows of report `code` per code of `group` on the measured side: each line with a
+// figure for a code, named from the group, in line and code order; `columns` picks the step's from R
+// (the line, its code G and figure TIEN) and D (the code's names).
+Output codeLines(fb::Connection& db, const QString& table, const QString& code, const QString& group,
+                 const QString& columns, const QString& also, const pkgfloor::Period& pd, QString& error)
+{
+    const pkgfloor::Compiled c = pkgfloor::compile(pkgfloor::layout(db, code), pd, false, group);
+    if (!c.error.isEmpty()) error = code + QStringLiteral(": ") + c.error;
+    return {table,
+            {},
+            QStringLiteral(
+                "SELECT %1 FROM (SELECT L.*, V.G, %2 AS TIEN FROM (%3) V LEFT JOIN MF021 L ON L.MA_BC = "
+                "'%4' WHERE V.G <> '') R LEFT JOIN DM D ON D.NAM = :NAM AND D.STT_NH = '%5' AND "
+                "D.MA_HIEU = R.G WHERE R.TIEN <> 0%6 ORDER BY R.MA_COT, R.G")
+                .arg(columns, pkgfloor::pick(c.amount), c.values, code, group, also)
+                .toUtf8()};
+}
+
+std::vector<StepFloor> floors(fb::Connection& db, const QString& b07h2, const QString& activities)
 {
     const pkgfloor::Period pd{kYear, QLatin1String(kFirst), QLatin1String(kLast)};
     const QStringList funding{"411", "441", "461", "462", "465", "466"};
@@ -227,10 +245,15 @@ std::vector<StepFloor> floors(fb::Connection& db, const QString& b07h2)
                  {lines({"D.NHOM_NO1", "D.MA_NO1", "D.NHOM_NO2", "D.MA_NO2", "D.NHOM_NO3", "D.MA_NO3",
                          "D.NHOM_CO1", "D.MA_CO1", "D.NHOM_CO2", "D.MA_CO2", "D.NHOM_CO3", "D.MA_CO3"}),
                   openings({"C.MA_SO1", "C.MA_SO2", "C.MA_SO3"}), "SELECT * FROM DMTK WHERE NAM = :NAM"}});
-    f.push_back({"B03",
-                 {{"EB03", {}, {}}},
-                 {layout("B03TC8"), lines({kActivity, kActivityC}), openings(),
-                  "SELECT * FROM B03H0 WHERE NAM = :NAM", names("06")}});
+    {
+        // B03 per activity: the lines typed for the year (B03H0) land only on the row without one
+        QString error;
+        if (!pkgfloor::isCode(activities)) error = QStringLiteral("group ") + activities;
+        Output o = codeLines(db, QStringLiteral("EB03"), QStringLiteral("B03TC8"), activities,
+                             QStringLiteral("R.MA_BC, R.MA_COT, R.G, D.TEN_HIEU, D.TEN_RG, R.TIEN"),
+                             QStringLiteral(" AND R.MA_COT <> '00'"), pd, error);
+        f.push_back({"B03", {o}, {}, error});
+    }
     f.push_back(
         {"PL02",
          {{"EPL02", {}, {}}},
@@ -263,7 +286,15 @@ std::vector<StepFloor> floors(fb::Connection& db, const QString& b07h2)
                  {{"EF022P1", {}, {}}, {"EF022P2", {}, {}}},
                  {layout("F022"), lines(kSourceItem, sides({"461", "661"})),
                   openings({"C.MA_SO2", "C.MA_SO3"}, accounts({"461", "661"})), names("11")}});
-    f.push_back({"F024H1", {{"EF024H1", {}, {}}}, {layout("4H"), lines(kFirstDetail), names("27")}});
+    {
+        QString error;
+        Output o =
+            codeLines(db, QStringLiteral("EF024H1"), QStringLiteral("4H"), QStringLiteral("27"),
+                      QStringLiteral("R.MA_BC, R.MA_COT, R.TEN_HIEU, R.MA_HIEU, TRIM(R.KIEUIN), R.STT, "
+                                     "R.CHITIET, R.G, D.TEN_HIEU, D.TEN_RG, R.TIEN"),
+                      {}, pd, error);
+        f.push_back({"F024H1", {o}, {}, error});
+    }
     f.push_back(
         {"F024H2+F026H",
          {{"EF024H2", {}, {}}, {"EF026H", {}, {}}},
@@ -623,7 +654,7 @@ int main(int argc, char** argv)
     const QString b07h2 = b07h2Code(db);
 
     // The steps, best of the runs, with the time of each step from its log line to the next.
-    const std::vector<StepFloor> fl = floors(db, b07h2);
+    const std::vector<StepFloor> fl = floors(db, b07h2, in.nhomHdsn);
     // VUK_BENCH_SHOW=1 prints each floor's SQL for a look with isql
     if (qEnvironmentVariableIsSet("VUK_BENCH_SHOW"))
         for (const StepFloor& s : fl)
