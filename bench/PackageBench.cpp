@@ -351,6 +351,41 @@ Output fundFloor(const QString& fund, const QString& spend, const pkgfloor::Peri
             .toUtf8()};
 }
 
+// The fee report's items as PF0271 gives them: the lines 01-12 of report F027 per revenue item (the
+// revenue group's code on the measured side; a code past four characters a sub-item of the first
+// four) with a figure, placed in the item's path (heading, sub-group and its group). `select` reads
+// them as P (NH, TN, MUC, TM, TIET, C01..C12).
+QByteArray feeItems(fb::Connection& db, const pkgfloor::Period& pd, const QString& select, QString& error)
+{
+    const QString g = setting(db, "NHOM_MUCT"), gn = setting(db, "NHOM_NTN");
+    const pkgfloor::Compiled c =
+        pkgfloor::compile(pkgfloor::layout(db, QStringLiteral("F027")), pd, false, g);
+    if (!c.error.isEmpty()) error = QStringLiteral("F027: ") + c.error;
+    if (!pkgfloor::isCode(gn) || !pkgfloor::isCode(g)) error = QStringLiteral("group ") + g + u' ' + gn;
+    QStringList cols, any;
+    for (int i = 1; i <= 12; ++i) {
+        const QString cot = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        const QString e = c.amount.count(cot) ? c.amount.at(cot) : QStringLiteral("0");
+        cols << QStringLiteral("%1 AS C%2").arg(e, cot);
+        any << QStringLiteral("ABS(%1)").arg(e);
+    }
+    const QString items =
+        QStringLiteral(
+            "SELECT IIF(CHAR_LENGTH(V.G) > 4, LEFT(V.G, 4), V.G) AS TM, "
+            "IIF(CHAR_LENGTH(V.G) > 4, SUBSTRING(V.G FROM 5), NULL) AS TIET, %1 FROM "
+            "(%2) V WHERE %3 <> 0")
+            .arg(cols.join(QStringLiteral(", ")), c.values, any.join(QStringLiteral(" + ")));
+    const QString placed =
+        QStringLiteral(
+            "SELECT IIF(I.TN IS NULL, NULL, COALESCE((SELECT NULLIF(TRIM(P.MA_HIEU1), '') FROM DM P "
+            "WHERE P.NAM = :NAM AND P.STT_NH = '%1' AND P.MA_HIEU = I.TN), I.TN)) AS NH, I.* FROM "
+            "(SELECT NULLIF(TRIM(D.NHOM_TN), '') AS TN, IIF(I0.TM IS NULL, NULL, FMUC(:NAM, '%2', "
+            "I0.TM)) AS MUC, I0.* FROM (%3) I0 LEFT JOIN DM D ON D.NAM = :NAM AND D.STT_NH = '%2' AND "
+            "D.MA_HIEU = I0.TM) I")
+            .arg(gn, g, items);
+    return select.arg(placed).toUtf8();
+}
+
 std::vector<StepFloor> floors(fb::Connection& db, const QString& b07h2, const QString& activities)
 {
     const pkgfloor::Period pd{kYear, QLatin1String(kFirst), QLatin1String(kLast)};
@@ -424,8 +459,34 @@ std::vector<StepFloor> floors(fb::Connection& db, const QString& b07h2, const QS
                 "D.TK_NO STARTING WITH '661' OR D.TK_NO "
                 "STARTING WITH '662'"),
           names("11"), lines({"D.NHOM_CO2", "D.MA_CO2"}, "D.TK_CO STARTING WITH '461'"), names("29")}});
-    f.push_back({"F0271", {{"EF0271", {}, {}}}, {layout("F027"), lines(kSourceItem), names("11")}});
-    f.push_back({"F0272", {{"EF0272", {}, {}}}, {lines({"D.MA_NO3", "D.MA_CO3"}), names("34")}});
+    {
+        QString error;
+        QStringList sums;
+        for (int i = 1; i <= 12; ++i) sums << QStringLiteral("SUM(P.C%1)").arg(i, 2, 10, QLatin1Char('0'));
+        const QByteArray sql = feeItems(
+            db, pd,
+            QStringLiteral("SELECT P.NH, P.TN, P.MUC, P.TM, P.TIET, ") + sums.join(QStringLiteral(", ")) +
+                QStringLiteral(" FROM (%1) P GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 3, 4, 5"),
+            error);
+        f.push_back({"F0271", {{QStringLiteral("EF0271"), {}, sql}}, {}, error});
+    }
+    {
+        // F02-7H part II: the items' columns 06-12 by item group, named, the groups with a figure
+        QString error;
+        QStringList sums, any;
+        for (int i = 6; i <= 12; ++i) {
+            sums << QStringLiteral("SUM(P.C%1)").arg(i, 2, 10, QLatin1Char('0'));
+            any << QStringLiteral("COALESCE(ABS(SUM(P.C%1)), 0)").arg(i, 2, 10, QLatin1Char('0'));
+        }
+        const QByteArray sql =
+            feeItems(db, pd,
+                     QStringLiteral("SELECT P.NH, N.TEN_HIEU, ") + sums.join(QStringLiteral(", ")) +
+                         QStringLiteral(" FROM (%1) P LEFT JOIN DM N ON N.NAM = :NAM AND N.STT_NH = '34' AND "
+                                        "N.MA_HIEU = P.NH GROUP BY 1, 2 HAVING ") +
+                         any.join(QStringLiteral(" + ")) + QStringLiteral(" > 0 ORDER BY 1, 2"),
+                     error);
+        f.push_back({"F0272", {{QStringLiteral("EF0272"), {}, sql}}, {}, error});
+    }
     return f;
 }
 
