@@ -386,6 +386,97 @@ QByteArray feeItems(fb::Connection& db, const pkgfloor::Period& pd, const QStrin
     return select.arg(placed).toUtf8();
 }
 
+QString startingWith(const char* column, const QStringList& prefixes)
+{
+    QStringList out;
+    for (const QString& p : prefixes) out << QString("%1 STARTING WITH '%2'").arg(QLatin1String(column), p);
+    return "(" + out.join(" OR ") + ")";
+}
+
+QString indexes(const char* index, int n)
+{
+    QStringList out;
+    for (int i = 0; i < n; ++i) out << QLatin1String(index);
+    return out.join(QStringLiteral(", "));
+}
+
+// The activity report as PBCPL02 and the step's read give it: per activity (the activities' group on
+// each side) the revenue of 511 and 531 and the costs of 631, 635, 661 and 662 in the period and from
+// 01/01, closing vouchers out, under its sector (the catalogue's parent, else itself), named. Each side
+// through its account index with the voucher by key.
+Output activityFloor(const QString& group, const pkgfloor::Period& pd)
+{
+    const auto code = [&](const char* side) {
+        QString out = QStringLiteral("NULLIF(CASE");
+        for (const char* n : {"1", "2", "3"})
+            out += QString(" WHEN D.NHOM_%1%2 = '%3' THEN D.MA_%1%2")
+                       .arg(QLatin1String(side), QLatin1String(n), group);
+        return out + QStringLiteral(" END, '')");
+    };
+    const QString when = QStringLiteral("H.NGAY_HT BETWEEN '%1' AND '%2' AND ").arg(pd.yearStart(), pd.last) +
+                         QLatin1String(kNotClosing);
+    const QString in = QStringLiteral("IIF(H.NGAY_HT >= '%1', D.TIEN, 0)").arg(pd.first);
+    const QStringList revenue{"511", "531"}, costs{"631", "635", "661", "662"};
+    const QString lines =
+        "SELECT " + code("CO") + " AS MA, " + in +
+        " AS DTP, D.TIEN AS DTL, 0 AS CPP, 0 AS CPL FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+        "WHERE "
+        "D.NAM = :NAM AND " +
+        startingWith("D.TK_CO", revenue) + " AND " + when + " PLAN JOIN (D INDEX (" +
+        indexes("FK_CTKT_D_TK_CO", 2) + "), H INDEX (PK_CTKT_H)) UNION ALL SELECT " + code("NO") +
+        ", 0, 0, " + in +
+        ", D.TIEN FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND " +
+        startingWith("D.TK_NO", costs) + " AND " + when + " PLAN JOIN (D INDEX (" +
+        indexes("FK_CTKT_D_TK_NO", 4) + "), H INDEX (PK_CTKT_H))";
+    return {
+        QStringLiteral("EPL02"),
+        {},
+        ("SELECT COALESCE(NULLIF(TRIM(M.MA_HIEU1), ''), A.MA), A.MA, M.TEN_HIEU, A.DTP, A.DTL, A.CPP, A.CPL, "
+         "A.DTP - A.CPP, A.DTL - A.CPL FROM (SELECT X.MA, SUM(X.DTP) AS DTP, SUM(X.DTL) AS DTL, SUM(X.CPP) "
+         "AS "
+         "CPP, SUM(X.CPL) AS CPL FROM (" +
+         lines + ") X WHERE X.MA IS NOT NULL GROUP BY 1) A LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '" +
+         group + "' AND M.MA_HIEU = A.MA ORDER BY 1, 2, 3")
+            .toUtf8()};
+}
+
+// The funding report as PBCNGUON gives it, after the sector bench's: a row per posting account under
+// the funding prefixes with a figure, its credit balance at the period's start and end, the period's
+// and the year's movements, and the credits against 421 (appropriations) and the others, closing
+// vouchers left out of those; named. Each side through its account index with the voucher by key.
+Output sourcesFloor(const QStringList& prefixes, const pkgfloor::Period& pd)
+{
+    const QString side = QStringLiteral(
+        "SELECT D.%1 AS TK, IIF(H.NGAY_HT < '%7', 0, 1) AS B, %2, IIF(COALESCE(H.MA_CT, "
+        "'') IN ('KCP', 'KCQ'), 0, %3) AS TR, IIF(COALESCE(H.MA_CT, '') IN ('KCP', 'KCQ'), "
+        "0, %4) AS TK2 FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = "
+        ":NAM AND %5 AND H.NGAY_HT <= '%8' PLAN JOIN (D INDEX (%6), H INDEX (PK_CTKT_H))");
+    const int n = static_cast<int>(prefixes.size());
+    return {
+        QStringLiteral("EBCNGUON"),
+        {},
+        ("SELECT G.TK, T.TEN_HIEU, G.DU1, G.PN, G.PC, G.DU1 + G.PC - G.PN, G.LN, G.LC, G.PTR, G.PTK, G.LTR, "
+         "G.LTK FROM (SELECT X.TK, SUM(IIF(X.B = -1, X.C - X.N, 0)) + SUM(IIF(X.B = 0, X.C - X.N, 0)) AS "
+         "DU1, "
+         "SUM(IIF(X.B = 1, X.N, 0)) AS PN, SUM(IIF(X.B = 1, X.C, 0)) AS PC, SUM(IIF(X.B >= 0, X.N, 0)) AS "
+         "LN, "
+         "SUM(IIF(X.B >= 0, X.C, 0)) AS LC, SUM(IIF(X.B = 1, X.TR, 0)) AS PTR, SUM(IIF(X.B = 1, X.TK2, 0)) "
+         "AS "
+         "PTK, SUM(IIF(X.B >= 0, X.TR, 0)) AS LTR, SUM(IIF(X.B >= 0, X.TK2, 0)) AS LTK FROM (" +
+         side.arg("TK_NO", "D.TIEN AS N, 0 AS C", "0", "0", startingWith("D.TK_NO", prefixes),
+                  indexes("FK_CTKT_D_TK_NO", n), pd.first, pd.last) +
+         " UNION ALL " +
+         side.arg("TK_CO", "0, D.TIEN", "IIF(D.TK_NO STARTING WITH '421', D.TIEN, 0)",
+                  "IIF(D.TK_NO STARTING WITH '421', 0, D.TIEN)", startingWith("D.TK_CO", prefixes),
+                  indexes("FK_CTKT_D_TK_CO", n), pd.first, pd.last) +
+         " UNION ALL SELECT TK, -1, DU_NO1, DU_CO1, 0, 0 FROM CDTK WHERE NAM = :NAM AND " +
+         startingWith("TK", prefixes) +
+         ") X GROUP BY 1) G LEFT JOIN DMTK T ON T.NAM = :NAM AND T.MA_HIEU = G.TK WHERE ABS(G.DU1) + "
+         "ABS(G.DU1 "
+         "+ G.PC - G.PN) + ABS(G.LN) + ABS(G.LC) <> 0 ORDER BY 1")
+            .toUtf8()};
+}
+
 std::vector<StepFloor> floors(fb::Connection& db, const QString& b07h2, const QString& activities)
 {
     const pkgfloor::Period pd{kYear, QLatin1String(kFirst), QLatin1String(kLast)};
@@ -417,15 +508,11 @@ std::vector<StepFloor> floors(fb::Connection& db, const QString& b07h2, const QS
                              QStringLiteral(" AND R.MA_COT <> '00'"), pd, error);
         f.push_back({"B03", {o}, {}, error});
     }
-    f.push_back(
-        {"PL02",
-         {{"EPL02", {}, {}}},
-         {lines({kActivity, kActivityC}, sides({"511", "531", "631", "635", "661", "662"})), names("06")}});
+    f.push_back({"PL02", {activityFloor(activities, pd)}});
     f.push_back({"BCQUY",
                  {{"EBCQUY", {}, {}}},
                  {lines(kFirstDetail, sides({"431"})), openings({"C.MA_SO1"}, accounts({"431"}))}});
-    f.push_back(
-        {"BCNGUON", {{"EBCNGUON", {}, {}}}, {lines({}, sides(funding)), openings({}, accounts(funding))}});
+    f.push_back({"BCNGUON", {sourcesFloor(funding, pd)}});
     {
         // B07-H part II: each line with its texts, the period's figure and the one from 01/01
         const pkgfloor::Compiled c = pkgfloor::compile(pkgfloor::layout(db, b07h2), pd, true);
