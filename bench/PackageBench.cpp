@@ -477,6 +477,60 @@ Output sourcesFloor(const QStringList& prefixes, const pkgfloor::Period& pd)
             .toUtf8()};
 }
 
+// The fund report as PBQUY2 on 431 and the step's read give it, after the sector bench's: per object
+// of the fund accounts (their first detail) under its parent (the catalogue's, else itself), named,
+// the balance at the period's start and end on its account's side, the period's and the year's
+// movements and the credits against 421 and the others, closing vouchers in the balances only. Each
+// side through its account index with the voucher by key.
+Output fundReportFloor(const pkgfloor::Period& pd)
+{
+    const QString figures =
+        QStringLiteral(
+            "SELECT X.TK, X.MA, SUM(IIF(X.B < 0, X.N - X.C, 0)) AS DU1, SUM(IIF(X.B = 0 AND X.KC = 0, X.N, "
+            "0)) AS "
+            "PSN, SUM(IIF(X.B = 0 AND X.KC = 0, X.C, 0)) AS PSC, SUM(IIF(X.B >= -1 AND X.KC = 0, X.N, 0)) AS "
+            "LKN, "
+            "SUM(IIF(X.B >= -1 AND X.KC = 0, X.C, 0)) AS LKC, SUM(X.N - X.C) AS DU2, SUM(IIF(X.B = 0 AND "
+            "X.KC = 0, "
+            "X.TR, 0)) AS PTR, SUM(IIF(X.B = 0 AND X.KC = 0, X.C - X.TR, 0)) AS PTK, SUM(IIF(X.KC = 0, X.TR, "
+            "0)) AS "
+            "LTR, SUM(IIF(X.B >= -1 AND X.KC = 0, X.C - X.TR, 0)) AS LTK FROM (SELECT D.TK_NO AS TK, "
+            "COALESCE(D.MA_NO1, '') AS MA, IIF(H.NGAY_HT < '%1', -1, 0) AS B, IIF(COALESCE(H.MA_CT, '') IN "
+            "('KCP', "
+            "'KCQ'), 1, 0) AS KC, D.TIEN AS N, 0 AS C, 0 AS TR FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = "
+            "D.STT_REC WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH '431' AND H.NGAY_HT <= '%2' PLAN JOIN (D "
+            "INDEX "
+            "(FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H)) UNION ALL SELECT D.TK_CO, COALESCE(D.MA_CO1, ''), "
+            "IIF(H.NGAY_HT < '%1', -1, 0), IIF(COALESCE(H.MA_CT, '') IN ('KCP', 'KCQ'), 1, 0), 0, D.TIEN, "
+            "IIF(D.TK_NO STARTING WITH '421', D.TIEN, 0) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = "
+            "D.STT_REC "
+            "WHERE D.NAM = :NAM AND D.TK_CO STARTING WITH '431' AND H.NGAY_HT <= '%2' PLAN JOIN (D INDEX "
+            "(FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H)) UNION ALL SELECT TK, COALESCE(MA_SO1, ''), -2, 0, DU, "
+            "0, 0 "
+            "FROM VSODUDAU WHERE NAM = :NAM AND TK STARTING WITH '431') X GROUP BY 1, 2")
+            .arg(pd.first, pd.last);
+    const QString objects =
+        "SELECT F.*, COALESCE(NULLIF(TRIM(C.MA_HIEU1), ''), F.MA) AS ME, C.TEN_HIEU AS TEN, T.TK_DU_NCL AS "
+        "SIDE "
+        "FROM (" +
+        figures +
+        ") F JOIN DMTK T ON T.NAM = :NAM AND T.MA_HIEU = F.TK LEFT JOIN DM C ON C.NAM = :NAM AND C.STT_NH = "
+        "T.NH_DT AND C.MA_HIEU = F.MA AND F.MA <> ''";
+    const auto onSide = [](const char* net) {
+        return QString("IIF(B.SIDE = 'N' OR (B.SIDE IS DISTINCT FROM 'C' AND %1 >= 0), %1, 0)")
+            .arg(QLatin1String(net));
+    };
+    return {
+        QStringLiteral("EBCQUY"),
+        {},
+        ("SELECT O.ME, O.MA, O.TEN, SUM(O.DN1), SUM(O.DN1 - O.DU1), SUM(O.PSN), SUM(O.PSC), SUM(O.LKN), "
+         "SUM(O.LKC), SUM(O.DN2), SUM(O.DN2 - O.DU2), SUM(O.PTR), SUM(O.PTK), SUM(O.LTR), SUM(O.LTK) FROM "
+         "(SELECT B.*, " +
+         onSide("B.DU1") + " AS DN1, " + onSide("B.DU2") + " AS DN2 FROM (" + objects +
+         ") B) O GROUP BY 1, 2, 3 ORDER BY 1, 2, 3")
+            .toUtf8()};
+}
+
 std::vector<StepFloor> floors(fb::Connection& db, const QString& b07h2, const QString& activities)
 {
     const pkgfloor::Period pd{kYear, QLatin1String(kFirst), QLatin1String(kLast)};
@@ -509,9 +563,7 @@ std::vector<StepFloor> floors(fb::Connection& db, const QString& b07h2, const QS
         f.push_back({"B03", {o}, {}, error});
     }
     f.push_back({"PL02", {activityFloor(activities, pd)}});
-    f.push_back({"BCQUY",
-                 {{"EBCQUY", {}, {}}},
-                 {lines(kFirstDetail, sides({"431"})), openings({"C.MA_SO1"}, accounts({"431"}))}});
+    f.push_back({"BCQUY", {fundReportFloor(pd)}});
     f.push_back({"BCNGUON", {sourcesFloor(funding, pd)}});
     {
         // B07-H part II: each line with its texts, the period's figure and the one from 01/01
