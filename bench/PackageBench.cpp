@@ -531,6 +531,55 @@ Output fundReportFloor(const pkgfloor::Period& pd)
             .toUtf8()};
 }
 
+// F02-4H part II as PF024H2 gives it, after the B03 bench's: 661's and 662's debits of the period
+// through the account index, per account and detail codes first (as the balance engine groups them),
+// then per item (group 11) and object (group 27) from whichever detail the account keeps them in,
+// named.
+Output spendingFloor(const pkgfloor::Period& pd)
+{
+    return {
+        QStringLiteral("EF024H2"),
+        {},
+        QStringLiteral(
+            "SELECT G.MUC, I.TEN_HIEU, G.OBJ, O.TEN_RG, SUM(G.PS) FROM (SELECT CASE '11' WHEN T.NH_DT THEN "
+            "X.S1 WHEN T.NH_KM THEN X.S2 WHEN T.NH_CTK THEN X.S3 END AS MUC, CASE '27' WHEN T.NH_DT THEN "
+            "X.S1 "
+            "WHEN T.NH_KM THEN X.S2 WHEN T.NH_CTK THEN X.S3 END AS OBJ, X.PS FROM (SELECT D.TK_NO AS TK, "
+            "D.MA_NO1 AS S1, D.MA_NO2 AS S2, D.MA_NO3 AS S3, SUM(D.TIEN) AS PS FROM CTKT_D D JOIN CTKT_H H "
+            "ON "
+            "H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND (D.TK_NO STARTING WITH '661' OR D.TK_NO STARTING "
+            "WITH '662') AND H.NGAY_HT BETWEEN '%1' AND '%2' GROUP BY 1, 2, 3, 4 HAVING SUM(D.TIEN) <> 0 "
+            "PLAN "
+            "JOIN (D INDEX (FK_CTKT_D_TK_NO, FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))) X JOIN DMTK T ON T.NAM "
+            "= "
+            ":NAM AND T.MA_HIEU = X.TK) G LEFT JOIN DM I ON I.NAM = :NAM AND I.STT_NH = '11' AND I.MA_HIEU = "
+            "G.MUC LEFT JOIN DM O ON O.NAM = :NAM AND O.STT_NH = '27' AND O.MA_HIEU = G.OBJ GROUP BY 1, 2, "
+            "3, "
+            "4 ORDER BY 1, 2, 3, 4")
+            .arg(pd.first, pd.last)
+            .toUtf8()};
+}
+
+// F02-6H as PF026H gives it: 461's credits of the period per code of the programmes' group on the
+// credit side, named, the lines without one last; through the account index.
+Output programmeFloor(const pkgfloor::Period& pd)
+{
+    QString code = QStringLiteral("NULLIF(CASE");
+    for (const char* n : {"1", "2", "3"})
+        code += QString(" WHEN D.NHOM_CO%1 = '29' THEN D.MA_CO%1").arg(QLatin1String(n));
+    code += QStringLiteral(" END, '')");
+    return {
+        QStringLiteral("EF026H"),
+        {},
+        QStringLiteral("SELECT X.MA, M.TEN_HIEU, X.PS FROM (SELECT %1 AS MA, SUM(D.TIEN) AS PS FROM CTKT_D D "
+                       "JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND D.TK_CO STARTING WITH "
+                       "'461' AND H.NGAY_HT BETWEEN '%2' AND '%3' GROUP BY 1 PLAN JOIN (D INDEX "
+                       "(FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H))) X LEFT JOIN DM M ON M.NAM = :NAM AND "
+                       "M.STT_NH = '29' AND M.MA_HIEU = X.MA ORDER BY IIF(X.MA IS NULL, 1, 0), X.MA")
+            .arg(code, pd.first, pd.last)
+            .toUtf8()};
+}
+
 std::vector<StepFloor> floors(fb::Connection& db, const QString& b07h2, const QString& activities)
 {
     const pkgfloor::Period pd{kYear, QLatin1String(kFirst), QLatin1String(kLast)};
@@ -591,13 +640,7 @@ std::vector<StepFloor> floors(fb::Connection& db, const QString& b07h2, const QS
                       {}, pd, error);
         f.push_back({"F024H1", {o}, {}, error});
     }
-    f.push_back(
-        {"F024H2+F026H",
-         {{"EF024H2", {}, {}}, {"EF026H", {}, {}}},
-         {lines({"D.MA_NO3", "D.NHOM_NO1", "D.MA_NO1"},
-                "D.TK_NO STARTING WITH '661' OR D.TK_NO "
-                "STARTING WITH '662'"),
-          names("11"), lines({"D.NHOM_CO2", "D.MA_CO2"}, "D.TK_CO STARTING WITH '461'"), names("29")}});
+    f.push_back({"F024H2+F026H", {spendingFloor(pd), programmeFloor(pd)}});
     {
         QString error;
         QStringList sums;
