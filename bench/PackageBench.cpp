@@ -580,6 +580,125 @@ Output programmeFloor(const pkgfloor::Period& pd)
             .toUtf8()};
 }
 
+// The trial balance of the year as PCDTK2 and the step's filter give it: a row per posting account of
+// the chart with a figure, from one natural pass of the year's lines grouped on both sides' codes and
+// currency, split per side, with the 01/01 balances. Per account, detail codes and currency the
+// balances; an account kept on one side nets them there, a two-sided one per account and details on
+// the side of each sign; the turnovers of the year; the foreign-currency figures empty where several
+// currencies meet; named, in account order. The lines read are the year's alone, so the package's
+// period must be the year.
+Output trialFloor(const pkgfloor::Period& pd, QString& error)
+{
+    if (pd.first != pd.yearStart() || pd.last != QString::number(pd.year) + QStringLiteral("-12-31"))
+        error = QStringLiteral("the trial balance's floor reads a whole year");
+    const QString lines =
+        "SELECT D.TK_NO AS TKN, D.TK_CO AS TKC, D.MA_NO1 AS SN1, D.MA_NO2 AS SN2, D.MA_NO3 AS SN3, D.MA_CO1 "
+        "AS SC1, "
+        "D.MA_CO2 AS SC2, D.MA_CO3 AS SC3, D.MA_TTE AS TTE, SUM(D.TIEN) AS T, SUM(COALESCE(D.TIEN_NT, 0)) AS "
+        "NT "
+        "FROM CTKT_D D WHERE D.NAM = :NAM GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9 PLAN SORT (D NATURAL)";
+    const QString sides =
+        "SELECT IIF(S.N = 1, P.TKN, P.TKC) AS TK, IIF(S.N = 1, P.SN1, P.SC1) AS S1, IIF(S.N = 1, P.SN2, "
+        "P.SC2) AS "
+        "S2, IIF(S.N = 1, P.SN3, P.SC3) AS S3, P.TTE, 0 AS DAU, 0 AS DAUNT, IIF(S.N = 1, P.T, 0) AS N, "
+        "IIF(S.N = 2, "
+        "P.T, 0) AS C, IIF(S.N = 1, P.NT, 0) AS NN, IIF(S.N = 2, P.NT, 0) AS CN FROM (" +
+        lines +
+        ") P CROSS JOIN (SELECT 1 AS N FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE) S WHERE "
+        "IIF(S.N = "
+        "1, P.TKN, P.TKC) IS NOT NULL UNION ALL SELECT O.TK, O.MA_SO1, O.MA_SO2, O.MA_SO3, O.MA_TTE, "
+        "COALESCE(O.DU, 0), COALESCE(O.DU_NT, 0), 0, 0, 0, 0 FROM VSODUDAU O WHERE O.NAM = :NAM";
+    const QString groups =
+        "SELECT G.*, IIF(K.TK_DU_NCL IN ('N', 'C'), 0, 1) AS HB FROM (SELECT E.TK, E.S1, E.S2, E.S3, E.TTE, "
+        "SUM(E.DAU) AS D1, SUM(E.DAU + E.N - E.C) AS D2, SUM(E.DAUNT) AS Y1, SUM(E.DAUNT + E.NN - E.CN) AS "
+        "Y2, "
+        "SUM(E.N) AS N, SUM(E.C) AS C, SUM(E.NN) AS NN, SUM(E.CN) AS CN FROM (" +
+        sides + ") E GROUP BY 1, 2, 3, 4, 5) G LEFT JOIN DMTK K ON K.NAM = :NAM AND K.MA_HIEU = G.TK";
+    // a two-sided account's balance per account and details (over the currencies) once, on its sign's side
+    const QString windowed =
+        "SELECT H.*, SUM(IIF(H.HB = 1, H.D1, 0)) OVER (PARTITION BY H.TK, H.S1, H.S2, H.S3) AS W1, "
+        "SUM(IIF(H.HB = "
+        "1, H.D2, 0)) OVER (PARTITION BY H.TK, H.S1, H.S2, H.S3) AS W2, SUM(IIF(H.HB = 1, H.Y1, 0)) OVER "
+        "(PARTITION BY H.TK, H.S1, H.S2, H.S3) AS V1, SUM(IIF(H.HB = 1, H.Y2, 0)) OVER (PARTITION BY H.TK, "
+        "H.S1, "
+        "H.S2, H.S3) AS V2, ROW_NUMBER() OVER (PARTITION BY H.TK, H.S1, H.S2, H.S3) AS RN FROM (" +
+        groups + ") H";
+    const auto part = [](const char* v, bool plus) {
+        return QStringLiteral("SUM(IIF(U.RN = 1 AND U.%1 %2 0, %3U.%1, 0))")
+            .arg(QLatin1String(v), plus ? QStringLiteral(">") : QStringLiteral("<"),
+                 plus ? QString() : QStringLiteral("-"));
+    };
+    const QString accounts =
+        "SELECT A.MA_HIEU AS TK, A.TEN_HIEU AS TEN, A.TRONG_BANG AS TB, A.LOAI_TK AS LT, A.TK_DU_NCL AS "
+        "SIDE, "
+        "SUM(U.N) AS N, SUM(U.C) AS C, SUM(U.NN) AS NN, SUM(U.CN) AS CN, SUM(IIF(U.HB = 0, U.D1, 0)) AS X1, "
+        "SUM(IIF(U.HB = 0, U.D2, 0)) AS X2, SUM(IIF(U.HB = 0, U.Y1, 0)) AS Y1, SUM(IIF(U.HB = 0, U.Y2, 0)) "
+        "AS Y2, " +
+        part("W1", true) + " AS SN1, " + part("W1", false) + " AS SC1, " + part("W2", true) + " AS SN2, " +
+        part("W2", false) + " AS SC2, " + part("V1", true) + " AS TN1, " + part("V1", false) + " AS TC1, " +
+        part("V2", true) + " AS TN2, " + part("V2", false) +
+        " AS TC2, COUNT(DISTINCT IIF(U.Y1 <> 0 OR U.Y2 <> 0 OR U.NN <> 0 OR U.CN <> 0, U.TTE, NULL)) AS NTTE "
+        "FROM (" +
+        windowed +
+        ") U LEFT JOIN (SELECT 1 AS K FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE UNION ALL "
+        "SELECT 3 "
+        "FROM RDB$DATABASE UNION ALL SELECT 4 FROM RDB$DATABASE UNION ALL SELECT 5 FROM RDB$DATABASE UNION "
+        "ALL "
+        "SELECT 6 FROM RDB$DATABASE UNION ALL SELECT 7 FROM RDB$DATABASE UNION ALL SELECT 8 FROM "
+        "RDB$DATABASE) P "
+        "ON P.K <= CHAR_LENGTH(U.TK) LEFT JOIN DMTK A ON A.NAM = :NAM AND A.MA_HIEU = LEFT(U.TK, P.K) AND "
+        "A.LOAI_TK = 'C' WHERE A.MA_HIEU IS NOT NULL GROUP BY 1, 2, 3, 4, 5";
+    // the debit and credit figure of a balance: the two-sided parts plus the one-sided net on its side
+    const auto own = [](const char* x, const char* plus, const char* minus) {
+        const QString c = QStringLiteral("Z.SIDE = 'N' OR (Z.SIDE IS DISTINCT FROM 'C' AND Z.%1 >= 0)")
+                              .arg(QLatin1String(x));
+        return std::pair{
+            QStringLiteral("Z.%1 + IIF(%2, Z.%3, 0)").arg(QLatin1String(plus), c, QLatin1String(x)),
+            QStringLiteral("Z.%1 + IIF(%2, 0, -Z.%3)").arg(QLatin1String(minus), c, QLatin1String(x))};
+    };
+    const auto nt = [](const QString& v) { return QStringLiteral("IIF(Z.NTTE > 1, NULL, %1)").arg(v); };
+    const auto [n1, c1] = own("X1", "SN1", "SC1");
+    const auto [n2, c2] = own("X2", "SN2", "SC2");
+    const auto [tn1, tc1] = own("Y1", "TN1", "TC1");
+    const auto [tn2, tc2] = own("Y2", "TN2", "TC2");
+    const QString money =
+        QStringList{"SELECT Z.TK",
+                    "Z.TEN",
+                    n1,
+                    c1,
+                    "Z.N",
+                    "Z.C",
+                    "Z.N",
+                    "Z.C",
+                    n2,
+                    c2,
+                    "Z.TB",
+                    "CHAR_LENGTH(IIF(Z.TK STARTING WITH 'N', SUBSTRING(Z.TK FROM 2), Z.TK)) - 2",
+                    "Z.LT",
+                    "Z.SIDE",
+                    nt(tn1),
+                    nt(tc1),
+                    nt("Z.NN"),
+                    nt("Z.CN"),
+                    nt("Z.NN"),
+                    nt("Z.CN"),
+                    nt(tn2),
+                    nt(tc2),
+                    QStringLiteral("ABS(Z.N) + ABS(Z.C) + ABS(%1) + ABS(%2) + ABS(%3) + ABS(%4) AS W")
+                        .arg(n1, c1, n2, c2)}
+            .join(QStringLiteral(", ")) +
+        " FROM (" + accounts + ") Z";
+    QStringList cols;
+    for (int i = 1; i <= 22; ++i) cols << QStringLiteral("R.C%1").arg(i);
+    QStringList names;
+    for (int i = 1; i <= 22; ++i) names << QStringLiteral("C%1").arg(i);
+    return {QStringLiteral("ECDTK"),
+            {},
+            ("SELECT " + cols.join(QStringLiteral(", ")) + " FROM (" + money + ") R (" +
+             names.join(QStringLiteral(", ")) + ", W) WHERE R.W > 0 ORDER BY R.C1")
+                .toUtf8()};
+}
+
 std::vector<StepFloor> floors(fb::Connection& db, const QString& b07h2, const QString& activities)
 {
     const pkgfloor::Period pd{kYear, QLatin1String(kFirst), QLatin1String(kLast)};
@@ -597,11 +716,11 @@ std::vector<StepFloor> floors(fb::Connection& db, const QString& b07h2, const QS
         Output o = itemLines(db, QLatin1String(code), QLatin1String(ps), QLatin1String(lk), pd, error);
         f.push_back({name, {o}, {}, error});
     }
-    f.push_back({"CDTK",
-                 {{"ECDTK", {}, {}}},
-                 {lines({"D.NHOM_NO1", "D.MA_NO1", "D.NHOM_NO2", "D.MA_NO2", "D.NHOM_NO3", "D.MA_NO3",
-                         "D.NHOM_CO1", "D.MA_CO1", "D.NHOM_CO2", "D.MA_CO2", "D.NHOM_CO3", "D.MA_CO3"}),
-                  openings({"C.MA_SO1", "C.MA_SO2", "C.MA_SO3"}), "SELECT * FROM DMTK WHERE NAM = :NAM"}});
+    {
+        QString error;
+        Output o = trialFloor(pd, error);
+        f.push_back({"CDTK", {o}, {}, error});
+    }
     {
         // B03 per activity: the lines typed for the year (B03H0) land only on the row without one
         QString error;
