@@ -4,12 +4,16 @@
 // shipped without lines (B07-H, F02-4H part I), lines declared as a unit would. A step writing no row
 // fails the run:
 //   steps    the 22 report steps of datapkg::Exporter for the year into a copy of EXP.FDB (no backup,
-//            no delivery), each step beside its floor, the whole within 2x of the floors' sum. A floor
-//            is the plain SQL that gathers what its report adds up (the year's lines grouped by both
-//            accounts and the details the report reads, its openings, its layout rows), fetched whole,
-//            plus one prepared INSERT per row of the step's own rows into a fresh copy of EXP.FDB, all
-//            floors in one transaction. F02-6H writes no log line, so its time is counted with the step
-//            before it (and so are their floors).
+//            no delivery), each step within 2x its floor and the whole within 2x of the floors' sum.
+//            A floor is plain SQL returning the step's own rows (what it writes into EXP.FDB) in its
+//            order with its texts, each journal read pinned to an account index (or, for the trial
+//            balance, the year's natural pass) with the voucher by key, plus one prepared INSERT per
+//            row into a fresh copy of EXP.FDB, all floors in one transaction; every statement is
+//            prepared before the clock starts, as the engine keeps a procedure compiled. The report
+//            lines' steps take their SQL compiled from the lines (PackageFloors.h). Before any timing
+//            each floor writes its rows once and they must be the step's, row for row and column for
+//            column; a floor that differs, throws or cannot be written fails the run. F02-6H writes no
+//            log line, so its time is counted with the step before it (and so are their floors).
 //   backup   TVukDMDFORM::Backup of the working database beside the same work done plainly: the
 //            in-process service manager's backup of it with the options the program's backup gives
 //            (no garbage collection, past limbo), zipped, <= 2x; the two archives within 10% in size;
@@ -56,74 +60,8 @@ constexpr double kStepLimit = 2.0;
 const char* const kFirst = "2024-01-01";
 const char* const kLast = "2024-12-31";
 
-// The period's lines grouped by both accounts and `keys`, those of `filter` only.
-QByteArray lines(const QStringList& keys, const QString& filter = {})
-{
-    QStringList g{"D.TK_NO", "D.TK_CO"};
-    g << keys;
-    QStringList pos;
-    for (int i = 1; i <= g.size(); ++i) pos << QString::number(i);
-    return (QStringLiteral("SELECT ") + g.join(", ") +
-            QStringLiteral(", SUM(D.TIEN), COUNT(*) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
-                           "WHERE D.NAM = :NAM AND H.NGAY_HT BETWEEN '%1' AND '%2'")
-                .arg(kFirst, kLast) +
-            (filter.isEmpty() ? QString() : QStringLiteral(" AND (") + filter + u')') +
-            QStringLiteral(" GROUP BY ") + pos.join(", "))
-        .toUtf8();
-}
-
-// The openings by account and `keys`.
-QByteArray openings(const QStringList& keys = {}, const QString& filter = {})
-{
-    QStringList g{"C.TK"};
-    g << keys;
-    QStringList pos;
-    for (int i = 1; i <= g.size(); ++i) pos << QString::number(i);
-    return (QStringLiteral("SELECT ") + g.join(", ") +
-            QStringLiteral(", SUM(C.DU_NO1), SUM(C.DU_CO1) FROM CDTK C WHERE C.NAM = :NAM") +
-            (filter.isEmpty() ? QString() : QStringLiteral(" AND (") + filter + u')') +
-            QStringLiteral(" GROUP BY ") + pos.join(", "))
-        .toUtf8();
-}
-
-// A report's layout rows.
-QByteArray layout(const QString& code)
-{
-    return (QStringLiteral("SELECT MA_COT, TEN_HIEU, TK, TK_DU, DT, CONGTHUC, STT, MA_HIEU, KIEUIN, CHITIET "
-                           "FROM MF021 WHERE MA_BC = '") +
-            code + QStringLiteral("' ORDER BY ID0"))
-        .toUtf8();
-}
-
-QByteArray names(const char* group)
-{
-    return QByteArray("SELECT MA_HIEU, TEN_HIEU FROM DM WHERE NAM = :NAM AND STT_NH = '") + group + "'";
-}
-
-const QString kActivity = QStringLiteral("IIF(D.NHOM_NO1 = '06', D.MA_NO1, NULL)");
-const QString kActivityC = QStringLiteral("IIF(D.NHOM_CO1 = '06', D.MA_CO1, NULL)");
-const QStringList kFirstDetail{"D.NHOM_NO1", "D.MA_NO1", "D.NHOM_CO1", "D.MA_CO1"};
-const QStringList kSourceItem{"D.MA_CLK", "D.MA_NO2", "D.MA_NO3", "D.MA_CO2", "D.MA_CO3"};
-
-QString sides(const QStringList& prefixes)
-{
-    QStringList f;
-    for (const QString& p : prefixes)
-        f << QStringLiteral("D.TK_NO STARTING WITH '%1' OR D.TK_CO STARTING WITH '%1'").arg(p);
-    return f.join(" OR ");
-}
-
-QString accounts(const QStringList& prefixes)
-{
-    QStringList f;
-    for (const QString& p : prefixes) f << QStringLiteral("C.TK STARTING WITH '%1'").arg(p);
-    return f.join(" OR ");
-}
-
 // Where a step's rows land (a package table, the rows of one report code or all) and the floor's plain
-// SQL returning them in the table's columns and the step's order. A floor without SQL is no fair floor:
-// its `legacy` statements (what the report reads, fetched whole) run and the step's own rows are
-// inserted, timed for the sum but bounding nothing.
+// SQL returning them in the table's columns and the step's order.
 struct Output {
     QString table, code;
     QByteArray sql;
@@ -132,7 +70,6 @@ struct Output {
 struct StepFloor {
     const char* name;
     std::vector<Output> outs;
-    std::vector<QByteArray> legacy = {};
     QString error = {};  // a floor that could not be written from the year's layout
 };
 
@@ -707,19 +644,19 @@ std::vector<StepFloor> floors(fb::Connection& db, const QString& b07h2, const QS
     for (const char* code : {"F021A", "10H", "5H1", "5H0", "B07H1", "11H"}) {
         QString error;
         Output o = formLines(db, QLatin1String(code), pd, error);
-        f.push_back({code, {o}, {}, error});
+        f.push_back({code, {o}, error});
     }
     for (const auto& [name, code, ps, lk] :
          {std::tuple{"F021A4", "F021A", "18", "19"}, std::tuple{"5H1/A4", "5H1", "14", "15"},
           std::tuple{"5H0/A4", "5H0", "14", "15"}}) {
         QString error;
         Output o = itemLines(db, QLatin1String(code), QLatin1String(ps), QLatin1String(lk), pd, error);
-        f.push_back({name, {o}, {}, error});
+        f.push_back({name, {o}, error});
     }
     {
         QString error;
         Output o = trialFloor(pd, error);
-        f.push_back({"CDTK", {o}, {}, error});
+        f.push_back({"CDTK", {o}, error});
     }
     {
         // B03 per activity: the lines typed for the year (B03H0) land only on the row without one
@@ -728,7 +665,7 @@ std::vector<StepFloor> floors(fb::Connection& db, const QString& b07h2, const QS
         Output o = codeLines(db, QStringLiteral("EB03"), QStringLiteral("B03TC8"), activities,
                              QStringLiteral("R.MA_BC, R.MA_COT, R.G, D.TEN_HIEU, D.TEN_RG, R.TIEN"),
                              QStringLiteral(" AND R.MA_COT <> '00'"), pd, error);
-        f.push_back({"B03", {o}, {}, error});
+        f.push_back({"B03", {o}, error});
     }
     f.push_back({"PL02", {activityFloor(activities, pd)}});
     f.push_back({"BCQUY", {fundReportFloor(pd)}});
@@ -745,8 +682,9 @@ std::vector<StepFloor> floors(fb::Connection& db, const QString& b07h2, const QS
                               "L.MA_COT")
                    .arg(pkgfloor::pick(c.amount), pkgfloor::pick(c.fromYear), c.values, b07h2)
                    .toUtf8()}},
-             {},
-             c.error.isEmpty() ? QString() : b07h2 + QStringLiteral(": ") + c.error});
+             !pkgfloor::isCode(b07h2) ? QStringLiteral("report ") + b07h2
+             : c.error.isEmpty()      ? QString()
+                                      : b07h2 + QStringLiteral(": ") + c.error});
     }
     f.push_back({"F021H", {fundFloor(QStringLiteral("461281"), QStringLiteral("661281"), pd)}});
     f.push_back({"F022", projectFloor(pd)});
@@ -757,7 +695,7 @@ std::vector<StepFloor> floors(fb::Connection& db, const QString& b07h2, const QS
                       QStringLiteral("R.MA_BC, R.MA_COT, R.TEN_HIEU, R.MA_HIEU, TRIM(R.KIEUIN), R.STT, "
                                      "R.CHITIET, R.G, D.TEN_HIEU, D.TEN_RG, R.TIEN"),
                       {}, pd, error);
-        f.push_back({"F024H1", {o}, {}, error});
+        f.push_back({"F024H1", {o}, error});
     }
     f.push_back({"F024H2+F026H", {spendingFloor(pd), programmeFloor(pd)}});
     {
@@ -769,7 +707,7 @@ std::vector<StepFloor> floors(fb::Connection& db, const QString& b07h2, const QS
             QStringLiteral("SELECT P.NH, P.TN, P.MUC, P.TM, P.TIET, ") + sums.join(QStringLiteral(", ")) +
                 QStringLiteral(" FROM (%1) P GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 3, 4, 5"),
             error);
-        f.push_back({"F0271", {{QStringLiteral("EF0271"), {}, sql}}, {}, error});
+        f.push_back({"F0271", {{QStringLiteral("EF0271"), {}, sql}}, error});
     }
     {
         // F02-7H part II: the items' columns 06-12 by item group, named, the groups with a figure
@@ -786,7 +724,7 @@ std::vector<StepFloor> floors(fb::Connection& db, const QString& b07h2, const QS
                                         "N.MA_HIEU = P.NH GROUP BY 1, 2 HAVING ") +
                          any.join(QStringLiteral(" + ")) + QStringLiteral(" > 0 ORDER BY 1, 2"),
                      error);
-        f.push_back({"F0272", {{QStringLiteral("EF0272"), {}, sql}}, {}, error});
+        f.push_back({"F0272", {{QStringLiteral("EF0272"), {}, sql}}, error});
     }
     return f;
 }
@@ -982,14 +920,11 @@ FloorRun runFloors(fb::Connection& db, fb::Connection& pkg, const std::vector<St
     packTr.start();
     // Every statement prepared before the clock starts, as the engine keeps a procedure compiled.
     struct Prepared {
-        std::vector<std::unique_ptr<fb::Statement>> legacy, reads, inserts;
+        std::vector<std::unique_ptr<fb::Statement>> reads, inserts;
     };
     std::vector<Prepared> prep(fl.size());
     for (size_t i = 0; i < fl.size(); ++i) {
         try {
-            for (const QByteArray& sql : fl[i].legacy)
-                prep[i].legacy.push_back(
-                    std::make_unique<fb::Statement>(db, QString::fromUtf8(sql), &mainTr));
             for (size_t j = 0; j < fl[i].outs.size(); ++j) {
                 const Rows& rs = stepRows[i][j];
                 QStringList cols, params;
@@ -1002,9 +937,8 @@ FloorRun runFloors(fb::Connection& db, fb::Connection& pkg, const std::vector<St
                     QStringLiteral("INSERT INTO ") + fb::quotedName(rs.table) + QStringLiteral(" (") +
                         cols.join(u',') + QStringLiteral(") VALUES (") + params.join(u',') + u')',
                     &packTr));
-                if (fl[i].legacy.empty())
-                    prep[i].reads.push_back(
-                        std::make_unique<fb::Statement>(db, QString::fromUtf8(fl[i].outs[j].sql), &mainTr));
+                prep[i].reads.push_back(
+                    std::make_unique<fb::Statement>(db, QString::fromUtf8(fl[i].outs[j].sql), &mainTr));
             }
         } catch (const fb::Error& e) {
             out.error[i] = QStringLiteral("the floor: ") + e.message();
@@ -1017,23 +951,10 @@ FloorRun runFloors(fb::Connection& db, fb::Connection& pkg, const std::vector<St
         const Mark m0 = now(t);
         if (out.error[i].isEmpty()) try {
                 pkg.execute(QStringLiteral("SAVEPOINT FLOOR_STEP"), {}, &packTr);
-                for (const auto& st : prep[i].legacy) {
-                    if (st->hasParam("NAM")) st->setParam("NAM", kYear);
-                    st->execute();
-                    while (st->fetch()) {
-                    }
-                }
                 for (size_t j = 0; j < fl[i].outs.size(); ++j) {
                     const Rows& rs = stepRows[i][j];
                     fb::Statement& ins = *prep[i].inserts[j];
                     const int n = static_cast<int>(rs.columns.size());
-                    if (!fl[i].legacy.empty()) {
-                        for (const auto& row : rs.values) {
-                            for (int c = 0; c < n; ++c) ins.setParam(c, row[static_cast<size_t>(c)]);
-                            ins.execute();
-                        }
-                        continue;
-                    }
                     fb::Statement& st = *prep[i].reads[j];
                     if (st.hasParam("NAM")) st.setParam("NAM", kYear);
                     st.execute();
@@ -1218,10 +1139,10 @@ int main(int argc, char** argv)
                 refused[i] = QStringLiteral("no floor: ") + fl[i].error;
             else if (!check.error[i].isEmpty())
                 refused[i] = check.error[i];
-            else if (fl[i].legacy.empty())
+            else
                 for (size_t j = 0; j < fl[i].outs.size() && refused[i].isEmpty(); ++j)
                     refused[i] = differs(rows[i][j], readRows(pkg, fl[i].outs[j].table, fl[i].outs[j].code));
-            if (refused[i].isEmpty() && fl[i].legacy.empty())
+            if (refused[i].isEmpty())
                 std::printf("%s: the floor writes the step's %lld rows\n", fl[i].name, stepRows[i]);
         }
     }
@@ -1247,14 +1168,11 @@ int main(int argc, char** argv)
         }
     }
 
-    std::printf("steps (rows: the step's rows written; a step without a fair floor has no bound)\n");
+    std::printf("steps (rows: the step's rows written)\n");
     header();
-    for (size_t i = 0; i < fl.size(); ++i) {
-        const bool fair = fl[i].legacy.empty();
-        const QByteArray name = QByteArray(fl[i].name) + (fair ? "" : " (no fair floor)");
-        printLine(name.constData(), stepWall[i], stepCpu[i], stepRows[i], floorWall[i], floorCpu[i],
-                  fair ? kStepLimit : 0, refused[i]);
-    }
+    for (size_t i = 0; i < fl.size(); ++i)
+        printLine(fl[i].name, stepWall[i], stepCpu[i], stepRows[i], floorWall[i], floorCpu[i], kStepLimit,
+                  refused[i]);
     long long all = 0;
     for (long long n : stepRows) all += n;
     printLine("22 steps", totalWall, totalCpu, all, floorTotal, floorTotalCpu, 2.0);
