@@ -164,6 +164,15 @@ Output codeLines(fb::Connection& db, const QString& table, const QString& code, 
 // period: kept here as the bench's own so each bench stays whole.
 const char* kNotClosing = "COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')";
 
+// A read once a prefix (`read` with %P the prefix), as index ranges OR'ed into one read scan far
+// more of the index than the ranges hold.
+QString eachPrefix(const QString& read, const QStringList& prefixes)
+{
+    QStringList out;
+    for (const QString& p : prefixes) out << QString(read).replace(QStringLiteral("%P"), p);
+    return out.join(QStringLiteral(" UNION ALL "));
+}
+
 // The project settlement as PF022 and the step's read give it for the period. Its rows: every line per
 // type and sub-section (the second and third thirds of the chapter-type-item) with figures, for the
 // period and from 01/01 (the chart keeps neither 462 nor 662 since its start, so the figures since
@@ -258,17 +267,17 @@ Output fundFloor(const QString& fund, const QString& spend, const pkgfloor::Peri
         "SELECT D.MA_CLK, D.MA_CO3, 0, D.TIEN, " + in +
         ", 0, 0, 0, 0 FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND D.TK_CO "
         "STARTING WITH '" +
-        fund + "' AND " + when +
-        " PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H)) UNION ALL SELECT D.MA_CLK, D.MA_NO3, 0, "
-        "0, "
-        "0, IIF(D.TK_NO STARTING WITH '" +
-        spend + "', D.TIEN, 0), IIF(D.TK_NO STARTING WITH '" + spend + "', " + in +
-        ", 0), IIF(D.TK_NO STARTING WITH '" + fund + "', D.TIEN, 0), IIF(D.TK_NO STARTING WITH '" + fund +
-        "', " + in +
-        ", 0) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND (D.TK_NO "
-        "STARTING " +
-        "WITH '" + spend + "' OR D.TK_NO STARTING WITH '" + fund + "') AND " + when +
-        " PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO, FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H)) UNION ALL SELECT "
+        fund + "' AND " + when + " PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H)) UNION ALL " +
+        eachPrefix(
+            "SELECT D.MA_CLK, D.MA_NO3, 0, 0, 0, IIF(D.TK_NO STARTING WITH '" + spend +
+                "', D.TIEN, 0), IIF(D.TK_NO STARTING WITH '" + spend + "', " + in +
+                ", 0), IIF(D.TK_NO STARTING WITH '" + fund + "', D.TIEN, 0), IIF(D.TK_NO STARTING WITH '" +
+                fund + "', " + in +
+                ", 0) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND D.TK_NO "
+                "STARTING WITH '%P' AND " +
+                when + " PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))",
+            {spend, fund}) +
+        " UNION ALL SELECT "
         "MA_CLK, "
         "MA_SO3, -DU, 0, 0, 0, 0, 0, 0 FROM VDUKPDAU WHERE NAM = :NAM AND DU <> 0 AND (TK STARTING WITH '" +
         fund + "' OR TK STARTING WITH '" + spend + "')";
@@ -330,13 +339,6 @@ QString startingWith(const char* column, const QStringList& prefixes)
     return "(" + out.join(" OR ") + ")";
 }
 
-QString indexes(const char* index, int n)
-{
-    QStringList out;
-    for (int i = 0; i < n; ++i) out << QLatin1String(index);
-    return out.join(QStringLiteral(", "));
-}
-
 // The activity report as PBCPL02 and the step's read give it: per activity (the activities' group on
 // each side) the revenue of 511 and 531 and the costs of 631, 635, 661 and 662 in the period and from
 // 01/01, closing vouchers out, under its sector (the catalogue's parent, else itself), named. Each side
@@ -355,16 +357,18 @@ Output activityFloor(const QString& group, const pkgfloor::Period& pd)
     const QString in = QStringLiteral("IIF(H.NGAY_HT >= '%1', D.TIEN, 0)").arg(pd.first);
     const QStringList revenue{"511", "531"}, costs{"631", "635", "661", "662"};
     const QString lines =
-        "SELECT " + code("CO") + " AS MA, " + in +
-        " AS DTP, D.TIEN AS DTL, 0 AS CPP, 0 AS CPL FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
-        "WHERE "
-        "D.NAM = :NAM AND " +
-        startingWith("D.TK_CO", revenue) + " AND " + when + " PLAN JOIN (D INDEX (" +
-        indexes("FK_CTKT_D_TK_CO", 2) + "), H INDEX (PK_CTKT_H)) UNION ALL SELECT " + code("NO") +
-        ", 0, 0, " + in +
-        ", D.TIEN FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND " +
-        startingWith("D.TK_NO", costs) + " AND " + when + " PLAN JOIN (D INDEX (" +
-        indexes("FK_CTKT_D_TK_NO", 4) + "), H INDEX (PK_CTKT_H))";
+        eachPrefix(
+            "SELECT " + code("CO") + " AS MA, " + in +
+                " AS DTP, D.TIEN AS DTL, 0 AS CPP, 0 AS CPL FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = "
+                "D.STT_REC WHERE D.NAM = :NAM AND D.TK_CO STARTING WITH '%P' AND " +
+                when + " PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H))",
+            revenue) +
+        " UNION ALL " +
+        eachPrefix("SELECT " + code("NO") + ", 0, 0, " + in +
+                       ", D.TIEN FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND "
+                       "D.TK_NO STARTING WITH '%P' AND " +
+                       when + " PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))",
+                   costs);
     return {
         QStringLiteral("EPL02"),
         {},
@@ -388,7 +392,6 @@ Output sourcesFloor(const QStringList& prefixes, const pkgfloor::Period& pd)
         "'') IN ('KCP', 'KCQ'), 0, %3) AS TR, IIF(COALESCE(H.MA_CT, '') IN ('KCP', 'KCQ'), "
         "0, %4) AS TK2 FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = "
         ":NAM AND %5 AND H.NGAY_HT <= '%8' PLAN JOIN (D INDEX (%6), H INDEX (PK_CTKT_H))");
-    const int n = static_cast<int>(prefixes.size());
     return {
         QStringLiteral("EBCNGUON"),
         {},
@@ -400,12 +403,14 @@ Output sourcesFloor(const QStringList& prefixes, const pkgfloor::Period& pd)
          "SUM(IIF(X.B >= 0, X.C, 0)) AS LC, SUM(IIF(X.B = 1, X.TR, 0)) AS PTR, SUM(IIF(X.B = 1, X.TK2, 0)) "
          "AS "
          "PTK, SUM(IIF(X.B >= 0, X.TR, 0)) AS LTR, SUM(IIF(X.B >= 0, X.TK2, 0)) AS LTK FROM (" +
-         side.arg("TK_NO", "D.TIEN AS N, 0 AS C", "0", "0", startingWith("D.TK_NO", prefixes),
-                  indexes("FK_CTKT_D_TK_NO", n), pd.first, pd.last) +
+         eachPrefix(side.arg("TK_NO", "D.TIEN AS N, 0 AS C", "0", "0", "D.TK_NO STARTING WITH '%P'",
+                             "FK_CTKT_D_TK_NO", pd.first, pd.last),
+                    prefixes) +
          " UNION ALL " +
-         side.arg("TK_CO", "0, D.TIEN", "IIF(D.TK_NO STARTING WITH '421', D.TIEN, 0)",
-                  "IIF(D.TK_NO STARTING WITH '421', 0, D.TIEN)", startingWith("D.TK_CO", prefixes),
-                  indexes("FK_CTKT_D_TK_CO", n), pd.first, pd.last) +
+         eachPrefix(side.arg("TK_CO", "0, D.TIEN", "IIF(D.TK_NO STARTING WITH '421', D.TIEN, 0)",
+                             "IIF(D.TK_NO STARTING WITH '421', 0, D.TIEN)", "D.TK_CO STARTING WITH '%P'",
+                             "FK_CTKT_D_TK_CO", pd.first, pd.last),
+                    prefixes) +
          " UNION ALL SELECT TK, -1, DU_NO1, DU_CO1, 0, 0 FROM CDTK WHERE NAM = :NAM AND " +
          startingWith("TK", prefixes) +
          ") X GROUP BY 1) G LEFT JOIN DMTK T ON T.NAM = :NAM AND T.MA_HIEU = G.TK WHERE ABS(G.DU1) + "
@@ -474,26 +479,26 @@ Output fundReportFloor(const pkgfloor::Period& pd)
 // named.
 Output spendingFloor(const pkgfloor::Period& pd)
 {
+    const QString lines =
+        eachPrefix(QStringLiteral("SELECT D.TK_NO AS TK, D.MA_NO1 AS S1, D.MA_NO2 AS S2, D.MA_NO3 "
+                                  "AS S3, D.TIEN AS T FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = "
+                                  "D.STT_REC WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH '%P' "
+                                  "AND H.NGAY_HT BETWEEN '%1' AND '%2' PLAN JOIN (D INDEX "
+                                  "(FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))")
+                       .arg(pd.first, pd.last),
+                   {"661", "662"});
     return {
         QStringLiteral("EF024H2"),
         {},
-        QStringLiteral(
-            "SELECT G.MUC, I.TEN_HIEU, G.OBJ, O.TEN_RG, SUM(G.PS) FROM (SELECT CASE '11' WHEN T.NH_DT THEN "
-            "X.S1 WHEN T.NH_KM THEN X.S2 WHEN T.NH_CTK THEN X.S3 END AS MUC, CASE '27' WHEN T.NH_DT THEN "
-            "X.S1 "
-            "WHEN T.NH_KM THEN X.S2 WHEN T.NH_CTK THEN X.S3 END AS OBJ, X.PS FROM (SELECT D.TK_NO AS TK, "
-            "D.MA_NO1 AS S1, D.MA_NO2 AS S2, D.MA_NO3 AS S3, SUM(D.TIEN) AS PS FROM CTKT_D D JOIN CTKT_H H "
-            "ON "
-            "H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND (D.TK_NO STARTING WITH '661' OR D.TK_NO STARTING "
-            "WITH '662') AND H.NGAY_HT BETWEEN '%1' AND '%2' GROUP BY 1, 2, 3, 4 HAVING SUM(D.TIEN) <> 0 "
-            "PLAN "
-            "JOIN (D INDEX (FK_CTKT_D_TK_NO, FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))) X JOIN DMTK T ON T.NAM "
-            "= "
-            ":NAM AND T.MA_HIEU = X.TK) G LEFT JOIN DM I ON I.NAM = :NAM AND I.STT_NH = '11' AND I.MA_HIEU = "
-            "G.MUC LEFT JOIN DM O ON O.NAM = :NAM AND O.STT_NH = '27' AND O.MA_HIEU = G.OBJ GROUP BY 1, 2, "
-            "3, "
-            "4 ORDER BY 1, 2, 3, 4")
-            .arg(pd.first, pd.last)
+        ("SELECT G.MUC, I.TEN_HIEU, G.OBJ, O.TEN_RG, SUM(G.PS) FROM (SELECT CASE '11' WHEN T.NH_DT THEN X.S1 "
+         "WHEN T.NH_KM THEN X.S2 WHEN T.NH_CTK THEN X.S3 END AS MUC, CASE '27' WHEN T.NH_DT THEN X.S1 WHEN "
+         "T.NH_KM THEN X.S2 WHEN T.NH_CTK THEN X.S3 END AS OBJ, X.PS FROM (SELECT Y.TK, Y.S1, Y.S2, Y.S3, "
+         "SUM(Y.T) AS PS FROM (" +
+         lines +
+         ") Y GROUP BY 1, 2, 3, 4 HAVING SUM(Y.T) <> 0) X JOIN DMTK T ON T.NAM = :NAM AND T.MA_HIEU = X.TK) "
+         "G "
+         "LEFT JOIN DM I ON I.NAM = :NAM AND I.STT_NH = '11' AND I.MA_HIEU = G.MUC LEFT JOIN DM O ON O.NAM = "
+         ":NAM AND O.STT_NH = '27' AND O.MA_HIEU = G.OBJ GROUP BY 1, 2, 3, 4 ORDER BY 1, 2, 3, 4")
             .toUtf8()};
 }
 
@@ -795,6 +800,13 @@ void header()
                 "floor ms", "floor cpu", "ratio", "cpu r.", "limit", "peak kB", "load");
 }
 
+void openPackage(fb::Connection& pkg, const QString& path)
+{
+    pkg.setUser("SYSDBA");
+    pkg.setDatabase(path);
+    pkg.open();
+}
+
 QString freshCopy(const QString& dir, const QString& name)
 {
     const QString path = dir + u'/' + name;
@@ -1057,6 +1069,8 @@ int main(int argc, char** argv)
                                       {{"NAM", kYear}}))
         in.nhomHdsn = row->value(0).toString();
     const QString b07h2 = b07h2Code(db);
+    // the statistics refresh the data module's open started is waited for outside any time
+    unit.dm->waitForStatistics();
 
     // The steps, best of the runs, with the time of each step from its log line to the next.
     const std::vector<StepFloor> fl = floors(db, b07h2, in.nhomHdsn);
@@ -1073,9 +1087,7 @@ int main(int argc, char** argv)
     for (int r = 0; r < runs; ++r) {
         pkgPath = freshCopy(work, datapkg::copyName(period));
         fb::Connection pkg;
-        pkg.setUser("SYSDBA");
-        pkg.setDatabase(pkgPath);
-        pkg.open();
+        openPackage(pkg, pkgPath);
         std::vector<Mark> marks;
         QElapsedTimer t;
         t.start();
@@ -1113,9 +1125,7 @@ int main(int argc, char** argv)
     std::vector<std::vector<Rows>> rows(fl.size());
     {
         fb::Connection pkg;
-        pkg.setUser("SYSDBA");
-        pkg.setDatabase(pkgPath);
-        pkg.open();
+        openPackage(pkg, pkgPath);
         for (size_t i = 0; i < fl.size(); ++i)
             for (const Output& o : fl[i].outs) rows[i].push_back(readRows(pkg, o.table, o.code));
     }
@@ -1130,9 +1140,7 @@ int main(int argc, char** argv)
     {
         const QString path = freshCopy(work, QStringLiteral("FLOOR.FDB"));
         fb::Connection pkg;
-        pkg.setUser("SYSDBA");
-        pkg.setDatabase(path);
-        pkg.open();
+        openPackage(pkg, path);
         const FloorRun check = runFloors(db, pkg, fl, rows);
         for (size_t i = 0; i < fl.size(); ++i) {
             if (!fl[i].error.isEmpty())
@@ -1153,9 +1161,7 @@ int main(int argc, char** argv)
     for (int r = 0; r < runs; ++r) {
         const QString path = freshCopy(work, QStringLiteral("FLOOR.FDB"));
         fb::Connection pkg;
-        pkg.setUser("SYSDBA");
-        pkg.setDatabase(path);
-        pkg.open();
+        openPackage(pkg, path);
         const FloorRun run = runFloors(db, pkg, fl, rows);
         for (size_t i = 0; i < fl.size(); ++i)
             if (run.wall[i] < floorWall[i]) {

@@ -318,22 +318,21 @@ inline Compiled compile(const std::vector<LayoutLine>& lines, const Period& pd, 
     for (const auto& [side, set] :
          {std::pair{QStringLiteral("NO"), &debit}, std::pair{QStringLiteral("CO"), &credit}}) {
         if (set->empty()) continue;
-        const QStringList px = outermost(*set);
         const QString other = side == QLatin1String("NO") ? QStringLiteral("CO") : QStringLiteral("NO");
-        QStringList ix;
-        for (int i = 0; i < px.size(); ++i) ix << QStringLiteral("FK_CTKT_D_TK_") + side;
-        reads << QStringLiteral(
-                     "SELECT '%1' AS S, D.TK_%2 AS TK, D.TK_%3 AS CT, IIF(COALESCE(H.MA_CT, '') IN "
-                     "('KCP', 'KCQ'), 1, 0) AS KC, %4 AS B, IIF(D.TIEN < 0 AND D.DIEU_CHINH = 'K', 1, "
-                     "0) AS R, D.TIEN AS T%5 FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
-                     "WHERE D.NAM = :NAM AND %6 AND H.NGAY_HT <= '%7' PLAN JOIN (D INDEX (%8), H "
-                     "INDEX (PK_CTKT_H))")
-                     .arg(side == QLatin1String("NO") ? QStringLiteral("N") : QStringLiteral("C"), side,
-                          other, b,
-                          grouped ? QStringLiteral(", ") + journalCode(side, group) + QStringLiteral(" AS G")
+        // one index range a prefix, as ranges OR'ed into one read scan far more of the index
+        for (const QString& p : outermost(*set))
+            reads << QStringLiteral(
+                         "SELECT '%1' AS S, D.TK_%2 AS TK, D.TK_%3 AS CT, IIF(COALESCE(H.MA_CT, '') IN "
+                         "('KCP', 'KCQ'), 1, 0) AS KC, %4 AS B, IIF(D.TIEN < 0 AND D.DIEU_CHINH = 'K', 1, "
+                         "0) AS R, D.TIEN AS T%5 FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
+                         "WHERE D.NAM = :NAM AND D.TK_%2 STARTING WITH '%6' AND H.NGAY_HT <= '%7' PLAN JOIN "
+                         "(D INDEX (FK_CTKT_D_TK_%2), H INDEX (PK_CTKT_H))")
+                         .arg(side == QLatin1String("NO") ? QStringLiteral("N") : QStringLiteral("C"), side,
+                              other, b,
+                              grouped
+                                  ? QStringLiteral(", ") + journalCode(side, group) + QStringLiteral(" AS G")
                                   : QString(),
-                          anyPrefix(QStringLiteral("D.TK_") + side, px), pd.last,
-                          ix.join(QStringLiteral(", ")));
+                              p, pd.last);
     }
     // the lines grouped first on the few keys the terms read, as narrow sort records
     if (!reads.isEmpty()) {
