@@ -242,15 +242,20 @@ std::vector<Output> projectFloor(const pkgfloor::Period& pd)
              .toUtf8()},
         {QStringLiteral("EF022P2"),
          {},
-         ("SELECT I.LOAI, I.KHOAN, FMUC(:NAM, '11', I.TM), I.TM, M.TEN_HIEU, SUM(I.LK), SUM(I.PS), SUM(I.LK) "
-          "FROM (SELECT NULLIF(SUBSTRING(D.MA_CLK FROM 4 FOR 3), '') AS LOAI, NULLIF(SUBSTRING(D.MA_CLK FROM "
-          "7 FOR 3), '') AS KHOAN, D.MA_NO3 AS TM, D.TIEN AS LK, IIF(H.NGAY_HT >= '" +
+         // grouped by item before the item's heading and name are looked up
+         ("SELECT G.LOAI, G.KHOAN, FMUC(:NAM, '11', G.TM), G.TM, M.TEN_HIEU, G.LK, G.PS, G.LK FROM (SELECT "
+          "I.LOAI, I.KHOAN, I.TM, SUM(I.LK) AS LK, SUM(I.PS) AS PS FROM (SELECT NULLIF(SUBSTRING(D.MA_CLK "
+          "FROM 4 "
+          "FOR 3), '') AS LOAI, NULLIF(SUBSTRING(D.MA_CLK FROM 7 FOR 3), '') AS KHOAN, D.MA_NO3 AS TM, "
+          "D.TIEN AS "
+          "LK, IIF(H.NGAY_HT >= '" +
           pd.first +
           "', D.TIEN, 0) AS PS FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND "
           "D.TK_NO STARTING WITH '662' AND H.NGAY_HT <= '" +
           pd.last + "' AND " + QLatin1String(kNotClosing) +
-          " PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))) I LEFT JOIN DM M ON M.NAM = :NAM AND "
-          "M.STT_NH = '11' AND M.MA_HIEU = I.TM GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 3, 4")
+          " PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))) I GROUP BY 1, 2, 3) G LEFT JOIN DM M "
+          "ON "
+          "M.NAM = :NAM AND M.STT_NH = '11' AND M.MA_HIEU = G.TM ORDER BY 1, 2, 3, 4, 5")
              .toUtf8()}};
 }
 
@@ -422,27 +427,35 @@ Output sourcesFloor(const QStringList& prefixes, const pkgfloor::Period& pd)
 // The fund report as PBQUY2 on 431 and the step's read give it, after the sector bench's: per object
 // of the fund accounts (their first detail) under its parent (the catalogue's, else itself), named,
 // the balance at the period's start and end on its account's side, the period's and the year's
-// movements and the credits against 421 and the others, closing vouchers in the balances only. Each
-// side through its account index with the voucher by key.
+// movements and the credits against 421 and the others, closing vouchers left out of those credits
+// only. Each side through its account index.
 Output fundReportFloor(const pkgfloor::Period& pd)
 {
+    // over the whole year the balance engine reads the year's lines without their vouchers
+    const bool year =
+        pd.first == pd.yearStart() && pd.last == QString::number(pd.year) + QStringLiteral("-12-31");
+    const QString debits =
+        year ? QStringLiteral(
+                   "SELECT D.TK_NO AS TK, COALESCE(D.MA_NO1, '') AS MA, 0 AS B, 0 AS KC, D.TIEN AS N, 0 "
+                   "AS C, 0 AS TR FROM CTKT_D D WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH '431' PLAN "
+                   "(D INDEX (FK_CTKT_D_TK_NO))")
+             : QStringLiteral(
+                   "SELECT D.TK_NO AS TK, COALESCE(D.MA_NO1, '') AS MA, IIF(H.NGAY_HT < '%1', -1, 0) AS "
+                   "B, 0 AS KC, D.TIEN AS N, 0 AS C, 0 AS TR FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = "
+                   "D.STT_REC WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH '431' AND H.NGAY_HT <= '%2' "
+                   "PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))")
+                   .arg(pd.first, pd.last);
+    // the movements keep the closing vouchers, as the balance engine's do; the appropriations do not
     const QString figures =
         QStringLiteral(
-            "SELECT X.TK, X.MA, SUM(IIF(X.B < 0, X.N - X.C, 0)) AS DU1, SUM(IIF(X.B = 0 AND X.KC = 0, X.N, "
+            "SELECT X.TK, X.MA, SUM(IIF(X.B < 0, X.N - X.C, 0)) AS DU1, SUM(IIF(X.B = 0, X.N, 0)) AS PSN, "
+            "SUM(IIF(X.B = 0, X.C, 0)) AS PSC, SUM(IIF(X.B >= -1, X.N, 0)) AS LKN, SUM(IIF(X.B >= -1, X.C, "
             "0)) AS "
-            "PSN, SUM(IIF(X.B = 0 AND X.KC = 0, X.C, 0)) AS PSC, SUM(IIF(X.B >= -1 AND X.KC = 0, X.N, 0)) AS "
-            "LKN, "
-            "SUM(IIF(X.B >= -1 AND X.KC = 0, X.C, 0)) AS LKC, SUM(X.N - X.C) AS DU2, SUM(IIF(X.B = 0 AND "
-            "X.KC = 0, "
-            "X.TR, 0)) AS PTR, SUM(IIF(X.B = 0 AND X.KC = 0, X.C - X.TR, 0)) AS PTK, SUM(IIF(X.KC = 0, X.TR, "
-            "0)) AS "
-            "LTR, SUM(IIF(X.B >= -1 AND X.KC = 0, X.C - X.TR, 0)) AS LTK FROM (SELECT D.TK_NO AS TK, "
-            "COALESCE(D.MA_NO1, '') AS MA, IIF(H.NGAY_HT < '%1', -1, 0) AS B, IIF(COALESCE(H.MA_CT, '') IN "
-            "('KCP', "
-            "'KCQ'), 1, 0) AS KC, D.TIEN AS N, 0 AS C, 0 AS TR FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = "
-            "D.STT_REC WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH '431' AND H.NGAY_HT <= '%2' PLAN JOIN (D "
-            "INDEX "
-            "(FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H)) UNION ALL SELECT D.TK_CO, COALESCE(D.MA_CO1, ''), "
+            "LKC, SUM(X.N - X.C) AS DU2, SUM(IIF(X.B = 0 AND X.KC = 0, X.TR, 0)) AS PTR, SUM(IIF(X.B = 0 AND "
+            "X.KC "
+            "= 0, X.C - X.TR, 0)) AS PTK, SUM(IIF(X.B >= -1 AND X.KC = 0, X.TR, 0)) AS LTR, SUM(IIF(X.B >= "
+            "-1 AND "
+            "X.KC = 0, X.C - X.TR, 0)) AS LTK FROM (%3 UNION ALL SELECT D.TK_CO, COALESCE(D.MA_CO1, ''), "
             "IIF(H.NGAY_HT < '%1', -1, 0), IIF(COALESCE(H.MA_CT, '') IN ('KCP', 'KCQ'), 1, 0), 0, D.TIEN, "
             "IIF(D.TK_NO STARTING WITH '421', D.TIEN, 0) FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = "
             "D.STT_REC "
@@ -450,7 +463,7 @@ Output fundReportFloor(const pkgfloor::Period& pd)
             "(FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H)) UNION ALL SELECT TK, COALESCE(MA_SO1, ''), -2, 0, DU, "
             "0, 0 "
             "FROM VSODUDAU WHERE NAM = :NAM AND TK STARTING WITH '431') X GROUP BY 1, 2")
-            .arg(pd.first, pd.last);
+            .arg(pd.first, pd.last, debits);
     const QString objects =
         "SELECT F.*, COALESCE(NULLIF(TRIM(C.MA_HIEU1), ''), F.MA) AS ME, C.TEN_HIEU AS TEN, T.TK_DU_NCL AS "
         "SIDE "
