@@ -780,6 +780,8 @@ Rows readRows(fb::Connection& pkg, const QString& table, const QString& code)
     return r;
 }
 
+constexpr double kCallMs = 20;  // a step's fixed cost a call, allowed beside any floor
+
 struct Mark {
     double wall = 0, cpu = 0;
 };
@@ -796,7 +798,9 @@ void printLine(const char* what, double wall, double cpu, long long rows, double
         if (wall >= 1e299) wall = cpu = 0;  // no run held
     } else {
         // a step that writes no rows measures nothing
-        mark = verdict::check(what, limit <= 0 || refWall <= 0 || wall <= refWall * limit, rows);
+        // A report of a few lines has a floor of next to nothing, while each step pays a fixed few
+        // milliseconds a call (the line evaluator empties its work tables): that much is allowed.
+        mark = verdict::check(what, limit <= 0 || refWall <= 0 || wall <= refWall * limit + kCallMs, rows);
     }
     if (refWall > 0)
         std::printf("%-14s %10.0f %10.0f %9lld %10.0f %10.0f %7.2f %7.2f %6.1f %10ld  %s %s\n", what, wall,
