@@ -451,17 +451,18 @@ std::vector<QByteArray> projectFloor()
          ps.join(' ') + " ELSE 0 END, " + lkExpr + ", " + lkExpr + " FROM (" + groups +
          ") G CROSS JOIN MF021 L WHERE L.MA_BC = 'F022' ORDER BY 1, 2, 4")
             .toUtf8(),
-        ("SELECT I.LOAI, I.KHOAN, FMUC(:NAM, '11', I.TM), I.TM, M.TEN_HIEU, SUM(I.LK), SUM(I.PS), SUM(I.LK) "
-         "FROM ("
-         "SELECT NULLIF(SUBSTRING(D.MA_CLK FROM 4 FOR 3), '') AS LOAI, NULLIF(SUBSTRING(D.MA_CLK FROM 7 FOR "
-         "3), '') "
-         "AS KHOAN, D.MA_NO3 AS TM, D.TIEN AS LK, IIF(H.NGAY_HT >= '2024-04-01', D.TIEN, 0) AS PS FROM "
-         "CTKT_D D "
-         "JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH '662' AND "
-         "H.NGAY_HT <= '2024-06-30' AND " +
+        // grouped by item before the item's heading and name are looked up
+        ("SELECT G.LOAI, G.KHOAN, FMUC(:NAM, '11', G.TM), G.TM, M.TEN_HIEU, G.LK, G.PS, G.LK FROM (SELECT "
+         "I.LOAI, I.KHOAN, I.TM, SUM(I.LK) AS LK, SUM(I.PS) AS PS FROM (SELECT NULLIF(SUBSTRING(D.MA_CLK "
+         "FROM 4 "
+         "FOR 3), '') AS LOAI, NULLIF(SUBSTRING(D.MA_CLK FROM 7 FOR 3), '') AS KHOAN, D.MA_NO3 AS TM, D.TIEN "
+         "AS "
+         "LK, IIF(H.NGAY_HT >= '2024-04-01', D.TIEN, 0) AS PS FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = "
+         "D.STT_REC WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH '662' AND H.NGAY_HT <= '2024-06-30' AND " +
          QLatin1String(kNotClosing) +
-         " PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))) I LEFT JOIN DM M ON M.NAM = :NAM AND "
-         "M.STT_NH = '11' AND M.MA_HIEU = I.TM GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 3, 4")
+         " PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))) I GROUP BY 1, 2, 3) G LEFT JOIN DM M "
+         "ON "
+         "M.NAM = :NAM AND M.STT_NH = '11' AND M.MA_HIEU = G.TM ORDER BY 1, 2, 3, 4")
             .toUtf8()};
 }
 
