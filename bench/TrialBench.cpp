@@ -35,6 +35,7 @@
 #include "RowCheck.h"
 #include "Verdict.h"
 #include "platform/fb/Connection.h"
+#include "platform/fb/ScriptRunner.h"
 #include "platform/fb/Statement.h"
 
 namespace {
@@ -320,6 +321,56 @@ const std::vector<Case>& cases()
     return c;
 }
 
+// The notices as the body PGIAYBAO had before its unfiltered read took the item detail's column
+// (fixtures/PGIAYBAO_BEFORE.sql) gives them: every row, every column, the same and in the same order,
+// over the benched calls and others that take the other routes (accounts keeping the item in different
+// details or in none, a quarter, a filter, a quote in a pattern, no account matched).
+bool sameAsBefore(fb::Connection& db)
+{
+    fb::ScriptRunner(db).runFile(QStringLiteral(VUK_SOURCE_DIR "/bench/fixtures/PGIAYBAO_BEFORE.sql"));
+    struct Call {
+        const char* args;  // after the unit filter and the year
+        bool rows;         // false: a call that matches nothing
+    };
+    const Call calls[] = {
+        {"'2024-01-01', '2024-12-31', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+         "'4612%|4411%|4412%|4621%|4622%', NULL, 4",
+         true},
+        {"'2024-01-01', '2024-12-31', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '6612', NULL, 3", true},
+        {"'2024-04-01', '2024-06-30', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '661211', NULL, 3",
+         true},
+        {"'2024-01-01', '2024-12-31', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '6612%', '1121%', 1",
+         true},
+        {"'2024-01-01', '2024-12-31', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '1121%', NULL, 2",
+         true},
+        {"'2024-01-01', '2024-12-31', 'CLK1', NULL, NULL, NULL, NULL, NULL, NULL, NULL, '6612', NULL, 3",
+         true},
+        {"'2024-01-01', '2024-12-31', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '6612%|x''y', NULL, 4",
+         true},
+        {"'2024-01-01', '2024-12-31', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'ZZZ', NULL, 3", false},
+    };
+    db.startTransaction();
+    bool ok = true;
+    for (const Call& c : calls) {
+        const auto rows = [&](const char* proc) {
+            return rowcheck::fetch(db, kYear,
+                                   QStringLiteral("SELECT * FROM %1(NULL, :NAM, %2)")
+                                       .arg(QLatin1String(proc), QLatin1String(c.args))
+                                       .toUtf8());
+        };
+        const std::vector<QStringList> now = rows("PGIAYBAO"), before = rows("PGIAYBAO_BEFORE");
+        const bool same = now == before && now.empty() != c.rows;
+        std::printf("PGIAYBAO(%s): %zu rows against %zu, %s\n", c.args, now.size(), before.size(),
+                    same ? "as before" : "DIFFERENT");
+        if (!same) {
+            verdict::fail(std::string("PGIAYBAO differs from before: ") + c.args);
+            ok = false;
+        }
+    }
+    db.rollback();
+    return ok;
+}
+
 bool wanted(const Case& c, const QString& only)
 {
     if (only.isEmpty()) return true;
@@ -377,6 +428,8 @@ int main(int argc, char** argv)
                                          {"Carry", kCarryFloor, kCarry}};
     if (trial) pairs.push_back({"Trial", kTrialFloor, kTrial});
     rowcheck::agreeAll(db, kYear, pairs, only);
+    if (QStringLiteral("Floor/Notice").contains(only) || only.contains(QLatin1String("Notice")))
+        sameAsBefore(db);
     std::map<std::string, double> best;
     std::map<std::string, long long> rowsOf;
     for (const Case& c : cases()) {
