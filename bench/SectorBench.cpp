@@ -207,13 +207,15 @@ const char* kFilters = "NULL, :NAM, '%1', '%2', NULL, NULL, NULL, NULL";
 // The fund report's figures per account and first detail, as the balance engine gives them: the
 // balance at the quarter's start and end on its side, the quarter's and the year's movements and the
 // credits against 421 and the others, closing vouchers in the balances only; each side through its
-// account index with the voucher by key.
+// account index with the voucher by key, the lines added by object, before or in the quarter and
+// closing or not first (the figures' tests then run once a group, not once a line).
 const char* kFundFigures =
     "SELECT X.TK, X.MA, SUM(IIF(X.B < 0, X.N - X.C, 0)) AS DU1, SUM(IIF(X.B = 0 AND X.KC = 0, X.N, 0)) AS "
     "PSN, SUM(IIF(X.B = 0 AND X.KC = 0, X.C, 0)) AS PSC, SUM(IIF(X.B >= -1 AND X.KC = 0, X.N, 0)) AS LKN, "
     "SUM(IIF(X.B >= -1 AND X.KC = 0, X.C, 0)) AS LKC, SUM(X.N - X.C) AS DU2, "
     "SUM(IIF(X.B = 0 AND X.KC = 0, X.TR, 0)) AS PTR, SUM(IIF(X.B = 0 AND X.KC = 0, X.C - X.TR, 0)) AS PTK, "
     "SUM(IIF(X.KC = 0, X.TR, 0)) AS LTR, SUM(IIF(X.B >= -1 AND X.KC = 0, X.C - X.TR, 0)) AS LTK FROM ("
+    "SELECT G.TK, G.MA, G.B, G.KC, SUM(G.N) AS N, SUM(G.C) AS C, SUM(G.TR) AS TR FROM ("
     "SELECT D.TK_NO AS TK, COALESCE(D.MA_NO1, '') AS MA, IIF(H.NGAY_HT < '2024-04-01', -1, 0) AS B, "
     "IIF(COALESCE(H.MA_CT, '') IN ('KCP', 'KCQ'), 1, 0) AS KC, D.TIEN AS N, 0 AS C, 0 AS TR "
     "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH "
@@ -224,7 +226,7 @@ const char* kFundFigures =
     "WHERE D.NAM = :NAM AND D.TK_CO STARTING WITH '431' AND H.NGAY_HT <= '2024-06-30' "
     "PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H)) "
     "UNION ALL SELECT TK, COALESCE(MA_SO1, ''), -2, 0, DU, 0, 0 FROM VSODUDAU WHERE NAM = :NAM "
-    "AND TK STARTING WITH '431') X GROUP BY 1, 2";
+    "AND TK STARTING WITH '431') G GROUP BY 1, 2, 3, 4) X GROUP BY 1, 2";
 
 // Each object under its parent (the catalogue's, else itself), in the parent's group.
 const char* kFundObjects =
