@@ -321,10 +321,10 @@ const std::vector<Case>& cases()
     return c;
 }
 
-// The notices as the body PGIAYBAO had before its unfiltered read took the item detail's column
+// The notices as the body PGIAYBAO had before its reads took the matched accounts grouped
 // (fixtures/PGIAYBAO_BEFORE.sql) gives them: every row, every column, the same and in the same order,
-// over the benched calls and others that take the other routes (accounts keeping the item in different
-// details or in none, a quarter, a filter, a quote in a pattern, no account matched).
+// over the benched calls and others (accounts keeping the item in different details or in none, a
+// quarter, a filter, a quote in a pattern, no account matched).
 bool sameAsBefore(fb::Connection& db)
 {
     fb::ScriptRunner(db).runFile(QStringLiteral(VUK_SOURCE_DIR "/bench/fixtures/PGIAYBAO_BEFORE.sql"));

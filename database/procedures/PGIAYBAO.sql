@@ -20,10 +20,6 @@ DECLARE VARIABLE G VARCHAR(2);
 DECLARE VARIABLE CHUONG VARCHAR(3);
 DECLARE VARIABLE LOAI VARCHAR(3);
 DECLARE VARIABLE ALLP VARCHAR(420);
-DECLARE VARIABLE ACCTS VARCHAR(2000);
-DECLARE VARIABLE ITEM VARCHAR(60);
-DECLARE VARIABLE K1 INTEGER;
-DECLARE VARIABLE K2 INTEGER;
 BEGIN
   G = NULL;
   SELECT TRIM(VARVALUE) FROM SYSVAR WHERE NAM = :PNAM AND NAME = 'NHOM_MUCC' INTO :G;
@@ -34,42 +30,32 @@ BEGIN
     ALLP = COALESCE(PTK1, '') || '|' || COALESCE(PTK2, '');
 
   -- Without filters (the usual notice) the lines are read by a statement that tests none: the
-  -- nine tests of parameters cost as much per line as reading it. The item comes from the column
-  -- of its detail when every matched account keeps it in the same one (choosing the detail line
-  -- by line costs a fifth of the read); the statement is put together from fixed texts only. The
-  -- accounts are grouped before the join: joined straight from the recursive list, every line read
-  -- cost half as much again.
+  -- nine tests of parameters cost as much per line as reading it. Both reads take the accounts
+  -- grouped before the join: joined straight from the recursive list of patterns, every line
+  -- read cost half as much again.
   IF (PMA_DV2 IS NULL AND PMA_CLK IS NULL AND PMA_CTMT IS NULL AND PMA_DV IS NULL AND PMA_NV IS NULL
       AND PMA_SO1 IS NULL AND PMA_SO2 IS NULL AND PMA_SO3 IS NULL AND PMA_TTE IS NULL) THEN
-  BEGIN
-    ACCTS = 'WITH RECURSIVE PAT (P, REST) AS (
-          SELECT CAST(NULL AS VARCHAR(200)), CAST(CAST(:ALLP AS VARCHAR(420)) || ''|'' AS VARCHAR(421))
-            FROM RDB$DATABASE
+    FOR WITH RECURSIVE PAT (P, REST) AS (
+          SELECT CAST(NULL AS VARCHAR(200)), CAST(:ALLP || '|' AS VARCHAR(421)) FROM RDB$DATABASE
           UNION ALL
-          SELECT CAST(TRIM(SUBSTRING(REST FROM 1 FOR POSITION(''|'', REST) - 1)) AS VARCHAR(200)),
-                 CAST(SUBSTRING(REST FROM POSITION(''|'', REST) + 1) AS VARCHAR(421))
-            FROM PAT WHERE POSITION(''|'', REST) > 0),
+          SELECT CAST(TRIM(SUBSTRING(REST FROM 1 FOR POSITION('|', REST) - 1)) AS VARCHAR(200)),
+                 CAST(SUBSTRING(REST FROM POSITION('|', REST) + 1) AS VARCHAR(421))
+            FROM PAT WHERE POSITION('|', REST) > 0),
         A AS (
           SELECT DISTINCT T.MA_HIEU AS TK,
                  IIF(T.NH_DT = :G, 1, IIF(T.NH_KM = :G, 2, IIF(T.NH_CTK = :G, 3, 0))) AS K
-            FROM DMTK T JOIN PAT ON PAT.P > ''''
-            WHERE T.NAM = :NAM
-              AND ((:KIND = 3 AND T.MA_HIEU STARTING WITH PAT.P)
-                OR (:KIND IS DISTINCT FROM 3 AND T.MA_HIEU LIKE PAT.P))) ';
-    K1 = NULL; K2 = NULL;
-    EXECUTE STATEMENT (ACCTS || 'SELECT MIN(K), MAX(K) FROM A')
-      (ALLP := :ALLP, G := :G, NAM := :PNAM, KIND := :PLOAISL) INTO :K1, :K2;
-    ITEM = IIF(K1 IS DISTINCT FROM K2, 'DECODE(A.K, 1, D.MA_NO1, 2, D.MA_NO2, 3, D.MA_NO3)',
-               DECODE(K1, 1, 'D.MA_NO1', 2, 'D.MA_NO2', 3, 'D.MA_NO3', 'CAST(NULL AS VARCHAR(20))'));
-    FOR EXECUTE STATEMENT (ACCTS || 'SELECT D.MA_CLK, ' || TRIM(ITEM) || ', SUM(D.TIEN)
+            FROM DMTK T JOIN PAT ON PAT.P > ''
+            WHERE T.NAM = :PNAM
+              AND ((:PLOAISL = 3 AND T.MA_HIEU STARTING WITH PAT.P)
+                OR (:PLOAISL IS DISTINCT FROM 3 AND T.MA_HIEU LIKE PAT.P)))
+      SELECT D.MA_CLK, DECODE(A.K, 1, D.MA_NO1, 2, D.MA_NO2, 3, D.MA_NO3), SUM(D.TIEN)
         FROM (SELECT TK, K FROM A GROUP BY TK, K) A
-        JOIN CTKT_D D ON D.NAM = :NAM AND D.TK_NO = A.TK
+        JOIN CTKT_D D ON D.NAM = :PNAM AND D.TK_NO = A.TK
         JOIN CTKT_H H ON H.STT_REC = D.STT_REC
-        WHERE H.NGAY_HT BETWEEN :D1 AND :D2
+        WHERE H.NGAY_HT BETWEEN :PNGAY1 AND :PNGAY2
         GROUP BY 1, 2
         HAVING SUM(D.TIEN) <> 0
-        ORDER BY 1, 2')
-        (ALLP := :ALLP, G := :G, NAM := :PNAM, KIND := :PLOAISL, D1 := :PNGAY1, D2 := :PNGAY2)
+        ORDER BY 1, 2
         INTO :MA_CLK, :TIEU_MUC, :NO_TIEN
     DO
     BEGIN
@@ -78,7 +64,6 @@ BEGIN
       SELECT TEN_HIEU FROM DM WHERE NAM = :PNAM AND STT_NH = :G AND MA_HIEU = :TIEU_MUC INTO :NOI_DUNG;
       SUSPEND;
     END
-  END
   ELSE
     FOR WITH RECURSIVE PAT (P, REST) AS (
           SELECT CAST(NULL AS VARCHAR(200)), CAST(:ALLP || '|' AS VARCHAR(421)) FROM RDB$DATABASE
@@ -94,7 +79,7 @@ BEGIN
               AND ((:PLOAISL = 3 AND T.MA_HIEU STARTING WITH PAT.P)
                 OR (:PLOAISL IS DISTINCT FROM 3 AND T.MA_HIEU LIKE PAT.P)))
       SELECT D.MA_CLK, DECODE(A.K, 1, D.MA_NO1, 2, D.MA_NO2, 3, D.MA_NO3), SUM(D.TIEN)
-        FROM A
+        FROM (SELECT TK, K FROM A GROUP BY TK, K) A
         JOIN CTKT_D D ON D.NAM = :PNAM AND D.TK_NO = A.TK
         JOIN CTKT_H H ON H.STT_REC = D.STT_REC
         WHERE H.NGAY_HT BETWEEN :PNGAY1 AND :PNGAY2
