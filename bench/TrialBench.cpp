@@ -118,19 +118,21 @@ struct Case {
 
 // A notice's rows as PGIAYBAO gives them without filters: the year's debits of the accounts under
 // `prefixes` by chapter-type-item and item (the accounts' item detail, the third: their chart's NH_CTK
-// is the item group), each line through its account index with the voucher by key; then per row
+// is the item group), each line through its account index with the voucher by key (the year in each
+// prefix's condition: apart, it is one more scan of the index, over the whole year); then per row
 // (not per line) the item's name, its heading (the item's own, else the last heading at or before it)
 // and the chapter-type-item's last three characters.
 QByteArray noticeFloor(const QStringList& prefixes)
 {
     QStringList where, ix;
-    for (const QString& p : prefixes) where << "D.TK_NO STARTING WITH '" + p + "'", ix << "FK_CTKT_D_TK_NO";
+    for (const QString& p : prefixes)
+        where << "(D.NAM = :NAM AND D.TK_NO STARTING WITH '" + p + "')", ix << "FK_CTKT_D_TK_NO";
     return QString(
                "SELECT G.MA_CLK, IIF(CHAR_LENGTH(G.MA_CLK) > 3, RIGHT(G.MA_CLK, 3), NULL), "
                "IIF(G.MA IS NULL, NULL, COALESCE(M.MA_HIEU1, (SELECT MAX(K.MA_HIEU) FROM DM K WHERE K.NAM = "
                ":NAM AND K.STT_NH = '11' AND K.CHITIET = 'K' AND K.MA_HIEU <= G.MA), G.MA)), G.MA, "
                "M.TEN_HIEU, G.T FROM (SELECT D.MA_CLK, D.MA_NO3 AS MA, SUM(D.TIEN) AS T FROM CTKT_D D "
-               "JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND (%1) AND H.NGAY_HT BETWEEN "
+               "JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE (%1) AND H.NGAY_HT BETWEEN "
                "'2024-01-01' AND '2024-12-31' GROUP BY 1, 2 HAVING SUM(D.TIEN) <> 0 "
                "PLAN JOIN (D INDEX (%2), H INDEX (PK_CTKT_H))) G "
                "LEFT JOIN DM M ON M.NAM = :NAM AND M.STT_NH = '11' AND M.MA_HIEU = G.MA ORDER BY 1, 4")
