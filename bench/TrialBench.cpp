@@ -141,14 +141,15 @@ QByteArray noticeFloor(const QStringList& prefixes)
 }
 
 // A row per account prefix, as PDU1TK gives one for each: the opening (the 01/01 balance and the lines
-// before the period), the period's debits and its credits; each side through its account index.
+// before the period), the period's debits and its credits; each side through its account index (the
+// year in each prefix's condition, so that the index is scanned over the prefixes alone).
 QByteArray balanceFloor(const char* prefixes, const char* d1, const char* d2)
 {
     QStringList no, co, cd, ixNo, ixCo;
     QString tagNo, tagCo, tagCd;
     for (const QString& p : QString::fromLatin1(prefixes).split(',')) {
-        no << QString("D.TK_NO STARTING WITH '%1'").arg(p);
-        co << QString("D.TK_CO STARTING WITH '%1'").arg(p);
+        no << QString("(D.NAM = :NAM AND D.TK_NO STARTING WITH '%1')").arg(p);
+        co << QString("(D.NAM = :NAM AND D.TK_CO STARTING WITH '%1')").arg(p);
         cd << QString("TK STARTING WITH '%1'").arg(p);
         ixNo << "FK_CTKT_D_TK_NO";
         ixCo << "FK_CTKT_D_TK_CO";
@@ -162,12 +163,12 @@ QByteArray balanceFloor(const char* prefixes, const char* d1, const char* d2)
                           const QStringList& ix) {
         const QString w = where.join(" OR "), i = ix.join(", ");
         return year ? QString(
-                          "SELECT CASE%1 END AS P, 1 AS B, %2 FROM CTKT_D D WHERE D.NAM = :NAM AND (%3) "
+                          "SELECT CASE%1 END AS P, 1 AS B, %2 FROM CTKT_D D WHERE (%3) "
                           "PLAN (D INDEX (%4))")
                           .arg(tag, cols, w, i)
                     : QString(
                           "SELECT CASE%1 END AS P, IIF(H.NGAY_HT < '%2', 0, 1) AS B, %3 FROM CTKT_D D JOIN "
-                          "CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND (%4) AND H.NGAY_HT <= "
+                          "CTKT_H H ON H.STT_REC = D.STT_REC WHERE (%4) AND H.NGAY_HT <= "
                           "'%5' PLAN JOIN (D INDEX (%6), H INDEX (PK_CTKT_H))")
                           .arg(tag, d1, cols, w, d2, i);
     };
@@ -261,7 +262,8 @@ const char* kCarryFloor =
     "'2024-12-31' AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ') "
     "PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H)) UNION ALL "
     "SELECT D.MA_CLK, D.MA_NO1, -D.TIEN FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC "
-    "WHERE D.NAM = :NAM AND (D.TK_NO STARTING WITH '461211' OR D.TK_NO STARTING WITH '661211') "
+    "WHERE ((D.NAM = :NAM AND D.TK_NO STARTING WITH '461211') OR (D.NAM = :NAM AND D.TK_NO STARTING WITH "
+    "'661211')) "
     "AND H.NGAY_HT BETWEEN '2024-01-01' AND '2024-12-31' AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ') "
     "PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO, FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))) X "
     "GROUP BY 2, 3 HAVING SUM(X.T) <> 0 ORDER BY 2, 3";
