@@ -3,8 +3,10 @@
 // floor of plain SQL fetched whole. A generator writes N voucher lines (VUK_BENCH_LINES, default
 // 1,000,000) into a copy of the standard database; each case gives the wall and CPU time (best of
 // VUK_BENCH_RUNS, default 3), the load average and the peak resident memory so far.
-//   Floor/Notice     the matched accounts' debits of the year grouped by chapter-type-item and item;
-//   Notice4          PGIAYBAO kind 4 (the five fund families), <= 1.5x;
+//   Floor/Notice     the matched accounts' debits of the year grouped by chapter-type-item and item,
+//                    with the item's heading and name, checked row for row first;
+//   Notice4          PGIAYBAO kind 4 (the five fund families), <= 1.5x, and PGIAYBAO checked against
+//                    its former body (fixtures/PGIAYBAO_BEFORE.sql) over several calls;
 //   Notice6612       PGIAYBAO kind 3 on 6612 (the spending accounts, where the lines are), <= 1.5x;
 //   Floor/Sheet      1121's lines grouped by account, side and before or in the quarter, with CDTK alike;
 //   Sheet            PDU1TK of 1121 for the quarter (the balance sheet's record), <= 1.5x;
@@ -13,8 +15,9 @@
 //   Floor/Carry      F021A line 22 from 461211's and 661211's openings and lines of the year, a row per
 //                    chapter-type-item and first detail as the carry gives, checked row for row first;
 //   Carry            PKCDUKP2 of F021A line 22 by account, chapter-type-item and first detail, <= 2x;
-//   Floor/Trial      every line grouped by both accounts, two-sided details, currency and before or in
-//                    the period, with CDTK alike, rolled up to every chart account by prefix;
+//   Floor/Trial      one scan of the lines grouped by both accounts, details and currency, with CDTK
+//                    alike, added into every chart account by prefix: the trial balance's rows, every
+//                    column, checked row for row first;
 //   Trial            PCDTK2 for the year, every level, <= 1.5x (left out when the database lacks it).
 // VUK_BENCH_KEEP=1 keeps the database (its folder printed) for a look with isql; VUK_BENCH_DB=<its
 // VUK.FDB> runs on a copy of it instead of generating a year.
