@@ -59,11 +59,20 @@ void fill(fb::Connection& c, long long lines)
     caserun::collectGarbage(c);
 }
 
-QString startingWith(const char* column, const QStringList& prefixes)
+QString startingWith(const char* column, const QStringList& prefixes, const char* also = "")
 {
     QStringList out;
-    for (const QString& p : prefixes) out << QString("%1 STARTING WITH '%2'").arg(QLatin1String(column), p);
+    for (const QString& p : prefixes)
+        out << QString("(%1%2 STARTING WITH '%3')").arg(QLatin1String(also), QLatin1String(column), p);
     return "(" + out.join(" OR ") + ")";
+}
+
+// The lines of the year on one side under the prefixes: the year in each prefix's condition, so that
+// the account index is scanned over the prefixes alone (apart, the year is one more scan of it, over
+// the whole year, ANDed into theirs).
+QString linesUnder(const char* column, const QStringList& prefixes)
+{
+    return startingWith(column, prefixes, "D.NAM = :NAM AND ");
 }
 
 // The code of group g on one side, whichever detail holds it.
@@ -103,11 +112,11 @@ QByteArray bcpl02Floor()
                "SELECT COALESCE(M.MA_HIEU1, A.MA) AS NGANH, A.MA, SUM(IIF(A.B = 1, A.DT, 0)) AS DTP, "
                "SUM(A.DT) AS DTL, SUM(IIF(A.B = 1, A.CP, 0)) AS CPP, SUM(A.CP) AS CPL FROM ("
                "SELECT %1 AS MA, IIF(H.NGAY_HT < '2024-01-01', 0, 1) AS B, D.TIEN AS DT, 0 AS CP "
-               "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND %3 "
+               "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE %3 "
                "AND H.NGAY_HT <= '2024-12-31' AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ') "
                "PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO, FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H)) UNION ALL "
                "SELECT %2, IIF(H.NGAY_HT < '2024-01-01', 0, 1), 0, D.TIEN "
-               "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND %4 "
+               "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE %4 "
                "AND H.NGAY_HT <= '2024-12-31' AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ') "
                "PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO, FK_CTKT_D_TK_NO, FK_CTKT_D_TK_NO, FK_CTKT_D_TK_NO), "
                "H INDEX (PK_CTKT_H))) A "
@@ -117,8 +126,8 @@ QByteArray bcpl02Floor()
                "GROUP BY 1, 2, 3) Z "
                "LEFT JOIN DM D ON D.NAM = :NAM AND D.STT_NH = '06' AND D.MA_HIEU = COALESCE(Z.MA, Z.NGANH) "
                "ORDER BY 1, 2, 3")
-        .arg(codeOf("CO", "06"), codeOf("NO", "06"), startingWith("D.TK_CO", {"511", "531"}),
-             startingWith("D.TK_NO", {"631", "635", "661", "662"}))
+        .arg(codeOf("CO", "06"), codeOf("NO", "06"), linesUnder("D.TK_CO", {"511", "531"}),
+             linesUnder("D.TK_NO", {"631", "635", "661", "662"}))
         .toUtf8();
 }
 
@@ -132,7 +141,7 @@ QByteArray sourcesFloor(const QStringList& prefixes)
         "SELECT D.%1 AS TK, IIF(H.NGAY_HT < '2024-04-01', 0, 1) AS B, %2, "
         "IIF(COALESCE(H.MA_CT, '') IN ('KCP', 'KCQ'), 0, %3) AS TR, "
         "IIF(COALESCE(H.MA_CT, '') IN ('KCP', 'KCQ'), 0, %4) AS TK2 FROM CTKT_D D JOIN CTKT_H H ON "
-        "H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND %5 AND H.NGAY_HT <= '2024-06-30' "
+        "H.STT_REC = D.STT_REC WHERE %5 AND H.NGAY_HT <= '2024-06-30' "
         "PLAN JOIN (D INDEX (%6), H INDEX (PK_CTKT_H))";
     QStringList ixNo, ixCo;
     for (int i = 0; i < prefixes.size(); ++i) ixNo << "FK_CTKT_D_TK_NO", ixCo << "FK_CTKT_D_TK_CO";
@@ -145,11 +154,11 @@ QByteArray sourcesFloor(const QStringList& prefixes)
             "SUM(IIF(X.B >= 0, X.C, 0)) AS LC, SUM(IIF(X.B = 1, X.TR, 0)) AS PTR, SUM(IIF(X.B = 1, X.TK2, "
             "0)) AS "
             "PTK, SUM(IIF(X.B >= 0, X.TR, 0)) AS LTR, SUM(IIF(X.B >= 0, X.TK2, 0)) AS LTK FROM (" +
-            side.arg("TK_NO", "D.TIEN AS N, 0 AS C", "0", "0", startingWith("D.TK_NO", prefixes),
+            side.arg("TK_NO", "D.TIEN AS N, 0 AS C", "0", "0", linesUnder("D.TK_NO", prefixes),
                      ixNo.join(", ")) +
             " UNION ALL " +
             side.arg("TK_CO", "0, D.TIEN", "IIF(D.TK_NO STARTING WITH '421', D.TIEN, 0)",
-                     "IIF(D.TK_NO STARTING WITH '421', 0, D.TIEN)", startingWith("D.TK_CO", prefixes),
+                     "IIF(D.TK_NO STARTING WITH '421', 0, D.TIEN)", linesUnder("D.TK_CO", prefixes),
                      ixCo.join(", ")) +
             " UNION ALL SELECT TK, -1, DU_NO1, DU_CO1, 0, 0 FROM CDTK WHERE NAM = :NAM AND " +
             startingWith("TK", prefixes) +
@@ -207,13 +216,15 @@ const char* kFilters = "NULL, :NAM, '%1', '%2', NULL, NULL, NULL, NULL";
 // The fund report's figures per account and first detail, as the balance engine gives them: the
 // balance at the quarter's start and end on its side, the quarter's and the year's movements and the
 // credits against 421 and the others, closing vouchers in the balances only; each side through its
-// account index with the voucher by key.
+// account index with the voucher by key, the lines added by object, before or in the quarter and
+// closing or not first (the figures' tests then run once a group, not once a line).
 const char* kFundFigures =
     "SELECT X.TK, X.MA, SUM(IIF(X.B < 0, X.N - X.C, 0)) AS DU1, SUM(IIF(X.B = 0 AND X.KC = 0, X.N, 0)) AS "
     "PSN, SUM(IIF(X.B = 0 AND X.KC = 0, X.C, 0)) AS PSC, SUM(IIF(X.B >= -1 AND X.KC = 0, X.N, 0)) AS LKN, "
     "SUM(IIF(X.B >= -1 AND X.KC = 0, X.C, 0)) AS LKC, SUM(X.N - X.C) AS DU2, "
     "SUM(IIF(X.B = 0 AND X.KC = 0, X.TR, 0)) AS PTR, SUM(IIF(X.B = 0 AND X.KC = 0, X.C - X.TR, 0)) AS PTK, "
     "SUM(IIF(X.KC = 0, X.TR, 0)) AS LTR, SUM(IIF(X.B >= -1 AND X.KC = 0, X.C - X.TR, 0)) AS LTK FROM ("
+    "SELECT G.TK, G.MA, G.B, G.KC, SUM(G.N) AS N, SUM(G.C) AS C, SUM(G.TR) AS TR FROM ("
     "SELECT D.TK_NO AS TK, COALESCE(D.MA_NO1, '') AS MA, IIF(H.NGAY_HT < '2024-04-01', -1, 0) AS B, "
     "IIF(COALESCE(H.MA_CT, '') IN ('KCP', 'KCQ'), 1, 0) AS KC, D.TIEN AS N, 0 AS C, 0 AS TR "
     "FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH "
@@ -224,7 +235,7 @@ const char* kFundFigures =
     "WHERE D.NAM = :NAM AND D.TK_CO STARTING WITH '431' AND H.NGAY_HT <= '2024-06-30' "
     "PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H)) "
     "UNION ALL SELECT TK, COALESCE(MA_SO1, ''), -2, 0, DU, 0, 0 FROM VSODUDAU WHERE NAM = :NAM "
-    "AND TK STARTING WITH '431') X GROUP BY 1, 2";
+    "AND TK STARTING WITH '431') G GROUP BY 1, 2, 3, 4) X GROUP BY 1, 2";
 
 // Each object under its parent (the catalogue's, else itself), in the parent's group.
 const char* kFundObjects =

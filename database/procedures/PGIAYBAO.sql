@@ -30,7 +30,9 @@ BEGIN
     ALLP = COALESCE(PTK1, '') || '|' || COALESCE(PTK2, '');
 
   -- Without filters (the usual notice) the lines are read by a statement that tests none: the
-  -- nine tests of parameters cost as much per line as reading it.
+  -- nine tests of parameters cost as much per line as reading it. Both reads take the accounts
+  -- grouped before the join: joined straight from the recursive list of patterns, every line
+  -- read cost half as much again.
   IF (PMA_DV2 IS NULL AND PMA_CLK IS NULL AND PMA_CTMT IS NULL AND PMA_DV IS NULL AND PMA_NV IS NULL
       AND PMA_SO1 IS NULL AND PMA_SO2 IS NULL AND PMA_SO3 IS NULL AND PMA_TTE IS NULL) THEN
     FOR WITH RECURSIVE PAT (P, REST) AS (
@@ -47,7 +49,7 @@ BEGIN
               AND ((:PLOAISL = 3 AND T.MA_HIEU STARTING WITH PAT.P)
                 OR (:PLOAISL IS DISTINCT FROM 3 AND T.MA_HIEU LIKE PAT.P)))
       SELECT D.MA_CLK, DECODE(A.K, 1, D.MA_NO1, 2, D.MA_NO2, 3, D.MA_NO3), SUM(D.TIEN)
-        FROM A
+        FROM (SELECT TK, K FROM A GROUP BY TK, K) A
         JOIN CTKT_D D ON D.NAM = :PNAM AND D.TK_NO = A.TK
         JOIN CTKT_H H ON H.STT_REC = D.STT_REC
         WHERE H.NGAY_HT BETWEEN :PNGAY1 AND :PNGAY2
@@ -77,7 +79,7 @@ BEGIN
               AND ((:PLOAISL = 3 AND T.MA_HIEU STARTING WITH PAT.P)
                 OR (:PLOAISL IS DISTINCT FROM 3 AND T.MA_HIEU LIKE PAT.P)))
       SELECT D.MA_CLK, DECODE(A.K, 1, D.MA_NO1, 2, D.MA_NO2, 3, D.MA_NO3), SUM(D.TIEN)
-        FROM A
+        FROM (SELECT TK, K FROM A GROUP BY TK, K) A
         JOIN CTKT_D D ON D.NAM = :PNAM AND D.TK_NO = A.TK
         JOIN CTKT_H H ON H.STT_REC = D.STT_REC
         WHERE H.NGAY_HT BETWEEN :PNGAY1 AND :PNGAY2
