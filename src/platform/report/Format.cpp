@@ -287,6 +287,15 @@ QString formatParts(const QString& pattern, QDate date, QTime t)
 {
     if (!date.isValid()) return QString();
     const Ymd d = partsOf(date);
+    // The books' own pattern, written straight: every row prints a date or two.
+    if (d.y >= 1000 && d.y <= 9999 && pattern == QLatin1String("dd/mm/yyyy")) {
+        const char16_t ch[10] = {
+            char16_t(u'0' + d.d / 10),   char16_t(u'0' + d.d % 10),       u'/',
+            char16_t(u'0' + d.m / 10),   char16_t(u'0' + d.m % 10),       u'/',
+            char16_t(u'0' + d.y / 1000), char16_t(u'0' + d.y / 100 % 10), char16_t(u'0' + d.y / 10 % 10),
+            char16_t(u'0' + d.y % 10)};
+        return QString(reinterpret_cast<const QChar*>(ch), 10);
+    }
     QString out;
     out.reserve(pattern.size() + 4);
     bool afterHour = false;
