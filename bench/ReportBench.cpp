@@ -11,18 +11,24 @@
 // preview shows it, as soon as it is laid out while the rest are, then the prepared pages, the PDF and
 // the .xlsx. Each step prints its wall and CPU time and its own peak
 // memory, beside the plain SQL floor of the rows (BookFloors.h) and the load. Each book runs cold (the
-// floor and the click each on a reopened connection, so the engine's page cache starts empty; the
-// system's file cache stays as it is) and then warm, and is bounded by ratios to its floor in the same
-// process: the first page no later than the floor's first row, the PDF within 2.5x the floor's whole
-// read, the peak memory within 250 MB; the bench exits 1 when one is over.
+// floor and the click each on a reopened connection after the database file's pages were dropped from
+// the system's cache, so every page comes from the disk) and then warm, and is bounded by ratios to its
+// floor in the same process: the first page no later than the floor's first row, the PDF within 2.5x
+// the floor's whole read, the peak memory within 250 MB; the bench exits 1 when one is over. Then the
+// click's phases beside the floor: the form's reads alone, the layout and the PDF.
 // VUK_BENCH_OUT=<folder> keeps the files written; VUK_BENCH_PAGES_IN_MEMORY=<n> sets how many pages a
 // report holds before it moves them to its temporary file, VUK_BENCH_ROWS_IN_MEMORY=<n> how many rows
 // a book form's source holds before the rest go to its own (a large number holds them all).
 // VUK_BENCH_KEEP=1 keeps the generated year; VUK_BENCH_DB=<its DATA/VUK.FDB> runs on a copy of it.
+// VUK_BENCH_RUNS=<n> (default 2): the floor and the click in turn n times, each judged on its best.
 // VUK_BENCH_ENGINE_MEMORY=1 samples the engine's memory during each click (EngineMemory.h).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -326,10 +332,45 @@ void judgeClick(const QString& what, const FloorRead& floor, double firstPage, d
     line("peak memory", peak, 250, "MB");
 }
 
-// The engine's page cache goes with the last attachment: a reopened connection reads cold.
-void reopen(fb::Connection& c)
+// The share of a file's pages the system holds in its cache, in per cent (-1 when it cannot say).
+double residentPercent(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0) return -1;
+    struct stat st {};
+    double pct = -1;
+    if (fstat(fd, &st) == 0 && st.st_size > 0) {
+        void* m = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+        if (m != MAP_FAILED) {
+            const long pg = sysconf(_SC_PAGESIZE);
+            std::vector<unsigned char> in(size_t((st.st_size + pg - 1) / pg));
+            if (mincore(m, size_t(st.st_size), in.data()) == 0)
+                pct = 100.0 *
+                      double(std::count_if(in.begin(), in.end(), [](unsigned char b) { return b & 1; })) /
+                      double(in.size());
+            munmap(m, size_t(st.st_size));
+        }
+    }
+    ::close(fd);
+    return pct;
+}
+
+// Cold as after a restart: the engine's page cache goes with the last attachment, and the database
+// file's pages are dropped from the system's cache (written first, then let go), so the reopened
+// connection reads every page from the disk.
+void reopenCold(fb::Connection& c)
 {
     c.close();
+    const QString path = c.database();
+    const double before = residentPercent(path);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd >= 0) {
+        fdatasync(fd);
+        posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+    std::printf("  cold: the database file %.0f%% in the system's cache, %.0f%% after it was dropped\n",
+                before, residentPercent(path));
     c.open();
 }
 
@@ -352,105 +393,163 @@ void wholePath(long long lines)
     const QString out =
         qEnvironmentVariableIsSet("VUK_BENCH_OUT") ? qEnvironmentVariable("VUK_BENCH_OUT") : tmp.path();
     QDir().mkpath(out);
+    // The floor and the click in turn, VUK_BENCH_RUNS times (default 2), each bound judged on the best
+    // of each side: the machine's speed swings with the load of the others, by a third at times.
+    const int runs = std::max(
+        1, qEnvironmentVariableIsSet("VUK_BENCH_RUNS") ? qEnvironmentVariableIntValue("VUK_BENCH_RUNS") : 2);
     // Each book cold (the floor and the click each on a reopened connection), then warm.
     for (const bool cold : {true, false})
         for (const int rid : {10220, 10160}) {
             const QString what = QStringLiteral("%1 %2").arg(rid).arg(cold ? "cold" : "warm");
             std::printf("report %s (load %.2f)\n", qPrintable(what), loadAverage());
-            if (cold) reopen(c);
-            const FloorRead floor = readFloor(
-                c,
-                rid == 10160 ? "floor: the ledger's entries (10160)" : "floor: plain SQL of the book's rows",
-                rid == 10160 ? floors::kLedgerPage : floors::kBookOfOneAccount);
-            if (cold) reopen(c);
-            TBAOCAOFORM cat;
-            if (!cat.openGroup(10, QStringLiteral("Sổ"))) return;
-            for (int i = 0; i < cat.TreeBaocao->count(); ++i)
-                if (cat.TreeBaocao->item(i)->data(Qt::UserRole).toLongLong() == rid)
-                    cat.TreeBaocao->setCurrentRow(i);
-            double firstPage = -1, pdf = -1, peak = -1;
-            TBAOCAOFORM::setFormRunner([&](TBASERPForm& form) {
-                auto& f = static_cast<TSOCAIFORM&>(form);
-                f.TFMS1->txtTk->setText(QStringLiteral("1111"));
-                f.TFMS1->refreshObject();
-                f.TFTG21->cxRadioGroup1->setItemIndex(3);  // the year
-                f.TFTG21->cxRadioGroup1Click();
-                std::optional<EngineMemory> mem;  // VUK_BENCH_ENGINE_MEMORY=1: the engine's share of the peak
-                if (qEnvironmentVariableIsSet("VUK_BENCH_ENGINE_MEMORY")) mem.emplace(c.database());
-                Step click;
-                // The preview shows the first page as soon as it is laid out, while the rest are.
-                TBASERPForm::setFirstPageHandler([&](TBASERPForm&, const rpt::PreparedReport& r) {
-                    const QImage first = rpt::renderPage(r, 0, 96);
-                    firstPage = click.seconds();
-                    click.print("click to first page (painted, 96 dpi)");
-                });
-                TBASERPForm::setPreviewHandler([&](TBASERPForm&, const rpt::PreparedReport& r) {
-                    click.print("click to prepared pages", QStringLiteral("%1 pages").arg(r.pageCount()));
-                    {
-                        Step s;
+            constexpr double kNone = 1e9;
+            FloorRead floor{kNone, kNone};
+            double bestFirst = kNone, bestPrepared = kNone, bestPdfAlone = kNone, bestPdf = kNone,
+                   maxPeak = 0;
+            for (int run = 0; run < runs; ++run) {
+                // The .xlsx and the form's reads alone come once, at the end.
+                const bool last = run == runs - 1;
+                if (cold) reopenCold(c);
+                const FloorRead f1 =
+                    readFloor(c,
+                              rid == 10160 ? "floor: the ledger's entries (10160)"
+                                           : "floor: plain SQL of the book's rows",
+                              rid == 10160 ? floors::kLedgerPage : floors::kBookOfOneAccount);
+                floor.first = std::min(floor.first, f1.first);
+                floor.whole = std::min(floor.whole, f1.whole);
+                if (cold) reopenCold(c);
+                TBAOCAOFORM cat;
+                if (!cat.openGroup(10, QStringLiteral("Sổ"))) return;
+                for (int i = 0; i < cat.TreeBaocao->count(); ++i)
+                    if (cat.TreeBaocao->item(i)->data(Qt::UserRole).toLongLong() == rid)
+                        cat.TreeBaocao->setCurrentRow(i);
+                double firstPage = -1, prepared = -1, pdfAlone = -1, pdf = -1, peak = -1;
+                TBAOCAOFORM::setFormRunner([&](TBASERPForm& form) {
+                    auto& f = static_cast<TSOCAIFORM&>(form);
+                    f.TFMS1->txtTk->setText(QStringLiteral("1111"));
+                    f.TFMS1->refreshObject();
+                    f.TFTG21->cxRadioGroup1->setItemIndex(3);  // the year
+                    f.TFTG21->cxRadioGroup1Click();
+                    std::optional<EngineMemory>
+                        mem;  // VUK_BENCH_ENGINE_MEMORY=1: the engine's share of the peak
+                    if (qEnvironmentVariableIsSet("VUK_BENCH_ENGINE_MEMORY")) mem.emplace(c.database());
+                    Step click;
+                    // The preview shows the first page as soon as it is laid out, while the rest are.
+                    TBASERPForm::setFirstPageHandler([&](TBASERPForm&, const rpt::PreparedReport& r) {
                         const QImage first = rpt::renderPage(r, 0, 96);
-                        s.print("first page painted (96 dpi)");
+                        firstPage = click.seconds();
+                        click.print("click to first page (painted, 96 dpi)");
+                    });
+                    TBASERPForm::setPreviewHandler([&](TBASERPForm&, const rpt::PreparedReport& r) {
+                        prepared = click.seconds();
+                        click.print("click to prepared pages", QStringLiteral("%1 pages").arg(r.pageCount()));
+                        {
+                            Step s;
+                            const QImage first = rpt::renderPage(r, 0, 96);
+                            s.print("first page painted (96 dpi)");
+                        }
+                        const QString base = QStringLiteral("%1/book%2").arg(out).arg(rid);
+                        {
+                            Step s;
+                            QString err;
+                            if (!rpt::exportPdf(r, base + ".pdf", &err))
+                                std::printf("PDF failed: %s\n", qPrintable(err));
+                            pdfAlone = s.seconds();
+                            s.print("PDF", QStringLiteral("%1 ms a page, %2 MB")
+                                               .arg(s.wall.nsecsElapsed() / 1e6 / std::max(1, r.pageCount()),
+                                                    0, 'f', 2)
+                                               .arg(QFileInfo(base + ".pdf").size() / 1048576.0, 0, 'f', 1));
+                        }
+                        pdf = click.seconds();
+                        peak = click.peak();
+                        click.print("click to PDF");
+                        if (mem) std::printf("  %s\n", qPrintable(mem->peaks()));
+                        if (last) {
+                            Step s;
+                            QString err;
+                            if (!rpt::exportXlsx(r, base + ".xlsx", &err))
+                                std::printf(".xlsx failed: %s\n", qPrintable(err));
+                            s.print(".xlsx", QStringLiteral("%1 MB").arg(
+                                                 QFileInfo(base + ".xlsx").size() / 1048576.0, 0, 'f', 1));
+                        }
+                    });
+                    if (!f.cmdChap_NhanClick()) std::printf("the form refused\n");
+                    TBASERPForm::setPreviewHandler({});
+                    TBASERPForm::setFirstPageHandler({});
+                    (void)f.rp
+                        .takePrepared();  // the pages go: the reads below start from the form's rows alone
+                    if (firstPage < 0 || pdf < 0) {
+                        bestFirst = bestPdf = -1;  // judged over its bounds
+                        return;
                     }
-                    const QString base = QStringLiteral("%1/book%2").arg(out).arg(rid);
+                    bestFirst = std::min(bestFirst, firstPage);
+                    bestPrepared = std::min(bestPrepared, prepared);
+                    bestPdfAlone = std::min(bestPdfAlone, pdfAlone);
+                    bestPdf = std::min(bestPdf, pdf);
+                    maxPeak = std::max(maxPeak, peak);
+                    if (!last) return;
+                    judgeClick(what, floor, bestFirst, bestPdf, maxPeak);
+                    // The form's reads alone, again, with the parameters the click set, beside the same rows
+                    // read as before (every column into a dataset), in turn; "held" is the heap the rows
+                    // keep.
+                    ds::Query all(c);
+                    const QString sql = f.qKetQua.sql();
+                    all.setSql(QStringLiteral("SELECT * FROM ") +
+                               sql.mid(sql.indexOf(QStringLiteral(" FROM ")) + 6));
+                    for (const auto& [name, value] : f.qKetQua.params()) all.setParam(name, value);
                     {
+                        // When the entries' first row comes, read as the click reads it: no page shows
+                        // sooner.
+                        c.startTransaction();
                         Step s;
-                        QString err;
-                        if (!rpt::exportPdf(r, base + ".pdf", &err))
-                            std::printf("PDF failed: %s\n", qPrintable(err));
-                        s.print("PDF",
-                                QStringLiteral("%1 ms a page, %2 MB")
-                                    .arg(s.wall.nsecsElapsed() / 1e6 / std::max(1, r.pageCount()), 0, 'f', 2)
-                                    .arg(QFileInfo(base + ".pdf").size() / 1048576.0, 0, 'f', 1));
+                        fb::Statement st(c, f.qKetQua.effectiveSql());
+                        f.qKetQua.bindParams(st);
+                        st.execute();
+                        (void)st.fetch();
+                        s.print("the form's entries to their first row");
+                        st.close();
+                        c.rollback();
                     }
-                    pdf = click.seconds();
-                    peak = click.peak();
-                    click.print("click to PDF");
-                    if (mem) std::printf("  %s\n", qPrintable(mem->peaks()));
-                    {
+                    double reads = -1;
+                    for (int round = 0; round < 2; ++round) {
+                        f.rKetQua->clear();
+                        double held = heapMb();
                         Step s;
-                        QString err;
-                        if (!rpt::exportXlsx(r, base + ".xlsx", &err))
-                            std::printf(".xlsx failed: %s\n", qPrintable(err));
-                        s.print(".xlsx", QStringLiteral("%1 MB").arg(
-                                             QFileInfo(base + ".xlsx").size() / 1048576.0, 0, 'f', 1));
+                        TBASERPForm::openReportData({&f.qSoDu}, {{&f.qKetQua, f.rKetQua.get()}});
+                        reads = reads < 0 ? s.seconds() : std::min(reads, s.seconds());
+                        s.print("the form's reads (columns, cursor)",
+                                QStringLiteral("%1 rows x %2 columns, %3 MB held")
+                                    .arg(f.rKetQua->rowCount())
+                                    .arg(f.rKetQua->fieldCount())
+                                    .arg(heapMb() - held, 0, 'f', 0));
+                        f.rKetQua->clear();
+                        held = heapMb();
+                        Step t;
+                        TBASERPForm::openReportData({&all, &f.qSoDu});
+                        t.print("every column into a dataset (as before)",
+                                QStringLiteral("%1 rows x %2 columns, %3 MB held")
+                                    .arg(all.recordCount())
+                                    .arg(all.fieldCount())
+                                    .arg(heapMb() - held, 0, 'f', 0));
+                        all.close();
                     }
+                    // Where the click's time goes, beside the floor's whole read: the form's reads alone,
+                    // the layout (the prepared pages less those reads, which it streams) and the PDF.
+                    std::printf(
+                        "  %-44s read %.2f s (%.2fx), layout %.2f s (%.2fx), PDF %.2f s (%.2fx), "
+                        "click to PDF %.2fx\n",
+                        qPrintable(what + QStringLiteral(", phases")), reads, reads / floor.whole,
+                        bestPrepared - reads, (bestPrepared - reads) / floor.whole, bestPdfAlone,
+                        bestPdfAlone / floor.whole, bestPdf / floor.whole);
                 });
-                if (!f.cmdChap_NhanClick()) std::printf("the form refused\n");
-                judgeClick(what, floor, firstPage, pdf, peak);
-                TBASERPForm::setPreviewHandler({});
-                TBASERPForm::setFirstPageHandler({});
-                (void)f.rp.takePrepared();  // the pages go: the reads below start from the form's rows alone
-                // The form's reads alone, again, with the parameters the click set, beside the same rows
-                // read as before (every column into a dataset), in turn; "held" is the heap the rows keep.
-                ds::Query all(c);
-                const QString sql = f.qKetQua.sql();
-                all.setSql(QStringLiteral("SELECT * FROM ") +
-                           sql.mid(sql.indexOf(QStringLiteral(" FROM ")) + 6));
-                for (const auto& [name, value] : f.qKetQua.params()) all.setParam(name, value);
-                for (int round = 0; round < 2; ++round) {
-                    f.rKetQua->clear();
-                    double held = heapMb();
-                    Step s;
-                    TBASERPForm::openReportData({&f.qSoDu}, {{&f.qKetQua, f.rKetQua.get()}});
-                    s.print("the form's reads (columns, cursor)",
-                            QStringLiteral("%1 rows x %2 columns, %3 MB held")
-                                .arg(f.rKetQua->rowCount())
-                                .arg(f.rKetQua->fieldCount())
-                                .arg(heapMb() - held, 0, 'f', 0));
-                    f.rKetQua->clear();
-                    held = heapMb();
-                    Step t;
-                    TBASERPForm::openReportData({&all, &f.qSoDu});
-                    t.print("every column into a dataset (as before)",
-                            QStringLiteral("%1 rows x %2 columns, %3 MB held")
-                                .arg(all.recordCount())
-                                .arg(all.fieldCount())
-                                .arg(heapMb() - held, 0, 'f', 0));
-                    all.close();
+                cat.cxButton1Click();
+                TBAOCAOFORM::setFormRunner({});
+                if (bestPdf < 0) {
+                    judgeClick(what, floor, -1, -1, maxPeak);
+                    break;
                 }
-            });
-            cat.cxButton1Click();
-            TBAOCAOFORM::setFormRunner({});
+            }
+            if (bestPdf >= kNone) judgeClick(what, floor, -1, -1, maxPeak);  // the form never ran
         }
     std::printf("load after: %.2f\n", loadAverage());
 }

@@ -5,7 +5,7 @@ pkgs=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-pdf-dev qt6-l10n-tools
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
-  libzip-dev zlib1g-dev unzip libsodium-dev libgtest-dev googletest libbenchmark-dev libxlsxwriter-dev
+  libzip-dev zlib1g-dev libdeflate-dev unzip libsodium-dev libgtest-dev googletest libbenchmark-dev libxlsxwriter-dev
   libreoffice-writer-nogui libreoffice-calc-nogui
   xvfb xauth matchbox-window-manager poppler-utils fonts-dejavu-core fonts-liberation2
   xorriso genisoimage libshp-dev clang-format python3

@@ -1083,13 +1083,35 @@ double Engine::measureText(int look, const QString& text, double widthMm)
     if (!fm) fm = std::make_unique<QFontMetricsF>(L.font, &measureDevice_);
     const double w = mmToPx(widthMm - 2 * kTextPadX);
     double hpx;
-    if (!text.contains(u'\n') && (!L.wordWrap || fm->horizontalAdvance(text) <= w)) {
+    if (!text.contains(u'\n') && (!L.wordWrap || fitsOneLine(look, *fm, text, w))) {
         hpx = fm->height();
     } else {
         int flags = alignFlags(L.look) | (L.wordWrap ? Qt::TextWordWrap : 0);
         hpx = fm->boundingRect(QRectF(0, 0, std::max(w, 1.0), 1e9), flags, text).height();
     }
     return pxToMm(hpx) + 2 * kTextPadY;
+}
+
+// Whether a text without breaks is no wider than `widthPx`. A growing memo asks it of every row, and
+// most texts are plainly narrower than their box, which the advances of their characters alone show:
+// kerning and ligatures move a Latin or Vietnamese text's width by far less than the margin kept. A
+// text near its box's width, or with characters that shaping may join or place, is shaped.
+bool Engine::fitsOneLine(int look, const QFontMetricsF& fm, const QString& text, double widthPx)
+{
+    constexpr char16_t kSimpleEnd = 0x1F00;  // Latin, Latin Extended Additional (Vietnamese) below it
+    if (size_t(look) >= charAdvance_.size()) charAdvance_.resize(size_t(look) + 1);
+    std::vector<float>& adv = charAdvance_[size_t(look)];
+    if (adv.empty()) adv.assign(kSimpleEnd, -1.f);
+    double sum = 0;
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x20 || u >= kSimpleEnd || (u >= 0x0300 && u < 0x1E00))
+            return fm.horizontalAdvance(text) <= widthPx;
+        float& a = adv[u];
+        if (a < 0) a = float(fm.horizontalAdvance(ch));
+        sum += a;
+    }
+    return sum <= widthPx * 0.97 || fm.horizontalAdvance(text) <= widthPx;
 }
 
 double Engine::measureRich(int look, const QString& html, double widthMm)

@@ -141,6 +141,7 @@ private:
     QString memoText(const Memo& m, Value* value);
     QString richText(const RichText& r);
     double measureText(int look, const QString& text, double widthMm);
+    bool fitsOneLine(int look, const QFontMetricsF& fm, const QString& text, double widthPx);
     double measureRich(int look, const QString& html, double widthMm);
     // Splitting a band taller than the room left: the lines of a text that fit a height, the text's
     // wrapped lines (each paragraph's last ending in a line break), and the split itself: what fits
@@ -189,6 +190,7 @@ private:
     std::vector<bool> evaluatingVar_;
     QImage measureDevice_;
     std::vector<std::unique_ptr<QFontMetricsF>> metrics_;
+    std::vector<std::vector<float>> charAdvance_;  // per look: the advance of each character, -1 until asked
     bool usesTotalPages_ = false;
     bool counting_ = false;  // the first of two passes: its pages are dropped
     bool sheets_ = false;    // template pages put together on sheets once laid out

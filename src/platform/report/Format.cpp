@@ -261,11 +261,41 @@ QString formatPrintf(const QString& pattern, const Value& value)
     return out;
 }
 
-QString formatDateTime(const QString& pattern, const QDateTime& value)
+namespace {
+
+// The year, month and day of a date after the year 0, counted once (a date's own accessors each
+// count all three again).
+struct Ymd {
+    int y, m, d;
+};
+Ymd partsOf(QDate date)
 {
-    if (!value.isValid()) return QString();
-    const QDate d = value.date();
-    const QTime t = value.time();
+    // Days since 0000-03-01 of the proleptic Gregorian calendar, in eras of 400 years.
+    const qint64 z = date.toJulianDay() - 1721120;
+    if (z < 366) return {date.year(), date.month(), date.day()};  // no year 0 before the year 1
+    const qint64 era = z / 146097;
+    const qint64 doe = z - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    const int d = int(doy - (153 * mp + 2) / 5 + 1);
+    const int m = int(mp < 10 ? mp + 3 : mp - 9);
+    return {int(yoe + era * 400 + (m <= 2)), m, d};
+}
+
+QString formatParts(const QString& pattern, QDate date, QTime t)
+{
+    if (!date.isValid()) return QString();
+    const Ymd d = partsOf(date);
+    // The books' own pattern, written straight: every row prints a date or two.
+    if (d.y >= 1000 && d.y <= 9999 && pattern == QLatin1String("dd/mm/yyyy")) {
+        const char16_t ch[10] = {
+            char16_t(u'0' + d.d / 10),   char16_t(u'0' + d.d % 10),       u'/',
+            char16_t(u'0' + d.m / 10),   char16_t(u'0' + d.m % 10),       u'/',
+            char16_t(u'0' + d.y / 1000), char16_t(u'0' + d.y / 100 % 10), char16_t(u'0' + d.y / 10 % 10),
+            char16_t(u'0' + d.y % 10)};
+        return QString(reinterpret_cast<const QChar*>(ch), 10);
+    }
     QString out;
     out.reserve(pattern.size() + 4);
     bool afterHour = false;
@@ -297,15 +327,15 @@ QString formatDateTime(const QString& pattern, const QDateTime& value)
             continue;
         }
         if (lc == u'd') {
-            put(d.day(), n >= 2);
+            put(d.d, n >= 2);
         } else if (lc == u'm') {
             if (afterHour && n <= 2)
                 put(t.minute(), n >= 2);
             else
-                put(d.month(), n >= 2);
+                put(d.m, n >= 2);
             afterHour = false;
         } else if (lc == u'y') {
-            n <= 2 ? put(d.year() % 100, true) : put(d.year(), false);
+            n <= 2 ? put(d.y % 100, true) : put(d.y, false);
         } else if (lc == u'h') {
             put(t.hour(), n >= 2);
             afterHour = true;
@@ -321,12 +351,20 @@ QString formatDateTime(const QString& pattern, const QDateTime& value)
     return out;
 }
 
+}  // namespace
+
+QString formatDateTime(const QString& pattern, const QDateTime& value)
+{
+    if (!value.isValid()) return QString();
+    return formatParts(pattern, value.date(), value.time());
+}
+
 QString formatValue(const QString& pattern, const Value& value)
 {
     if (pattern.isEmpty() || value.isNull()) return value.toText();
     if (pattern.contains(u'%')) return formatPrintf(pattern, value);
-    if (value.type() == Value::Date || value.type() == Value::DateTime)
-        return formatDateTime(pattern, value.dateTime());
+    if (value.type() == Value::Date) return formatParts(pattern, value.date(), QTime(0, 0));
+    if (value.type() == Value::DateTime) return formatDateTime(pattern, value.dateTime());
     Decimal d;
     if (value.toNumber(&d)) return formatNumber(pattern, d);
     return value.toText();

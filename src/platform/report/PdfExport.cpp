@@ -7,8 +7,8 @@
 //
 // A year's book is thousands of pages of the same few looks, so what a look writes (its colours,
 // font, frame strokes) is formatted once, characters map to glyphs through a table per face, and
-// the pages are built in one reused buffer and compressed by one reused deflate stream.
-#include <zlib.h>
+// the pages are built in one reused buffer and compressed by one reused compressor.
+#include <libdeflate.h>
 
 #include <QHash>
 #include <QPageLayout>
@@ -78,9 +78,9 @@ bool paintedPdf(const PreparedReport& report, QSaveFile& file, const QString& pa
 
 constexpr double kPtPerMm = 72.0 / 25.4;
 
-// Deflate takes most of the time of a long book. Level 2 costs about what the fastest level does
-// and writes a year's book about an eighth smaller; level 3 takes half as long again for 2 % less.
-constexpr int kDeflateLevel = 2;
+// Deflate takes most of the time of a long book. libdeflate's fastest level deflates a year's book's
+// pages in half the time zlib's fastest levels take, a few per cent larger than zlib's level 2.
+constexpr int kDeflateLevel = 1;
 
 quint16 be16(const QByteArray& t, int at)
 {
@@ -293,34 +293,38 @@ struct Layout {
     std::vector<Line> lines;
 };
 
+// How a line is stroked, each part of the graphics state apart, so that a frame whose sides differ
+// only in their dashes sets only the dashes between them.
+struct Stroke {
+    QByteArray color;  // "r g b RG\n"
+    QByteArray width;  // "w w "
+    QByteArray dash;   // "[...] 0 d "
+};
+
 // What a look writes, formatted once: all but the coordinates.
 struct LookOps {
     bool ready = false;
     bool fontAsked = false;
     PdfFont* font = nullptr;
     double size = 10;
-    QByteArray fill;                      // a text's background
-    QByteArray textColor;                 // fill colour of its glyphs
-    QByteArray select;                    // "/Fn size Tf"
-    QByteArray underline;                 // stroke colour, width and style of an underline
-    QByteArray top, bottom, left, right;  // the frame's sides
-    QByteArray pen;                       // lines and rectangles
+    QByteArray fill;                  // a text's background
+    QByteArray textColor;             // fill colour of its glyphs
+    QByteArray select;                // "/Fn size Tf"
+    Stroke underline;                 // stroke colour, width and style of an underline
+    Stroke top, bottom, left, right;  // the frame's sides
+    Stroke pen;                       // lines and rectangles
     QByteArray rectFill;
 };
 
 class Writer {
 public:
-    Writer(QIODevice* dev) : dev_(dev)
-    {
-        z_.zalloc = nullptr;
-        z_.zfree = nullptr;
-        z_.opaque = nullptr;
-        zOk_ = deflateInit(&z_, kDeflateLevel) == Z_OK;
-    }
+    Writer(QIODevice* dev) : dev_(dev), z_(libdeflate_alloc_compressor(kDeflateLevel)) {}
     ~Writer()
     {
-        if (zOk_) deflateEnd(&z_);
+        if (z_) libdeflate_free_compressor(z_);
     }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
 
     bool write(const PreparedReport& rep, const QString& title, const ExportProgress& progress,
                QString* error);
@@ -371,9 +375,9 @@ private:
     void shape(Line& l, PdfFont* font, const QChar* s, int len);
     void text(Buf& c, LookOps& ops, const ItemLook& L, int look, const QRectF& r, const QString& s);
     void segments(Buf& c, const FrameLine& l, QPointF a, QPointF b);
-    void line(Buf& c, const QByteArray& head, const FrameLine& l, QPointF a, QPointF b)
+    void line(Buf& c, const Stroke& head, const FrameLine& l, QPointF a, QPointF b)
     {
-        set(c, state_.stroke, head);
+        setStroke(c, head);
         segments(c, l, a, b);
     }
     void fill(Buf& c, const QRectF& r, const QByteArray& color)
@@ -384,7 +388,7 @@ private:
     }
     // The sides of a box (top, bottom, left, right, as the painter draws them) with their strokes.
     void frame(Buf& c, const QRectF& r, const std::array<const FrameLine*, 4>& sides,
-               const std::array<const QByteArray*, 4>& heads);
+               const std::array<const Stroke*, 4>& heads);
     void picture(Buf& c, const PreparedReport& rep, const PreparedItem& it, const ItemLook& L);
     void writeFont(PdfFont& f);
     double X(double mm) const { return mm * kPtPerMm; }
@@ -404,13 +408,25 @@ private:
     // What the page's content has set so far of the graphics state: an operator that would set the
     // same again is left out. Unknown at the start of each page; what a clip's q and Q enclose is undone.
     struct State {
-        QByteArray fill, stroke, font;
+        QByteArray fill, font;
+        Stroke stroke;
+        bool flatEnds = false;  // "0 J": every line has flat ends
     };
     static void set(Buf& c, QByteArray& now, const QByteArray& want)
     {
         if (now == want) return;
         c.add(want);
         now = want;
+    }
+    void setStroke(Buf& c, const Stroke& want)
+    {
+        set(c, state_.stroke.color, want.color);
+        set(c, state_.stroke.width, want.width);
+        if (!state_.flatEnds) {
+            c.add("0 J ");
+            state_.flatEnds = true;
+        }
+        set(c, state_.stroke.dash, want.dash);
     }
 
     QIODevice* dev_;
@@ -419,8 +435,7 @@ private:
     qint64 pos_ = 0;
     int lastObj_ = 0;
     std::vector<qint64> offsets_;
-    z_stream z_{};
-    bool zOk_ = false;
+    libdeflate_compressor* z_;
     std::vector<unsigned char> zOut_;
     double pageH_ = 0;
     int page_ = 0;
@@ -437,16 +452,13 @@ private:
 void Writer::stream(int n, const char* data, size_t len, const QByteArray& extra)
 {
     // The zlib format, as qCompress writes it less its length prefix.
-    const uLong bound = deflateBound(&z_, uLong(len));
-    if (zOut_.size() < bound) zOut_.resize(bound);
     const char* z = reinterpret_cast<const char*>(zOut_.data());
     size_t zLen = 0;
-    if (zOk_ && deflateReset(&z_) == Z_OK) {
-        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-        z_.avail_in = uInt(len);
-        z_.next_out = zOut_.data();
-        z_.avail_out = uInt(zOut_.size());
-        if (deflate(&z_, Z_FINISH) == Z_STREAM_END) zLen = z_.total_out;
+    if (z_) {
+        const size_t bound = libdeflate_zlib_compress_bound(z_, len);
+        if (zOut_.size() < bound) zOut_.resize(bound);
+        z = reinterpret_cast<const char*>(zOut_.data());
+        zLen = libdeflate_zlib_compress(z_, data, len, zOut_.data(), zOut_.size());
     }
     QByteArray fallback;
     if (!zLen) {
@@ -521,18 +533,17 @@ LookOps& Writer::opsOf(int look, const ItemLook& L)
     o.size = L.font.pointSizeF() > 0 ? L.font.pointSizeF() : 10;
     if (L.look.fill.isValid()) o.fill = colorOp(L.look.fill, false);
     o.textColor = colorOp(L.look.textColor, false);
-    Buf u;
-    u.add(colorOp(L.look.textColor, true));
-    num(u, o.size * 0.05);
-    u.add(" w [] 0 d 0 J ");
-    o.underline = u.bytes();
+    const auto widthOp = [](double w) {
+        Buf c;
+        num(c, w);
+        c.add(" w ");
+        return c.bytes();
+    };
+    o.underline = Stroke{colorOp(L.look.textColor, true), widthOp(o.size * 0.05), "[] 0 d "};
     // As the painter draws a line at 1200 dpi: never thinner than one dot, flat ends, dashes in widths.
-    const auto head = [](const FrameLine& l) {
+    const auto head = [&widthOp](const FrameLine& l) {
         const double w = std::max(l.width, 72.0 / 1200.0);
         Buf c;
-        c.add(colorOp(l.color, true));
-        num(c, w);
-        c.add(" w 0 J ");
         const auto dash = [&c](std::initializer_list<double> lengths) {
             c.add("[");
             for (const double* d = lengths.begin(); d != lengths.end(); ++d) {
@@ -557,7 +568,7 @@ LookOps& Writer::opsOf(int look, const ItemLook& L)
             default:
                 c.add("[] 0 d ");
         }
-        return c.bytes();
+        return Stroke{colorOp(l.color, true), widthOp(w), c.bytes()};
     };
     const Frame& f = L.look.frame;
     o.top = head(f.top);
@@ -739,7 +750,7 @@ void Writer::text(Buf& c, LookOps& ops, const ItemLook& L, int look, const QRect
             const double x = place(l, y);
             const double w = l.width * size;
             const double under = pageH_ - (y + font->ascent * size + size * 0.1);
-            set(c, state_.stroke, ops.underline);
+            setStroke(c, ops.underline);
             num(c, x);
             c.add(' ');
             num(c, under);
@@ -782,7 +793,7 @@ void Writer::segments(Buf& c, const FrameLine& l, QPointF a, QPointF b)
 }
 
 void Writer::frame(Buf& c, const QRectF& r, const std::array<const FrameLine*, 4>& sides,
-                   const std::array<const QByteArray*, 4>& heads)
+                   const std::array<const Stroke*, 4>& heads)
 {
     // A box's sides share their four coordinates.
     struct Edges {
@@ -795,7 +806,7 @@ void Writer::frame(Buf& c, const QRectF& r, const std::array<const FrameLine*, 4
         if (!l.visible) continue;
         const QPointF a = i == 3 ? r.topRight() : i == 1 ? r.bottomLeft() : r.topLeft();
         const QPointF b = i == 0 ? r.topRight() : i == 2 ? r.bottomLeft() : r.bottomRight();
-        set(c, state_.stroke, *heads[size_t(i)]);
+        setStroke(c, *heads[size_t(i)]);
         if (l.style == LineStyle::Double) {
             segments(c, l, a, b);
             continue;

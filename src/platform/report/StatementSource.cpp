@@ -366,6 +366,7 @@ void StatementSource::clear()
     rows_.shrink_to_fit();
     spool_.reset();
     count_ = readable_ = 0;
+    cachedRow_ = -1;
 }
 
 void StatementSource::begin(fb::Statement& st, bool execute)
@@ -516,7 +517,18 @@ fb::Value StatementSource::dbValue(int row, int field) const
 
 Value StatementSource::cell(int row, int field) const
 {
-    return reportValue(dbValue(row, field));
+    if (field < 0 || field >= fieldCount()) return Value();
+    if (row != cachedRow_) {
+        if (!hasRow(row)) return Value();
+        cachedRow_ = row;
+        cached_.resize(columns_.size());
+        decoded_.assign(columns_.size(), false);
+    }
+    if (!decoded_[field]) {
+        cached_[field] = reportValue(this->row(row).get(layout_, field));
+        decoded_[field] = true;
+    }
+    return cached_[field];
 }
 
 QVariant StatementSource::value(int row, int field) const

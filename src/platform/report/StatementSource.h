@@ -94,6 +94,11 @@ private:
     std::unique_ptr<fb::Statement> st_;  // streaming: the open statement, until its last row
     std::shared_ptr<fb::Transaction> tr_;
     bool unexecuted_ = false;  // deferred, not run yet
+    // The cells of the row read last, each decoded once: a report reads a row's fields several times
+    // (a memo, a condition, the page's and the book's sums).
+    mutable int cachedRow_ = -1;
+    mutable std::vector<Value> cached_;
+    mutable std::vector<bool> decoded_;
 };
 
 }  // namespace rpt

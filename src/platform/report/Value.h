@@ -35,6 +35,7 @@ public:
     bool toBool() const;
     QString string() const { return type() == String ? std::get<QString>(v_) : QString(); }
     QDateTime dateTime() const;
+    QDate date() const { return type() == Date ? std::get<QDate>(v_) : dateTime().date(); }
     bool numericZero() const;  // a number (or decimal text) equal to 0
 
     // Text with no display format: integers without grouping (a year is "2024"), decimals

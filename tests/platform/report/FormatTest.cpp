@@ -55,6 +55,27 @@ TEST(ReportFormat, PatternsTable)
             << "pattern " << c.pattern;
 }
 
+// A date prints its own day, month and year in every pattern, across leap days, centuries and the
+// first years, as a date or as a date and time.
+TEST(ReportFormat, DatesPrintTheirOwnDayMonthAndYear)
+{
+    std::vector<QDate> days;
+    for (const QDate from : {QDate(1, 1, 1), QDate(1599, 12, 1), QDate(1899, 12, 1), QDate(1999, 12, 1),
+                             QDate(2023, 12, 1), QDate(2099, 12, 1), QDate(9998, 12, 1)})
+        for (int i = 0; i < 800; ++i) days.push_back(from.addDays(i));
+    for (const QDate d : days) {
+        const QString full = QStringLiteral("%1/%2/%3")
+                                 .arg(d.day(), 2, 10, QLatin1Char('0'))
+                                 .arg(d.month(), 2, 10, QLatin1Char('0'))
+                                 .arg(d.year());
+        ASSERT_EQ(formatValue("dd/mm/yyyy", Value(d)), full) << d.toJulianDay();
+        ASSERT_EQ(formatValue("d/m/yy", Value(d)), d.toString("d/M/yy")) << d.toJulianDay();
+        ASSERT_EQ(formatValue("dd/mm/yyyy hh:nn", Value(QDateTime(d, QTime(7, 5), Qt::UTC))),
+                  full + " 07:05");
+    }
+    EXPECT_EQ(formatValue("dd/mm/yyyy", Value(QDate())), QString());
+}
+
 TEST(ReportFormat, DecimalIsExact)
 {
     // 0.1 + 0.2 summed a million times: exact in our decimal, not in binary floating point.

@@ -2,6 +2,9 @@
 // before an object prints, and the layout check templates go through.
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+#include <QImage>
+
 #include "PrintQt.h"
 #include "platform/report/Report.h"
 
@@ -119,6 +122,48 @@ TEST(ReportLayout, AGrownTextPushesWhatIsUnderItDown)
     EXPECT_GE(rect("cq2").top(), rect("cq1").bottom() - 0.01);
     EXPECT_NEAR(rect("tieude").top() - rect("cq1").top(), 12 + grew, 0.01);
     EXPECT_NEAR(rect("mau").top(), rect("cq1").top(), 0.01);
+}
+
+// A growing text grows exactly when the font, measuring the whole text at the printer's resolution,
+// finds it wider than its box: every prefix of a few lines (Vietnamese, kerned capitals, a combining
+// mark) from plainly short to past the box, in a box narrow enough for each to cross it.
+TEST(ReportLayout, AGrowingTextGrowsWhereItsMeasureSays)
+{
+    const QStringList texts = {QStringLiteral("Chi thanh toán tiền điện nước tháng 12 năm 2024 cho Sở"),
+                               QStringLiteral("AVAVAVAV To Ty Wa Yo LT AWAY FAVA TAVA WAVY"),
+                               QStringLiteral("ỨNG TRƯỚC TIỀN MUA VĂN PHÒNG PHẨM ĐỢT MỘT"),
+                               QStringLiteral("Thanh toa\u0301n tiền lương tháng ba")};
+    auto rows = std::make_shared<TableSource>(QVector<TableSource::Column>{{"T", FieldKind::Text, {}}});
+    QStringList all;
+    for (const QString& t : texts)
+        for (qsizetype n = 1; n <= t.size(); ++n) all << t.left(n);
+    for (const QString& t : all) rows->addRow({t});
+    const double width = 40;
+    Report r;
+    ASSERT_TRUE(r.loadFromData(QStringLiteral(R"(<report><page size="A4">
+      <data name="D" dataset="rDS" height="6" stretch="true">
+        <memo name="t" width="%1" height="6" font="Times New Roman" size="9" stretch="grow">[rDS."T"]</memo>
+      </data></page></report>)")
+                                   .arg(width)
+                                   .toUtf8()));
+    r.setDataSource("rDS", rows);
+    ASSERT_TRUE(r.prepare()) << r.errorString().toStdString();
+    QFont f(resolveFontFamily(QStringLiteral("Times New Roman")));
+    f.setPointSizeF(9);
+    QImage device(8, 8, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(qRound(1200 / 0.0254));
+    device.setDotsPerMeterY(qRound(1200 / 0.0254));
+    const QFontMetricsF fm(f, &device);
+    const double box = (width - 2 * kTextPadX) / 25.4 * 1200;
+    const auto items = r.prepared().items("t");
+    ASSERT_EQ(items.size(), size_t(all.size()));
+    int grown = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const bool wider = fm.horizontalAdvance(all[int(i)]) > box;
+        grown += wider;
+        EXPECT_EQ(items[i]->rect.height() > 6.01, wider) << all[int(i)].toStdString();
+    }
+    EXPECT_GT(grown, 20);  // each text crosses the box
 }
 
 }  // namespace
