@@ -1,6 +1,7 @@
 // The runner of the statement benches that time a procedure beside a floor of plain SQL: each case's
 // statements run with their rows fetched, in one transaction rolled back (the work tables are per
-// transaction); best wall time of VUK_BENCH_RUNS (default 3) with its CPU, the peak resident memory so
+// transaction); best wall time of VUK_BENCH_RUNS (default 3, a short case until it has taken a second)
+// with its CPU, each case run in turn with the one it is measured against; the peak resident memory so
 // far and the load. A case names the case it is measured against (its floor, or another case) and the
 // ratio allowed. The year is built by the bench (VUK_BENCH_LINES, default 1,000,000 lines);
 // VUK_BENCH_KEEP=1 keeps its database (the folder printed) for a look with isql.
@@ -23,6 +24,10 @@
 #include "platform/fb/Statement.h"
 
 namespace caserun {
+
+// A procedure's fixed cost a call (its work tables emptied, its catalogue read), allowed beside any
+// floor: on a small year the floor of a report of a few rows takes next to nothing.
+constexpr double kCallMs = 20;
 
 inline long peakKb()
 {
@@ -129,24 +134,36 @@ inline int runCases(fb::Connection& db, const std::vector<Case>& cases, const QS
                 "ref ms", "ratio", "cpu r.", "limit", "peak kB", "load");
     std::map<std::string, double> best, bestCpu;
     std::map<std::string, long long> rowsOf;
+    // One run of a case; its best wall time so far kept with its CPU time.
+    auto once = [&](const Case& k) {
+        QElapsedTimer t;
+        const double c0 = cpuMs();
+        t.start();
+        const long long rows = k.work(db);
+        const double w = t.nsecsElapsed() / 1e6;
+        auto b = best.find(k.name);
+        if (b == best.end() || w < b->second) {
+            best[k.name] = w;
+            bestCpu[k.name] = cpuMs() - c0;
+        }
+        rowsOf[k.name] = rows;
+        return w;
+    };
     for (const Case& c : cases) {
         if (!wanted(c)) continue;
-        double wall = 1e300, cpu = 0;
-        long long rows = 0;
-        for (int i = 0; i < runs; ++i) {
-            QElapsedTimer t;
-            const double c0 = cpuMs();
-            t.start();
-            rows = c.work(db);
-            const double w = t.nsecsElapsed() / 1e6;
-            if (w < wall) {
-                wall = w;
-                cpu = cpuMs() - c0;
-            }
+        // A case runs in turn with the one it is measured against, so that both see the same load, and
+        // a short one until it has taken a second: the best of three runs of a few milliseconds swings
+        // with whatever else the machine does.
+        const Case* ref = nullptr;
+        for (const Case& o : cases)
+            if (c.against && qstrcmp(o.name, c.against) == 0 && best.count(o.name)) ref = &o;
+        double spent = 0;
+        for (int i = 0; i < runs || (spent < 1000 && i < 200); ++i) {
+            if (ref) once(*ref);
+            spent += once(c);
         }
-        best[c.name] = wall;
-        bestCpu[c.name] = cpu;
-        rowsOf[c.name] = rows;
+        const double wall = best[c.name], cpu = bestCpu[c.name];
+        const long long rows = rowsOf[c.name];
         const auto f = c.against ? best.find(c.against) : best.end();
         if (f != best.end()) {
             // a case's own floor returns its rows; one measured against another's floor borrows a bound
@@ -157,7 +174,7 @@ inline int runCases(fb::Connection& db, const std::vector<Case>& cases, const QS
             const double cpuRatio = cpu / bestCpu[c.against];
             std::printf("%-22s %10.0f %10.0f %9lld %10.0f %7.2f %7.2f %6.1f %10ld  %s %s\n", c.name, wall,
                         cpu, rows, f->second, ratio, cpuRatio, c.limit, peakKb(), qPrintable(loadAverage()),
-                        verdict::check(c.name, ratio <= c.limit, rows));
+                        verdict::check(c.name, wall <= c.limit * f->second + kCallMs, rows));
         } else {
             std::printf("%-22s %10.0f %10.0f %9lld %10s %7s %7s %6s %10ld  %s %s\n", c.name, wall, cpu, rows,
                         "", "", "", "", peakKb(), qPrintable(loadAverage()),
