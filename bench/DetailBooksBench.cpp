@@ -5,11 +5,10 @@
 // order with its texts; checked first to return the book's rows): 1.5x for a book that returns lines,
 // 2x for the books that combine passes (SOCT with its two engine calls, S72 the aggregate and the
 // period's advance lines). SONGANG shows one figure per pair of codes: its floor is grouped. Each
-// figure is the best of three runs, wall and CPU time, with the load average and the peak resident
-// memory.
-// VUK_BENCH_ONLY (a part of a book's name) runs that book alone, and checks its floor alone.
-// VUK_BENCH_KEEP=1 keeps the folder of the generated year; VUK_BENCH_DB=<its DATA/VUK.FDB> runs on a
-// copy of it, to time two versions of a procedure on the same year.
+// figure is the best of three runs, the floor's and the book's in turn, wall and CPU time, with the load
+// average and the peak resident memory. VUK_BENCH_ONLY (a part of a book's name) runs that book alone, and
+// checks its floor alone. VUK_BENCH_KEEP=1 keeps the folder of the generated year; VUK_BENCH_DB=<its
+// DATA/VUK.FDB> runs on a copy of it, to time two versions of a procedure on the same year.
 //   cmake -DVUK_BUILD_BENCH=ON ... && QT_QPA_PLATFORM=offscreen build-bench/bin/detail_books_bench
 #include <sys/resource.h>
 
@@ -19,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "BenchUnit.h"
@@ -49,19 +49,24 @@ QString load()
                                        : QString();
 }
 
-// The best of three runs.
-Time best(const std::function<void()>& run)
+// The best of three runs of a floor and of its book, taken in turn, so that both see the same load
+// (runs of one side a minute apart swung by a third on a shared machine).
+std::pair<Time, Time> bestInTurn(const std::function<void()>& floor, const std::function<void()>& book)
 {
-    Time b{1e18, 1e18};
-    for (int i = 0; i < 3; ++i) {
+    Time f{1e18, 1e18}, b{1e18, 1e18};
+    auto once = [](const std::function<void()>& run, Time& best) {
         QElapsedTimer t;
         t.start();
         const double c0 = cpuMs();
         run();
-        b.wall = std::min(b.wall, double(t.elapsed()));
-        b.cpu = std::min(b.cpu, cpuMs() - c0);
+        best.wall = std::min(best.wall, double(t.elapsed()));
+        best.cpu = std::min(best.cpu, cpuMs() - c0);
+    };
+    for (int i = 0; i < 3; ++i) {
+        once(floor, f);
+        once(book, b);
     }
-    return b;
+    return {f, b};
 }
 
 long long fetchAll(fb::Connection& c, const char* sql)
@@ -419,8 +424,7 @@ int main(int argc, char** argv)
                 "floor ms", "floor cpu", "ratio", "target", "peak kB", "load");
     for (const Book& b : books) {
         if (!only.isEmpty() && !QString::fromUtf8(b.name).contains(only)) continue;
-        const Time floor = best([&] { inOne(c, b.floor); });
-        const Time t = best([&] { inOne(c, b.sql); });
+        const auto [floor, t] = bestInTurn([&] { inOne(c, b.floor); }, [&] { inOne(c, b.sql); });
         const double ratio = floor.wall > 0 ? t.wall / floor.wall : 0;
         const QString target = QStringLiteral("%1 %2x")
                                    .arg(verdict::check(b.name, floor.wall > 0 && ratio <= b.limit))
