@@ -6,7 +6,9 @@
 // 2x for the books that combine passes (SOCT with its two engine calls, S72 the aggregate and the
 // period's advance lines). SONGANG shows one figure per pair of codes: its floor is grouped. Each
 // figure is the best of three runs, the floor's and the book's in turn, wall and CPU time, with the load
-// average and the peak resident memory. VUK_BENCH_ONLY (a part of a book's name) runs that book alone, and
+// average and the peak resident memory. Before any timing the balance engine's rows are compared, all
+// columns, with those of its body before each side of one account added its lines up itself
+// (fixtures/PSODUTK_BEFORE.sql). VUK_BENCH_ONLY (a part of a book's name) runs that book alone, and
 // checks its floor alone. VUK_BENCH_KEEP=1 keeps the folder of the generated year; VUK_BENCH_DB=<its
 // DATA/VUK.FDB> runs on a copy of it, to time two versions of a procedure on the same year.
 //   cmake -DVUK_BUILD_BENCH=ON ... && QT_QPA_PLATFORM=offscreen build-bench/bin/detail_books_bench
@@ -24,7 +26,9 @@
 #include "BenchUnit.h"
 #include "BookFloors.h"
 #include "BookYear.h"
+#include "RowCheck.h"
 #include "Verdict.h"
+#include "platform/fb/ScriptRunner.h"
 #include "platform/fb/Statement.h"
 
 namespace {
@@ -110,6 +114,54 @@ long peakKb()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
+}
+
+// The balances as the engine's body before each side of one account added its lines up itself
+// (fixtures/PSODUTK_BEFORE.sql) gives them: every row, every column, the same and in the same order,
+// over one account and every account, grouped by nothing, by account and by every code, for the year,
+// a period inside it, to its end, from inside it on, one before it, with a unit or detail filter, and
+// an account with no line.
+bool engineAsBefore(fb::Connection& c)
+{
+    fb::ScriptRunner(c).runFile(QStringLiteral(VUK_SOURCE_DIR "/bench/fixtures/PSODUTK_BEFORE.sql"));
+    const char* calls[] = {
+        ":NAM, NULL, NULL, '1111', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'TK'",
+        ":NAM, NULL, NULL, '1111', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL",
+        ":NAM, NULL, NULL, '1111', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'MA_CLK,MA_NV'",
+        ":NAM, DATE '2024-04-01', DATE '2024-06-30', '1111', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, 'TK'",
+        ":NAM, DATE '2024-04-01', DATE '2024-06-30', '3311', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, 'TK,MA_SO1,MA_SO2,MA_SO3,MA_DV,MA_CLK,MA_CTMT,MA_NV,MA_TTE'",
+        ":NAM, NULL, DATE '2024-12-31', '152', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "'TK,MA_SO1'",
+        ":NAM, DATE '2024-03-15', NULL, '6612', 'X', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'TK'",
+        ":NAM, NULL, NULL, '5111', NULL, NULL, NULL, NULL, NULL, 'A', NULL, NULL, NULL, 'TK'",
+        ":NAM, DATE '2024-01-01', DATE '2023-12-31', '1111', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, 'TK'",
+        ":NAM, NULL, NULL, '9999', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL",
+        ":NAM, DATE '2024-02-01', DATE '2024-11-30', '46', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, 'TK,MA_CLK'",
+        ":NAM, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'TK'",
+    };
+    c.startTransaction();
+    bool ok = true;
+    for (const char* args : calls) {
+        const auto rows = [&](const char* proc) {
+            return rowcheck::fetch(c, kYear,
+                                   QStringLiteral("SELECT * FROM %1(%2)")
+                                       .arg(QLatin1String(proc), QLatin1String(args))
+                                       .toUtf8());
+        };
+        const std::vector<QStringList> now = rows("PSODUTK"), before = rows("PSODUTK_BEFORE");
+        std::printf("PSODUTK(%s): %zu rows against %zu, %s\n", args, now.size(), before.size(),
+                    now == before ? "as before" : "DIFFERENT");
+        if (now != before) {
+            verdict::fail(std::string("PSODUTK differs from before: ") + args);
+            ok = false;
+        }
+    }
+    c.rollback();
+    return ok;
 }
 
 // Whether the fair floors return the books' rows; false when one does not.
@@ -419,6 +471,7 @@ int main(int argc, char** argv)
     };
 
     const QString only = qEnvironmentVariable("VUK_BENCH_ONLY");  // a part of a book's name: that book alone
+    const bool engineSame = engineAsBefore(c);
     const bool same = checkFloors(c, only);
     std::printf("%-36s %10s %10s %10s %10s %7s %8s %10s  %s\n", "book, the year", "wall ms", "cpu ms",
                 "floor ms", "floor cpu", "ratio", "target", "peak kB", "load");
@@ -433,5 +486,6 @@ int main(int argc, char** argv)
                     floor.wall, floor.cpu, ratio, qPrintable(target), peakKb(), qPrintable(load()));
     }
     if (!same) verdict::fail("the floors' rows differ from the books'");
+    if (!engineSame) std::printf("the balance engine differs from its body before\n");
     return verdict::exitCode();
 }

@@ -82,6 +82,9 @@ DECLARE VARIABLE X NUMERIC(18,4);
 DECLARE VARIABLE LAST_TK VARCHAR(8);
 DECLARE VARIABLE SIDE CHAR(1);
 DECLARE VARIABLE QTY CHAR(1);
+DECLARE VARIABLE NK SMALLINT;
+DECLARE VARIABLE I SMALLINT;
+DECLARE VARIABLE GB VARCHAR(100);
 BEGIN
   Y1 = CAST(PNAM || '-01-01' AS DATE);
   Y2 = CAST(PNAM || '-12-31' AS DATE);
@@ -143,34 +146,45 @@ BEGIN
 
   IF (PTK IS NOT NULL) THEN
   BEGIN
-    -- One account: its debit lines and its credit lines, each found through its own index.
+    -- the key columns' positions, for each side's own grouping (none: one row a side)
+    NK = G_TK + G_S1 + G_S2 + G_S3 + G_DV + G_CLK + G_CTMT + G_NV + G_TTE;
+    GB = '';
+    I = 1;
+    WHILE (I <= NK) DO
+    BEGIN
+      GB = GB || IIF(I = 1, ' GROUP BY ', ', ') || I;
+      I = I + 1;
+    END
+    -- One account: its debit lines and its credit lines, each found through its own index and added
+    -- up per group there, only the amounts a side has (every other column a constant 0): a line then
+    -- costs three sums (six for a period from inside the year), not the outer query's fifteen.
     NOSIDE = 'SELECT ' || IIF(G_TK = 1, 'D.TK_NO, ', '') ||
       IIF(G_S1 = 1, 'D.MA_NO1, ', '') || IIF(G_S2 = 1, 'D.MA_NO2, ', '') || IIF(G_S3 = 1, 'D.MA_NO3, ', '') ||
       SHARED || Z || ', ' || Z || ', ' || Z || ', ' ||
-      IIF(B = '1', Z, 'IIF(' || B || ' = 0, D.TIEN, 0)') || ', ' || Z || ', ' ||
-      IIF(B = '1', 'D.TIEN', 'IIF(' || B || ' = 1, D.TIEN, 0)') || ', ' || Z || ', ' ||
-      IIF(B = '1', Z, 'IIF(' || B || ' = 0, D.SL, 0)') || ', ' || Z || ', ' ||
-      IIF(B = '1', 'D.SL', 'IIF(' || B || ' = 1, D.SL, 0)') || ', ' || Z || ', ' ||
-      IIF(B = '1', Z, 'IIF(' || B || ' = 0, D.TIEN_NT, 0)') || ', ' || Z || ', ' ||
-      IIF(B = '1', 'D.TIEN_NT', 'IIF(' || B || ' = 1, D.TIEN_NT, 0)') || ', ' || Z ||
+      IIF(B = '1', Z, 'SUM(IIF(' || B || ' = 0, D.TIEN, 0))') || ', ' || Z || ', ' ||
+      IIF(B = '1', 'SUM(D.TIEN)', 'SUM(IIF(' || B || ' = 1, D.TIEN, 0))') || ', ' || Z || ', ' ||
+      IIF(B = '1', Z, 'SUM(IIF(' || B || ' = 0, D.SL, 0))') || ', ' || Z || ', ' ||
+      IIF(B = '1', 'SUM(D.SL)', 'SUM(IIF(' || B || ' = 1, D.SL, 0))') || ', ' || Z || ', ' ||
+      IIF(B = '1', Z, 'SUM(IIF(' || B || ' = 0, D.TIEN_NT, 0))') || ', ' || Z || ', ' ||
+      IIF(B = '1', 'SUM(D.TIEN_NT)', 'SUM(IIF(' || B || ' = 1, D.TIEN_NT, 0))') || ', ' || Z ||
       ' FROM ' || SRC || ' WHERE ' || FLT || ' AND D.TK_NO STARTING WITH :TK' ||
       IIF(PMA_SO1 IS NOT NULL, ' AND D.MA_NO1 = :S1', '') ||
       IIF(PMA_SO2 IS NOT NULL, ' AND D.MA_NO2 = :S2', '') ||
-      IIF(PMA_SO3 IS NOT NULL, ' AND D.MA_NO3 = :S3', '') ||
+      IIF(PMA_SO3 IS NOT NULL, ' AND D.MA_NO3 = :S3', '') || GB ||
       IIF(PLN = '', ' PLAN (D INDEX (FK_CTKT_D_TK_NO))', ' PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))');
     COSIDE = 'SELECT ' || IIF(G_TK = 1, 'D.TK_CO, ', '') ||
       IIF(G_S1 = 1, 'D.MA_CO1, ', '') || IIF(G_S2 = 1, 'D.MA_CO2, ', '') || IIF(G_S3 = 1, 'D.MA_CO3, ', '') ||
       SHARED || Z || ', ' || Z || ', ' || Z || ', ' ||
-      Z || ', ' || IIF(B = '1', Z, 'IIF(' || B || ' = 0, D.TIEN, 0)') || ', ' ||
-      Z || ', ' || IIF(B = '1', 'D.TIEN', 'IIF(' || B || ' = 1, D.TIEN, 0)') || ', ' ||
-      Z || ', ' || IIF(B = '1', Z, 'IIF(' || B || ' = 0, D.SL, 0)') || ', ' ||
-      Z || ', ' || IIF(B = '1', 'D.SL', 'IIF(' || B || ' = 1, D.SL, 0)') || ', ' ||
-      Z || ', ' || IIF(B = '1', Z, 'IIF(' || B || ' = 0, D.TIEN_NT, 0)') || ', ' ||
-      Z || ', ' || IIF(B = '1', 'D.TIEN_NT', 'IIF(' || B || ' = 1, D.TIEN_NT, 0)') ||
+      Z || ', ' || IIF(B = '1', Z, 'SUM(IIF(' || B || ' = 0, D.TIEN, 0))') || ', ' ||
+      Z || ', ' || IIF(B = '1', 'SUM(D.TIEN)', 'SUM(IIF(' || B || ' = 1, D.TIEN, 0))') || ', ' ||
+      Z || ', ' || IIF(B = '1', Z, 'SUM(IIF(' || B || ' = 0, D.SL, 0))') || ', ' ||
+      Z || ', ' || IIF(B = '1', 'SUM(D.SL)', 'SUM(IIF(' || B || ' = 1, D.SL, 0))') || ', ' ||
+      Z || ', ' || IIF(B = '1', Z, 'SUM(IIF(' || B || ' = 0, D.TIEN_NT, 0))') || ', ' ||
+      Z || ', ' || IIF(B = '1', 'SUM(D.TIEN_NT)', 'SUM(IIF(' || B || ' = 1, D.TIEN_NT, 0))') ||
       ' FROM ' || SRC || ' WHERE ' || FLT || ' AND D.TK_CO STARTING WITH :TK' ||
       IIF(PMA_SO1 IS NOT NULL, ' AND D.MA_CO1 = :S1', '') ||
       IIF(PMA_SO2 IS NOT NULL, ' AND D.MA_CO2 = :S2', '') ||
-      IIF(PMA_SO3 IS NOT NULL, ' AND D.MA_CO3 = :S3', '') ||
+      IIF(PMA_SO3 IS NOT NULL, ' AND D.MA_CO3 = :S3', '') || GB ||
       IIF(PLN = '', ' PLAN (D INDEX (FK_CTKT_D_TK_CO))', ' PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H))');
     J = NOSIDE || ' UNION ALL ' || COSIDE;
   END
