@@ -44,6 +44,7 @@ DECLARE VARIABLE ZERO NUMERIC(18,4) = 0;
 DECLARE VARIABLE XSL NUMERIC(18,4);
 DECLARE VARIABLE LAST_PS SMALLINT = 0;  -- the side whose amounts the last entry set
 DECLARE VARIABLE LOC SMALLINT;
+DECLARE VARIABLE LOC_MA SMALLINT;  -- a filter on a line's codes other than its unit and currency
 DECLARE VARIABLE PTK_NO VARCHAR(8);
 DECLARE VARIABLE PTK_CO VARCHAR(8);
 DECLARE VARIABLE SORD_NO SMALLINT;  -- the side order of the debit and the credit entries
@@ -112,6 +113,9 @@ DECLARE C_DONG CURSOR FOR (
 -- book-order sort its own narrow columns (a sort holds each column at its declared width, and keeps a
 -- text an expression reads at the table's): the texts as bytes no wider than most are, a longer one
 -- read again by key in the loop (flagged in K0's low bit, the same on each of a voucher's entries).
+-- The grouping's sort holds every column of the lines the statement names, a condition's too, so the
+-- line's codes other than its unit and currency are tested on the line read again by key, and only
+-- when one is given: inline, eight codes at their declared width made the year's sort about twice as wide.
 -- Its own copy of the selection above: in one statement with both, a guard on a branch does not keep
 -- the engine from reading that branch's lines.
 DECLARE C_GOP CURSOR FOR (
@@ -131,10 +135,12 @@ DECLARE C_GOP CURSOR FOR (
                  SUM(D.TIEN_NT) AS TIEN_NT, MIN(D.STT_REC0) AS K0
           FROM CTKT_D D
           WHERE D.NAM = :PNAM AND D.TK_NO STARTING WITH :PTK_NO
-            AND (:LOC = 0 OR (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
-            AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
-            AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1)
-            AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_NO3 = :PMA_SO3))
+            AND (:LOC = 0 OR (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE)
+              AND (:LOC_MA = 0 OR EXISTS (SELECT 1 FROM CTKT_D F WHERE F.STT_REC0 = D.STT_REC0
+                AND (:PMA_CLK IS NULL OR F.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR F.MA_CTMT = :PMA_CTMT)
+                AND (:PMA_NV IS NULL OR F.MA_NV = :PMA_NV) AND (:PMA_SO1 IS NULL OR F.MA_NO1 = :PMA_SO1)
+                AND (:PMA_SO2 IS NULL OR F.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR F.MA_NO3 = :PMA_SO3)
+                PLAN (F INDEX (PK_CTKT_D)))))
           GROUP BY D.STT_REC, D.TK_NO, D.TK_CO, D.MA_DV, D.NHOM_DV
           PLAN SORT (D INDEX (FK_CTKT_D_TK_NO))) G
     JOIN CTKT_H H ON H.STT_REC = G.STT_REC
@@ -153,10 +159,12 @@ DECLARE C_GOP CURSOR FOR (
                  SUM(D.TIEN_NT) AS TIEN_NT, MIN(D.STT_REC0) AS K0
           FROM CTKT_D D
           WHERE D.NAM = :PNAM AND D.TK_CO STARTING WITH :PTK_CO
-            AND (:LOC = 0 OR (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
-            AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
-            AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
-            AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3))
+            AND (:LOC = 0 OR (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE)
+              AND (:LOC_MA = 0 OR EXISTS (SELECT 1 FROM CTKT_D F WHERE F.STT_REC0 = D.STT_REC0
+                AND (:PMA_CLK IS NULL OR F.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR F.MA_CTMT = :PMA_CTMT)
+                AND (:PMA_NV IS NULL OR F.MA_NV = :PMA_NV) AND (:PMA_SO1 IS NULL OR F.MA_CO1 = :PMA_SO1)
+                AND (:PMA_SO2 IS NULL OR F.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR F.MA_CO3 = :PMA_SO3)
+                PLAN (F INDEX (PK_CTKT_D)))))
           GROUP BY D.STT_REC, D.TK_CO, D.TK_NO, D.MA_DV, D.NHOM_DV
           PLAN SORT (D INDEX (FK_CTKT_D_TK_CO))) G
     JOIN CTKT_H H ON H.STT_REC = G.STT_REC
@@ -183,10 +191,12 @@ DECLARE C_GOP_KY CURSOR FOR (
           FROM CTKT_D D JOIN CTKT_H P ON P.STT_REC = D.STT_REC
           WHERE D.NAM = :PNAM AND P.NGAY_HT BETWEEN :D1 AND :D2 AND (:PMA_DV2 IS NULL OR P.MA_DV2 = :PMA_DV2)
             AND D.NAM = :PNAM AND D.TK_NO STARTING WITH :PTK_NO
-            AND (:LOC = 0 OR (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
-            AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
-            AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1)
-            AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_NO3 = :PMA_SO3))
+            AND (:LOC = 0 OR (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE)
+              AND (:LOC_MA = 0 OR EXISTS (SELECT 1 FROM CTKT_D F WHERE F.STT_REC0 = D.STT_REC0
+                AND (:PMA_CLK IS NULL OR F.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR F.MA_CTMT = :PMA_CTMT)
+                AND (:PMA_NV IS NULL OR F.MA_NV = :PMA_NV) AND (:PMA_SO1 IS NULL OR F.MA_NO1 = :PMA_SO1)
+                AND (:PMA_SO2 IS NULL OR F.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR F.MA_NO3 = :PMA_SO3)
+                PLAN (F INDEX (PK_CTKT_D)))))
           GROUP BY D.STT_REC, D.TK_NO, D.TK_CO, D.MA_DV, D.NHOM_DV
           PLAN SORT (JOIN (D INDEX (FK_CTKT_D_TK_NO), P INDEX (PK_CTKT_H)))) G
     JOIN CTKT_H H ON H.STT_REC = G.STT_REC
@@ -205,10 +215,12 @@ DECLARE C_GOP_KY CURSOR FOR (
           FROM CTKT_D D JOIN CTKT_H P ON P.STT_REC = D.STT_REC
           WHERE D.NAM = :PNAM AND P.NGAY_HT BETWEEN :D1 AND :D2 AND (:PMA_DV2 IS NULL OR P.MA_DV2 = :PMA_DV2)
             AND D.NAM = :PNAM AND D.TK_CO STARTING WITH :PTK_CO
-            AND (:LOC = 0 OR (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
-            AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
-            AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
-            AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3))
+            AND (:LOC = 0 OR (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE)
+              AND (:LOC_MA = 0 OR EXISTS (SELECT 1 FROM CTKT_D F WHERE F.STT_REC0 = D.STT_REC0
+                AND (:PMA_CLK IS NULL OR F.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR F.MA_CTMT = :PMA_CTMT)
+                AND (:PMA_NV IS NULL OR F.MA_NV = :PMA_NV) AND (:PMA_SO1 IS NULL OR F.MA_CO1 = :PMA_SO1)
+                AND (:PMA_SO2 IS NULL OR F.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR F.MA_CO3 = :PMA_SO3)
+                PLAN (F INDEX (PK_CTKT_D)))))
           GROUP BY D.STT_REC, D.TK_CO, D.TK_NO, D.MA_DV, D.NHOM_DV
           PLAN SORT (JOIN (D INDEX (FK_CTKT_D_TK_CO), P INDEX (PK_CTKT_H)))) G
     JOIN CTKT_H H ON H.STT_REC = G.STT_REC
@@ -281,6 +293,7 @@ BEGIN
   PTK_CO = IIF(CHECKCO = 1, PTK, NULL);
   SORD_NO = IIF(PORDERBY = 2, 2, 1); SORD_CO = 3 - SORD_NO;
   LOC = IIF(COALESCE(PMA_CLK, PMA_CTMT, PMA_DV, PMA_NV, PMA_TTE, PMA_SO1, PMA_SO2, PMA_SO3, PMA_DV2) IS NULL, 0, 1);
+  LOC_MA = IIF(COALESCE(PMA_CLK, PMA_CTMT, PMA_NV, PMA_SO1, PMA_SO2, PMA_SO3) IS NULL, 0, 1);
 
   -- the balance at D1 only: the journal before it, none at all from 01/01
   SELECT DANG_DU, DU_NO1 - DU_CO1, DU_NO1_L - DU_CO1_L, DU_NO1_NT - DU_CO1_NT
