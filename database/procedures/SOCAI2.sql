@@ -114,8 +114,9 @@ DECLARE C_DONG CURSOR FOR (
 -- text an expression reads at the table's): the texts as bytes no wider than most are, a longer one
 -- read again by key in the loop (flagged in K0's low bit, the same on each of a voucher's entries).
 -- The grouping's sort holds every column of the lines the statement names, a condition's too, so the
--- line's codes other than its unit and currency are tested on the line read again by key, and only
--- when one is given: inline, eight codes at their declared width made the year's sort about twice as wide.
+-- line's codes other than its unit and currency are tested on the line read again by its record key
+-- (no index), and only when one is given: inline, the codes at their declared width made the year's
+-- sort about twice as wide.
 -- Its own copy of the selection above: in one statement with both, a guard on a branch does not keep
 -- the engine from reading that branch's lines.
 DECLARE C_GOP CURSOR FOR (
@@ -136,11 +137,10 @@ DECLARE C_GOP CURSOR FOR (
           FROM CTKT_D D
           WHERE D.NAM = :PNAM AND D.TK_NO STARTING WITH :PTK_NO
             AND (:LOC = 0 OR (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE)
-              AND (:LOC_MA = 0 OR EXISTS (SELECT 1 FROM CTKT_D F WHERE F.STT_REC0 = D.STT_REC0
+              AND (:LOC_MA = 0 OR EXISTS (SELECT 1 FROM CTKT_D F WHERE F.RDB$DB_KEY = D.RDB$DB_KEY
                 AND (:PMA_CLK IS NULL OR F.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR F.MA_CTMT = :PMA_CTMT)
                 AND (:PMA_NV IS NULL OR F.MA_NV = :PMA_NV) AND (:PMA_SO1 IS NULL OR F.MA_NO1 = :PMA_SO1)
-                AND (:PMA_SO2 IS NULL OR F.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR F.MA_NO3 = :PMA_SO3)
-                PLAN (F INDEX (PK_CTKT_D)))))
+                AND (:PMA_SO2 IS NULL OR F.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR F.MA_NO3 = :PMA_SO3))))
           GROUP BY D.STT_REC, D.TK_NO, D.TK_CO, D.MA_DV, D.NHOM_DV
           PLAN SORT (D INDEX (FK_CTKT_D_TK_NO))) G
     JOIN CTKT_H H ON H.STT_REC = G.STT_REC
@@ -160,11 +160,10 @@ DECLARE C_GOP CURSOR FOR (
           FROM CTKT_D D
           WHERE D.NAM = :PNAM AND D.TK_CO STARTING WITH :PTK_CO
             AND (:LOC = 0 OR (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE)
-              AND (:LOC_MA = 0 OR EXISTS (SELECT 1 FROM CTKT_D F WHERE F.STT_REC0 = D.STT_REC0
+              AND (:LOC_MA = 0 OR EXISTS (SELECT 1 FROM CTKT_D F WHERE F.RDB$DB_KEY = D.RDB$DB_KEY
                 AND (:PMA_CLK IS NULL OR F.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR F.MA_CTMT = :PMA_CTMT)
                 AND (:PMA_NV IS NULL OR F.MA_NV = :PMA_NV) AND (:PMA_SO1 IS NULL OR F.MA_CO1 = :PMA_SO1)
-                AND (:PMA_SO2 IS NULL OR F.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR F.MA_CO3 = :PMA_SO3)
-                PLAN (F INDEX (PK_CTKT_D)))))
+                AND (:PMA_SO2 IS NULL OR F.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR F.MA_CO3 = :PMA_SO3))))
           GROUP BY D.STT_REC, D.TK_CO, D.TK_NO, D.MA_DV, D.NHOM_DV
           PLAN SORT (D INDEX (FK_CTKT_D_TK_CO))) G
     JOIN CTKT_H H ON H.STT_REC = G.STT_REC
@@ -192,11 +191,10 @@ DECLARE C_GOP_KY CURSOR FOR (
           WHERE D.NAM = :PNAM AND P.NGAY_HT BETWEEN :D1 AND :D2 AND (:PMA_DV2 IS NULL OR P.MA_DV2 = :PMA_DV2)
             AND D.NAM = :PNAM AND D.TK_NO STARTING WITH :PTK_NO
             AND (:LOC = 0 OR (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE)
-              AND (:LOC_MA = 0 OR EXISTS (SELECT 1 FROM CTKT_D F WHERE F.STT_REC0 = D.STT_REC0
+              AND (:LOC_MA = 0 OR EXISTS (SELECT 1 FROM CTKT_D F WHERE F.RDB$DB_KEY = D.RDB$DB_KEY
                 AND (:PMA_CLK IS NULL OR F.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR F.MA_CTMT = :PMA_CTMT)
                 AND (:PMA_NV IS NULL OR F.MA_NV = :PMA_NV) AND (:PMA_SO1 IS NULL OR F.MA_NO1 = :PMA_SO1)
-                AND (:PMA_SO2 IS NULL OR F.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR F.MA_NO3 = :PMA_SO3)
-                PLAN (F INDEX (PK_CTKT_D)))))
+                AND (:PMA_SO2 IS NULL OR F.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR F.MA_NO3 = :PMA_SO3))))
           GROUP BY D.STT_REC, D.TK_NO, D.TK_CO, D.MA_DV, D.NHOM_DV
           PLAN SORT (JOIN (D INDEX (FK_CTKT_D_TK_NO), P INDEX (PK_CTKT_H)))) G
     JOIN CTKT_H H ON H.STT_REC = G.STT_REC
@@ -216,11 +214,10 @@ DECLARE C_GOP_KY CURSOR FOR (
           WHERE D.NAM = :PNAM AND P.NGAY_HT BETWEEN :D1 AND :D2 AND (:PMA_DV2 IS NULL OR P.MA_DV2 = :PMA_DV2)
             AND D.NAM = :PNAM AND D.TK_CO STARTING WITH :PTK_CO
             AND (:LOC = 0 OR (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE)
-              AND (:LOC_MA = 0 OR EXISTS (SELECT 1 FROM CTKT_D F WHERE F.STT_REC0 = D.STT_REC0
+              AND (:LOC_MA = 0 OR EXISTS (SELECT 1 FROM CTKT_D F WHERE F.RDB$DB_KEY = D.RDB$DB_KEY
                 AND (:PMA_CLK IS NULL OR F.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR F.MA_CTMT = :PMA_CTMT)
                 AND (:PMA_NV IS NULL OR F.MA_NV = :PMA_NV) AND (:PMA_SO1 IS NULL OR F.MA_CO1 = :PMA_SO1)
-                AND (:PMA_SO2 IS NULL OR F.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR F.MA_CO3 = :PMA_SO3)
-                PLAN (F INDEX (PK_CTKT_D)))))
+                AND (:PMA_SO2 IS NULL OR F.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR F.MA_CO3 = :PMA_SO3))))
           GROUP BY D.STT_REC, D.TK_CO, D.TK_NO, D.MA_DV, D.NHOM_DV
           PLAN SORT (JOIN (D INDEX (FK_CTKT_D_TK_CO), P INDEX (PK_CTKT_H)))) G
     JOIN CTKT_H H ON H.STT_REC = G.STT_REC
