@@ -282,6 +282,8 @@ bool sameAsBefore(fb::Connection& db)
         "NULL, 1, 1, :NAM, DATE '2024-04-01', DATE '2024-06-30', NULL, NULL, NULL, NULL, '3311', NULL, NULL, "
         "NULL, NULL, 1, 0, NULL",
         "NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '6612', NULL, NULL, NULL, NULL, 2, 0, NULL",
+        // lines of different content kept apart
+        "NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, 1, 0, 2",
         // a line's own codes filtered (its unit; its source, which takes one of two lines added into
         // one entry): the whole year, a part of it, one entry a line
         "NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, :DV, NULL, '1111', NULL, NULL, NULL, NULL, 1, 0, NULL",
