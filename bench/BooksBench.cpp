@@ -94,6 +94,9 @@ struct Year {
         if (kept.isEmpty()) {
             db.execute("EXECUTE PROCEDURE PNAMMOI(:NAM)", {{"NAM", kYear}});
             generateBookYear(db, kYear, lines);
+        } else {
+            // a kept year has the book's procedure of the tree that made it: time this tree's
+            fb::ScriptRunner(db).runFile(QStringLiteral(VUK_SOURCE_DIR "/database/procedures/SOCAI2.sql"));
         }
     }
 };
@@ -223,7 +226,8 @@ bool checkFloors(fb::Connection& db)
 // The ledger page's entries as the body SOCAI2 had before its lines were added alone
 // (fixtures/SOCAI2_BEFORE.sql) gives them: every row, every column, the same and in the same order, on
 // the generated year and on a few vouchers made here for what it has not (lines added into one entry,
-// a unit, long texts, a number with spaces, the period's bounds, the unit filter), rolled back after.
+// a unit, long texts, a number with spaces, the period's bounds, the unit filter, a line's own codes
+// filtered), rolled back after.
 bool sameAsBefore(fb::Connection& db)
 {
     fb::ScriptRunner(db).runFile(QStringLiteral(VUK_SOURCE_DIR "/bench/fixtures/SOCAI2_BEFORE.sql"));
@@ -237,11 +241,12 @@ bool sameAsBefore(fb::Connection& db)
         const char* co;
         int tien;
         bool unit;
+        bool source;  // the unit's code as its funding source too
     };
-    const Line made[] = {{1, "1111", "5111", 700, false}, {1, "1111", "5111", 300, false},
-                         {1, "1111", "5111", 50, true},   {1, "3311", "1111", 20, false},
-                         {2, "1111", "5111", 11, false},  {2, "1111", "5111", 12, false},
-                         {3, "152", "1111", 5, false},    {3, "152", "1111", 6, false}};
+    const Line made[] = {{1, "1111", "5111", 700, false, false}, {1, "1111", "5111", 300, false, true},
+                         {1, "1111", "5111", 50, true, true},    {1, "3311", "1111", 20, false, false},
+                         {2, "1111", "5111", 11, false, false},  {2, "1111", "5111", 12, false, false},
+                         {3, "152", "1111", 5, false, false},    {3, "152", "1111", 6, false, false}};
     const QDate dates[] = {QDate(kYear, 3, 1), QDate(kYear, 3, 31), QDate(kYear, 4, 1)};
     const long long base = 9'000'000'000LL;
     for (int v = 1; v <= 3; ++v)
@@ -258,8 +263,9 @@ bool sameAsBefore(fb::Connection& db)
     long long k = base;
     for (const Line& l : made)
         db.execute(
-            "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, TK_CO, TIEN, SL, NHOM_DV, MA_DV, NOI_DUNG) "
-            "VALUES (:NAM, :H, :K, :NO, :CO, :T, 2, :NH, :DV, :ND)",
+            "INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, TK_CO, TIEN, SL, NHOM_DV, MA_DV, NHOM_NV, "
+            "MA_NV, "
+            "NOI_DUNG) VALUES (:NAM, :H, :K, :NO, :CO, :T, 2, :NH, :DV, :NHNV, :NV, :ND)",
             {{"NAM", kYear},
              {"H", fb::Value(base + l.voucher)},
              {"K", fb::Value(++k)},
@@ -268,6 +274,8 @@ bool sameAsBefore(fb::Connection& db)
              {"T", l.tien},
              {"NH", l.unit ? unit["STT_NH"] : fb::Value()},
              {"DV", l.unit ? unit["MA_HIEU"] : fb::Value()},
+             {"NHNV", l.source ? unit["STT_NH"] : fb::Value()},
+             {"NV", l.source ? unit["MA_HIEU"] : fb::Value()},
              {"ND", QStringLiteral("Dòng %1").arg(k - base)}});
     // The arguments after the unit filter (PMA_DV2) and the year.
     const char* calls[] = {
@@ -281,13 +289,24 @@ bool sameAsBefore(fb::Connection& db)
         "NULL, 1, 1, :NAM, DATE '2024-04-01', DATE '2024-06-30', NULL, NULL, NULL, NULL, '3311', NULL, NULL, "
         "NULL, NULL, 1, 0, NULL",
         "NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '6612', NULL, NULL, NULL, NULL, 2, 0, NULL",
+        // lines of different content kept apart
+        "NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, 1, 0, 2",
+        // a line's own codes filtered (its unit; its source, which takes one of two lines added into
+        // one entry): the whole year, a part of it, one entry a line
+        "NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, :DV, NULL, '1111', NULL, NULL, NULL, NULL, 1, 0, NULL",
+        "NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, :DV, '1111', NULL, NULL, NULL, NULL, 1, 0, NULL",
+        "NULL, 1, 1, :NAM, DATE '2024-03-01', DATE '2024-03-31', NULL, NULL, NULL, :DV, '1111', NULL, NULL, "
+        "NULL, NULL, 2, 0, NULL",
+        "NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, :DV, '1111', NULL, NULL, NULL, NULL, 1, 1, NULL",
     };
     bool ok = true;
     for (const char* args : calls) {
         fb::Statement now(db, QStringLiteral("SELECT * FROM SOCAI2(%1)").arg(QLatin1String(args)));
         fb::Statement before(db, QStringLiteral("SELECT * FROM SOCAI2_BEFORE(%1)").arg(QLatin1String(args)));
-        now.setParam("NAM", kYear);
-        before.setParam("NAM", kYear);
+        for (fb::Statement* st : {&now, &before}) {
+            st->setParam("NAM", kYear);
+            if (QByteArray(args).contains(":DV")) st->setParam("DV", unit["MA_HIEU"]);
+        }
         now.execute();
         before.execute();
         long long n = 0;

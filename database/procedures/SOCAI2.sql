@@ -43,7 +43,9 @@ DECLARE VARIABLE BAL SMALLINT;  -- 1 / 2: a one-sided account (debit / credit) w
 DECLARE VARIABLE ZERO NUMERIC(18,4) = 0;
 DECLARE VARIABLE XSL NUMERIC(18,4);
 DECLARE VARIABLE LAST_PS SMALLINT = 0;  -- the side whose amounts the last entry set
+DECLARE VARIABLE CUR SMALLINT;  -- the cursor read: 0 C_DONG, 1 C_GOP, 2 C_GOP_KY, 3 C_GOP_ND
 DECLARE VARIABLE LOC SMALLINT;
+DECLARE VARIABLE LOC_MA SMALLINT;  -- a filter on a line's codes other than its unit and currency
 DECLARE VARIABLE PTK_NO VARCHAR(8);
 DECLARE VARIABLE PTK_CO VARCHAR(8);
 DECLARE VARIABLE SORD_NO SMALLINT;  -- the side order of the debit and the credit entries
@@ -112,11 +114,15 @@ DECLARE C_DONG CURSOR FOR (
 -- book-order sort its own narrow columns (a sort holds each column at its declared width, and keeps a
 -- text an expression reads at the table's): the texts as bytes no wider than most are, a longer one
 -- read again by key in the loop (flagged in K0's low bit, the same on each of a voucher's entries).
+-- The grouping's sort holds every column of the lines the statement names, a condition's too, so the
+-- line's codes other than its unit and currency are tested on the line read again by its record key
+-- (no index), and only when one is given: inline, the codes at their declared width made the year's
+-- sort about twice as wide.
 -- Its own copy of the selection above: in one statement with both, a guard on a branch does not keep
 -- the engine from reading that branch's lines.
 DECLARE C_GOP CURSOR FOR (
   SELECT STT_REC, SO_CT, SO_CTN, NGAY_CT, NGAY_HT, TK, TK_DU, MA_DV, NHOM_DV, IIF(:QL = 1, SL, 0) AS SL, GIA, TIEN, GIA_NT, MA_TTE, TY_GIA,
-         TIEN_NT, LOAI_PS, K0, SO_CTGS, DG, OB, CAST(NULL AS VARCHAR(1)) AS ND
+         TIEN_NT, LOAI_PS, K0, SO_CTGS, DG, OB
   FROM (
     SELECT G.STT_REC, H.SO_CT,
            CASE WHEN H.SO_CT SIMILAR TO '[[:DIGIT:]]+' THEN CAST(H.SO_CT AS BIGINT)
@@ -131,10 +137,11 @@ DECLARE C_GOP CURSOR FOR (
                  SUM(D.TIEN_NT) AS TIEN_NT, MIN(D.STT_REC0) AS K0
           FROM CTKT_D D
           WHERE D.NAM = :PNAM AND D.TK_NO STARTING WITH :PTK_NO
-            AND (:LOC = 0 OR (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
-            AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
-            AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1)
-            AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_NO3 = :PMA_SO3))
+            AND (:LOC = 0 OR (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE)
+              AND (:LOC_MA = 0 OR EXISTS (SELECT 1 FROM CTKT_D F WHERE F.RDB$DB_KEY = D.RDB$DB_KEY
+                AND (:PMA_CLK IS NULL OR F.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR F.MA_CTMT = :PMA_CTMT)
+                AND (:PMA_NV IS NULL OR F.MA_NV = :PMA_NV) AND (:PMA_SO1 IS NULL OR F.MA_NO1 = :PMA_SO1)
+                AND (:PMA_SO2 IS NULL OR F.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR F.MA_NO3 = :PMA_SO3))))
           GROUP BY D.STT_REC, D.TK_NO, D.TK_CO, D.MA_DV, D.NHOM_DV
           PLAN SORT (D INDEX (FK_CTKT_D_TK_NO))) G
     JOIN CTKT_H H ON H.STT_REC = G.STT_REC
@@ -153,10 +160,11 @@ DECLARE C_GOP CURSOR FOR (
                  SUM(D.TIEN_NT) AS TIEN_NT, MIN(D.STT_REC0) AS K0
           FROM CTKT_D D
           WHERE D.NAM = :PNAM AND D.TK_CO STARTING WITH :PTK_CO
-            AND (:LOC = 0 OR (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
-            AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
-            AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
-            AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3))
+            AND (:LOC = 0 OR (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE)
+              AND (:LOC_MA = 0 OR EXISTS (SELECT 1 FROM CTKT_D F WHERE F.RDB$DB_KEY = D.RDB$DB_KEY
+                AND (:PMA_CLK IS NULL OR F.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR F.MA_CTMT = :PMA_CTMT)
+                AND (:PMA_NV IS NULL OR F.MA_NV = :PMA_NV) AND (:PMA_SO1 IS NULL OR F.MA_CO1 = :PMA_SO1)
+                AND (:PMA_SO2 IS NULL OR F.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR F.MA_CO3 = :PMA_SO3))))
           GROUP BY D.STT_REC, D.TK_CO, D.TK_NO, D.MA_DV, D.NHOM_DV
           PLAN SORT (D INDEX (FK_CTKT_D_TK_CO))) G
     JOIN CTKT_H H ON H.STT_REC = G.STT_REC
@@ -167,7 +175,7 @@ DECLARE C_GOP CURSOR FOR (
 -- each line's voucher is read for its date first (a month's lines added alone would sort the year's).
 DECLARE C_GOP_KY CURSOR FOR (
   SELECT STT_REC, SO_CT, SO_CTN, NGAY_CT, NGAY_HT, TK, TK_DU, MA_DV, NHOM_DV, IIF(:QL = 1, SL, 0) AS SL, GIA, TIEN, GIA_NT, MA_TTE, TY_GIA,
-         TIEN_NT, LOAI_PS, K0, SO_CTGS, DG, OB, CAST(NULL AS VARCHAR(1)) AS ND
+         TIEN_NT, LOAI_PS, K0, SO_CTGS, DG, OB
   FROM (
     SELECT G.STT_REC, H.SO_CT,
            CASE WHEN H.SO_CT SIMILAR TO '[[:DIGIT:]]+' THEN CAST(H.SO_CT AS BIGINT)
@@ -183,10 +191,11 @@ DECLARE C_GOP_KY CURSOR FOR (
           FROM CTKT_D D JOIN CTKT_H P ON P.STT_REC = D.STT_REC
           WHERE D.NAM = :PNAM AND P.NGAY_HT BETWEEN :D1 AND :D2 AND (:PMA_DV2 IS NULL OR P.MA_DV2 = :PMA_DV2)
             AND D.NAM = :PNAM AND D.TK_NO STARTING WITH :PTK_NO
-            AND (:LOC = 0 OR (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
-            AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
-            AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1)
-            AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_NO3 = :PMA_SO3))
+            AND (:LOC = 0 OR (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE)
+              AND (:LOC_MA = 0 OR EXISTS (SELECT 1 FROM CTKT_D F WHERE F.RDB$DB_KEY = D.RDB$DB_KEY
+                AND (:PMA_CLK IS NULL OR F.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR F.MA_CTMT = :PMA_CTMT)
+                AND (:PMA_NV IS NULL OR F.MA_NV = :PMA_NV) AND (:PMA_SO1 IS NULL OR F.MA_NO1 = :PMA_SO1)
+                AND (:PMA_SO2 IS NULL OR F.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR F.MA_NO3 = :PMA_SO3))))
           GROUP BY D.STT_REC, D.TK_NO, D.TK_CO, D.MA_DV, D.NHOM_DV
           PLAN SORT (JOIN (D INDEX (FK_CTKT_D_TK_NO), P INDEX (PK_CTKT_H)))) G
     JOIN CTKT_H H ON H.STT_REC = G.STT_REC
@@ -205,10 +214,11 @@ DECLARE C_GOP_KY CURSOR FOR (
           FROM CTKT_D D JOIN CTKT_H P ON P.STT_REC = D.STT_REC
           WHERE D.NAM = :PNAM AND P.NGAY_HT BETWEEN :D1 AND :D2 AND (:PMA_DV2 IS NULL OR P.MA_DV2 = :PMA_DV2)
             AND D.NAM = :PNAM AND D.TK_CO STARTING WITH :PTK_CO
-            AND (:LOC = 0 OR (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
-            AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
-            AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE) AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
-            AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3))
+            AND (:LOC = 0 OR (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV) AND (:PMA_TTE IS NULL OR D.MA_TTE = :PMA_TTE)
+              AND (:LOC_MA = 0 OR EXISTS (SELECT 1 FROM CTKT_D F WHERE F.RDB$DB_KEY = D.RDB$DB_KEY
+                AND (:PMA_CLK IS NULL OR F.MA_CLK = :PMA_CLK) AND (:PMA_CTMT IS NULL OR F.MA_CTMT = :PMA_CTMT)
+                AND (:PMA_NV IS NULL OR F.MA_NV = :PMA_NV) AND (:PMA_SO1 IS NULL OR F.MA_CO1 = :PMA_SO1)
+                AND (:PMA_SO2 IS NULL OR F.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR F.MA_CO3 = :PMA_SO3))))
           GROUP BY D.STT_REC, D.TK_CO, D.TK_NO, D.MA_DV, D.NHOM_DV
           PLAN SORT (JOIN (D INDEX (FK_CTKT_D_TK_CO), P INDEX (PK_CTKT_H)))) G
     JOIN CTKT_H H ON H.STT_REC = G.STT_REC
@@ -281,6 +291,7 @@ BEGIN
   PTK_CO = IIF(CHECKCO = 1, PTK, NULL);
   SORD_NO = IIF(PORDERBY = 2, 2, 1); SORD_CO = 3 - SORD_NO;
   LOC = IIF(COALESCE(PMA_CLK, PMA_CTMT, PMA_DV, PMA_NV, PMA_TTE, PMA_SO1, PMA_SO2, PMA_SO3, PMA_DV2) IS NULL, 0, 1);
+  LOC_MA = IIF(COALESCE(PMA_CLK, PMA_CTMT, PMA_NV, PMA_SO1, PMA_SO2, PMA_SO3) IS NULL, 0, 1);
 
   -- the balance at D1 only: the journal before it, none at all from 01/01
   SELECT DANG_DU, DU_NO1 - DU_CO1, DU_NO1_L - DU_CO1_L, DU_NO1_NT - DU_CO1_NT
@@ -310,43 +321,47 @@ BEGIN
   BEGIN
     DU_NO2_L = IIF(RUN_L >= 0, RUN_L, 0); DU_CO2_L = DU_NO2_L - RUN_L;
   END
-  IF (GOP = 0) THEN OPEN C_DONG; ELSE IF (THEO_ND = 1) THEN OPEN C_GOP_ND; ELSE IF (NAM_DU = 1) THEN OPEN C_GOP;
-  ELSE OPEN C_GOP_KY;
+  CUR = IIF(GOP = 0, 0, IIF(THEO_ND = 1, 3, IIF(NAM_DU = 1, 1, 2)));
+  IF (CUR = 0) THEN OPEN C_DONG; ELSE IF (CUR = 1) THEN OPEN C_GOP; ELSE IF (CUR = 2) THEN OPEN C_GOP_KY;
+  ELSE OPEN C_GOP_ND;
   WHILE (1 = 1) DO
   BEGIN
-    IF (GOP = 0) THEN
+    IF (CUR = 0) THEN
       FETCH C_DONG INTO :STT_REC, :SO_CT, :SO_CTN, :NGAY_CT, :NGAY_HT, :TK, :TK_DU, :MA_DV, :NHOM_DV, :XSL, :GIA,
             :TIEN, :GIA_NT, :MA_TTE, :TY_GIA, :TIEN_NT, :LOAI_PS, :K0, :SO_CTGS, :DIEN_GIAI, :ONG_BA, :NOI_DUNG;
-    ELSE IF (THEO_ND = 0) THEN
-    BEGIN
-      IF (NAM_DU = 1) THEN
-        FETCH C_GOP INTO :STT_REC, :SO_CT, :SO_CTN, :NGAY_CT, :NGAY_HT, :TK, :TK_DU, :MA_DV, :NHOM_DV, :XSL, :GIA,
-              :TIEN, :GIA_NT, :MA_TTE, :TY_GIA, :TIEN_NT, :LOAI_PS, :K0, :SO_CTGS, :DIEN_GIAI, :ONG_BA, :NOI_DUNG;
-      ELSE
-        FETCH C_GOP_KY INTO :STT_REC, :SO_CT, :SO_CTN, :NGAY_CT, :NGAY_HT, :TK, :TK_DU, :MA_DV, :NHOM_DV, :XSL, :GIA,
-              :TIEN, :GIA_NT, :MA_TTE, :TY_GIA, :TIEN_NT, :LOAI_PS, :K0, :SO_CTGS, :DIEN_GIAI, :ONG_BA, :NOI_DUNG;
-    END
+    ELSE IF (CUR = 1) THEN
+      FETCH C_GOP INTO :STT_REC, :SO_CT, :SO_CTN, :NGAY_CT, :NGAY_HT, :TK, :TK_DU, :MA_DV, :NHOM_DV, :XSL, :GIA,
+            :TIEN, :GIA_NT, :MA_TTE, :TY_GIA, :TIEN_NT, :LOAI_PS, :K0, :SO_CTGS, :DIEN_GIAI, :ONG_BA;
+    ELSE IF (CUR = 2) THEN
+      FETCH C_GOP_KY INTO :STT_REC, :SO_CT, :SO_CTN, :NGAY_CT, :NGAY_HT, :TK, :TK_DU, :MA_DV, :NHOM_DV, :XSL, :GIA,
+            :TIEN, :GIA_NT, :MA_TTE, :TY_GIA, :TIEN_NT, :LOAI_PS, :K0, :SO_CTGS, :DIEN_GIAI, :ONG_BA;
     ELSE
       FETCH C_GOP_ND INTO :STT_REC, :SO_CT, :SO_CTN, :NGAY_CT, :NGAY_HT, :TK, :TK_DU, :MA_DV, :NHOM_DV, :XSL, :GIA,
             :TIEN, :GIA_NT, :MA_TTE, :TY_GIA, :TIEN_NT, :LOAI_PS, :K0, :SO_CTGS, :DIEN_GIAI, :ONG_BA, :NOI_DUNG;
     IF (ROW_COUNT = 0) THEN LEAVE;
-    -- a line's entry with a long text has no account (C_DONG); an added entry always has one
-    IF (TK IS NULL) THEN
-      SELECT H.DIEN_GIAI, H.ONG_BA, D.NOI_DUNG, IIF(:LOAI_PS = 1, D.TK_NO, D.TK_CO)
-      FROM CTKT_H H, CTKT_D D WHERE H.STT_REC = :STT_REC AND D.STT_REC0 = :K0
-      INTO :DIEN_GIAI, :ONG_BA, :NOI_DUNG, :TK;
-    ELSE IF (GOP = 1) THEN
+    IF (CUR = 0) THEN
     BEGIN
-      IF (THEO_ND = 0) THEN
-      BEGIN
-        IF (BIN_AND(K0, 1) = 1) THEN
-          SELECT DIEN_GIAI, ONG_BA FROM CTKT_H WHERE STT_REC = :STT_REC INTO :DIEN_GIAI, :ONG_BA;
-      END
-      ELSE IF (BIN_AND(K0, 1) = 1) THEN
+      -- a line's entry with a long text has no account
+      IF (TK IS NULL) THEN
+        SELECT H.DIEN_GIAI, H.ONG_BA, D.NOI_DUNG, IIF(:LOAI_PS = 1, D.TK_NO, D.TK_CO)
+        FROM CTKT_H H, CTKT_D D WHERE H.STT_REC = :STT_REC AND D.STT_REC0 = :K0
+        INTO :DIEN_GIAI, :ONG_BA, :NOI_DUNG, :TK;
+      IF (NOI_DUNG IS NULL) THEN NOI_DUNG = DIEN_GIAI;
+    END
+    ELSE IF (CUR < 3) THEN
+    BEGIN
+      -- an added entry has the voucher's description; a long text flagged in K0's low bit
+      IF (BIN_AND(K0, 1) = 1) THEN
+        SELECT DIEN_GIAI, ONG_BA FROM CTKT_H WHERE STT_REC = :STT_REC INTO :DIEN_GIAI, :ONG_BA;
+      NOI_DUNG = DIEN_GIAI;
+    END
+    ELSE
+    BEGIN
+      IF (BIN_AND(K0, 1) = 1) THEN
         SELECT H.DIEN_GIAI, H.ONG_BA, D.NOI_DUNG FROM CTKT_H H, CTKT_D D
         WHERE H.STT_REC = :STT_REC AND D.STT_REC0 = BIN_SHR(:K0, 1) INTO :DIEN_GIAI, :ONG_BA, :NOI_DUNG;
+      IF (NOI_DUNG IS NULL) THEN NOI_DUNG = DIEN_GIAI;
     END
-    IF (NOI_DUNG IS NULL) THEN NOI_DUNG = DIEN_GIAI;
     IF (BAL = 1) THEN
     BEGIN
       IF (LOAI_PS = 1) THEN
@@ -422,7 +437,7 @@ BEGIN
     END
     SUSPEND;
   END
-  IF (GOP = 0) THEN CLOSE C_DONG; ELSE IF (THEO_ND = 1) THEN CLOSE C_GOP_ND; ELSE IF (NAM_DU = 1) THEN CLOSE C_GOP;
-  ELSE CLOSE C_GOP_KY;
+  IF (CUR = 0) THEN CLOSE C_DONG; ELSE IF (CUR = 1) THEN CLOSE C_GOP; ELSE IF (CUR = 2) THEN CLOSE C_GOP_KY;
+  ELSE CLOSE C_GOP_ND;
 END^
 SET TERM ;^
