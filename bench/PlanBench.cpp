@@ -5,10 +5,14 @@
 // turn. Each read prints its best wall time of VUK_BENCH_RUNS (default 3) in each state, with its rows
 // and a hash of them (every value, in the order read: the same hash on another build's standard
 // database is the same table row for row), and must stay within 1.2x of its time on the recomputed
-// figures with the same rows; the bench exits 1 when one does not. VUK_BENCH_STANDARD=<a CHUAN.FDB>
-// runs on that standard database in place of the build's. argv[1]: a part of the names of the reads.
+// figures with the same rows; the bench exits 1 when one does not. A read of less than a second runs
+// again until it has taken one in every state. Before any timing, a procedure whose body was rewritten
+// for its plan must return what its former body (bench/fixtures/<name>_BEFORE.sql) returns, every row
+// and column in the same order, in every state. VUK_BENCH_STANDARD=<a CHUAN.FDB> runs on that standard
+// database in place of the build's. argv[1]: a part of the names of the reads.
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -16,6 +20,7 @@
 #include "BookYear.h"
 #include "CaseRun.h"
 #include "Verdict.h"
+#include "platform/fb/ScriptRunner.h"
 #include "platform/fb/Statement.h"
 
 namespace {
@@ -83,6 +88,77 @@ const std::vector<Read>& reads()
         {"PSOCHIPHI 1111",
          {"SELECT * FROM PSOCHIPHI(NULL, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', "
           "NULL, NULL, NULL, NULL, 1)"}},
+        {"SOCAIX quarter",
+         {"SELECT TK, SO_CT, NGAY_CT, NGAY_HT, TK_DU, NOI_DUNG, PS_NO, PS_CO FROM SOCAIX(NULL, :NAM, "
+          "'2024-04-01', '2024-06-30', NULL, NULL, NULL, NULL, NULL) ORDER BY TK, NGAY_CT, SO_CTN"}},
+        {"PSOCAICTGS 1111 quarter",
+         {"SELECT RTEST FROM PSOCAICTGS(NULL, :NAM, '2024-04-01', '2024-06-30', NULL, NULL, NULL, NULL, "
+          "'1111')",
+          "~SELECT * FROM TMPNKSC"}},
+        {"PSOTGX 1111 year",
+         {"SELECT SAP_XEP, MA_DT, TEN_RG, SUM(TIEN) FROM PSOTGX(NULL, 1, 1, 1, :NAM, '2024-01-01', "
+          "'2024-12-31', NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, '01') GROUP BY 1, 2, 3",
+          "~SELECT * FROM TMPSOTGX"}},
+        {"PSOCHIHDNGANG 661 year",
+         {"SELECT * FROM PSOCHIHDNGANG(:NAM, '2024-01-01', '2024-12-31', 2, 'SCHI66121', NULL, NULL, NULL, "
+          "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
+          "~SELECT * FROM TMPSOCHIHD"}},
+        {"PS41 N0081 quarter",
+         {"SELECT RCOUNT FROM PS41(:NAM, '2024-04-01', '2024-06-30', 2, 'S41N0081', NULL, NULL, NULL, NULL, "
+          "NULL, NULL, NULL, NULL, NULL)",
+          "~SELECT * FROM TMPS41P1", "~SELECT * FROM TMPS41P2"}},
+        {"PTONGTUKB N0081 quarter",
+         {"SELECT * FROM PTONGTUKB(2, :NAM, '2024-04-01', '2024-06-30', 3, 3, NULL, NULL, NULL, NULL, "
+          "'N0081', NULL, NULL, NULL, NULL, NULL)",
+          "~SELECT * FROM TMPTONGTUKB"}},
+        {"PF0231 N0081 quarter",
+         {"~SELECT * FROM PF0231(2, NULL, NULL, NULL, :NAM, '2024-04-01', '2024-06-30', NULL, NULL, NULL, "
+          "NULL, NULL, 'N0081', NULL, NULL)"}},
+        {"PF026H 461212 year",
+         {"SELECT MA_DT, TEN_DT, PS_CO FROM PF026H(NULL, :NAM, '2024-01-01', '2024-12-31', NULL, NULL, NULL, "
+          "NULL, '461212', NULL, NULL, NULL, NULL, '22')"}},
+        {"PBCPL02 year",
+         {"SELECT RCOUNT FROM PBCPL02(NULL, :NAM, '2024-01-01', '2024-12-31', NULL, NULL, NULL, NULL, NULL, "
+          "NULL)",
+          "~SELECT * FROM TMPBCPL02"}},
+        {"PBCNGUON quarter",
+         {"~SELECT * FROM PBCNGUON(NULL, :NAM, '2024-04-01', '2024-06-30', NULL, NULL, NULL, NULL, NULL, "
+          "NULL)"}},
+        {"PBQUY2 461 quarter",
+         {"SELECT RCOUNT FROM PBQUY2(NULL, :NAM, '2024-04-01', '2024-06-30', NULL, NULL, NULL, NULL, '461', "
+          "NULL, NULL, NULL)",
+          "~SELECT * FROM TMPBCQUY"}},
+        {"PF021A1 year",
+         {"~SELECT * FROM PF021A1(:NAM, '2024-01-01', '2024-12-31', 'F021A', NULL, NULL, NULL, NULL, NULL, "
+          "NULL, NULL)"}},
+        {"PB07H2 quarter",
+         {"~SELECT * FROM PB07H2(:NAM, '2024-04-01', '2024-06-30', 'B07H2', NULL, NULL, NULL, NULL, NULL, "
+          "NULL, NULL)"}},
+        {"PF021H quarter",
+         {"SELECT RCOUNT FROM PF021H(:NAM, '2024-04-01', '2024-06-30', 2, 'F021HA', NULL, NULL, NULL, NULL, "
+          "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
+          "~SELECT * FROM TMPSOTDNGUONKPT"}},
+        {"PCDTKCT 3311 quarter",
+         {"~SELECT * FROM PCDTKCT(NULL, :NAM, '2024-04-01', '2024-06-30', NULL, NULL, NULL, NULL, '3311', "
+          "NULL, NULL, NULL, NULL)"}},
+    };
+    return r;
+}
+
+// A rewritten procedure, its former body's fixture and the calls compared (arguments only).
+struct Rewrite {
+    const char* name;
+    std::vector<const char*> calls;
+};
+
+const std::vector<Rewrite>& rewrites()
+{
+    static const std::vector<Rewrite> r = {
+        {"SOCAIX",
+         {"NULL, :NAM, '2024-04-01', '2024-06-30', NULL, NULL, NULL, NULL, NULL",
+          "NULL, :NAM, NULL, NULL, '1111', NULL, NULL, NULL, NULL",
+          "NULL, :NAM, '2024-02-15', '2024-02-15', '661', 'CLK2', NULL, NULL, NULL",
+          "NULL, :NAM, '2024-12-30', '2024-12-30', NULL, NULL, NULL, NULL, '1'"}},
     };
     return r;
 }
@@ -97,22 +173,33 @@ struct Timed {
 // into the hash (FNV-1a over the values' texts); rows read.
 long long readAll(fb::Connection& db, const std::vector<QByteArray>& sqls, quint64* hash)
 {
-    quint64 h = 1469598103934665603ULL;
+    constexpr quint64 kBasis = 1469598103934665603ULL;
+    quint64 h = kBasis;
     long long n = 0;
     db.startTransaction();
-    for (const QByteArray& sql : sqls) {
+    for (const QByteArray& text : sqls) {
+        // "~": rows in no set order (a work table, a grouping): each row hashed alone, the rows added
+        const bool unordered = text.startsWith('~');
+        const QByteArray sql = unordered ? text.mid(1) : text;
         fb::Statement st(db, QString::fromUtf8(sql));
         if (sql.contains(":NAM")) st.setParam("NAM", kYear);
         st.execute();
         const int cols = static_cast<int>(st.columns().size());
+        quint64 rowsSum = 0;
         while (st.fetch()) {
+            quint64 r = unordered ? kBasis : h;
             for (int i = 0; i < cols; ++i) {
                 const fb::Value v = st.value(i);
                 for (const char c : (v.isNull() ? QByteArray("\x01") : v.toString().toUtf8()) + '\x00')
-                    h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+                    r = (r ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
             }
+            if (unordered)
+                rowsSum += r;
+            else
+                h = r;
             ++n;
         }
+        if (unordered) h = (h ^ rowsSum) * 1099511628211ULL;
     }
     db.rollback();
     *hash = h;
@@ -126,7 +213,11 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     caserun::Year y(
-        kYear, [](fb::Connection& db, long long n) { generateStatementYear(db, kYear, n, 0, false); },
+        kYear,
+        [](fb::Connection& db, long long n) {
+            generateStatementYear(db, kYear, n, 0, false);
+            declareReportLines(db, QStringLiteral("B03TC8"), QStringLiteral("B07H2"));
+        },
         caserun::benchLines());
     caserun::collectGarbage(y.db);
     int runs = qEnvironmentVariableIntValue("VUK_BENCH_RUNS");
@@ -154,15 +245,35 @@ int main(int argc, char** argv)
         if (states[s].statement) c->execute(QString::fromLatin1(states[s].statement));
         dbs.push_back(std::move(c));
     }
+    for (const Rewrite& w : rewrites())
+        for (size_t s = 0; s < states.size(); ++s) {
+            fb::ScriptRunner(*dbs[s]).runFile(
+                QStringLiteral(VUK_SOURCE_DIR "/bench/fixtures/%1_BEFORE.sql").arg(QLatin1String(w.name)));
+            for (const char* args : w.calls) {
+                quint64 now = 0, before = 0;
+                const QByteArray from = QByteArray("SELECT * FROM ") + w.name;
+                const long long n = readAll(*dbs[s], {from + "(" + args + ")"}, &now);
+                const long long m = readAll(*dbs[s], {from + "_BEFORE(" + args + ")"}, &before);
+                const bool same = n == m && now == before && n > 0;
+                std::printf("%s(%s) on %s: %lld rows, former body %lld: %s\n", w.name, args, states[s].name,
+                            n, m, same ? "the same" : "DIFFERENT");
+                if (!same) verdict::fail(std::string(w.name) + " returns other rows than its former body");
+            }
+        }
     std::vector<std::vector<Timed>> times(states.size(), std::vector<Timed>(reads().size()));
     for (size_t i = 0; i < reads().size(); ++i) {
         if (!only.isEmpty() && !QString::fromLatin1(reads()[i].name).contains(only)) continue;
-        for (int r = 0; r < runs; ++r)
+        // Short reads run until every state has spent a second on them: a best of three runs of a few
+        // milliseconds swings with the machine's load.
+        std::vector<double> spent(states.size(), 0);
+        for (int r = 0; r < 200 && (r < runs || *std::min_element(spent.begin(), spent.end()) < 1000); ++r)
             for (size_t s = 0; s < states.size(); ++s) {
                 QElapsedTimer t;
                 t.start();
                 times[s][i].rows = readAll(*dbs[s], reads()[i].sqls, &times[s][i].hash);
-                times[s][i].wall = std::min(times[s][i].wall, t.nsecsElapsed() / 1e6);
+                const double ms = t.nsecsElapsed() / 1e6;
+                spent[s] += ms;
+                times[s][i].wall = std::min(times[s][i].wall, ms);
             }
     }
     std::printf("%-26s %11s %11s %11s %8s %8s %9s %16s  %s\n", "read", "creation ms", "TTE ms", "recomp. ms",
