@@ -6,10 +6,12 @@
 // and a hash of them (every value, in the order read: the same hash on another build's standard
 // database is the same table row for row), and must stay within 1.2x of its time on the recomputed
 // figures with the same rows; the bench exits 1 when one does not. A read of less than a second runs
-// again until it has taken one in every state. Before any timing, a procedure whose body was rewritten
+// again until it has taken one in every state; "fetch r." is the most pages a stale state fetched
+// against the recomputed one (1.00: the same plan), and a read over its bound on the same pages is
+// timed again as long before it is judged. Before any timing, a procedure whose body was rewritten
 // for its plan must return what its former body (bench/fixtures/<name>_BEFORE.sql) returns, every row
 // and column in the same order, in every state. VUK_BENCH_STANDARD=<a CHUAN.FDB> runs on that standard
-// database in place of the build's. argv[1]: a part of the names of the reads.
+// database in place of the build's. argv[1]: parts of the names of the reads, "|" between them.
 #include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
@@ -165,12 +167,24 @@ const std::vector<Rewrite>& rewrites()
 
 struct Timed {
     double wall = 1e300;
+    long long fetches = 0;  // of the last run
     long long rows = 0;
     quint64 hash = 0;  // of every row's every value, in the order read
 };
 
 // The statements in order in one transaction rolled back, :NAM bound, every value of every row read
 // into the hash (FNV-1a over the values' texts); rows read.
+// The pages the connection has fetched so far.
+long long pageFetches(fb::Connection& db)
+{
+    return db
+        .selectOne(
+            "SELECT I.MON$PAGE_FETCHES FROM MON$ATTACHMENTS A JOIN MON$IO_STATS I "
+            "ON I.MON$STAT_ID = A.MON$STAT_ID WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION")
+        ->value(0)
+        .toInt64();
+}
+
 long long readAll(fb::Connection& db, const std::vector<QByteArray>& sqls, quint64* hash)
 {
     constexpr quint64 kBasis = 1469598103934665603ULL;
@@ -211,7 +225,16 @@ long long readAll(fb::Connection& db, const std::vector<QByteArray>& sqls, quint
 int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    // argv[1]: parts of the names of the reads to run, "|" between them
+    const QStringList only = argc > 1
+                                 ? QString::fromLocal8Bit(argv[1]).split(QLatin1Char('|'), Qt::SkipEmptyParts)
+                                 : QStringList();
+    auto wanted = [&](const char* name) {
+        if (only.isEmpty()) return true;
+        for (const QString& part : only)
+            if (QString::fromLatin1(name).contains(part)) return true;
+        return false;
+    };
     caserun::Year y(
         kYear,
         [](fb::Connection& db, long long n) {
@@ -260,38 +283,55 @@ int main(int argc, char** argv)
                 if (!same) verdict::fail(std::string(w.name) + " returns other rows than its former body");
             }
         }
-    std::vector<std::vector<Timed>> times(states.size(), std::vector<Timed>(reads().size()));
-    for (size_t i = 0; i < reads().size(); ++i) {
-        if (!only.isEmpty() && !QString::fromLatin1(reads()[i].name).contains(only)) continue;
+    std::printf("%-26s %11s %11s %11s %8s %8s %9s %9s %16s  %s\n", "read", "creation ms", "TTE ms",
+                "recomp. ms", "ratio", "TTE r.", "fetch r.", "rows", "rows' hash", "load");
+    const size_t fresh = states.size() - 1;
+    for (const Read& read : reads()) {
+        if (!wanted(read.name)) continue;
+        std::vector<Timed> times(states.size());
         // Short reads run until every state has spent a second on them: a best of three runs of a few
         // milliseconds swings with the machine's load.
-        std::vector<double> spent(states.size(), 0);
-        for (int r = 0; r < 200 && (r < runs || *std::min_element(spent.begin(), spent.end()) < 1000); ++r)
-            for (size_t s = 0; s < states.size(); ++s) {
-                QElapsedTimer t;
-                t.start();
-                times[s][i].rows = readAll(*dbs[s], reads()[i].sqls, &times[s][i].hash);
-                const double ms = t.nsecsElapsed() / 1e6;
-                spent[s] += ms;
-                times[s][i].wall = std::min(times[s][i].wall, ms);
-            }
-    }
-    std::printf("%-26s %11s %11s %11s %8s %8s %9s %16s  %s\n", "read", "creation ms", "TTE ms", "recomp. ms",
-                "ratio", "TTE r.", "rows", "rows' hash", "load");
-    const size_t fresh = states.size() - 1;
-    for (size_t i = 0; i < reads().size(); ++i) {
-        if (!only.isEmpty() && !QString::fromLatin1(reads()[i].name).contains(only)) continue;
-        const Timed& f = times[fresh][i];
-        bool ok = true, same = true;
-        for (size_t s = 0; s < fresh; ++s) {
-            ok = ok && times[s][i].wall <= kLimit * f.wall;
-            same = same && times[s][i].rows == f.rows && times[s][i].hash == f.hash;
-        }
-        if (!same) verdict::fail(std::string(reads()[i].name) + ": other rows on other statistics");
-        std::printf("%-26s %11.0f %11.0f %11.0f %8.2f %8.2f %9lld %016llx  %s %s%s\n", reads()[i].name,
-                    times[0][i].wall, times[1][i].wall, f.wall, times[0][i].wall / f.wall,
-                    times[1][i].wall / f.wall, f.rows, static_cast<unsigned long long>(f.hash),
-                    qPrintable(caserun::loadAverage()), verdict::check(reads()[i].name, ok, f.rows),
+        auto round = [&](int least, double second) {
+            std::vector<double> spent(states.size(), 0);
+            for (int r = 0; r < 200 && (r < least || *std::min_element(spent.begin(), spent.end()) < second);
+                 ++r)
+                for (size_t s = 0; s < states.size(); ++s) {
+                    const long long f0 = pageFetches(*dbs[s]);
+                    QElapsedTimer t;
+                    t.start();
+                    times[s].rows = readAll(*dbs[s], read.sqls, &times[s].hash);
+                    const double ms = t.nsecsElapsed() / 1e6;
+                    times[s].fetches = pageFetches(*dbs[s]) - f0;
+                    spent[s] += ms;
+                    times[s].wall = std::min(times[s].wall, ms);
+                }
+        };
+        auto over = [&] {
+            bool o = false;
+            for (size_t s = 0; s < fresh; ++s) o = o || times[s].wall > kLimit * times[fresh].wall;
+            return o;
+        };
+        auto sameWork = [&] {
+            bool w = true;
+            for (size_t s = 0; s < fresh; ++s)
+                w = w && std::llabs(times[s].fetches - times[fresh].fetches) * 100 <= times[fresh].fetches;
+            return w;
+        };
+        round(runs, 1000);
+        // Over on the same pages fetched in every state is the same plan timed in a bad moment of the
+        // machine: it is timed again, as long again, before it is judged.
+        if (over() && sameWork()) round(runs, 1000);
+        const Timed& f = times[fresh];
+        bool same = true;
+        for (size_t s = 0; s < fresh; ++s) same = same && times[s].rows == f.rows && times[s].hash == f.hash;
+        if (!same) verdict::fail(std::string(read.name) + ": other rows on other statistics");
+        double fetchRatio = 0;
+        for (size_t s = 0; s < fresh; ++s)
+            fetchRatio = std::max(fetchRatio, f.fetches ? double(times[s].fetches) / f.fetches : 0.0);
+        std::printf("%-26s %11.0f %11.0f %11.0f %8.2f %8.2f %9.2f %9lld %016llx  %s %s%s\n", read.name,
+                    times[0].wall, times[1].wall, f.wall, times[0].wall / f.wall, times[1].wall / f.wall,
+                    fetchRatio, f.rows, static_cast<unsigned long long>(f.hash),
+                    qPrintable(caserun::loadAverage()), verdict::check(read.name, !over(), f.rows),
                     same ? "" : " ROWS DIFFER");
     }
     return verdict::exitCode();
