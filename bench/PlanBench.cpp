@@ -295,7 +295,9 @@ int main(int argc, char** argv)
             std::vector<double> spent(states.size(), 0);
             for (int r = 0; r < 200 && (r < least || *std::min_element(spent.begin(), spent.end()) < second);
                  ++r)
-                for (size_t s = 0; s < states.size(); ++s) {
+                // each round begins with another state: none always reads right after the same one
+                for (size_t k = 0; k < states.size(); ++k) {
+                    const size_t s = (k + r) % states.size();
                     const long long f0 = pageFetches(*dbs[s]);
                     QElapsedTimer t;
                     t.start();
