@@ -5,10 +5,16 @@
 // turn. Each read prints its best wall time of VUK_BENCH_RUNS (default 3) in each state, with its rows
 // and a hash of them (every value, in the order read: the same hash on another build's standard
 // database is the same table row for row), and must stay within 1.2x of its time on the recomputed
-// figures with the same rows; the bench exits 1 when one does not. VUK_BENCH_STANDARD=<a CHUAN.FDB>
-// runs on that standard database in place of the build's. argv[1]: a part of the names of the reads.
+// figures with the same rows; the bench exits 1 when one does not. A read of less than a second runs
+// again until it has taken one in every state; "fetch r." is the most pages a stale state fetched
+// against the recomputed one (1.00: the same plan), and a read over its bound on the same pages is
+// timed again as long before it is judged. Before any timing, a procedure whose body was rewritten
+// for its plan must return what its former body (bench/fixtures/<name>_BEFORE.sql) returns, every row
+// and column in the same order, in every state. VUK_BENCH_STANDARD=<a CHUAN.FDB> runs on that standard
+// database in place of the build's. argv[1]: parts of the names of the reads, "|" between them.
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -16,6 +22,7 @@
 #include "BookYear.h"
 #include "CaseRun.h"
 #include "Verdict.h"
+#include "platform/fb/ScriptRunner.h"
 #include "platform/fb/Statement.h"
 
 namespace {
@@ -83,36 +90,130 @@ const std::vector<Read>& reads()
         {"PSOCHIPHI 1111",
          {"SELECT * FROM PSOCHIPHI(NULL, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', "
           "NULL, NULL, NULL, NULL, 1)"}},
+        {"SOCAIX quarter",
+         {"SELECT TK, SO_CT, NGAY_CT, NGAY_HT, TK_DU, NOI_DUNG, PS_NO, PS_CO FROM SOCAIX(NULL, :NAM, "
+          "'2024-04-01', '2024-06-30', NULL, NULL, NULL, NULL, NULL) ORDER BY TK, NGAY_CT, SO_CTN"}},
+        {"PSOCAICTGS 1111 quarter",
+         {"SELECT RTEST FROM PSOCAICTGS(NULL, :NAM, '2024-04-01', '2024-06-30', NULL, NULL, NULL, NULL, "
+          "'1111')",
+          "~SELECT * FROM TMPNKSC"}},
+        {"PSOTGX 1111 year",
+         {"SELECT SAP_XEP, MA_DT, TEN_RG, SUM(TIEN) FROM PSOTGX(NULL, 1, 1, 1, :NAM, '2024-01-01', "
+          "'2024-12-31', NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, '01') GROUP BY 1, 2, 3",
+          "~SELECT * FROM TMPSOTGX"}},
+        {"PSOCHIHDNGANG 661 year",
+         {"SELECT * FROM PSOCHIHDNGANG(:NAM, '2024-01-01', '2024-12-31', 2, 'SCHI66121', NULL, NULL, NULL, "
+          "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
+          "~SELECT * FROM TMPSOCHIHD"}},
+        {"PS41 N0081 quarter",
+         {"SELECT RCOUNT FROM PS41(:NAM, '2024-04-01', '2024-06-30', 2, 'S41N0081', NULL, NULL, NULL, NULL, "
+          "NULL, NULL, NULL, NULL, NULL)",
+          "~SELECT * FROM TMPS41P1", "~SELECT * FROM TMPS41P2"}},
+        {"PTONGTUKB N0081 quarter",
+         {"SELECT * FROM PTONGTUKB(2, :NAM, '2024-04-01', '2024-06-30', 3, 3, NULL, NULL, NULL, NULL, "
+          "'N0081', NULL, NULL, NULL, NULL, NULL)",
+          "~SELECT * FROM TMPTONGTUKB"}},
+        {"PF0231 N0081 quarter",
+         {"~SELECT * FROM PF0231(2, NULL, NULL, NULL, :NAM, '2024-04-01', '2024-06-30', NULL, NULL, NULL, "
+          "NULL, NULL, 'N0081', NULL, NULL)"}},
+        {"PF026H 461212 year",
+         {"SELECT MA_DT, TEN_DT, PS_CO FROM PF026H(NULL, :NAM, '2024-01-01', '2024-12-31', NULL, NULL, NULL, "
+          "NULL, '461212', NULL, NULL, NULL, NULL, '22')"}},
+        {"PBCPL02 year",
+         {"SELECT RCOUNT FROM PBCPL02(NULL, :NAM, '2024-01-01', '2024-12-31', NULL, NULL, NULL, NULL, NULL, "
+          "NULL)",
+          "~SELECT * FROM TMPBCPL02"}},
+        {"PBCNGUON quarter",
+         {"~SELECT * FROM PBCNGUON(NULL, :NAM, '2024-04-01', '2024-06-30', NULL, NULL, NULL, NULL, NULL, "
+          "NULL)"}},
+        {"PBQUY2 461 quarter",
+         {"SELECT RCOUNT FROM PBQUY2(NULL, :NAM, '2024-04-01', '2024-06-30', NULL, NULL, NULL, NULL, '461', "
+          "NULL, NULL, NULL)",
+          "~SELECT * FROM TMPBCQUY"}},
+        {"PF021A1 year",
+         {"~SELECT * FROM PF021A1(:NAM, '2024-01-01', '2024-12-31', 'F021A', NULL, NULL, NULL, NULL, NULL, "
+          "NULL, NULL)"}},
+        {"PB07H2 quarter",
+         {"~SELECT * FROM PB07H2(:NAM, '2024-04-01', '2024-06-30', 'B07H2', NULL, NULL, NULL, NULL, NULL, "
+          "NULL, NULL)"}},
+        {"PF021H quarter",
+         {"SELECT RCOUNT FROM PF021H(:NAM, '2024-04-01', '2024-06-30', 2, 'F021HA', NULL, NULL, NULL, NULL, "
+          "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
+          "~SELECT * FROM TMPSOTDNGUONKPT"}},
+        {"PCDTKCT 3311 quarter",
+         {"~SELECT * FROM PCDTKCT(NULL, :NAM, '2024-04-01', '2024-06-30', NULL, NULL, NULL, NULL, '3311', "
+          "NULL, NULL, NULL, NULL)"}},
+    };
+    return r;
+}
+
+// A rewritten procedure, its former body's fixture and the calls compared (arguments only).
+struct Rewrite {
+    const char* name;
+    std::vector<const char*> calls;
+};
+
+const std::vector<Rewrite>& rewrites()
+{
+    static const std::vector<Rewrite> r = {
+        {"SOCAIX",
+         {"NULL, :NAM, '2024-04-01', '2024-06-30', NULL, NULL, NULL, NULL, NULL",
+          "NULL, :NAM, NULL, NULL, '1111', NULL, NULL, NULL, NULL",
+          "NULL, :NAM, '2024-02-15', '2024-02-15', '661', 'CLK2', NULL, NULL, NULL",
+          "NULL, :NAM, '2024-12-30', '2024-12-30', NULL, NULL, NULL, NULL, '1'"}},
     };
     return r;
 }
 
 struct Timed {
     double wall = 1e300;
+    long long fetches = 0;  // of the last run
     long long rows = 0;
     quint64 hash = 0;  // of every row's every value, in the order read
 };
 
 // The statements in order in one transaction rolled back, :NAM bound, every value of every row read
 // into the hash (FNV-1a over the values' texts); rows read.
+// The pages the connection has fetched so far.
+long long pageFetches(fb::Connection& db)
+{
+    return db
+        .selectOne(
+            "SELECT I.MON$PAGE_FETCHES FROM MON$ATTACHMENTS A JOIN MON$IO_STATS I "
+            "ON I.MON$STAT_ID = A.MON$STAT_ID WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION")
+        ->value(0)
+        .toInt64();
+}
+
 long long readAll(fb::Connection& db, const std::vector<QByteArray>& sqls, quint64* hash)
 {
-    quint64 h = 1469598103934665603ULL;
+    constexpr quint64 kBasis = 1469598103934665603ULL;
+    quint64 h = kBasis;
     long long n = 0;
     db.startTransaction();
-    for (const QByteArray& sql : sqls) {
+    for (const QByteArray& text : sqls) {
+        // "~": rows in no set order (a work table, a grouping): each row hashed alone, the rows added
+        const bool unordered = text.startsWith('~');
+        const QByteArray sql = unordered ? text.mid(1) : text;
         fb::Statement st(db, QString::fromUtf8(sql));
         if (sql.contains(":NAM")) st.setParam("NAM", kYear);
         st.execute();
         const int cols = static_cast<int>(st.columns().size());
+        quint64 rowsSum = 0;
         while (st.fetch()) {
+            quint64 r = unordered ? kBasis : h;
             for (int i = 0; i < cols; ++i) {
                 const fb::Value v = st.value(i);
                 for (const char c : (v.isNull() ? QByteArray("\x01") : v.toString().toUtf8()) + '\x00')
-                    h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+                    r = (r ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
             }
+            if (unordered)
+                rowsSum += r;
+            else
+                h = r;
             ++n;
         }
+        if (unordered) h = (h ^ rowsSum) * 1099511628211ULL;
     }
     db.rollback();
     *hash = h;
@@ -124,9 +225,22 @@ long long readAll(fb::Connection& db, const std::vector<QByteArray>& sqls, quint
 int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    // argv[1]: parts of the names of the reads to run, "|" between them
+    const QStringList only = argc > 1
+                                 ? QString::fromLocal8Bit(argv[1]).split(QLatin1Char('|'), Qt::SkipEmptyParts)
+                                 : QStringList();
+    auto wanted = [&](const char* name) {
+        if (only.isEmpty()) return true;
+        for (const QString& part : only)
+            if (QString::fromLatin1(name).contains(part)) return true;
+        return false;
+    };
     caserun::Year y(
-        kYear, [](fb::Connection& db, long long n) { generateStatementYear(db, kYear, n, 0, false); },
+        kYear,
+        [](fb::Connection& db, long long n) {
+            generateStatementYear(db, kYear, n, 0, false);
+            declareReportLines(db, QStringLiteral("B03TC8"), QStringLiteral("B07H2"));
+        },
         caserun::benchLines());
     caserun::collectGarbage(y.db);
     int runs = qEnvironmentVariableIntValue("VUK_BENCH_RUNS");
@@ -154,33 +268,72 @@ int main(int argc, char** argv)
         if (states[s].statement) c->execute(QString::fromLatin1(states[s].statement));
         dbs.push_back(std::move(c));
     }
-    std::vector<std::vector<Timed>> times(states.size(), std::vector<Timed>(reads().size()));
-    for (size_t i = 0; i < reads().size(); ++i) {
-        if (!only.isEmpty() && !QString::fromLatin1(reads()[i].name).contains(only)) continue;
-        for (int r = 0; r < runs; ++r)
-            for (size_t s = 0; s < states.size(); ++s) {
-                QElapsedTimer t;
-                t.start();
-                times[s][i].rows = readAll(*dbs[s], reads()[i].sqls, &times[s][i].hash);
-                times[s][i].wall = std::min(times[s][i].wall, t.nsecsElapsed() / 1e6);
+    for (const Rewrite& w : rewrites())
+        for (size_t s = 0; s < states.size(); ++s) {
+            fb::ScriptRunner(*dbs[s]).runFile(
+                QStringLiteral(VUK_SOURCE_DIR "/bench/fixtures/%1_BEFORE.sql").arg(QLatin1String(w.name)));
+            for (const char* args : w.calls) {
+                quint64 now = 0, before = 0;
+                const QByteArray from = QByteArray("SELECT * FROM ") + w.name;
+                const long long n = readAll(*dbs[s], {from + "(" + args + ")"}, &now);
+                const long long m = readAll(*dbs[s], {from + "_BEFORE(" + args + ")"}, &before);
+                const bool same = n == m && now == before && n > 0;
+                std::printf("%s(%s) on %s: %lld rows, former body %lld: %s\n", w.name, args, states[s].name,
+                            n, m, same ? "the same" : "DIFFERENT");
+                if (!same) verdict::fail(std::string(w.name) + " returns other rows than its former body");
             }
-    }
-    std::printf("%-26s %11s %11s %11s %8s %8s %9s %16s  %s\n", "read", "creation ms", "TTE ms", "recomp. ms",
-                "ratio", "TTE r.", "rows", "rows' hash", "load");
-    const size_t fresh = states.size() - 1;
-    for (size_t i = 0; i < reads().size(); ++i) {
-        if (!only.isEmpty() && !QString::fromLatin1(reads()[i].name).contains(only)) continue;
-        const Timed& f = times[fresh][i];
-        bool ok = true, same = true;
-        for (size_t s = 0; s < fresh; ++s) {
-            ok = ok && times[s][i].wall <= kLimit * f.wall;
-            same = same && times[s][i].rows == f.rows && times[s][i].hash == f.hash;
         }
-        if (!same) verdict::fail(std::string(reads()[i].name) + ": other rows on other statistics");
-        std::printf("%-26s %11.0f %11.0f %11.0f %8.2f %8.2f %9lld %016llx  %s %s%s\n", reads()[i].name,
-                    times[0][i].wall, times[1][i].wall, f.wall, times[0][i].wall / f.wall,
-                    times[1][i].wall / f.wall, f.rows, static_cast<unsigned long long>(f.hash),
-                    qPrintable(caserun::loadAverage()), verdict::check(reads()[i].name, ok, f.rows),
+    std::printf("%-26s %11s %11s %11s %8s %8s %9s %9s %16s  %s\n", "read", "creation ms", "TTE ms",
+                "recomp. ms", "ratio", "TTE r.", "fetch r.", "rows", "rows' hash", "load");
+    const size_t fresh = states.size() - 1;
+    for (const Read& read : reads()) {
+        if (!wanted(read.name)) continue;
+        std::vector<Timed> times(states.size());
+        // Short reads run until every state has spent a second on them: a best of three runs of a few
+        // milliseconds swings with the machine's load.
+        auto round = [&](int least, double second) {
+            std::vector<double> spent(states.size(), 0);
+            for (int r = 0; r < 200 && (r < least || *std::min_element(spent.begin(), spent.end()) < second);
+                 ++r)
+                // each round begins with another state: none always reads right after the same one
+                for (size_t k = 0; k < states.size(); ++k) {
+                    const size_t s = (k + r) % states.size();
+                    const long long f0 = pageFetches(*dbs[s]);
+                    QElapsedTimer t;
+                    t.start();
+                    times[s].rows = readAll(*dbs[s], read.sqls, &times[s].hash);
+                    const double ms = t.nsecsElapsed() / 1e6;
+                    times[s].fetches = pageFetches(*dbs[s]) - f0;
+                    spent[s] += ms;
+                    times[s].wall = std::min(times[s].wall, ms);
+                }
+        };
+        auto over = [&] {
+            bool o = false;
+            for (size_t s = 0; s < fresh; ++s) o = o || times[s].wall > kLimit * times[fresh].wall;
+            return o;
+        };
+        auto sameWork = [&] {
+            bool w = true;
+            for (size_t s = 0; s < fresh; ++s)
+                w = w && std::llabs(times[s].fetches - times[fresh].fetches) * 100 <= times[fresh].fetches;
+            return w;
+        };
+        round(runs, 1000);
+        // Over on the same pages fetched in every state is the same plan timed in a bad moment of the
+        // machine: it is timed again, as long again, before it is judged.
+        if (over() && sameWork()) round(runs, 1000);
+        const Timed& f = times[fresh];
+        bool same = true;
+        for (size_t s = 0; s < fresh; ++s) same = same && times[s].rows == f.rows && times[s].hash == f.hash;
+        if (!same) verdict::fail(std::string(read.name) + ": other rows on other statistics");
+        double fetchRatio = 0;
+        for (size_t s = 0; s < fresh; ++s)
+            fetchRatio = std::max(fetchRatio, f.fetches ? double(times[s].fetches) / f.fetches : 0.0);
+        std::printf("%-26s %11.0f %11.0f %11.0f %8.2f %8.2f %9.2f %9lld %016llx  %s %s%s\n", read.name,
+                    times[0].wall, times[1].wall, f.wall, times[0].wall / f.wall, times[1].wall / f.wall,
+                    fetchRatio, f.rows, static_cast<unsigned long long>(f.hash),
+                    qPrintable(caserun::loadAverage()), verdict::check(read.name, !over(), f.rows),
                     same ? "" : " ROWS DIFFER");
     }
     return verdict::exitCode();

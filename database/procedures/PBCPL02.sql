@@ -48,6 +48,9 @@ BEGIN
               AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
               AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
               AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2)
+            -- Each side through its account index whatever the statistics say (on those of an empty
+            -- year the optimizer walks the year's lines by currency; refreshed, every voucher).
+            PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO, FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H))
             UNION ALL
             SELECT NULLIF(CASE WHEN D.NHOM_NO1 = :NH THEN D.MA_NO1 WHEN D.NHOM_NO2 = :NH THEN D.MA_NO2
                                WHEN D.NHOM_NO3 = :NH THEN D.MA_NO3 END, ''),
@@ -62,7 +65,9 @@ BEGIN
               AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV)
               AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
               AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1)
-              AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2)) X
+              AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2)
+            PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO, FK_CTKT_D_TK_NO, FK_CTKT_D_TK_NO, FK_CTKT_D_TK_NO),
+                       H INDEX (PK_CTKT_H))) X
       WHERE X.MA IS NOT NULL
       GROUP BY X.MA
       INTO :MA, :DT_PS, :DT_LK, :CP_PS, :CP_LK

@@ -120,7 +120,10 @@ BEGIN
             AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
             AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV)
             AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV) AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
-            AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2)) L
+            AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2)
+          -- The account's credits through its index whatever the statistics say.
+          PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO, FK_CTKT_D_TK_CO, FK_CTKT_D_TK_CO, FK_CTKT_D_TK_CO),
+                     H INDEX (PK_CTKT_H))) L
     LEFT JOIN TMPMUC U ON U.TIEU_MUC = L.TM
     UNION ALL
     -- Commitments and what was drawn on them; retained estimates.
@@ -130,7 +133,10 @@ BEGIN
                  IIF(COALESCE(H.NGAY_HT, :Y1) >= :D1, COALESCE(D.TIEN, 0), 0) AS CP, COALESCE(D.TIEN, 0) AS CL,
                  COALESCE((SELECT SUM(L.TIEN) FROM CTKT_D L JOIN CTKT_H LH ON LH.STT_REC = L.STT_REC
                            WHERE L.REC0_CKC = D.ID AND LH.NGAY_HT <= :D2
-                             AND COALESCE(LH.MA_CT, '') NOT IN ('KCP', 'KCQ')), 0) AS CR,
+                             AND COALESCE(LH.MA_CT, '') NOT IN ('KCP', 'KCQ')
+                           -- by the commitment's key: refreshed figures (most lines draw on none)
+                           -- would read every voucher once per commitment line
+                           PLAN JOIN (L INDEX (FK_CTKT_D_CKC), LH INDEX (PK_CTKT_H))), 0) AS CR,
                  0 AS GL, H.NAM, H.TK, H.NGAY_HT, H.MA_DV2, H.MA_DV, H.MA_SO1, H.MA_SO2
           FROM CKC_H H JOIN CKC_D D ON D.CT_ID = H.CT_ID
           UNION ALL

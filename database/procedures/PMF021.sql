@@ -269,11 +269,14 @@ BEGIN
   SQ = 'INSERT INTO TMPMF021J (TKN, TKC, KC, B, R, DV, CLK, CTMT, NV, SN1, SN2, SN3, DTN, SC1, SC2, SC3, DTC, TIEN, S) '
        || 'SELECT D.TK_NO, D.TK_CO, ' || TERM || SQ || ', SUM(D.TIEN), ''N''' || TOK
        || 'AND D.TK_NO STARTING WITH :PX '
-       || 'GROUP BY ' || GB;
+       || 'GROUP BY ' || GB
+       -- each side through its account index whatever the statistics say (on those of an empty
+       -- year the optimizer adds the year-wide index of another column to the walk)
+       || ' PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))';
   LST = 'INSERT INTO TMPMF021J (TKN, TKC, KC, B, R, DV, CLK, CTMT, NV, SN1, SN2, SN3, DTN, SC1, SC2, SC3, DTC, TIEN, S) '
         || 'SELECT D.TK_NO, D.TK_CO, ' || TERM || LST || ', SUM(D.TIEN), ''C''' || TOK
         || 'AND D.TK_CO STARTING WITH :PX '
-        || 'GROUP BY ' || REST;
+        || 'GROUP BY ' || REST || ' PLAN JOIN (D INDEX (FK_CTKT_D_TK_CO), H INDEX (PK_CTKT_H))';
   FOR SELECT P FROM TMPMF021K WHERE K = 'J' INTO :PX DO
   BEGIN
     EXECUTE STATEMENT (SQ)
