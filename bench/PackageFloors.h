@@ -446,4 +446,90 @@ inline QString pick(const std::map<QString, QString>& figures,
     return s + QStringLiteral(" ELSE 0 END");
 }
 
+// Closing and year-transfer vouchers: never in a turnover.
+inline const char* const kNotClosingVoucher = "COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')";
+
+// The project settlement as PF022 and its form's read give it for the period (shared by the
+// settlement and package benches). Its rows: every line per
+// type and sub-section (the second and third thirds of the chapter-type-item) with figures, for the
+// period and from 01/01 (the chart keeps neither 462 nor 662 since its start, so the figures since
+// the start are those from 01/01): the funds unused at the period's start and at 01/01 (462's credit
+// balance less 662's debit one), 462's credits and debits against other accounts and 662's debits,
+// closing vouchers out of the turnovers. Then 662's debits by type, sub-section and item (its third
+// detail), named. Each side through its account index.
+inline std::vector<QByteArray> projectSettlement(const Period& pd)
+{
+    const QString kc = "IIF(" + QLatin1String(kNotClosingVoucher) + ", 1, 0)";
+    const QString b = QStringLiteral("IIF(H.NGAY_HT < '%1', 1, 0)").arg(pd.first);
+    const QString side = QStringLiteral(
+                             "SELECT D.MA_CLK, 0, D.TIEN * %1, %2 FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = "
+                             "D.STT_REC WHERE D.NAM = :NAM AND D.%3 STARTING WITH '%4' AND H.NGAY_HT <= '") +
+                         pd.last +
+                         QStringLiteral("' PLAN JOIN (D INDEX (FK_CTKT_D_%3), H INDEX (PK_CTKT_H))");
+    const auto turn = [&](const char* when) {
+        return QString("IIF(%1, D.TIEN * %2 * (1 - %3), 0), IIF(%1, D.TIEN * %2, 0)")
+            .arg(QLatin1String(when), kc, b);
+    };
+    const QString none = "0, 0, 0, 0, 0, 0";
+    const QString lines =
+        side.arg(b, turn("D.TK_NO NOT STARTING WITH '462'") + ", 0, 0, 0, 0", "TK_CO", "462") +
+        " UNION ALL " +
+        side.arg("-" + b, "0, 0, 0, 0, " + turn("D.TK_CO NOT STARTING WITH '462'"), "TK_NO", "462") +
+        " UNION ALL " + side.arg("-" + b, "0, 0, " + turn("1 = 1") + ", 0, 0", "TK_NO", "662") +
+        " UNION ALL " + side.arg(b, none, "TK_CO", "662") + " UNION ALL SELECT MA_CLK, -DU, 0, " + none +
+        " FROM VSODUDAU WHERE NAM = :NAM AND (TK STARTING WITH '462' OR TK STARTING WITH '662')";
+    const QString groups =
+        "SELECT NULLIF(SUBSTRING(X.CLK FROM 4 FOR 3), '') AS LOAI, NULLIF(SUBSTRING(X.CLK FROM 7 FOR 3), '') "
+        "AS "
+        "KHOAN, SUM(X.O0) AS O0, SUM(X.O0 + X.OB) AS O1, SUM(X.C3P) AS C3P, SUM(X.C3L) AS C3L, SUM(X.N7P) AS "
+        "N7P, "
+        "SUM(X.N7L) AS N7L, SUM(X.N9P) AS N9P, SUM(X.N9L) AS N9L FROM (SELECT CLK, SUM(O0) AS O0, SUM(OB) AS "
+        "OB, "
+        "SUM(C3P) AS C3P, SUM(C3L) AS C3L, SUM(N7P) AS N7P, SUM(N7L) AS N7L, SUM(N9P) AS N9P, SUM(N9L) AS "
+        "N9L "
+        "FROM (" +
+        lines +
+        ") Y (CLK, O0, OB, C3P, C3L, N7P, N7L, N9P, N9L) GROUP BY 1 HAVING SUM(ABS(O0)) + SUM(ABS(OB)) + "
+        "SUM(ABS(C3L)) + SUM(ABS(N7L)) + SUM(ABS(N9L)) <> 0) X GROUP BY 1, 2";
+    QStringList ps, lk;
+    const auto line = [&](const char* cot, const char* p, const char* l) {
+        ps << QString("WHEN '%1' THEN %2").arg(QLatin1String(cot), QLatin1String(p));
+        lk << QString("WHEN '%1' THEN %2").arg(QLatin1String(cot), QLatin1String(l));
+    };
+    line("01", "G.O1", "G.O0");
+    line("02", "G.O0", "G.O0");
+    line("03", "G.C3P", "G.C3L");
+    line("04", "G.C3L", "G.C3L");
+    line("05", "G.O1 + G.C3P", "G.O0 + G.C3L");
+    line("06", "G.O0 + G.C3L", "G.O0 + G.C3L");
+    line("07", "G.N7P", "G.N7L");
+    line("08", "G.N7L", "G.N7L");
+    line("09", "G.N9P", "G.N9L");
+    line("10", "G.N9L", "G.N9L");
+    line("11", "G.O0 + G.C3L - G.N7L - G.N9L", "G.O0 + G.C3L - G.N7L - G.N9L");
+    const QString lkExpr = "CASE L.MA_COT " + lk.join(' ') + " ELSE 0 END";
+    return {
+        ("SELECT G.LOAI, G.KHOAN, L.MA_BC, L.MA_COT, L.TEN_HIEU, L.MA_HIEU, L.KIEUIN, L.STT, L.CHITIET, "
+         "CASE "
+         "L.MA_COT " +
+         ps.join(' ') + " ELSE 0 END, " + lkExpr + ", " + lkExpr + " FROM (" + groups +
+         ") G CROSS JOIN MF021 L WHERE L.MA_BC = 'F022' ORDER BY 1, 2, 4")
+            .toUtf8(),
+        // grouped by item before the item's heading and name are looked up
+        ("SELECT G.LOAI, G.KHOAN, FMUC(:NAM, '11', G.TM), G.TM, M.TEN_HIEU, G.LK, G.PS, G.LK FROM (SELECT "
+         "I.LOAI, I.KHOAN, I.TM, SUM(I.LK) AS LK, SUM(I.PS) AS PS FROM (SELECT NULLIF(SUBSTRING(D.MA_CLK "
+         "FROM 4 "
+         "FOR 3), '') AS LOAI, NULLIF(SUBSTRING(D.MA_CLK FROM 7 FOR 3), '') AS KHOAN, D.MA_NO3 AS TM, "
+         "D.TIEN AS "
+         "LK, IIF(H.NGAY_HT >= '" +
+         pd.first +
+         "', D.TIEN, 0) AS PS FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND "
+         "D.TK_NO STARTING WITH '662' AND H.NGAY_HT <= '" +
+         pd.last + "' AND " + QLatin1String(kNotClosingVoucher) +
+         " PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))) I GROUP BY 1, 2, 3) G LEFT JOIN DM M "
+         "ON "
+         "M.NAM = :NAM AND M.STT_NH = '11' AND M.MA_HIEU = G.TM ORDER BY 1, 2, 3, 4")
+            .toUtf8()};
+}
+
 }  // namespace pkgfloor
