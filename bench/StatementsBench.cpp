@@ -10,7 +10,8 @@
 //   List1111     the listing of 1111 for the year, both sides, <= 1.5x;
 //   ToolsOffBal  the lines of one side of an off-balance account for the year (PCHUNGTU, the tools
 //                listing's call; the generated year has them on N00811), <= 1.5x.
-// Each line gives wall and CPU time (best of VUK_BENCH_RUNS, default 3), the load average and the peak
+// Each line gives wall and CPU time (best of VUK_BENCH_RUNS, default 3, the floor and the case taken in
+// turn, for two seconds at least), the load average and the peak
 // resident memory so far. VUK_BENCH_KEEP=1 keeps the database; VUK_BENCH_DB=<file> reuses a kept one.
 #include <sys/resource.h>
 #include <time.h>
@@ -76,28 +77,36 @@ struct Result {
     long long rows = 0;
 };
 
-Result best(fb::Connection& db, const QStringList& sqls, const fb::Params& p)
+// One run of `run`, kept in `r` when it is the fastest so far.
+void keepBest(Result& r, const std::function<long long()>& run)
+{
+    const double c0 = cpuMs();
+    QElapsedTimer t;
+    t.start();
+    const long long n = run();
+    const double w = t.nsecsElapsed() / 1e6;
+    if (w < r.wall) {
+        r.wall = w;
+        r.cpu = cpuMs() - c0;
+        r.rows = n;
+    }
+}
+
+// A floor's runs and its case's taken in turn, each the best of its own: runs of one side a minute
+// apart swung by a third on a shared machine.
+std::pair<Result, Result> inTurn(fb::Connection& db, const QStringList& floorSqls, const fb::Params& fp,
+                                 const QStringList& caseSqls, const fb::Params& cp)
 {
     int runs = qEnvironmentVariableIntValue("VUK_BENCH_RUNS");
     if (runs <= 0) runs = 3;
-    Result r;
-    // A case of a few milliseconds is run until it has taken a second: the best of three such runs
-    // swings with the load as much as the case differs from its floor.
+    Result f, c;
     QElapsedTimer spent;
     spent.start();
-    for (int i = 0; i < runs || spent.elapsed() < 1000; ++i) {
-        const double c0 = cpuMs();
-        QElapsedTimer t;
-        t.start();
-        const long long n = fetchAll(db, sqls, p);
-        const double w = t.nsecsElapsed() / 1e6;
-        if (w < r.wall) {
-            r.wall = w;
-            r.cpu = cpuMs() - c0;
-            r.rows = n;
-        }
+    for (int i = 0; i < runs || spent.elapsed() < 2000; ++i) {
+        keepBest(f, [&] { return fetchAll(db, floorSqls, fp); });
+        keepBest(c, [&] { return fetchAll(db, caseSqls, cp); });
     }
-    return r;
+    return {f, c};
 }
 
 // A floor that returns other rows than its case bounds nothing: their counts must agree.
@@ -190,8 +199,9 @@ int main()
     // the procedure reads them (the account is no index condition there either): the lines added by
     // voucher and counter-account with the voucher number's digits taken once a line, as the procedure
     // takes them (a key computed in the sort's select list runs again after it), then each voucher's
-    // number and description by key.
-    const Result printFloor = best(
+    // number and description by key. The case: the form's one read, a row per voucher, description and
+    // counter-account.
+    const auto [printFloor, print] = inTurn(
         db,
         {QStringLiteral(
              "SELECT G.STT_REC, G.SO_CTN, H.SO_CT, H.DIEN_GIAI, G.TK_DU, G.T FROM (SELECT V.STT_REC, "
@@ -201,10 +211,7 @@ int main()
              ":TK GROUP BY 1, 2 PLAN SORT (JOIN (V INDEX (FK_CTKT_H_DMCTGS), D INDEX (FK_CTKT_D_H)))) G "
              "JOIN CTKT_H H ON H.STT_REC = G.STT_REC ORDER BY 2, 3, 1, 4, 5")
              .arg(other, own)},
-        pr);
-    // The form's one read: a row per voucher, description and counter-account.
-    const Result print = best(
-        db,
+        pr,
         {"SELECT STT_REC, SO_CTN, SO_CT, DIEN_GIAI, TK_DU, SUM(TIEN) AS TIEN FROM (SELECT STT_REC, SO_CTN, "
          "SO_CT, NGAY_CT, "
          "DIEN_GIAI, TK_DU, TIEN FROM PINCTGS1(NULL, :NAM, :SO, 1, 1)) L "
@@ -213,17 +220,17 @@ int main()
         pr);
     report("Print", printFloor, print, 1.5);
 
-    const Result regFloor = best(
+    const auto [regFloor, reg] = inTurn(
         db,
         {"SELECT G.MA_HIEU, G.NGAY_CTGS, G.TEN_HIEU, G.NOCO, G.TK, COUNT(DISTINCT H.STT_REC), SUM(D.TIEN) "
          "FROM DMCTGS G "
          "JOIN CTKT_H H ON H.NAM = G.NAM AND H.SO_CTGS = G.MA_HIEU JOIN CTKT_D D ON D.STT_REC = H.STT_REC "
          "WHERE G.NAM = :NAM AND H.NGAY_HT BETWEEN :D1 AND :D2 GROUP BY 1, 2, 3, 4, 5 ORDER BY 2"},
-        year);
-    const Result reg = best(db, {"SELECT * FROM PSODKCTGS(NULL, :NAM, :D1, :D2, NULL, 1, 0)"}, year);
+        year, {"SELECT * FROM PSODKCTGS(NULL, :NAM, :D1, :D2, NULL, 1, 0)"}, year);
     report("Register", regFloor, reg, 1.5);
 
-    const Result sumFloor = best(
+    // The summary beside its floor: the form's one read, in its order.
+    const auto [sumFloor, sum] = inTurn(
         db,
         {QStringLiteral(
              "SELECT H.STT_REC, %1 AS SO_CTN, H.SO_CT, H.NGAY_CT, H.SO_CTGS, H.DIEN_GIAI, D.TK_NO, "
@@ -232,18 +239,15 @@ int main()
              "WITH '1111' AND H.NGAY_HT BETWEEN :D1 AND :D2 GROUP BY 1, 2, 3, 4, 5, 6, 7 ORDER BY 4, 2, 3, "
              "1, 7")
              .arg(QLatin1String(kSoCtn))},
+        year,
+        {"SELECT SO_CTN, SO_CT, NGAY_CT, SO_CTGS, STT_REC, DIEN_GIAI, TK_DU, SUM(TIEN) "
+         "AS TIEN FROM (SELECT SO_CTN, SO_CT, "
+         "NGAY_CT, SO_CTGS, STT_REC, DIEN_GIAI, TK_NO AS TK_DU, TIEN FROM PCHUNGTU_LOC(NULL, "
+         "0, 1, :NAM, :D1, :D2, NULL, "
+         "NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, NULL, NULL, NULL)) L GROUP "
+         "BY 1, 2, 3, 4, 5, 6, 7 "
+         "ORDER BY NGAY_CT, SO_CTN, SO_CT, STT_REC, TK_DU"},
         year);
-    // The form's one read, in its order.
-    const Result sum =
-        best(db,
-             {"SELECT SO_CTN, SO_CT, NGAY_CT, SO_CTGS, STT_REC, DIEN_GIAI, TK_DU, SUM(TIEN) "
-              "AS TIEN FROM (SELECT SO_CTN, SO_CT, "
-              "NGAY_CT, SO_CTGS, STT_REC, DIEN_GIAI, TK_NO AS TK_DU, TIEN FROM PCHUNGTU_LOC(NULL, "
-              "0, 1, :NAM, :D1, :D2, NULL, "
-              "NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, NULL, NULL, NULL)) L GROUP "
-              "BY 1, 2, 3, 4, 5, 6, 7 "
-              "ORDER BY NGAY_CT, SO_CTN, SO_CT, STT_REC, TK_DU"},
-             year);
     report("Summary", sumFloor, sum, 1.5);
 
     const QString l1 = "IIF(%1 STARTING WITH 'N', LEFT(%1, 4), LEFT(%1, 3))";
@@ -251,7 +255,7 @@ int main()
     // vouchers by posting date, as the procedure reads them), a row per first-level account with its
     // opening and movements (one scan of the lines, each pair folded into both its accounts), and the
     // procedure's own row. Lines are summed on their raw keys first, the first levels taken of the sums.
-    const Result ledFloor = best(
+    const auto [ledFloor, led] = inTurn(
         db,
         {"SELECT X.SO_CTGS, G.NGAY_CTGS, G.TEN_HIEU, " + l1.arg("X.TK_NO") + ", " + l1.arg("X.TK_CO") +
              ", SUM(X.T) FROM (SELECT H.SO_CTGS, D.TK_NO, D.TK_CO, SUM(D.TIEN) AS T FROM CTKT_H H JOIN "
@@ -269,11 +273,10 @@ int main()
              l1.arg("TK") +
              ", DU_NO1, DU_CO1, 0, 0 FROM CDTK WHERE NAM = :NAM) X WHERE L IS NOT NULL GROUP BY 1 ORDER BY 1",
          "SELECT 1 FROM RDB$DATABASE"},
+        year,
+        {"SELECT * FROM PNKSC(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, NULL)", "SELECT * FROM TMPNKSC",
+         "SELECT * FROM TMPNKSCTONGPS"},
         year);
-    const Result led = best(db,
-                            {"SELECT * FROM PNKSC(NULL, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, NULL)",
-                             "SELECT * FROM TMPNKSC", "SELECT * FROM TMPNKSCTONGPS"},
-                            year);
     report("Ledger", ledFloor, led, 2.0);
 
     const fb::Params month{
@@ -281,24 +284,29 @@ int main()
     const QString pbkct =
         "SELECT * FROM PBKCT(NULL, 1, 1, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, %1, NULL, NULL, NULL, "
         "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL) ORDER BY NGAY_CT, SO_CTN, STT_REC0";
-    report("ListMonth", best(db, {plainListing(" ORDER BY 6, 76, 2")}, month),
-           best(db, {pbkct.arg("NULL")}, month), 1.5);
-    report("List1111",
-           best(db,
-                {plainListing(" AND D.NAM = :NAM AND D.TK_NO STARTING WITH '1111'") + " UNION ALL " +
-                 plainListing(" AND D.NAM = :NAM AND D.TK_CO STARTING WITH '1111' AND D.TK_NO <> '1111'") +
-                 " ORDER BY 6, 76, 2"},
-                year),
-           best(db, {pbkct.arg("'1111'")}, year), 1.5);
-    report("ToolsOffBal",
-           best(db,
-                {plainListing(" AND D.NAM = :NAM AND D.TK_CO STARTING WITH 'N00811'") + " ORDER BY 6, 76, 2"},
-                year),
-           best(db,
-                {"SELECT * FROM PCHUNGTU(NULL, 0, 1, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, 'N00811', NULL, "
-                 "NULL, NULL, "
-                 "NULL, NULL, NULL, NULL) ORDER BY NGAY_CT, SO_CTN, STT_REC0"},
-                year),
-           1.5);
+    {
+        const auto [f, c] =
+            inTurn(db, {plainListing(" ORDER BY 6, 76, 2")}, month, {pbkct.arg("NULL")}, month);
+        report("ListMonth", f, c, 1.5);
+    }
+    {
+        const auto [f, c] =
+            inTurn(db,
+                   {plainListing(" AND D.NAM = :NAM AND D.TK_NO STARTING WITH '1111'") + " UNION ALL " +
+                    plainListing(" AND D.NAM = :NAM AND D.TK_CO STARTING WITH '1111' AND D.TK_NO <> '1111'") +
+                    " ORDER BY 6, 76, 2"},
+                   year, {pbkct.arg("'1111'")}, year);
+        report("List1111", f, c, 1.5);
+    }
+    {
+        const auto [f, c] = inTurn(
+            db, {plainListing(" AND D.NAM = :NAM AND D.TK_CO STARTING WITH 'N00811'") + " ORDER BY 6, 76, 2"},
+            year,
+            {"SELECT * FROM PCHUNGTU(NULL, 0, 1, :NAM, :D1, :D2, NULL, NULL, NULL, NULL, 'N00811', NULL, "
+             "NULL, NULL, "
+             "NULL, NULL, NULL, NULL) ORDER BY NGAY_CT, SO_CTN, STT_REC0"},
+            year);
+        report("ToolsOffBal", f, c, 1.5);
+    }
     return verdict::exitCode();
 }
