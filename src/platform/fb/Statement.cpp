@@ -2,7 +2,13 @@
 
 #include <ibase.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #include "platform/fb/Connection.h"
 #include "platform/fb/Fb_p.h"
@@ -234,7 +240,23 @@ Value decode(const Field& f, const std::vector<unsigned char>& buf, Firebird::IA
 
 }  // namespace
 
+// The rows a thread of their own fetches ahead of the reader: each row is the fetch buffer as the
+// cursor filled it, handed over whole, so the reader decodes it as it would its own.
+struct ReadAhead {
+    std::thread worker;
+    std::mutex m;
+    std::condition_variable arrived;  // a row, or the end, for the reader
+    std::condition_variable taken;    // room for the worker
+    std::deque<std::vector<unsigned char>> rows;
+    std::vector<std::vector<unsigned char>> spare;  // buffers the reader gave back
+    size_t capacity = 0;
+    bool end = false;   // no more rows, or a failure
+    bool stop = false;  // the reader has done with the cursor
+    std::exception_ptr failure;
+};
+
 struct Statement::Impl {
+    std::unique_ptr<ReadAhead> ahead;
     Firebird::IStatement* stmt = nullptr;
     bool hasCursor = false;
     bool isProcedure = false;  // EXECUTE PROCEDURE (one output row, no cursor)
@@ -689,6 +711,25 @@ bool Statement::fetch()
     }
     if (!d_->cursor) return false;
     try {
+        if (ReadAhead* a = d_->ahead.get()) {
+            std::unique_lock<std::mutex> lock(a->m);
+            a->arrived.wait(lock, [a] { return !a->rows.empty() || a->end; });
+            if (!a->rows.empty()) {
+                std::swap(d_->outBuf, a->rows.front());
+                a->spare.push_back(std::move(a->rows.front()));
+                a->rows.pop_front();
+                lock.unlock();
+                a->taken.notify_one();
+                readRow(false);
+                return true;
+            }
+            const std::exception_ptr failure = a->failure;
+            lock.unlock();
+            endReadAhead();
+            if (failure) std::rethrow_exception(failure);
+            close();
+            return false;
+        }
         Status st;
         const int r = d_->cursor->fetchNext(st.get(), d_->outBuf.data());
         st.check();
@@ -706,6 +747,69 @@ bool Statement::fetch()
     return true;
 }
 
+void Statement::readAhead()
+{
+    if (!d_->cursor || d_->ahead) return;
+    auto a = std::make_unique<ReadAhead>();
+    // A few megabytes of rows at most, and enough for the reader never to wait on a plain read.
+    const size_t rowBytes = std::max<size_t>(d_->outBuf.size(), 1);
+    a->capacity = std::clamp<size_t>((8u << 20) / rowBytes, 64, 4096);
+    ReadAhead* ra = a.get();
+    Firebird::IResultSet* cursor = d_->cursor;
+    const size_t size = d_->outBuf.size();
+    a->worker = std::thread([ra, cursor, size] {
+        for (;;) {
+            std::vector<unsigned char> buf;
+            {
+                std::unique_lock<std::mutex> lock(ra->m);
+                ra->taken.wait(lock, [ra] { return ra->stop || ra->rows.size() < ra->capacity; });
+                if (ra->stop) return;
+                if (!ra->spare.empty()) {
+                    buf = std::move(ra->spare.back());
+                    ra->spare.pop_back();
+                }
+            }
+            bool last = false;
+            std::exception_ptr failure;
+            try {
+                buf.resize(size);
+                Status st;
+                last = cursor->fetchNext(st.get(), buf.data()) == Firebird::IStatus::RESULT_NO_DATA;
+                st.check();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            {
+                const std::lock_guard<std::mutex> lock(ra->m);
+                if (failure) {
+                    ra->failure = failure;
+                    ra->end = true;
+                } else if (last) {
+                    ra->end = true;
+                } else {
+                    ra->rows.push_back(std::move(buf));
+                }
+            }
+            ra->arrived.notify_one();
+            if (failure || last) return;
+        }
+    });
+    d_->ahead = std::move(a);
+}
+
+void Statement::endReadAhead()
+{
+    ReadAhead* a = d_->ahead.get();
+    if (!a) return;
+    {
+        const std::lock_guard<std::mutex> lock(a->m);
+        a->stop = true;
+    }
+    a->taken.notify_all();
+    a->worker.join();
+    d_->ahead.reset();
+}
+
 void Statement::readRow(bool now)
 {
     const size_t n = d_->out.size();
@@ -721,6 +825,7 @@ void Statement::readRow(bool now)
 
 void Statement::releaseExecution()
 {
+    endReadAhead();
     Status st;
     if (d_->cursor) {
         d_->cursor->close(st.get());
@@ -847,6 +952,7 @@ Row Statement::row() const
 
 void Statement::close()
 {
+    endReadAhead();
     d_->singletonPending = false;
     d_->hasRow = false;
     if (!d_->cursor && !d_->ownTra) return;

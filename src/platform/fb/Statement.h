@@ -61,6 +61,12 @@ public:
     int columnIndex(const QString& name) const;  // by alias, case-insensitive; -1 when missing
     // Moves to the next row; false at the end (the cursor is then closed).
     bool fetch();
+    // From now on the open cursor's rows are fetched ahead on a thread of their own, a bounded number
+    // of them, while the caller works on those already here: fetch() takes them in order, and an error
+    // comes at fetch() where its row would have. The thread ends with the cursor (close, execute,
+    // release), after the row it is fetching. Nothing else may use the cursor meanwhile; the
+    // connection serves both threads (the client library takes one call at a time).
+    void readAhead();
     // Decoded when first asked for on each row.
     Value value(int column) const;
     Value value(const QString& name) const;  // unknown name throws fb::Error
@@ -94,6 +100,7 @@ private:
     void assignSlot(size_t slot, const Value& value);
     void readRow(bool now);
     void releaseExecution();  // drops cursor and own transaction without reporting
+    void endReadAhead();      // the thread joined, the rows it fetched dropped
 
     Connection* connection_;
     Transaction* tr_;

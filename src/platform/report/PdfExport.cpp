@@ -19,11 +19,15 @@
 #include <QtEndian>
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "platform/report/Export.h"
 #include "platform/report/PagePainter.h"
@@ -138,6 +142,11 @@ public:
     size_t size() const { return n_; }
     bool isEmpty() const { return n_ == 0; }
     void clear() { n_ = 0; }
+    void swap(Buf& o) noexcept
+    {
+        b_.swap(o.b_);
+        std::swap(n_, o.n_);
+    }
     QByteArray bytes() const { return QByteArray(data(), qsizetype(n_)); }
 
 private:
@@ -316,6 +325,115 @@ struct LookOps {
     QByteArray rectFill;
 };
 
+// zlib format, as qCompress writes it less its length prefix; 0 when the compressor failed.
+size_t deflateTo(libdeflate_compressor* z, const char* data, size_t len, std::vector<unsigned char>& out)
+{
+    if (!z) return 0;
+    const size_t bound = libdeflate_zlib_compress_bound(z, len);
+    if (out.size() < bound) out.resize(bound);
+    return libdeflate_zlib_compress(z, data, len, out.data(), out.size());
+}
+
+// The pages' contents compressed on threads of their own while the next pages are built, handed
+// back in page order: compressing is about half of a long book's export. The bytes are the same
+// as one compressor's.
+class PageDeflaters {
+public:
+    struct Page {
+        int content = 0, dict = 0;  // object numbers
+        Buf data, head;             // the content, and the page's dictionary to follow it
+        std::vector<unsigned char> z;
+        size_t zLen = 0;
+        bool done = false;
+    };
+
+    explicit PageDeflaters(int threads)
+    {
+        for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { run(); });
+    }
+    ~PageDeflaters()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_);
+            stop_ = true;
+        }
+        work_.notify_all();
+        for (std::thread& t : workers_) t.join();
+    }
+    PageDeflaters(const PageDeflaters&) = delete;
+    PageDeflaters& operator=(const PageDeflaters&) = delete;
+
+    int threads() const { return int(workers_.size()); }
+    // A page to fill, its buffers reused from one written before.
+    std::unique_ptr<Page> blank()
+    {
+        if (free_.empty()) return std::make_unique<Page>();
+        std::unique_ptr<Page> p = std::move(free_.back());
+        free_.pop_back();
+        p->data.clear();
+        p->head.clear();
+        p->zLen = 0;
+        p->done = false;
+        return p;
+    }
+    void submit(std::unique_ptr<Page> p)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_);
+            todo_.push_back(p.get());
+            order_.push_back(std::move(p));
+        }
+        work_.notify_one();
+    }
+    size_t pending() const { return order_.size(); }  // only the writer's thread changes it
+    // The first page submitted, once compressed.
+    Page& first()
+    {
+        std::unique_lock<std::mutex> lock(m_);
+        Page* p = order_.front().get();
+        done_.wait(lock, [p] { return p->done; });
+        return *p;
+    }
+    void recycleFirst()
+    {
+        const std::lock_guard<std::mutex> lock(m_);
+        free_.push_back(std::move(order_.front()));
+        order_.pop_front();
+    }
+
+private:
+    void run()
+    {
+        libdeflate_compressor* z = libdeflate_alloc_compressor(kDeflateLevel);
+        for (;;) {
+            Page* p = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(m_);
+                work_.wait(lock, [this] { return stop_ || !todo_.empty(); });
+                if (stop_) break;
+                p = todo_.front();
+                todo_.pop_front();
+            }
+            const size_t n = deflateTo(z, p->data.data(), p->data.size(), p->z);
+            {
+                const std::lock_guard<std::mutex> lock(m_);
+                p->zLen = n;
+                p->done = true;
+            }
+            done_.notify_all();
+        }
+        if (z) libdeflate_free_compressor(z);
+    }
+
+    std::vector<std::thread> workers_;
+    std::mutex m_;
+    std::condition_variable work_, done_;
+    std::deque<Page*> todo_;
+    std::deque<std::unique_ptr<Page>> order_;  // submitted, in page order
+    std::vector<std::unique_ptr<Page>> free_;
+    bool stop_ = false;
+};
+
 class Writer {
 public:
     Writer(QIODevice* dev) : dev_(dev), z_(libdeflate_alloc_compressor(kDeflateLevel)) {}
@@ -364,6 +482,11 @@ private:
         out_.clear();
     }
     void stream(int n, const char* data, size_t len, const QByteArray& extra = {});
+    // A stream object of `data` compressed into zBuf (zLen bytes; 0: compressed here the slow way).
+    void compressed(int n, const char* data, size_t len, const std::vector<unsigned char>& zBuf, size_t zLen,
+                    const QByteArray& extra = {});
+    // Writes the first page handed to the compressors, once it is compressed.
+    void writeFirstPage();
     void stream(int n, const QByteArray& data, const QByteArray& extra = {})
     {
         stream(n, data.constData(), size_t(data.size()), extra);
@@ -437,6 +560,7 @@ private:
     std::vector<qint64> offsets_;
     libdeflate_compressor* z_;
     std::vector<unsigned char> zOut_;
+    std::unique_ptr<PageDeflaters> deflaters_;  // none for a short report
     double pageH_ = 0;
     int page_ = 0;
     QHash<QString, int> fontKeys_;
@@ -451,15 +575,14 @@ private:
 
 void Writer::stream(int n, const char* data, size_t len, const QByteArray& extra)
 {
-    // The zlib format, as qCompress writes it less its length prefix.
-    const char* z = reinterpret_cast<const char*>(zOut_.data());
-    size_t zLen = 0;
-    if (z_) {
-        const size_t bound = libdeflate_zlib_compress_bound(z_, len);
-        if (zOut_.size() < bound) zOut_.resize(bound);
-        z = reinterpret_cast<const char*>(zOut_.data());
-        zLen = libdeflate_zlib_compress(z_, data, len, zOut_.data(), zOut_.size());
-    }
+    const size_t zLen = deflateTo(z_, data, len, zOut_);
+    compressed(n, data, len, zOut_, zLen, extra);
+}
+
+void Writer::compressed(int n, const char* data, size_t len, const std::vector<unsigned char>& zBuf,
+                        size_t zLen, const QByteArray& extra)
+{
+    const char* z = reinterpret_cast<const char*>(zBuf.data());
     QByteArray fallback;
     if (!zLen) {
         fallback = qCompress(reinterpret_cast<const uchar*>(data), qsizetype(len), kDeflateLevel).mid(4);
@@ -474,6 +597,15 @@ void Writer::stream(int n, const char* data, size_t len, const QByteArray& extra
     put(" >>\nstream\n");
     put(z, zLen);
     put("\nendstream\nendobj\n");
+}
+
+void Writer::writeFirstPage()
+{
+    PageDeflaters::Page& p = deflaters_->first();
+    compressed(p.content, p.data.data(), p.data.size(), p.z, p.zLen);
+    beginObj(p.dict);
+    put(p.head);
+    deflaters_->recycleFirst();
 }
 
 PdfFont* Writer::fontOf(const QFont& f)
@@ -1025,6 +1157,9 @@ bool Writer::write(const PreparedReport& rep, const QString& title, const Export
                    QString* error)
 {
     put("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
+    const int cores = int(std::thread::hardware_concurrency());
+    if (rep.pageCount() > 2 && cores > 1)
+        deflaters_ = std::make_unique<PageDeflaters>(std::clamp(cores - 1, 1, 4));
     const int objCatalog = newObj(), objPages = newObj(), objInfo = newObj();
     std::vector<int> pageObjs;
     static const ItemLook none;
@@ -1073,8 +1208,15 @@ bool Writer::write(const PreparedReport& rep, const QString& title, const Export
             }
         }
         const int objPage = newObj(), objContent = newObj();
-        stream(objContent, c.data(), c.size());
-        beginObj(objPage);
+        std::unique_ptr<PageDeflaters::Page> job;
+        if (deflaters_) {
+            job = deflaters_->blank();
+            job->content = objContent;
+            job->dict = objPage;
+            job->data.swap(c);  // the page's content goes; the buffer of one written before comes
+        } else {
+            stream(objContent, c.data(), c.size());
+        }
         page.clear();
         page.add("<< /Type /Page /Parent ");
         page.add(objPages);
@@ -1089,9 +1231,19 @@ bool Writer::write(const PreparedReport& rep, const QString& title, const Export
         page.add(">> >> /Contents ");
         page.add(objContent);
         page.add(" 0 R >>\nendobj\n");
-        put(page);
         pageObjs.push_back(objPage);
+        if (job) {
+            job->head.swap(page);
+            deflaters_->submit(std::move(job));
+            // A few pages in hand for each compressor, the oldest written as soon as it is done.
+            while (deflaters_->pending() > size_t(2 * deflaters_->threads())) writeFirstPage();
+        } else {
+            beginObj(objPage);
+            put(page);
+        }
     }
+    while (deflaters_ && deflaters_->pending()) writeFirstPage();
+    deflaters_.reset();
     for (const auto& f : fonts_) writeFont(*f);
     beginObj(objPages);
     Buf kids;

@@ -430,6 +430,8 @@ void StatementSource::stream(std::shared_ptr<fb::Transaction> tr, std::unique_pt
                              bool deferred)
 {
     begin(*st, !deferred);
+    // The database works out the next rows while the report lays out those it has.
+    if (!deferred) st->readAhead();
     st_ = std::move(st);
     tr_ = std::move(tr);
     unexecuted_ = deferred;
@@ -453,6 +455,7 @@ void StatementSource::readUpTo(int row)
         if (unexecuted_) {
             unexecuted_ = false;
             st_->execute();
+            st_->readAhead();
         }
         while (readable_ <= want)
             if (!fetchRow(*st_)) {

@@ -235,3 +235,60 @@ TEST_F(FbStatementTest, QueryWithoutTransactionCommitsWhenDone)
         EXPECT_EQ(n, 2);
     }
 }
+
+// Rows fetched ahead on another thread come in order, as they would one by one; a failure comes where
+// its row would have; a cursor left mid-way or closed stops the thread; the connection serves other
+// statements meanwhile and goes on after each.
+TEST_F(FbStatementTest, RowsReadAheadComeAsTheyWouldOneByOne)
+{
+    db.execute(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 20000) DO BEGIN "
+        "INSERT INTO T (ID, AMT, NAME) VALUES (:I, :I * 3 / 7.0, 'dòng ' || :I); I = I + 1; END END");
+    const QString rows = QStringLiteral("SELECT ID, AMT, NAME FROM T ORDER BY ID DESC");
+    std::vector<QString> plain, ahead;
+    for (auto* into : {&plain, &ahead}) {
+        Statement st(db, rows);
+        st.execute();
+        if (into == &ahead) st.readAhead();
+        while (st.fetch())
+            into->push_back(st.value(0).toString() + u'|' + st.value(1).toString() + u'|' +
+                            st.value(2).toString());
+    }
+    ASSERT_EQ(plain.size(), 20000u);
+    EXPECT_EQ(ahead, plain);
+
+    // The division fails on the 15,000th row: every row before it comes first.
+    {
+        Statement st(db, "SELECT ID, 1 / (15000 - ID) FROM T ORDER BY ID");
+        st.execute();
+        st.readAhead();
+        int n = 0;
+        errors.clear();
+        EXPECT_THROW(
+            {
+                while (st.fetch()) ++n;
+            },
+            Error);
+        EXPECT_EQ(n, 14999);
+        EXPECT_EQ(errors.size(), 1u);
+        EXPECT_FALSE(st.fetch());
+    }
+
+    // Left after a few rows, with the thread waiting for room or fetching; another statement runs
+    // while the rows are read ahead.
+    for (int keep : {0, 1, 5000}) {
+        Statement st(db, rows);
+        st.execute();
+        st.readAhead();
+        for (int i = 0; i < keep; ++i) ASSERT_TRUE(st.fetch());
+        EXPECT_EQ(one("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T'").toInt64(), 1);
+        if (keep == 5000) {
+            st.close();
+            EXPECT_FALSE(st.fetch());
+            st.execute();  // runs again, one row at a time
+            ASSERT_TRUE(st.fetch());
+            EXPECT_EQ(st.value(0).toInt64(), 20000);
+        }
+    }
+    EXPECT_EQ(one("SELECT 1 FROM RDB$DATABASE").toInt64(), 1);
+}
