@@ -161,6 +161,10 @@ const std::vector<Rewrite>& rewrites()
           "NULL, :NAM, NULL, NULL, '1111', NULL, NULL, NULL, NULL",
           "NULL, :NAM, '2024-02-15', '2024-02-15', '661', 'CLK2', NULL, NULL, NULL",
           "NULL, :NAM, '2024-12-30', '2024-12-30', NULL, NULL, NULL, NULL, '1'"}},
+        {"PBCNGUON",
+         {"NULL, :NAM, '2024-04-01', '2024-06-30', NULL, NULL, NULL, NULL, NULL, NULL",
+          "NULL, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL",
+          "NULL, :NAM, '2024-01-01', '2024-03-31', 'CLK1', NULL, NULL, '1', NULL, '12'"}},
     };
     return r;
 }

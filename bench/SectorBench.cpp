@@ -14,7 +14,10 @@
 //                   row against the report's reads first;
 //   BCQUY           PBQUY2 on 431 and the report's two reads, <= 2x;
 //   Floor/BCNGUON   the same over 411, 441, 461, 462, 465, 466;
-//   BCNGUON         PBCNGUON for Q2 as the report reads it, <= 2x;
+//   BCNGUON         PBCNGUON for Q2 as the report reads it, <= 2x; before any timing it must give the
+//                   rows its former body (fixtures/PBCNGUON_BEFORE.sql) gives, every column in order, for
+//                   Q2, the year and with detail filters, with vouchers made for what the year lacks
+//                   (appropriations from 421 and closing vouchers on funding accounts, rolled back);
 //   Floor/DUCT3311  3311's lines of Q2 grouped by first detail, side and before or in the period, with
 //                   CDTK alike, named;
 //   DUCT3311        PDUCT of 3311 by supplier, <= 2x; DUCTME / DUCTME2 PDUCTME (one parent) and
@@ -24,6 +27,7 @@
 #include "BookYear.h"
 #include "CaseRun.h"
 #include "RowCheck.h"
+#include "platform/fb/ScriptRunner.h"
 
 namespace {
 
@@ -306,6 +310,63 @@ std::vector<QByteArray> fundReport()
             "ORDER BY 1, 2"};
 }
 
+// PBCNGUON's rows beside its former body's, with a few vouchers the generated year has none of: credits
+// of funding accounts against 421 before and in the quarter, closing vouchers (KCP, KCQ) crediting them
+// against 421 and against other accounts, filtered codes on some of them.
+std::vector<rowcheck::Pair> fundingAsBefore(fb::Connection& db)
+{
+    fb::ScriptRunner(db).runFile(QStringLiteral(VUK_SOURCE_DIR "/bench/fixtures/PBCNGUON_BEFORE.sql"));
+    const QByteArray made = R"(EXECUTE BLOCK AS
+        DECLARE K BIGINT = 9000000000;
+        BEGIN
+          INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI)
+            VALUES (:K + 1, 2024, 'KCQ', 'KC1', '2024-05-10', '2024-05-10', 'Kết chuyển');
+          INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI)
+            VALUES (:K + 2, 2024, NULL, 'PK2', '2024-02-10', '2024-02-10', 'Trích lập');
+          INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI)
+            VALUES (:K + 3, 2024, 'KCP', 'KC3', '2024-06-30', '2024-06-30', 'Kết chuyển');
+          INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI)
+            VALUES (:K + 4, 2024, NULL, 'PK4', '2024-04-20', '2024-04-20', 'Trích lập');
+          INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, NHOM_NV, MA_NV, TK_NO, TK_CO, NHOM_CO2,
+                              MA_CO2, TIEN)
+            VALUES (2024, :K + 1, :K + 11, '01', 'CLK1', '03', '1', '4211', '461211', '22', '12', 7000);
+          INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, TK_CO, TIEN)
+            VALUES (2024, :K + 1, :K + 12, '1111', '461212', 3000);
+          INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, NHOM_NV, MA_NV, TK_NO, TK_CO, NHOM_CO2,
+                              MA_CO2, TIEN)
+            VALUES (2024, :K + 2, :K + 21, '01', 'CLK1', '03', '1', '4212', '461211', '22', '12', 5000);
+          INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, TK_CO, TIEN)
+            VALUES (2024, :K + 2, :K + 22, '4212', '411', 4000);
+          INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, TK_CO, TIEN)
+            VALUES (2024, :K + 3, :K + 31, '4212', '466', 2000);
+          INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, TK_NO, TK_CO, TIEN)
+            VALUES (2024, :K + 3, :K + 32, '4211', '411', 1500);
+          INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, NHOM_NV, MA_NV, TK_NO, TK_CO, NHOM_CO2,
+                              MA_CO2, TIEN)
+            VALUES (2024, :K + 4, :K + 41, '01', 'CLK1', '03', '1', '4212', '461211', '22', '13', 6000);
+        END)";
+    const char* args[] = {
+        "NULL, :NAM, '2024-04-01', '2024-06-30', NULL, NULL, NULL, NULL, NULL, NULL",
+        "NULL, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL",
+        "NULL, :NAM, '2024-01-01', '2024-03-31', 'CLK1', NULL, NULL, '1', NULL, '12'",
+        "NULL, :NAM, '2024-04-01', '2024-06-30', 'CLK1', NULL, NULL, NULL, NULL, '13'",
+        "NULL, :NAM, '2024-05-01', '2024-12-31', NULL, NULL, NULL, '1', NULL, NULL",
+    };
+    std::vector<rowcheck::Pair> pairs;
+    static const char* names[][2] = {
+        {"BCNGUON/before Q2", "BCNGUON/before Q2, vouchers made"},
+        {"BCNGUON/before year", "BCNGUON/before year, vouchers made"},
+        {"BCNGUON/before Q1 filtered", "BCNGUON/before Q1 filtered, vouchers made"},
+        {"BCNGUON/before Q2 source 13", "BCNGUON/before Q2 source 13, vouchers made"},
+        {"BCNGUON/before May on", "BCNGUON/before May on, vouchers made"}};
+    for (size_t i = 0; i < std::size(args); ++i)
+        for (const bool withMade : {false, true})
+            pairs.push_back(
+                {names[i][withMade ? 1 : 0], "SELECT * FROM PBCNGUON_BEFORE(" + QByteArray(args[i]) + ")",
+                 "SELECT * FROM PBCNGUON(" + QByteArray(args[i]) + ")", withMade ? made : QByteArray()});
+    return pairs;
+}
+
 std::vector<caserun::Case> cases()
 {
     using caserun::run;
@@ -354,5 +415,6 @@ int main(int argc, char** argv)
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     rowcheck::agreeAll(y.db, kYear, {{"BCQUY", fundReportFloor()[1], kFundReportRows, fundReport()[0]}},
                        only);
+    rowcheck::agreeAll(y.db, kYear, fundingAsBefore(y.db), only);
     return caserun::runCases(y.db, cases(), only);
 }

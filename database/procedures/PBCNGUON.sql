@@ -30,25 +30,44 @@ BEGIN
       ORDER BY P INTO :P
   DO
     FOR SELECT B.TK, T.TEN_HIEU, B.DU_CO1 - B.DU_NO1, B.PS_NO, B.PS_CO, B.DU_CO2 - B.DU_NO2, B.LK_NO, B.LK_CO,
-               COALESCE(R.T_PS, 0), COALESCE(R.K_PS, 0), COALESCE(R.T_LK, 0), COALESCE(R.K_LK, 0)
+               COALESCE(R.T_PS, 0), B.PS_CO - COALESCE(R.T_PS, 0) - COALESCE(R.C_PS, 0), COALESCE(R.T_LK, 0),
+               B.LK_CO - COALESCE(R.T_LK, 0) - COALESCE(R.C_LK, 0)
         FROM PSODUTK(:PNAM, :PNGAY1, :PNGAY2, :P, :PMA_DV2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV,
                      :PMA_SO1, :PMA_SO2, NULL, NULL, 'TK') B
         LEFT JOIN DMTK T ON T.NAM = :PNAM AND T.MA_HIEU = B.TK
-        LEFT JOIN (SELECT D.TK_CO AS TK,
-                          SUM(IIF(D.TK_NO STARTING WITH '421' AND H.NGAY_HT >= :D1, D.TIEN, 0)) AS T_PS,
-                          SUM(IIF(D.TK_NO STARTING WITH '421' OR H.NGAY_HT < :D1, 0, D.TIEN)) AS K_PS,
-                          SUM(IIF(D.TK_NO STARTING WITH '421', D.TIEN, 0)) AS T_LK,
-                          SUM(IIF(D.TK_NO STARTING WITH '421', 0, D.TIEN)) AS K_LK
-                   FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC
-                   WHERE D.NAM = :PNAM AND D.TK_CO STARTING WITH :P AND H.NGAY_HT BETWEEN :Y1 AND :D2
-                     AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ')
-                     AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2)
-                     AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
-                     AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
-                     AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV)
-                     AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
-                     AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
-                     AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2)
+        -- The split reads the credits against 421 and those of the closing vouchers alone: the other
+        -- credits are the engine's less these two, so each account's lines are read once, by the engine.
+        LEFT JOIN (SELECT X.TK, SUM(X.T_PS) AS T_PS, SUM(X.T_LK) AS T_LK, SUM(X.C_PS) AS C_PS,
+                          SUM(X.C_LK) AS C_LK
+                   FROM (SELECT D.TK_CO AS TK,
+                                IIF(H.NGAY_HT >= :D1 AND COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ'), D.TIEN, 0) AS T_PS,
+                                IIF(COALESCE(H.MA_CT, '') NOT IN ('KCP', 'KCQ'), D.TIEN, 0) AS T_LK,
+                                IIF(H.NGAY_HT >= :D1 AND COALESCE(H.MA_CT, '') IN ('KCP', 'KCQ'), D.TIEN, 0) AS C_PS,
+                                IIF(COALESCE(H.MA_CT, '') IN ('KCP', 'KCQ'), D.TIEN, 0) AS C_LK
+                         FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC
+                         WHERE D.NAM = :PNAM AND D.TK_NO STARTING WITH '421' AND D.TK_CO STARTING WITH :P
+                           AND H.NGAY_HT BETWEEN :Y1 AND :D2
+                           AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2)
+                           AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
+                           AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
+                           AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV)
+                           AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
+                           AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
+                           AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2)
+                         PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))
+                         UNION ALL
+                         SELECT D.TK_CO, 0, 0, IIF(H.NGAY_HT >= :D1, D.TIEN, 0), D.TIEN
+                         FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC
+                         WHERE H.NAM = :PNAM AND H.MA_CT IN ('KCP', 'KCQ') AND H.NGAY_HT BETWEEN :Y1 AND :D2
+                           AND D.TK_CO STARTING WITH :P AND NOT (COALESCE(D.TK_NO, '') STARTING WITH '421')
+                           AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2)
+                           AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
+                           AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT)
+                           AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV)
+                           AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV)
+                           AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
+                           AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2)
+                         PLAN JOIN (H INDEX (IX_CTKT_H_NAM_CT_SO), D INDEX (FK_CTKT_D_H))) X
                    GROUP BY 1) R ON R.TK = B.TK
         ORDER BY B.TK
         INTO :TK, :NOI_DUNG, :DU_CO1, :PS_NO, :PS_CO, :DU_CO2, :LK_NO, :LK_CO,

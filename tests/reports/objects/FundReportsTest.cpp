@@ -212,6 +212,41 @@ TEST_F(FundReports, FundingStatementListsEachFundingAccount)
     EXPECT_TRUE(csv.contains(",1900000,")) << csv.toStdString();
 }
 
+// The split of the credits leaves closing vouchers out, whichever side 421 is on, while the
+// turnover and the balances keep them; an appropriation before the quarter counts for the year only;
+// a detail filter holds for the split as for the turnover.
+TEST_F(FundReports, FundingStatementSplitsTheCreditsWithoutTheClosingVouchers)
+{
+    const int y = kBookYear;
+    post(dm->Cnn, 90, QDate(y, 6, 30), "KC90", "Kết chuyển",
+         {{"4211", {}, {}, "461212", {}, {}, 50'000}, {"4212", {}, {}, "411", {}, {}, 30'000}}, "KCQ");
+    post(dm->Cnn, 91, QDate(y, 3, 1), "PK91", "Bổ sung nguồn hình thành tài sản",
+         {{"4212", {}, {}, "466", {}, {}, 20'000}});
+    post(dm->Cnn, 92, QDate(y, 5, 20), "PT92", "Nhận vốn góp", {{"1111", {}, {}, "411", {}, {}, 40'000}});
+    const auto rows = [&](const char* filter) {
+        fb::Statement st(dm->Cnn,
+                         QStringLiteral("SELECT TK, DU_CO1, PS_NO, PS_CO, DU_CO2, LK_NO, LK_CO, "
+                                        "PS_TRICH, PS_THUKHAC, LK_TRICH, LK_THUKHAC FROM PBCNGUON(") +
+                             kPeriod + QLatin1String(filter) + QStringLiteral(") ORDER BY RCOUNT"));
+        st.execute();
+        QStringList out;
+        while (st.fetch()) {
+            QStringList cells;
+            for (int i = 0; i < 11; ++i) cells << st.value(i).toString().remove(QStringLiteral(".0000"));
+            if (cells.mid(1).join(QString()).count(u'0') != cells.mid(1).join(QString()).size())
+                out << cells.join(u'|');
+        }
+        return out;
+    };
+    EXPECT_EQ(rows(", NULL, NULL"),
+              QStringList({"411|0|0|320000|320000|0|320000|250000|40000|250000|40000",
+                           "461211|17000000|0|0|17000000|0|5000000|0|0|0|5000000",
+                           "461212|200000|100000|1850000|1950000|100000|2050000|0|1800000|0|2000000",
+                           "466|20000|100000|100000|20000|100000|120000|0|100000|20000|100000"}));
+    EXPECT_EQ(rows(", 'T1', NULL"),
+              QStringList({"461212|200000|100000|1000000|1100000|100000|1200000|0|1000000|0|1200000"}));
+}
+
 TEST_F(FundReports, StatementsKeepTheAccountBoxOnABlankExitAndRefuseAnEmptyPeriod)
 {
     auto f = statement<TBCNGUONFORM>(150083, "BCNGUON.FR3");
