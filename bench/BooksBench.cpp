@@ -298,6 +298,15 @@ bool sameAsBefore(fb::Connection& db)
         "NULL, 1, 1, :NAM, DATE '2024-03-01', DATE '2024-03-31', NULL, NULL, NULL, :DV, '1111', NULL, NULL, "
         "NULL, NULL, 2, 0, NULL",
         "NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, :DV, '1111', NULL, NULL, NULL, NULL, 1, 1, NULL",
+        // one entry a line, its first posting day apart: the year, a month from a day with made
+        // vouchers, the unit filter, one side over two days, long texts on another account
+        "NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, 1, 1, NULL",
+        "NULL, 1, 1, :NAM, DATE '2024-03-01', DATE '2024-03-31', NULL, NULL, NULL, NULL, '1111', NULL, NULL, "
+        "NULL, NULL, 2, 1, NULL",
+        "'X', 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '1111', NULL, NULL, NULL, NULL, 1, 1, NULL",
+        "NULL, 0, 1, :NAM, DATE '2024-03-31', DATE '2024-04-01', NULL, NULL, NULL, NULL, '1111', NULL, NULL, "
+        "NULL, NULL, 1, 1, NULL",
+        "NULL, 1, 1, :NAM, NULL, NULL, NULL, NULL, NULL, NULL, '152', NULL, NULL, NULL, NULL, 1, 1, NULL",
     };
     bool ok = true;
     for (const char* args : calls) {
