@@ -49,6 +49,7 @@
 #include "EngineMemory.h"
 #include "Verdict.h"
 #include "platform/data/Query.h"
+#include "platform/fb/ScriptRunner.h"
 #include "platform/fb/Statement.h"
 #include "platform/report/Export.h"
 #include "platform/report/PagePainter.h"
@@ -380,7 +381,13 @@ void wholePath(long long lines)
     BenchUnit unit(kept);
     fb::Connection& c = unit.dm->Cnn;
     const Took gen = measure([&] {
-        if (!kept.isEmpty()) return;
+        if (!kept.isEmpty()) {
+            // a kept year has the books' procedures of the tree that made it: time this tree's
+            for (const char* file : {"PSODUTK", "PDU1TK", "SOCAI2"})
+                fb::ScriptRunner(c).runFile(
+                    QStringLiteral(VUK_SOURCE_DIR "/database/procedures/%1.sql").arg(QLatin1String(file)));
+            return;
+        }
         c.execute("EXECUTE PROCEDURE PNAMMOI(:NAM)", {{"NAM", kYear}});
         generateBookYear(c, kYear, lines);
     });
