@@ -378,12 +378,16 @@ public:
     }
     void submit(std::unique_ptr<Page> p)
     {
+        bool wake = false;
         {
             const std::lock_guard<std::mutex> lock(m_);
             todo_.push_back(p.get());
             order_.push_back(std::move(p));
+            // A compressor at work takes the next page itself; an idle one is woken for a few at a
+            // time (a wake-up costs about as much as building a short page).
+            wake = todo_.size() >= kWakeBatch;
         }
-        work_.notify_one();
+        if (wake) work_.notify_one();
     }
     size_t pending() const { return order_.size(); }  // only the writer's thread changes it
     // The first page submitted, once compressed.
@@ -391,7 +395,11 @@ public:
     {
         std::unique_lock<std::mutex> lock(m_);
         Page* p = order_.front().get();
-        done_.wait(lock, [p] { return p->done; });
+        if (!p->done) {
+            // pages short of a batch wait for no one
+            if (!todo_.empty()) work_.notify_all();
+            done_.wait(lock, [p] { return p->done; });
+        }
         return *p;
     }
     void recycleFirst()
@@ -402,6 +410,8 @@ public:
     }
 
 private:
+    static constexpr size_t kWakeBatch = 4;
+
     void run()
     {
         libdeflate_compressor* z = libdeflate_alloc_compressor(kDeflateLevel);
@@ -533,7 +543,8 @@ private:
     struct State {
         QByteArray fill, font;
         Stroke stroke;
-        bool flatEnds = false;  // "0 J": every line has flat ends
+        bool flatEnds = false;         // "0 J": every line has flat ends
+        const Stroke* last = nullptr;  // the stroke set last, when nothing changed it since
     };
     static void set(Buf& c, QByteArray& now, const QByteArray& want)
     {
@@ -543,6 +554,9 @@ private:
     }
     void setStroke(Buf& c, const Stroke& want)
     {
+        // A table's cells draw their sides with the same few strokes, one after the other.
+        if (state_.last == &want) return;
+        state_.last = &want;
         set(c, state_.stroke.color, want.color);
         set(c, state_.stroke.width, want.width);
         if (!state_.flatEnds) {
@@ -658,7 +672,10 @@ PdfFont* Writer::fontOf(const QFont& f)
 LookOps& Writer::opsOf(int look, const ItemLook& L)
 {
     const size_t at = size_t(look + 1);
-    if (looks_.size() <= at) looks_.resize(at + 1);
+    if (looks_.size() <= at) {
+        looks_.resize(at + 1);
+        state_.last = nullptr;  // the strokes moved
+    }
     LookOps& o = looks_[at];
     if (o.ready) return o;
     o.ready = true;
