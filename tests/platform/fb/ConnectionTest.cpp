@@ -368,7 +368,9 @@ TEST(FbStop, AStopRequestCancelsTheRunningStatementAndCommitsNothing)
         } catch (const Error&) {
         }
         stopper.join();
-        if (t.elapsed() > 2000) failed += QString(" cancelled after %1 ms").arg(t.elapsed());
+        // The whole loop takes minutes; a loaded machine (the suite's other tests) has taken two
+        // seconds to cancel it.
+        if (t.elapsed() > 5000) failed += QString(" cancelled after %1 ms").arg(t.elapsed());
         try {
             c.commit();
             failed += " committed after the stop";
