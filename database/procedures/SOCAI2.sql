@@ -51,7 +51,7 @@ DECLARE VARIABLE PTK_NO VARCHAR(8);
 DECLARE VARIABLE PTK_CO VARCHAR(8);
 DECLARE VARIABLE SORD_NO SMALLINT;  -- the side order of the debit and the credit entries
 DECLARE VARIABLE SORD_CO SMALLINT;
-DECLARE VARIABLE DAY1 DATE;  -- C_DAY's day: the period's first posting day, or the day before the period
+DECLARE VARIABLE DAY1 DATE;  -- the first-day cursors' day (C_DAY, C_GOP_DAY): the period's first posting day, or the day before the period
 -- Book order: posting date, side, voucher date and number, voucher, then the line (or the entry's
 -- first line). The lines of the account, each side through its own account index (named in the
 -- plan: without the per-row filter terms the optimizer reads every voucher instead), in the period
