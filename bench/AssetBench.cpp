@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include "BenchBounds.h"
 #include "BenchUnit.h"
 #include "assets/TSKHACFORM.h"
 #include "assets/TimTSForm.h"
@@ -93,8 +94,5 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bounds::run(&argc, argv, {{"BM_OpenOtherAssets", 1000}, {"BM_Search", 100}});
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "BenchClock.h"
+#include "Verdict.h"
 #include "admin/AdminLog.h"
 #include "admin/FullBackup.h"
 #include "platform/fb/Connection.h"
@@ -22,16 +23,16 @@ void gbak(const QStringList& args)
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start("gbak", args);
     p.waitForFinished(-1);
-    if (p.exitCode() != 0) std::fprintf(stderr, "gbak failed: %s\n", p.readAll().constData());
+    if (p.exitCode() != 0) verdict::fail("gbak failed: " + p.readAll().toStdString());
 }
 
 void report(const char* what, Took ours, Took floor, double factor)
 {
     std::printf(
-        "%-8s ours %7.2f s (cpu %6.2f)   gbak %7.2f s (cpu %6.2f)   ratio %5.2f   (at most %.1f) %s   load "
-        "%.1f\n",
-        what, ours.wall, ours.cpu, floor.wall, floor.cpu, ours.wall / floor.wall, factor,
-        ours.wall <= floor.wall * factor ? "ok" : "TOO SLOW", loadAverage());
+        "%-8s ours %7.2f s (cpu %6.2f)   gbak %7.2f s (cpu %6.2f)   ratio %5.2f   (at most %.1f)   load "
+        "%.1f %s\n",
+        what, ours.wall, ours.cpu, floor.wall, floor.cpu, ours.wall / floor.wall, factor, loadAverage(),
+        verdict::check(what, ours.wall <= floor.wall * factor));
 }
 
 }  // namespace
@@ -96,5 +97,5 @@ int main(int argc, char** argv)
         return 1;
     }
     report("restore", oursC, gbakC, 1.5);
-    return 0;
+    return verdict::exitCode();
 }

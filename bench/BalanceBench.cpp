@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include "BenchBounds.h"
 #include "BenchUnit.h"
 #include "budget/TimDuForm.h"
 #include "budget/VcdtkForm.h"
@@ -95,7 +96,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qputenv("VUK_MSGBOX_AUTO", "1");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    // opening loads nothing: it too within the search's 100 ms
+    return bounds::run(&argc, argv,
+                       {{"BM_OpenEditor_200kBalances/iterations:10", 100},
+                        {"BM_SearchOneAccount_200kBalances/iterations:20", 100}});
 }

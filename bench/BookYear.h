@@ -179,8 +179,10 @@ inline void generateStatementYear(fb::Connection& c, int year, long long lines, 
 // Funds the statement year lacks, for the settlements of projects (462/662) and of other sources
 // (461281/661281, 461181/661181): n vouchers of one line each through the year, every other one
 // spending 6621 from 462121, the rest 661281 from 461281 and 661181 from 461181 in turn, by
-// chapter-type-item, source and item, keyed from keyBase; then the journal's statistics recomputed.
-inline void addFundLines(fb::Connection& c, int year, long long n, long long keyBase = 50'000'000)
+// chapter-type-item, source and item, keyed from keyBase; then the journal's statistics recomputed
+// (refreshStatistics false: left as they were).
+inline void addFundLines(fb::Connection& c, int year, long long n, long long keyBase = 50'000'000,
+                         bool refreshStatistics = true)
 {
     c.execute(R"(EXECUTE BLOCK (N BIGINT = :N, NAM INTEGER = :NAM, B BIGINT = :B) AS
         DECLARE I BIGINT = 0; DECLARE D DATE; DECLARE ITEM VARCHAR(20); DECLARE SRC VARCHAR(20);
@@ -203,7 +205,160 @@ inline void addFundLines(fb::Connection& c, int year, long long n, long long key
         END)",
               {{"N", fb::Value(n)}, {"NAM", year}, {"B", fb::Value(keyBase)}});
     keysTaken(c, keyBase + n);
-    refreshJournalStatistics(c);
+    if (refreshStatistics) refreshJournalStatistics(c);
+}
+
+// Fees and charges as a unit keeps them, for the fee report: four headings of revenue items (group
+// 12) of six items each, the first two split in two sections (codes past four characters); the items
+// of the first two headings in sub-groups of one group (group 34), the third's in a sub-group of its
+// own, the fourth's in none and tied to their heading by the catalog. 5111 and 3332 carry the item
+// (5111 as its second detail, 3332 as its first); last year's dues unpaid at 01/01 on 3332 per item;
+// then n vouchers of one line through the year over the 40 codes in turn: fees collected in cash
+// (twice as often as the rest), the dues owed to the budget, the dues paid over from the bank, the
+// share kept for the unit's fund (461221) and refunds paid back in cash.
+inline void addFeeLines(fb::Connection& c, int year, long long n, long long keyBase = 60'000'000)
+{
+    c.execute(R"(EXECUTE BLOCK (N BIGINT = :N, NAM INTEGER = :NAM, B BIGINT = :B) AS
+        DECLARE I BIGINT = 0; DECLARE H INTEGER; DECLARE J INTEGER; DECLARE R INTEGER; DECLARE KIND INTEGER;
+        DECLARE M INTEGER; DECLARE D DATE; DECLARE ITEM VARCHAR(20); DECLARE TN VARCHAR(20);
+        DECLARE TKN VARCHAR(8); DECLARE TKC VARCHAR(8); DECLARE T NUMERIC(18,2);
+        BEGIN
+          INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET, MA_HIEU1)
+            SELECT :NAM, '34', TRIM(S.MA), TRIM(S.TEN), TRIM(S.CT), NULLIF(TRIM(S.CHA), '')
+            FROM (SELECT '0110' AS MA, 'Thu phí' AS TEN, 'K' AS CT, '' AS CHA FROM RDB$DATABASE
+                  UNION ALL SELECT '0111', 'Phí thẩm định', 'C', '0110' FROM RDB$DATABASE
+                  UNION ALL SELECT '0112', 'Phí sử dụng dịch vụ', 'C', '0110' FROM RDB$DATABASE
+                  UNION ALL SELECT '0121', 'Lệ phí quản lý nhà nước', 'C', '' FROM RDB$DATABASE) S;
+          H = 0;
+          WHILE (H < 4) DO BEGIN
+            M = 2000 + 50 * H;
+            TN = DECODE(H, 0, '0111', 1, '0112', 2, '0121');
+            INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET)
+              VALUES (:NAM, '12', :M, DECODE(:H, 0, 'Phí thẩm định', 1, 'Phí sử dụng dịch vụ',
+                                                2, 'Lệ phí quản lý nhà nước', 'Thu khác'), 'K');
+            J = 1;
+            WHILE (J <= 6) DO BEGIN
+              INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET, NHOM_TN, MA_HIEU1)
+                VALUES (:NAM, '12', :M + :J, 'Khoản thu ' || (:M + :J), 'C', :TN, IIF(:H = 3, :M, NULL));
+              IF (J <= 2) THEN
+                INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET)
+                  SELECT :NAM, '12', (:M + :J) || S.T, 'Khoản thu ' || (:M + :J) || ', tiết ' || S.T, 'C'
+                  FROM (SELECT '01' AS T FROM RDB$DATABASE UNION ALL SELECT '02' FROM RDB$DATABASE) S;
+              J = J + 1;
+            END
+            H = H + 1;
+          END
+          UPDATE DMTK SET TDKM = 'C', NH_KM = '12' WHERE NAM = :NAM AND MA_HIEU = '5111';
+          UPDATE DMTK SET TDDT = 'C', NH_DT = '12' WHERE NAM = :NAM AND MA_HIEU = '3332';
+          WHILE (I < N) DO BEGIN
+            H = MOD(I, 40) / 10;
+            R = MOD(I, 10);
+            J = IIF(R < 6, R + 1, 1 + (R - 6) / 2);
+            ITEM = (2000 + 50 * H + J) || IIF(R < 6, '', '0' || (1 + MOD(R - 6, 2)));
+            IF (I < 40) THEN
+              INSERT INTO CDTK (ID, NAM, THANG, TK, NHOM_SO1, MA_SO1, DU_NO1, DU_CO1)
+                VALUES (:B + :N + :I, :NAM, 1, '3332', '12', :ITEM, 0, 2000000 + 100000 * :I);
+            D = DATEADD(DAY, MOD(I * 13, 365), CAST(NAM || '-01-01' AS DATE));
+            KIND = MOD(I / 40, 6);
+            T = 100000 + MOD(I * 7919, 900000);
+            TKN = DECODE(KIND, 0, '1111', 1, '1111', 2, '5111', 3, '3332', 4, '5111', '5111');
+            TKC = DECODE(KIND, 0, '5111', 1, '5111', 2, '3332', 3, '1121', 4, '461221', '1111');
+            INSERT INTO CTKT_H (STT_REC, NAM, MA_CT, SO_CT, NGAY_CT, NGAY_HT, DIEN_GIAI)
+              VALUES (:B + :I, :NAM, DECODE(:KIND, 0, 'PT', 1, 'PT', 3, 'BN', 5, 'PC', 'CTK'), 'PL' || :I, :D, :D,
+                      DECODE(:KIND, 0, 'Thu phí', 1, 'Thu phí', 2, 'Số phải nộp ngân sách', 3, 'Nộp ngân sách',
+                             4, 'Để lại chi', 'Hoàn trả'));
+            INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, TK_NO, NHOM_NO1, MA_NO1, NHOM_NO2, MA_NO2,
+                                TK_CO, NHOM_CO1, MA_CO1, NHOM_CO2, MA_CO2, TIEN, NOI_DUNG)
+              VALUES (:NAM, :B + :I, :B + :I, '01', 'CLK' || (MOD(:I, 4) + 1), :TKN,
+                      IIF(:TKN = '3332', '12', NULL), IIF(:TKN = '3332', :ITEM, NULL),
+                      IIF(:TKN = '5111', '12', NULL), IIF(:TKN = '5111', :ITEM, NULL), :TKC,
+                      DECODE(:TKC, '3332', '12', '5111', '06'), DECODE(:TKC, '3332', :ITEM, '5111', 'HD1'),
+                      IIF(:TKC = '5111', '12', NULL), IIF(:TKC = '5111', :ITEM, NULL),
+                      IIF(:KIND = 2, :T * 7 / 10, :T), 'Phí, lệ phí');
+            I = I + 1;
+          END
+        END)",
+              {{"N", fb::Value(n)}, {"NAM", year}, {"B", fb::Value(keyBase)}});
+    keysTaken(c, keyBase + n + 40);
+}
+
+// Treasury advances on N00811, for the advance report: every third of the year's drawings on
+// N00811 drawn as an advance (TAM_UNG 1), half of those lines settled 20 days after they were drawn
+// (TT_TU 'C', NGAY_TT; some across a quarter's end), and a tenth returned on every seventh advance
+// (a debit of N00811 on the same voucher, with its codes).
+inline void addAdvances(fb::Connection& c, int year, long long keyBase = 70'000'000)
+{
+    c.execute(R"(EXECUTE BLOCK (NAM INTEGER = :NAM, B BIGINT = :B) AS
+        BEGIN
+          UPDATE CTKT_H SET TAM_UNG = 1 WHERE NAM = :NAM AND MA_CT = 'D08' AND MOD(STT_REC, 3) = 0;
+          UPDATE CTKT_D D SET TT_TU = 'C',
+                              NGAY_TT = (SELECT DATEADD(DAY, 20, H.NGAY_HT) FROM CTKT_H H WHERE H.STT_REC = D.STT_REC)
+            WHERE D.NAM = :NAM AND D.TK_CO = 'N00811' AND MOD(D.STT_REC, 3) = 0 AND MOD(D.STT_REC0 / 2, 2) = 0;
+          INSERT INTO CTKT_D (NAM, STT_REC, STT_REC0, NHOM_CLK, MA_CLK, NHOM_NV, MA_NV, TK_NO, NHOM_NO2, MA_NO2,
+                              NHOM_NO3, MA_NO3, TIEN, SL, NOI_DUNG)
+            SELECT D.NAM, D.STT_REC, :B + D.STT_REC0, D.NHOM_CLK, D.MA_CLK, D.NHOM_NV, D.MA_NV, D.TK_CO, D.NHOM_CO2,
+                   D.MA_CO2, D.NHOM_CO3, D.MA_CO3, D.TIEN / 10, 0, 'Nộp trả tạm ứng'
+            FROM CTKT_D D
+            WHERE D.NAM = :NAM AND D.TK_CO = 'N00811' AND MOD(D.STT_REC, 21) = 0 AND D.STT_REC0 < :B;
+        END)",
+              {{"NAM", year}, {"B", fb::Value(keyBase)}});
+    keysTaken(c, 2 * keyBase);
+}
+
+// What the settlement reports read beside the statement year: estimates of the four kinds on N0081
+// per chapter-type-item, source and item (posted through the year, kind 0 undated), commitments and
+// retained estimates on it, 461211's openings by chapter-type-item and item in DUKP, treasury
+// advances, fees and charges by revenue item and the fund lines (a project's and another source's
+// spending). refreshStatistics false leaves the index statistics as they were.
+inline void addSettlementData(fb::Connection& c, int year, long long lines, bool refreshStatistics = true)
+{
+    c.execute(R"(EXECUTE BLOCK (NAM INTEGER = :NAM) AS
+        DECLARE K INTEGER = 0; DECLARE L INTEGER; DECLARE V INTEGER; DECLARE M INTEGER;
+        DECLARE ID BIGINT = 900000; DECLARE ITEM VARCHAR(20); DECLARE D DATE;
+        BEGIN
+          WHILE (K <= 3) DO BEGIN
+            L = 1;
+            WHILE (L <= 4) DO BEGIN
+              V = 1;
+              WHILE (V <= 2) DO BEGIN
+                M = 0;
+                WHILE (M <= 10) DO BEGIN
+                  ITEM = DECODE(M, 0, '6000', 1, '6001', 2, '6049', 3, '6050', 4, '6100', 5, '6101',
+                                6, '6105', 7, '6106', 8, '6107', 9, '6112', '6113');
+                  D = IIF(K = 0, NULL, DATEADD(DAY, MOD((K * 97 + L * 31 + V * 17 + M * 29), 365),
+                                                CAST(:NAM || '-01-01' AS DATE)));
+                  ID = ID + 1;
+                  INSERT INTO DTKP2_H (NAM, CT_ID, SO_CT, NGAY_QD, NGAY_HT, LOAI_DT, TK, NHOM_CLK, MA_CLK,
+                                       NHOM_NV, MA_NV)
+                    VALUES (:NAM, :ID, 'DT' || :ID, :D, :D, :K, 'N0081', '01', 'CLK' || :L, '03', :V);
+                  INSERT INTO DTKP2_D (NAM, CT_ID, NHOM_MUC, MUC, QUI1, QUI2, QUI3, QUI4, ID)
+                    VALUES (:NAM, :ID, '11', :ITEM, 100000000, 90000000, 80000000, 70000000, :ID);
+                  IF (K = 1) THEN BEGIN
+                    INSERT INTO CKC_H (NAM, CT_ID, SO_CT, NGAY_HT, LOAI_DT, TK, NHOM_CLK, MA_CLK, NHOM_NV, MA_NV)
+                      VALUES (:NAM, :ID, 'CK' || :ID, :D, '1', 'N0081', '01', 'CLK' || :L, '03', :V);
+                    INSERT INTO CKC_D (NAM, CT_ID, NHOM_MUC, MUC, TIEN, ID)
+                      VALUES (:NAM, :ID, '11', :ITEM, 50000000, :ID);
+                    INSERT INTO DTGL_H (NAM, CT_ID, SO_CT, NGAY_HT, LOAI_DT, TK, NHOM_CLK, MA_CLK, NHOM_NV, MA_NV)
+                      VALUES (:NAM, :ID, 'GL' || :ID, :D, '1', 'N0081', '01', 'CLK' || :L, '03', :V);
+                    INSERT INTO DTGL_D (NAM, CT_ID, NHOM_MUC, MUC, TIEN, ID)
+                      VALUES (:NAM, :ID, '11', :ITEM, 7000000, :ID);
+                    IF (V = 1) THEN
+                      INSERT INTO DUKP (ID, NAM, THANG, TK, MA_CLK, NHOM_SO3, MA_SO3, DU_CO1)
+                        VALUES (:ID, :NAM, 1, '461211', 'CLK' || :L, '11', :ITEM, 20000000);
+                  END
+                  M = M + 1;
+                END
+                V = V + 1;
+              END
+              L = L + 1;
+            END
+            K = K + 1;
+          END
+        END)",
+              {{"NAM", year}});
+    addAdvances(c, year);
+    addFeeLines(c, year, std::max(lines / 40, 480LL));
+    addFundLines(c, year, std::max(lines / 50, 100LL), 50'000'000, refreshStatistics);
 }
 
 // The statement year's lines against 312 moved to the reward fund 4311, by supplier (its first

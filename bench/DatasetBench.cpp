@@ -1,4 +1,6 @@
-// Opening a query of 100,000 rows of 10 columns (all rows fetched into memory) and locating by key.
+// Opening a query of 100,000 rows of 10 columns (all rows fetched into memory), within 2x of its floor
+// (the same rows fetched by a bare statement, every value read), and locating by key (within 1 ms) and
+// by a text in any case (within 100 ms, the search timer's interval).
 // Run: build with -DVUK_BUILD_BENCH=ON, then bin/bench_dataset.
 #include <benchmark/benchmark.h>
 
@@ -6,8 +8,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "BenchBounds.h"
 #include "platform/data/Query.h"
 #include "platform/fb/Connection.h"
+#include "platform/fb/Statement.h"
 
 namespace {
 
@@ -54,6 +58,25 @@ void BM_OpenQuery(benchmark::State& state)
 }
 BENCHMARK(BM_OpenQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The floor: the rows fetched by a bare statement, every value read.
+void BM_OpenQueryFloor(benchmark::State& state)
+{
+    long long n = 0;
+    for (auto _ : state) {
+        n = 0;
+        fb::Statement st(db().cnn, QStringLiteral("SELECT * FROM T"));
+        st.execute();
+        const int cols = static_cast<int>(st.columns().size());
+        for (; st.fetch(); ++n)
+            for (int i = 0; i < cols; ++i) {
+                fb::Value v = st.value(i);
+                benchmark::DoNotOptimize(v);
+            }
+    }
+    state.counters["rows"] = n;
+}
+BENCHMARK(BM_OpenQueryFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_LocateByKey(benchmark::State& state)
 {
     ds::Query q(db().cnn);
@@ -83,9 +106,9 @@ BENCHMARK(BM_LocateTextCaseInsensitive)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    db();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bounds::run(&argc, argv,
+                       {{"BM_OpenQuery/iterations:5", 0, "BM_OpenQueryFloor/iterations:5", 2.0},
+                        {"BM_LocateByKey", 1},
+                        {"BM_LocateTextCaseInsensitive", 100}},
+                       [] { db(); });
 }

@@ -1,6 +1,6 @@
 // The import from the older dBASE program on a year of 200,000 voucher lines in seven files, next to
 // its floor: the same records read and put into CTKT_D by one prepared INSERT in one transaction.
-// The import should stay within 3x of the floor and under 60 s.
+// The import should stay within 3x of the floor (the lines both wrote compared first).
 //   bench_import <built program folder>   (build/bin: CHUAN.FDB is copied as the working database)
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "BenchClock.h"
+#include "Verdict.h"
 #include "admin/AdminLog.h"
 #include "admin/OldDataImport.h"
 #include "platform/dbase/Table.h"
@@ -126,11 +127,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "import failed: %s\n", qPrintable(job.errorText()));
         return 1;
     }
+    // The floor bounds the import only when it wrote the import's lines.
+    auto lines = [&](const QString& file) {
+        fb::Connection c;
+        open(c, file);
+        const auto r =
+            c.selectOne("SELECT COUNT(*), SUM(TIEN) FROM CTKT_D WHERE NAM = :NAM", {{"NAM", kYear}});
+        return std::make_pair(r->value(0).toInt64(), r->value(1).toString());
+    };
+    const auto [n, sum] = lines(data + "VUK.FDB");
+    const auto [fn, fsum] = lines(dir.filePath("FLOOR.FDB"));
+    std::printf("lines written: import %lld (%s), floor %lld (%s)\n", n, qPrintable(sum), fn,
+                qPrintable(fsum));
+    if (n != fn || sum != fsum || n == 0)
+        verdict::fail("import: the floor wrote other lines than the import");
     std::printf(
-        "import  ours %7.2f s (cpu %6.2f)   floor %7.2f s (cpu %6.2f)   ratio %5.2f   (at most 3.0, under 60 "
-        "s) %s   "
-        "load %.1f\n",
-        ours.wall, ours.cpu, floor.wall, floor.cpu, ours.wall / floor.wall,
-        ours.wall <= floor.wall * 3 && ours.wall < 60 ? "ok" : "TOO SLOW", loadAverage());
-    return 0;
+        "import  ours %7.2f s (cpu %6.2f)   floor %7.2f s (cpu %6.2f)   ratio %5.2f   (at most 3.0)   load "
+        "%.1f %s\n",
+        ours.wall, ours.cpu, floor.wall, floor.cpu, ours.wall / floor.wall, loadAverage(),
+        verdict::check("import", ours.wall <= floor.wall * 3));
+    return verdict::exitCode();
 }

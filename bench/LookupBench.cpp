@@ -1,11 +1,12 @@
 // The picker's search over a catalog of 20,000 codes: one keystroke's filtering (the work the search
-// timer does) must stay far below the timer's 100 ms.
+// timer does) must stay far below the timer's 100 ms: within 50 ms.
 // Run: build with -DVUK_BUILD_BENCH=ON, then bin/lookup_bench.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QLineEdit>
 
+#include "BenchBounds.h"
 #include "lookup/QzDbLookupForm.h"
 #include "platform/data/MemTable.h"
 
@@ -79,8 +80,6 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // far below the timer: within half its interval
+    return bounds::run(&argc, argv, {{"BM_FilterAnyPartOfName", 50}, {"BM_FilterCodePrefix", 50}});
 }

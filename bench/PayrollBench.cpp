@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "BenchBounds.h"
 #include "BenchUnit.h"
 #include "controls/Qzutility.h"
 #include "payroll/BLUONG0FORM.h"
@@ -244,8 +245,16 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bounds::run(&argc, argv,
+                       {{"BM_OpenMonth", 1000},
+                        {"BM_SaveOneChangedRow/6", 50},
+                        {"BM_SaveOneChangedRow/12", 50},
+                        {"BM_CopyMonth", 2000, "BM_CopyMonthFloor", 1.5},
+                        {"BM_TinhLuong/1/process_time/real_time", 2000},
+                        {"BM_TinhLuong/6/process_time/real_time", 2000},
+                        {"BM_TinhLuong/11/process_time/real_time", 2000},
+                        {"BM_TinhLuong/12/process_time/real_time", 2000},
+                        {"BM_TinhLDTG/process_time/real_time", 1000},
+                        {"BM_Luong2TL", 3000},
+                        {"BM_OpenAllocation", 200}});
 }

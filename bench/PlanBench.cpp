@@ -1,5 +1,6 @@
 // The journal's reads the reports make, on the statement year of BookYear.h (VUK_BENCH_LINES lines,
-// default 1,000,000) in three states of its index statistics: as year creation leaves them (computed
+// default 1,000,000) with what the settlement, cross-tab and one-level-up reports read beside it, in
+// three states of its index statistics: as year creation leaves them (computed
 // on the empty journal), with FK_CTKT_D_TTE alone recomputed (as a structure upgrade that makes one
 // index again leaves them), and all recomputed (PTHONGKE), each state on a copy of its own, read in
 // turn. Each read prints its best wall time of VUK_BENCH_RUNS (default 3) in each state, with its rows
@@ -143,6 +144,48 @@ const std::vector<Read>& reads()
         {"PCDTKCT 3311 quarter",
          {"~SELECT * FROM PCDTKCT(NULL, :NAM, '2024-04-01', '2024-06-30', NULL, NULL, NULL, NULL, '3311', "
           "NULL, NULL, NULL, NULL)"}},
+        {"PDUCTME 3311 quarter",
+         {"SELECT * FROM PDUCTME(5, 4, 4, '13', NULL, :NAM, '2024-04-01', '2024-06-30', NULL, NULL, NULL, "
+          "NULL, '3311', NULL, NULL, NULL, NULL, 'NCC01') ORDER BY MA_DT"}},
+        {"PDUCTME2 3311 quarter",
+         {"SELECT * FROM PDUCTME2(5, 4, 4, '13', NULL, :NAM, '2024-04-01', '2024-06-30', NULL, NULL, NULL, "
+          "NULL, '3311', NULL, NULL, NULL, NULL, '13') ORDER BY MA_DT"}},
+        {"PDUCTNGANG 1111 year",
+         {"SELECT MA_DONG FROM PDUCTNGANG(1, 4, NULL, 7, '01', '03', NULL, :NAM, NULL, NULL, NULL, NULL, "
+          "NULL, NULL, '1111', NULL, NULL, NULL, NULL)",
+          "~SELECT * FROM TMPSONGANG"}},
+        {"PTUKB N0081 quarter",
+         {"~SELECT * FROM PTUKB(2, :NAM, '2024-04-01', '2024-06-30', 3, 3, NULL, NULL, NULL, NULL, 'N0081', "
+          "NULL, NULL, NULL, NULL, NULL)"}},
+        {"PSOTDNGUONKP 46121 quarter",
+         {"SELECT RCOUNT FROM PSOTDNGUONKP(:NAM, '2024-04-01', '2024-06-30', 2, 'STDN46121', NULL, NULL, "
+          "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
+          "~SELECT * FROM TMPSOTDNGUONKPT", "~SELECT * FROM TMPSOTDNGUONKPCT"}},
+        {"PB03 year",
+         {"~SELECT * FROM PB03(6, '06', :NAM, '2024-01-01', '2024-12-31', 'B03TC8', NULL, NULL, NULL, NULL, "
+          "NULL, NULL, NULL)",
+          "~SELECT * FROM TMPCHITIEU_DT2"}},
+        {"PF024H1 year",
+         {"~SELECT * FROM PF024H1(6, '06', :NAM, '2024-01-01', '2024-12-31', 'B03TC8', NULL, NULL, NULL, "
+          "NULL, NULL, NULL, NULL)",
+          "~SELECT * FROM TMPCHITIEU_DT"}},
+        {"PF024H2 year",
+         {"~SELECT * FROM PF024H2(:NAM, '2024-01-01', '2024-12-31', NULL, NULL, NULL, NULL, NULL, NULL, "
+          "NULL, NULL, NULL)",
+          "~SELECT * FROM TMPF024H2"}},
+        {"PF021A4 year",
+         {"~SELECT * FROM PF021A4(:NAM, '2024-01-01', '2024-12-31', 'F021A', '18', '19', NULL, NULL, NULL, "
+          "NULL, NULL, NULL, NULL)"}},
+        {"PF022 quarter",
+         {"~SELECT * FROM PF022(:NAM, '2024-04-01', '2024-06-30', 'F022', NULL, NULL, NULL, NULL, NULL, "
+          "NULL, NULL)",
+          "~SELECT * FROM TMPSOTDNGUONKPT"}},
+        {"PF0271 quarter",
+         {"SELECT RCOUNT FROM PF0271(:NAM, '2024-04-01', '2024-06-30', 'F027', NULL, NULL, NULL, NULL, "
+          "NULL, NULL, NULL)",
+          "~SELECT * FROM TMPF0271"}},
+        {"PKCDUKP2 F021A 22",
+         {"~SELECT * FROM PKCDUKP2(:NAM, 'F021A', '22', 1, 1, 0, 0, 1) WHERE TIEN <> 0"}},
     };
     return r;
 }
@@ -243,7 +286,14 @@ int main(int argc, char** argv)
         kYear,
         [](fb::Connection& db, long long n) {
             generateStatementYear(db, kYear, n, 0, false);
+            addSettlementData(db, kYear, n, false);
             declareReportLines(db, QStringLiteral("B03TC8"), QStringLiteral("B07H2"));
+            giveSpendingObjects(db, kYear);
+            // Suppliers under four parents, for the books one level up.
+            db.execute(
+                "UPDATE DM SET STT_NH1 = '13', MA_HIEU1 = 'NCC0' || (MOD(CAST(SUBSTRING(MA_HIEU FROM 4) AS "
+                "INTEGER), 4) + 1) WHERE NAM = :NAM AND STT_NH = '13'",
+                {{"NAM", kYear}});
         },
         caserun::benchLines());
     caserun::collectGarbage(y.db);

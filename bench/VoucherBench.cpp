@@ -1,8 +1,9 @@
 // The voucher entry form on a large journal: saving a voucher of 20 lines (header then lines in one
 // transaction) on a journal of 10,000 and of 1,000,000 lines, opening the form on a year whose "PC"
 // type holds 50,000 vouchers, and printing a voucher of 20 lines (its payment form prepared, no
-// viewer) on both journals. Run: build with -DVUK_BUILD_BENCH=ON, then
-// QT_QPA_PLATFORM=offscreen bin/voucher_bench.
+// viewer) on both journals. A save and a print on the large journal within 1.5x of theirs on the small
+// one (and 20 ms: neither may grow with the journal), the form open within 1 s. Run: build with
+// -DVUK_BUILD_BENCH=ON, then QT_QPA_PLATFORM=offscreen bin/voucher_bench.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "BenchBounds.h"
 #include "BenchUnit.h"
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
@@ -186,7 +188,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qputenv("VUK_MSGBOX_AUTO", "1");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return bounds::run(
+        &argc, argv,
+        {{"BM_Save20Lines_1MLines/iterations:20", 0, "BM_Save20Lines_10kLines/iterations:20", 1.5, 20},
+         {"BM_OpenForm_50kVouchers/iterations:5", 1000},
+         {"BM_Print20Lines_1MLines/iterations:20", 0, "BM_Print20Lines_10kLines/iterations:20", 1.5, 20}});
 }

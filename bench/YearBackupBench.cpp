@@ -12,6 +12,7 @@
 
 #include "BenchClock.h"
 #include "BookYear.h"
+#include "Verdict.h"
 #include "admin/AdminLog.h"
 #include "admin/OneYearBackup.h"
 #include "platform/archive/Zip.h"
@@ -29,10 +30,10 @@ const long long kLines = 1000000;
 void report(const char* what, Took ours, Took floor, double factor)
 {
     std::printf(
-        "%-8s ours %7.2f s (cpu %6.2f)   floor %7.2f s (cpu %6.2f)   ratio %5.2f   (at most %.1f) %s   load "
-        "%.1f\n",
-        what, ours.wall, ours.cpu, floor.wall, floor.cpu, ours.wall / floor.wall, factor,
-        ours.wall <= floor.wall * factor ? "ok" : "TOO SLOW", loadAverage());
+        "%-8s ours %7.2f s (cpu %6.2f)   floor %7.2f s (cpu %6.2f)   ratio %5.2f   (at most %.1f)   load "
+        "%.1f %s\n",
+        what, ours.wall, ours.cpu, floor.wall, floor.cpu, ours.wall / floor.wall, factor, loadAverage(),
+        verdict::check(what, ours.wall <= floor.wall * factor));
     std::fflush(stdout);
 }
 
@@ -194,5 +195,5 @@ int main(int argc, char** argv)
         const Took floorR = measure([&] { floorCopy(src, dst, order); });
         report("restore", oursR, floorR, 1.5);
     }
-    return 0;
+    return verdict::exitCode();
 }
