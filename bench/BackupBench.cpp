@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -67,6 +68,7 @@ int main(int argc, char** argv)
     FullBackupTarget t;
     t.folder = data;
     t.tempRoot = dir.filePath("tmp/");
+    t.standard = QFileInfo(bin + "/CHUAN.FDB").absoluteFilePath();  // the code a restored database keeps
     QDir().mkpath(t.tempRoot);
     AdminLog log;
 

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -52,12 +53,15 @@ inline double load()
 inline int run(int* argc, char** argv, const std::vector<Bound>& list,
                const std::function<void()>& before = {})
 {
+    // a filter leaves some out: only what ran is judged
+    bool filtered = false;
+    for (int i = 1; i < *argc; ++i)
+        filtered = filtered || std::strncmp(argv[i], "--benchmark_filter", 18) == 0;
     benchmark::Initialize(argc, argv);
     if (before) before();
     Reporter r;
     benchmark::RunSpecifiedBenchmarks(&r);
     benchmark::Shutdown();
-    const bool filtered = *argc > 1;  // a filter left some out: only what ran is judged
     std::fflush(stdout);
     std::printf("\n%-48s %10s %10s %8s %8s  %s\n", "bound", "ms", "floor ms", "ratio", "most", "load");
     for (const Bound& b : list) {
@@ -81,10 +85,11 @@ inline int run(int* argc, char** argv, const std::vector<Bound>& list,
         char most[48];
         if (b.floor.empty())
             std::snprintf(most, sizeof most, "%.0f ms", b.most);
-        else if (b.most > 0)
-            std::snprintf(most, sizeof most, "%.2fx, %.0f ms", b.ratio, b.most);
         else
-            std::snprintf(most, sizeof most, "%.2fx", b.ratio);
+            std::snprintf(most, sizeof most, "%.2fx%s", b.ratio,
+                          b.slackMs > 0 ? (" + " + std::to_string(int(b.slackMs)) + " ms").c_str() : "");
+        if (!b.floor.empty() && b.most > 0)
+            std::snprintf(most + std::strlen(most), sizeof most - std::strlen(most), ", %.0f ms", b.most);
         std::printf("%-48s %10.2f %10s %8s %8s  %.2f %s\n", b.name.c_str(), t,
                     b.floor.empty() ? "" : std::to_string(f).substr(0, 8).c_str(),
                     b.floor.empty() ? "" : std::to_string(t / f).substr(0, 5).c_str(), most, load(),

@@ -13,6 +13,8 @@
 //             first after the unlock meets every rewritten voucher's old version.
 // The year: VUK_BENCH_DB=<file> (a year the books bench kept, VUK_BENCH_KEEP=1), else one generated
 // here (VUK_BENCH_LINES, default 1,000,000). Files go to VUK_BENCH_DIR (default the temporary folder).
+// The size the program writes (kPageBuffers) must take each case, its unlock and both runs, within
+// 1.5x of the fastest size swept.
 //   build/bin/cache_bench [case...]
 #include <unistd.h>
 
@@ -29,6 +31,8 @@
 
 #include "BookYear.h"
 #include "CaseRun.h"
+#include "Verdict.h"
+#include "admin/StructureUpgrade.h"
 #include "platform/fb/Connection.h"
 #include "platform/fb/Services.h"
 #include "platform/fb/Statement.h"
@@ -246,5 +250,20 @@ int main(int argc, char** argv)
                         median(g.unlock), median(g.first), median(g.firstCpu), median(g.firstReads),
                         median(g.second), median(g.secondCpu), median(g.hwm) / 1024);
         }
-    return 0;
+    // The size the program writes into its databases' headers must stay near the fastest one swept:
+    // each case's unlock and two runs together within 1.5x of the best size's.
+    if (std::find(sizes.begin(), sizes.end(), kPageBuffers) != sizes.end())
+        for (const QString& what : cases) {
+            auto total = [&](int pages) {
+                const Figures& g = all[{what, pages}];
+                return median(g.unlock) + median(g.first) + median(g.second);
+            };
+            double best = 1e300;
+            for (const int pages : sizes) best = std::min(best, total(pages));
+            const double ratio = total(kPageBuffers) / best;
+            std::printf("%-8s the program's %d pages %.2fx the fastest size (at most 1.5x) %s\n",
+                        qPrintable(what), kPageBuffers, ratio,
+                        verdict::check(what.toStdString(), ratio <= 1.5));
+        }
+    return verdict::exitCode();
 }

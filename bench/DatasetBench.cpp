@@ -54,6 +54,7 @@ void BM_OpenQuery(benchmark::State& state)
         q.open();
         benchmark::DoNotOptimize(q.recordCount());
     }
+    if (q.recordCount() != kRows) state.SkipWithError("the query holds other rows than the table");
     state.counters["rows"] = q.recordCount();
 }
 BENCHMARK(BM_OpenQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -73,6 +74,7 @@ void BM_OpenQueryFloor(benchmark::State& state)
                 benchmark::DoNotOptimize(v);
             }
     }
+    if (n != kRows) state.SkipWithError("the floor read other rows than the query");
     state.counters["rows"] = n;
 }
 BENCHMARK(BM_OpenQueryFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
