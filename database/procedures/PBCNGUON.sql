@@ -58,7 +58,10 @@ BEGIN
                          UNION ALL
                          SELECT D.TK_CO, 0, 0, IIF(H.NGAY_HT >= :D1, D.TIEN, 0), D.TIEN
                          FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC
-                         WHERE H.NAM = :PNAM AND H.MA_CT IN ('KCP', 'KCQ') AND H.NGAY_HT BETWEEN :Y1 AND :D2
+                         -- the range bounds the index scan whatever its statistics say: on a year's
+                         -- figures left from its creation the list alone read ten times the pages
+                         WHERE H.NAM = :PNAM AND H.MA_CT BETWEEN 'KCP' AND 'KCQ' AND H.MA_CT IN ('KCP', 'KCQ')
+                           AND H.NGAY_HT BETWEEN :Y1 AND :D2
                            AND D.TK_CO STARTING WITH :P AND NOT (COALESCE(D.TK_NO, '') STARTING WITH '421')
                            AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2)
                            AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
