@@ -40,10 +40,11 @@ TEST_F(Books, TheFirstPreviewIsAsQuickAsTheNext)
     std::cout << "first preview " << first << " ms, second " << second << " ms\n";
     // the figures go to the test's record; beside the factor of two the check leaves a little room,
     // far less than any form, template, face or procedure paid once costs. On a machine running
-    // more than it has cores (the whole suite in parallel) one scheduling delay can land on either
-    // run, so the room grows there, still well under what a first preview paid before.
+    // more than half as much as it has cores (the whole suite in parallel) one scheduling delay can
+    // land on either run (120 ms at a load of 10 on 16 cores), so the room grows there, still well
+    // under what a first preview paid before.
     double load = 0;
-    const bool busy = getloadavg(&load, 1) == 1 && load > QThread::idealThreadCount();
+    const bool busy = getloadavg(&load, 1) == 1 && load > QThread::idealThreadCount() / 2.0;
     const qint64 room = busy ? 250 : 50;
     EXPECT_LE(first, 2 * second + room) << first << " ms, then " << second << " ms (load " << load << ")";
 }
