@@ -94,5 +94,6 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return bounds::run(&argc, argv, {{"BM_OpenOtherAssets", 1000}, {"BM_Search", 100}});
+    return bounds::run(&argc, argv,
+                       {bounds::most("BM_OpenOtherAssets", 1000), bounds::most("BM_Search", 100)});
 }

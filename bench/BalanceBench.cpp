@@ -98,6 +98,6 @@ int main(int argc, char** argv)
     qputenv("VUK_MSGBOX_AUTO", "1");
     // opening loads nothing: it too within the search's 100 ms
     return bounds::run(&argc, argv,
-                       {{"BM_OpenEditor_200kBalances/iterations:10", 100},
-                        {"BM_SearchOneAccount_200kBalances/iterations:20", 100}});
+                       {bounds::most("BM_OpenEditor_200kBalances/iterations:10", 100),
+                        bounds::most("BM_SearchOneAccount_200kBalances/iterations:20", 100)});
 }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -15,17 +14,30 @@
 #include <string>
 #include <vector>
 
+#include "BenchClock.h"
 #include "Verdict.h"
 
 namespace bounds {
 
 struct Bound {
     std::string name;    // the benchmark's name as reported ("BM_X/6", "BM_Y/iterations:10")
-    double most = 0;     // most milliseconds per iteration; 0: none
+    double most = 0;     // most milliseconds per iteration (no floor)
     std::string floor;   // another benchmark's name; empty: none
     double ratio = 0;    // most ratio to the floor's time
     double slackMs = 0;  // allowed beside the floor's time, for a fixed cost of the case's own
 };
+
+// At most `ms` milliseconds per iteration.
+inline Bound most(const std::string& name, double ms)
+{
+    return {name, ms, {}, 0, 0};
+}
+
+// At most `ratio` times the floor's time, and `slackMs` beside it.
+inline Bound toFloor(const std::string& name, const std::string& floor, double ratio, double slackMs = 0)
+{
+    return {name, 0, floor, ratio, slackMs};
+}
 
 class Reporter : public benchmark::ConsoleReporter {
 public:
@@ -41,12 +53,6 @@ public:
     }
     std::map<std::string, double> ms;
 };
-
-inline double load()
-{
-    double l[1] = {0};
-    return getloadavg(l, 1) == 1 ? l[0] : -1;
-}
 
 // Runs the benchmarks the command line selects (`before` first, once the command line is read) and
 // judges those the bounds name; the exit code.
@@ -71,7 +77,7 @@ inline int run(int* argc, char** argv, const std::vector<Bound>& list,
             continue;
         }
         const double t = it->second;
-        bool ok = b.most <= 0 || t <= b.most;
+        bool ok = t <= b.most;
         double f = 0;
         if (!b.floor.empty()) {
             const auto fl = r.ms.find(b.floor);
@@ -80,20 +86,18 @@ inline int run(int* argc, char** argv, const std::vector<Bound>& list,
                 continue;
             }
             f = fl->second;
-            ok = ok && t <= f * b.ratio + b.slackMs;
+            ok = t <= f * b.ratio + b.slackMs;
         }
-        char most[48];
-        if (b.floor.empty())
+        char floorMs[16] = "", ratio[16] = "", most[48];
+        if (b.floor.empty()) {
             std::snprintf(most, sizeof most, "%.0f ms", b.most);
-        else
-            std::snprintf(most, sizeof most, "%.2fx%s", b.ratio,
-                          b.slackMs > 0 ? (" + " + std::to_string(int(b.slackMs)) + " ms").c_str() : "");
-        if (!b.floor.empty() && b.most > 0)
-            std::snprintf(most + std::strlen(most), sizeof most - std::strlen(most), ", %.0f ms", b.most);
-        std::printf("%-48s %10.2f %10s %8s %8s  %.2f %s\n", b.name.c_str(), t,
-                    b.floor.empty() ? "" : std::to_string(f).substr(0, 8).c_str(),
-                    b.floor.empty() ? "" : std::to_string(t / f).substr(0, 5).c_str(), most, load(),
-                    verdict::check(b.name, ok));
+        } else {
+            std::snprintf(floorMs, sizeof floorMs, "%.2f", f);
+            std::snprintf(ratio, sizeof ratio, "%.2f", t / f);
+            std::snprintf(most, sizeof most, "%.2fx + %.0f ms", b.ratio, b.slackMs);
+        }
+        std::printf("%-48s %10.2f %10s %8s %8s  %.2f %s\n", b.name.c_str(), t, floorMs, ratio, most,
+                    loadAverage(), verdict::check(b.name, ok));
     }
     return verdict::exitCode();
 }

@@ -1,5 +1,5 @@
 // Opening a query of 100,000 rows of 10 columns (all rows fetched into memory), within 2x of its floor
-// (the same rows fetched by a bare statement, every value read), and locating by key (within 1 ms) and
+// (the same rows fetched by a bare statement), and locating by key (within 1 ms) and
 // by a text in any case (within 100 ms, the search timer's interval).
 // Run: build with -DVUK_BUILD_BENCH=ON, then bin/bench_dataset.
 #include <benchmark/benchmark.h>
@@ -59,7 +59,8 @@ void BM_OpenQuery(benchmark::State& state)
 }
 BENCHMARK(BM_OpenQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The floor: the rows fetched by a bare statement, every value read.
+// The floor: the rows fetched by a bare statement (the dataset packs its cells straight from the
+// fetch buffer, so decoding each value here would cost the floor more than the dataset pays).
 void BM_OpenQueryFloor(benchmark::State& state)
 {
     long long n = 0;
@@ -67,12 +68,8 @@ void BM_OpenQueryFloor(benchmark::State& state)
         n = 0;
         fb::Statement st(db().cnn, QStringLiteral("SELECT * FROM T"));
         st.execute();
-        const int cols = static_cast<int>(st.columns().size());
-        for (; st.fetch(); ++n)
-            for (int i = 0; i < cols; ++i) {
-                fb::Value v = st.value(i);
-                benchmark::DoNotOptimize(v);
-            }
+        for (; st.fetch(); ++n) {
+        }
     }
     if (n != kRows) state.SkipWithError("the floor read other rows than the query");
     state.counters["rows"] = n;
@@ -109,8 +106,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     return bounds::run(&argc, argv,
-                       {{"BM_OpenQuery/iterations:5", 0, "BM_OpenQueryFloor/iterations:5", 2.0},
-                        {"BM_LocateByKey", 1},
-                        {"BM_LocateTextCaseInsensitive", 100}},
+                       {bounds::toFloor("BM_OpenQuery/iterations:5", "BM_OpenQueryFloor/iterations:5", 2.0),
+                        bounds::most("BM_LocateByKey", 1), bounds::most("BM_LocateTextCaseInsensitive", 100)},
                        [] { db(); });
 }

@@ -81,5 +81,6 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // far below the timer: within half its interval
-    return bounds::run(&argc, argv, {{"BM_FilterAnyPartOfName", 50}, {"BM_FilterCodePrefix", 50}});
+    return bounds::run(&argc, argv,
+                       {bounds::most("BM_FilterAnyPartOfName", 50), bounds::most("BM_FilterCodePrefix", 50)});
 }

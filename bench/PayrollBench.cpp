@@ -245,16 +245,15 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return bounds::run(&argc, argv,
-                       {{"BM_OpenMonth", 1000},
-                        {"BM_SaveOneChangedRow/6", 50},
-                        {"BM_SaveOneChangedRow/12", 50},
-                        {"BM_CopyMonth", 2000, "BM_CopyMonthFloor", 1.5},
-                        {"BM_TinhLuong/1/process_time/real_time", 2000},
-                        {"BM_TinhLuong/6/process_time/real_time", 2000},
-                        {"BM_TinhLuong/11/process_time/real_time", 2000},
-                        {"BM_TinhLuong/12/process_time/real_time", 2000},
-                        {"BM_TinhLDTG/process_time/real_time", 1000},
-                        {"BM_Luong2TL", 3000},
-                        {"BM_OpenAllocation", 200}});
+    return bounds::run(
+        &argc, argv,
+        {bounds::most("BM_OpenMonth", 1000), bounds::most("BM_SaveOneChangedRow/6", 50),
+         bounds::most("BM_SaveOneChangedRow/12", 50),
+         bounds::toFloor("BM_CopyMonth", "BM_CopyMonthFloor", 1.5), bounds::most("BM_CopyMonth", 2000),
+         bounds::most("BM_TinhLuong/1/process_time/real_time", 2000),
+         bounds::most("BM_TinhLuong/6/process_time/real_time", 2000),
+         bounds::most("BM_TinhLuong/11/process_time/real_time", 2000),
+         bounds::most("BM_TinhLuong/12/process_time/real_time", 2000),
+         bounds::most("BM_TinhLDTG/process_time/real_time", 1000), bounds::most("BM_Luong2TL", 3000),
+         bounds::most("BM_OpenAllocation", 200)});
 }

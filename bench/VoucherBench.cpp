@@ -188,9 +188,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qputenv("VUK_MSGBOX_AUTO", "1");
-    return bounds::run(
-        &argc, argv,
-        {{"BM_Save20Lines_1MLines/iterations:20", 0, "BM_Save20Lines_10kLines/iterations:20", 1.5, 20},
-         {"BM_OpenForm_50kVouchers/iterations:5", 1000},
-         {"BM_Print20Lines_1MLines/iterations:20", 0, "BM_Print20Lines_10kLines/iterations:20", 1.5, 20}});
+    return bounds::run(&argc, argv,
+                       {bounds::toFloor("BM_Save20Lines_1MLines/iterations:20",
+                                        "BM_Save20Lines_10kLines/iterations:20", 1.5, 20),
+                        bounds::most("BM_OpenForm_50kVouchers/iterations:5", 1000),
+                        bounds::toFloor("BM_Print20Lines_1MLines/iterations:20",
+                                        "BM_Print20Lines_10kLines/iterations:20", 1.5, 20)});
 }
