@@ -34,15 +34,6 @@ namespace vuk {
 
 namespace {
 
-// Amounts with "." between thousands and "," before decimals, dates dd/mm/yyyy, whatever the
-// machine's own settings are.
-void applyFormatSettings()
-{
-    QLocale vn(QLocale::Vietnamese, QLocale::Vietnam);
-    vn.setNumberOptions(QLocale::DefaultNumberOptions);
-    QLocale::setDefault(vn);
-}
-
 // SIGTERM and SIGINT end the program at any moment, from the first line on: the handler only writes
 // to a pipe, a watcher thread does the rest. Installed again once the database library is loaded,
 // since it sets handlers of its own.
@@ -143,9 +134,31 @@ int runWith(app::VukApplication& application)
     struct Forget {
         ~Forget() { runningDm = nullptr; }
     } forget;
-    installAdminHooks(dm, &mainForm);
-    if (!dm.DataModuleCreate()) return 1;
+    if (!connectProgram(mainForm, dm)) return 1;
     installStopHandlers();
+    TBaseForm10 hiddenForm;  // created once, never shown
+
+    // The first showing sets the title and the working year and runs the login.
+    mainForm.showMaximized();
+    // what the first preview would pay once is paid while the user logs in
+    QMetaObject::invokeMethod(
+        &application, [] { rpt::warmUp(); }, Qt::QueuedConnection);
+    return application.exec();
+}
+
+}  // namespace
+
+void applyFormatSettings()
+{
+    QLocale vn(QLocale::Vietnamese, QLocale::Vietnam);
+    vn.setNumberOptions(QLocale::DefaultNumberOptions);
+    QLocale::setDefault(vn);
+}
+
+bool connectProgram(app::TMainForm& mainForm, TVukDMDFORM& dm)
+{
+    installAdminHooks(dm, &mainForm);
+    if (!dm.DataModuleCreate()) return false;
     // The report preview asks and warns through the program's own message box.
     rpt::PreviewDialog::setMessageHandler([](QWidget*, const QString& m) {
         QzMessageBox(mbOK, m, mtWarning, {mbOK}, QStringLiteral("Chú ý"));
@@ -158,17 +171,8 @@ int runWith(app::VukApplication& application)
         ClearQueryParam(dm.qDm, QStringLiteral("CHITIET"));
         ClearQueryParam(dm.qDm, QStringLiteral("MA_HIEU1"));
     });
-    TBaseForm10 hiddenForm;  // created once, never shown
-
-    // The first showing sets the title and the working year and runs the login.
-    mainForm.showMaximized();
-    // what the first preview would pay once is paid while the user logs in
-    QMetaObject::invokeMethod(
-        &application, [] { rpt::warmUp(); }, Qt::QueuedConnection);
-    return application.exec();
+    return true;
 }
-
-}  // namespace
 
 int runProgram(int argc, char** argv)
 {

@@ -194,6 +194,8 @@ int QzMessageBox(MsgDlgBtn DefaultButton, const QString& Msg, MsgDlgType DlgType
     if (!log.answers.empty()) {
         call.result = log.answers.front();
         log.answers.pop_front();
+    } else if (log.onBox) {
+        call.result = log.onBox(call);
     } else if (answersWithoutShowing()) {
         call.result = call.defaultResult;
         // An unattended run (no screen) can still tell what it would have shown.

@@ -154,6 +154,9 @@ class QzMessageLog {
 public:
     static QzMessageLog& instance();
     std::deque<int> answers;
+    // When set, a box the answers do not cover is handed to it and takes its answer, so that a test can
+    // check every box as it comes instead of having it take its default unseen.
+    std::function<int(const QzMessageCall&)> onBox;
     std::vector<QzMessageCall> calls;
     void clear()
     {

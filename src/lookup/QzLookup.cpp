@@ -231,7 +231,7 @@ int runModal(QDialog& dialog)
         }
         // a shown dialog took the activation: the window below gets it back, as after a modal one
         if (before) QApplication::setActiveWindow(before);
-    } else if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    } else if (!log.modal && QGuiApplication::platformName() == QLatin1String("offscreen")) {
         dialog.reject();
     } else {
         r = dialog.exec();

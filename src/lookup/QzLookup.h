@@ -19,7 +19,7 @@
 //
 // While answers is not empty each dialog is shown without a modal loop and answered from the front
 // of the queue; with an empty queue it runs modally, except on the "offscreen" platform (tests) where
-// it answers Cancel at once. pick() chooses the row whose key field equals the code (a missing code
+// it answers Cancel at once (unless modal is set). pick() chooses the row whose key field equals the code (a missing code
 // cancels); accept() presses the dialog's accept button (the picker's current record, the editor's
 // "Chấp nhận").
 #include <QObject>
@@ -110,6 +110,9 @@ public:
     static QzLookupLog& instance();
     std::deque<QzLookupAnswer_fn> answers;
     std::vector<QzLookupCall> calls;
+    // Set: with an empty queue every dialog runs modally on any platform, for a test that types into
+    // it as into any other window.
+    bool modal = false;
     void clear()
     {
         answers.clear();
