@@ -19,9 +19,9 @@
 //
 // While answers is not empty each dialog is shown without a modal loop and answered from the front
 // of the queue; with an empty queue it runs modally, except on the "offscreen" platform (tests) where
-// it answers Cancel at once (unless modal is set). pick() chooses the row whose key field equals the code (a missing code
-// cancels); accept() presses the dialog's accept button (the picker's current record, the editor's
-// "Chấp nhận").
+// it answers Cancel at once (unless modal is set). pick() chooses the row whose key field equals the code (a
+// missing code cancels); accept() presses the dialog's accept button (the picker's current record, the
+// editor's "Chấp nhận").
 #include <QObject>
 #include <QPointer>
 #include <QString>

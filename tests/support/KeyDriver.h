@@ -77,7 +77,8 @@ public:
     // Fails for every expected box that did not come.
     void checkAllBoxesCame(const char* where)
     {
-        for (const Box& b : boxes_) ADD_FAILURE() << where << ": the box \"" << b.text.toStdString() << "\" did not come";
+        for (const Box& b : boxes_)
+            ADD_FAILURE() << where << ": the box \"" << b.text.toStdString() << "\" did not come";
         boxes_.clear();
     }
     bool boxesPending() const { return !boxes_.empty(); }
@@ -228,7 +229,8 @@ private:
     int onBox(const QzMessageCall& c)
     {
         const QString shown = c.msg.simplified();
-        const bool error = c.msg.startsWith(QLatin1String("ERROR:")) || c.msg.startsWith(QLatin1String("Lỗi:"));
+        const bool error =
+            c.msg.startsWith(QLatin1String("ERROR:")) || c.msg.startsWith(QLatin1String("Lỗi:"));
         if (!boxes_.empty() && c.msg.contains(boxes_.front().text) && !error) {
             const int a = boxes_.front().answer;
             boxes_.pop_front();
@@ -238,17 +240,18 @@ private:
         }
         seen << shown + QStringLiteral(" -> (unexpected)");
         ADD_FAILURE() << "unexpected box \"" << shown.toStdString() << "\""
-                      << (boxes_.empty() ? std::string(" (none expected)")
-                                         : " where \"" + boxes_.front().text.toStdString() + "\" was expected")
+                      << (boxes_.empty()
+                              ? std::string(" (none expected)")
+                              : " where \"" + boxes_.front().text.toStdString() + "\" was expected")
                       << ", focus on " << focusName().toStdString();
         return c.defaultResult;
     }
 
     std::deque<Box> boxes_;
     QTimer watchdog_;
-    int waiting_ = 0;     // windows a step waits for
+    int waiting_ = 0;         // windows a step waits for
     QList<QWidget*> driven_;  // windows whose step runs
-    int strayFor_ = 0;    // ticks a window nobody drives has been up
+    int strayFor_ = 0;        // ticks a window nobody drives has been up
 };
 
 }  // namespace vuk::test
