@@ -71,6 +71,8 @@ void TViewTimForm::fitScreen(bool fill)
     // the screen's free room, the frame included; filled where a window manager leaves dialogs as
     // they are
     const QRect room = s->availableGeometry();
+    // a window manager that maximizes it gives it that room already
+    if (isMaximized() && room.contains(frameGeometry())) return;
     const QSize frame = frameGeometry().size() - size();
     const QSize fit = (room.size() - frame).expandedTo(QSize(1, 1));
     setMinimumSize(minimumSize().boundedTo(fit));
