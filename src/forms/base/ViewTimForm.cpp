@@ -53,8 +53,9 @@ void TViewTimForm::showEvent(QShowEvent* e)
 {
     TBaseForm::showEvent(e);
     if (e->spontaneous()) return;
-    fitScreen(true);
-    // a window manager's frame is known once it framed the window
+    // once shown: where the platform maximizes it, it has done so by then, and a window manager's
+    // frame is known once it framed the window
+    if (!isMaximized()) fitScreen(true);
     QTimer::singleShot(0, this, [this] { fitScreen(true); });
 }
 
@@ -71,8 +72,6 @@ void TViewTimForm::fitScreen(bool fill)
     // the screen's free room, the frame included; filled where a window manager leaves dialogs as
     // they are
     const QRect room = s->availableGeometry();
-    // a window manager that maximizes it gives it that room already
-    if (isMaximized() && room.contains(frameGeometry())) return;
     const QSize frame = frameGeometry().size() - size();
     const QSize fit = (room.size() - frame).expandedTo(QSize(1, 1));
     setMinimumSize(minimumSize().boundedTo(fit));
