@@ -56,7 +56,8 @@ protected:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
     // Converts the file to PDF in LibreOffice; with `matchText`, every word of the prepared pages
-    // must be in the PDF's text (separators of numbers aside: the office shows its own).
+    // must be in the PDF's text (separators of numbers aside: the office shows its own), but for an
+    // .xlsx what paging added to the pages (it writes them as one table).
     void reopenWithOffice(const QString& file, bool matchText = false)
     {
         const QString soffice = QStandardPaths::findExecutable("soffice");
@@ -74,9 +75,11 @@ protected:
         const QSet<QString> found = words(run("pdftotext", {pdf, "-"}));
         QStringList missing;
         const PreparedReport& pr = r.prepared();
+        const bool oneTable = file.endsWith(".xlsx") && pr.pageCount() > 1;
         for (int p = 0; p < pr.pageCount(); ++p)
             for (const PageRef pg = pr.page(p); const PreparedItem& it : pg->items) {
                 if (it.kind != PreparedItem::Text && it.kind != PreparedItem::RichText) continue;
+                if (oneTable && pg->addedByPaging(it)) continue;
                 const QString text = it.kind == PreparedItem::RichText
                                          ? QTextDocumentFragment::fromHtml(it.text).toPlainText()
                                          : it.text;
@@ -229,6 +232,10 @@ TEST_F(SampleExport, XlsxHoldsNumbersInTheirFormat)
             strings << ss.readElementText();
     ASSERT_TRUE(strings.contains("SỔ CÁI TÀI KHOẢN"));
     EXPECT_FALSE(strings.contains("(123.456.829)"));  // money is not text
+    // the pages are one table: no page numbers inside it
+    ASSERT_GT(r.prepared().pageCount(), 2);
+    EXPECT_TRUE(strings.filter(QRegularExpression("^Trang [0-9]")).isEmpty())
+        << strings.join('|').toStdString();
 
     struct XCell {
         QString ref, type, value;
