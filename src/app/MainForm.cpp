@@ -256,8 +256,8 @@ void TMainForm::createStatusBar()
     auto* lay = new QHBoxLayout(keys);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
-    const char* widest[] = {"CAPS", "NUM", "SCRL", "OVR"};
-    for (int i = 0; i < 4; ++i) {
+    const char* widest[] = {"CAPS", "NUM", "SCRL"};
+    for (int i = 0; i < int(keyLabels_.size()); ++i) {
         auto* l = new QLabel;
         l->setObjectName(QStringLiteral("keyState%1").arg(i));
         l->setAlignment(Qt::AlignCenter);
@@ -283,7 +283,6 @@ void TMainForm::refreshKeyboardState()
     keyLabels_[0]->setText(locks && locks->caps ? QStringLiteral("CAPS") : QString());
     keyLabels_[1]->setText(locks && locks->num ? QStringLiteral("NUM") : QString());
     keyLabels_[2]->setText(locks && locks->scroll ? QStringLiteral("SCRL") : QString());
-    keyLabels_[3]->setText(overwrite_ ? QStringLiteral("OVR") : QStringLiteral("INS"));
 }
 
 bool TMainForm::event(QEvent* e)
@@ -308,14 +307,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e)
     // it once, at the window.
     if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && watched->isWindowType()) {
         const auto* k = static_cast<QKeyEvent*>(e);
-        if (e->type() == QEvent::KeyPress && k->key() == Qt::Key_Insert && !k->isAutoRepeat() &&
-            k->modifiers() == Qt::NoModifier) {
-            overwrite_ = !overwrite_;
+        if (k->key() == Qt::Key_CapsLock || k->key() == Qt::Key_NumLock || k->key() == Qt::Key_ScrollLock)
             refreshKeyboardState();
-        } else if (k->key() == Qt::Key_CapsLock || k->key() == Qt::Key_NumLock ||
-                   k->key() == Qt::Key_ScrollLock) {
-            refreshKeyboardState();
-        }
     }
     return QMainWindow::eventFilter(watched, e);
 }

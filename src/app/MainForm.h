@@ -70,7 +70,7 @@ public:
     QToolBox* navBar() const { return AdvNavBar1; }
     QWidget* picturePanel() const { return lbPhanMem; }
     QLabel* hintPanel() const { return hintPanel_; }
-    // The keyboard-state panel's texts, e.g. "CAPS NUM INS" (blank where a lock is off or unknown).
+    // The keyboard-state panel's texts, e.g. "CAPS NUM" (blank where a lock is off or unknown).
     QString keyboardStateText() const;
 
     // After a log-out only the items with Tag 999 stay usable.
@@ -214,8 +214,8 @@ private:
     QToolBox* AdvNavBar1 = nullptr;
     QWidget* lbPhanMem = nullptr;
     QLabel* hintPanel_ = nullptr;
-    std::array<QLabel*, 4> keyLabels_{};  // CAPS, NUM, SCRL, OVR/INS
-    bool overwrite_ = false;
+    // CAPS, NUM, SCRL; no insert/overwrite state: every box inserts what is typed
+    std::array<QLabel*, 3> keyLabels_{};
 };
 
 }  // namespace vuk::app

@@ -21,6 +21,7 @@
 #include "platform/fb/ServerUsers.h"
 #include "platform/fb/Statement.h"
 #include "platform/fb/TransactionScope.h"
+#include "platform/ui/FileFolders.h"
 #include "platform/ui/Format.h"
 
 TVukDMDFORM* VukDMDFORM = nullptr;
@@ -165,6 +166,7 @@ bool TVukDMDFORM::DataModuleCreate()
     M_LOAI_DV = 2;
     M_CAP1 = false;
     if (appPath.isEmpty()) appPath = ExePath();
+    ui::setProgramFolder(appPath);
     settings = InstallSettings::load(appPath);
     // A settings file the program will not trust is named with the reason, rather than leaving the
     // user with a failed login later.

@@ -687,6 +687,8 @@ void TCtktForm2::FormShow()
 void TCtktForm2::setViewMode()
 {
     lReadOnly = true;
+    // the keys that still work here: no saving or editing ones
+    setWindowTitle(QStringLiteral("Xem chứng từ kế toán. F8-Tìm, F9-In"));
     qCtkt_h.setReadOnly(true);
     qCtkt_d.setReadOnly(true);
     GrView->setReadOnly(true);
@@ -1010,10 +1012,6 @@ void TCtktForm2::ShowFoundList()
                                  {{QStringLiteral("C"), QStringLiteral("Đã thanh toán tạm ứng")}});
         for (const char* f : {"TSVT", "KHAU_TRU", "GTGC", "TINH_BH", "CO_HD"})
             v.Grd2->setValueMeanings(QString::fromLatin1(f), yesNo);
-        // both grids with their headers, as from the balances; the screen's size where a window
-        // manager leaves dialogs as they are
-        v.setGeometry(screen()->availableGeometry());
-        v.setWindowState(Qt::WindowMaximized);
         vuk::lookup::runModal(v);
     }
     setPanelsEnabled(!qCtkt_h.isEmpty());

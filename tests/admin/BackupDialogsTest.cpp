@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -144,8 +145,11 @@ QString browseStart(TBackupFolderForm& form)
 
 TEST(BackupDialogs, OpenInTheirFirstBoxAndBrowseFromTheFolderLastUsedForTheirKind)
 {
-    QStandardPaths::setTestModeEnabled(true);  // the remembered folders go to settings of the test's own
-    QSettings().remove("folders");
+    // another installation of the same operating-system user left its folders in that user's settings
+    // (the test's own ones): this installation neither reads nor writes them
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir elsewhere;
+    QSettings().setValue("folders/backup", elsewhere.path());
     Program p;
     ASSERT_TRUE(p.started.isEmpty()) << p.started.toStdString();
     auto opensIn = [](QWidget& form) {
@@ -187,6 +191,8 @@ TEST(BackupDialogs, OpenInTheirFirstBoxAndBrowseFromTheFolderLastUsedForTheirKin
     restore.txtPath->setText(p.dir.path());
     EXPECT_EQ(browseStart(restore), p.dir.path());
     restore.close();
+    EXPECT_EQ(QSettings().value("folders/backup").toString(), elsewhere.path());
+    EXPECT_TRUE(QFileInfo(p.dir.file("vuk.ini")).isFile());
 
     // another kind of file keeps its own folder; the one-year dialog opens in its year box
     TBackupChuanForm standard(*p.dm);
@@ -195,6 +201,16 @@ TEST(BackupDialogs, OpenInTheirFirstBoxAndBrowseFromTheFolderLastUsedForTheirKin
     EXPECT_EQ(opensIn(year), year.spnNam);
     QTest::keyClick(year.spnNam, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), year.txtPath);
+    year.close();
+
+    // a second installation starts from the home folder, not from the first one's backups
+    Program second;
+    ASSERT_TRUE(second.started.isEmpty()) << second.started.toStdString();
+    TBackupForm other(*second.dm);
+    other.BRType = 2;
+    EXPECT_EQ(other.txtPath->text(), AddBackslash(QDir::homePath()));
+    EXPECT_EQ(browseStart(other), QDir::homePath());
+    QSettings().remove("folders");
 }
 
 TEST(BackupDialogs, StandardDatabaseGoesOutAndComesBackOnlyWhenItIsOne)

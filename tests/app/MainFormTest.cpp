@@ -480,8 +480,9 @@ TEST(MainForm, WindowParts)
     QStatusTipEvent tip(f.item(43)->statusTip());
     QCoreApplication::sendEvent(f.mainMenuBar(), &tip);
     EXPECT_EQ(f.hintPanel()->text(), "Cập nhật chứng từ kế toán chung");
-    // Offscreen no lock state is known: those texts are blank; the editing mode starts as insert.
-    EXPECT_TRUE(f.keyboardStateText().endsWith("INS"));
+    // Offscreen no lock state is known: those texts are blank. No insert/overwrite state is shown, as
+    // every box inserts what is typed.
+    EXPECT_EQ(f.keyboardStateText().trimmed(), QString());
 
     f.show();
     f.item(1)->trigger();  // "Kết thúc làm việc"

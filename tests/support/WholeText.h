@@ -1,6 +1,7 @@
 #pragma once
 // What of a window does not show whole at its present size: labels, buttons, group captions and
-// column headers smaller than their size hints ask, and a title missing or wider than the window.
+// column headers smaller than their size hints ask, numbers cut in a table's cells, and a title missing
+// or wider than the window.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -8,9 +9,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QTableView>
 
 namespace vuk::test {
 
@@ -22,6 +25,13 @@ struct HeaderPeek : QHeaderView {
 inline bool shown(const QWidget* w, const QWidget* window)
 {
     return w->isVisibleTo(window) && w->width() > 0;
+}
+
+// An amount, a quantity or a count as the grids show them: "1.234.567", "(2.500,50)", "-12".
+inline bool isNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^[(-]?[0-9][0-9.,]*\\)?$"));
+    return number.match(text).hasMatch();
 }
 
 }  // namespace wholetext
@@ -136,6 +146,31 @@ inline QStringList cutTexts(QWidget* window)
                            .arg(where, text)
                            .arg(w)
                            .arg(h->height());
+        }
+    }
+    // a number in a table's cell shows whole: a cut one reads as another ("150.000.0…"); the grids'
+    // footers of totals are such tables too
+    for (QTableView* v : window->findChildren<QTableView*>()) {
+        if (!wholetext::shown(v, window) || !v->model()) continue;
+        const QAbstractItemModel* m = v->model();
+        const int pad = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
+        for (int r = 0; r < std::min(m->rowCount(), 50); ++r) {
+            if (v->isRowHidden(r)) continue;
+            for (int c = 0; c < m->columnCount(); ++c) {
+                if (v->isColumnHidden(c)) continue;
+                const QModelIndex i = m->index(r, c);
+                const QString text = i.data().toString().trimmed();
+                if (!wholetext::isNumber(text)) continue;
+                const QVariant font = i.data(Qt::FontRole);
+                const QFontMetrics fm(font.isValid() ? font.value<QFont>() : v->font());
+                if (fm.horizontalAdvance(text) + pad > v->columnWidth(c))
+                    out << QStringLiteral("%1: %2 %3 row %4 column %5: \"%6\" in %7 wide")
+                               .arg(where, QString::fromLatin1(v->metaObject()->className()), v->objectName())
+                               .arg(r)
+                               .arg(c)
+                               .arg(text)
+                               .arg(v->columnWidth(c));
+            }
         }
     }
     return out;

@@ -450,6 +450,8 @@ TEST_F(VoucherForm, ViewModeNeverEdits)
     const qint64 key = addVoucher("PC", "1", d(5, 1), {"3311;1111;100"});
     auto f = std::make_unique<TCtktForm2>();
     f->setViewMode();
+    // its title names what it does and the keys that work here, none of the editing ones
+    EXPECT_EQ(f->windowTitle(), "Xem chứng từ kế toán. F8-Tìm, F9-In");
     show(f.get());
     ASSERT_TRUE(f->LoadVouchers("STT_REC = :K", {{"K", fb::Value(static_cast<long long>(key))}}));
     for (int k : {Qt::Key_F2, Qt::Key_F4, Qt::Key_F6, Qt::Key_F7}) press(k);

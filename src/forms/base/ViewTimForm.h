@@ -1,7 +1,8 @@
 #pragma once
 // TViewTimForm: the read-only two-grid list the "list" buttons fill with a header dataset (upper grid)
 // and a line dataset (lower grid). The opener binds both, sets display formats and footer sums
-// (Grd2->setFooterSums) and shows it modally.
+// (Grd2->setFooterSums) and shows it modally. It is titled as the window that opens it and fills the
+// screen's free room, never more.
 #include "forms/base/BaseForm.h"
 
 class QSplitter;
@@ -22,4 +23,12 @@ public:
     ui::DataGrid* Grd1;
     QSplitter* Splitter1;
     ui::DataGrid* Grd2;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+
+private:
+    // Fits the window, its frame included, inside the screen's free room; `fill`: fills that room.
+    void fitScreen(bool fill);
 };

@@ -489,6 +489,9 @@ void Engine::composeSheets()
         const Page* tp = pageOrigin_[i];
         if (tp->nUp <= 1) {
             PreparedPage& dst = out_->addPage(pages[i].size, pages[i].landscape);
+            dst.continues = pages[i].continues;
+            dst.bodyTop = pages[i].bodyTop;
+            dst.footerTop = pages[i].footerTop;
             dst.items = std::move(pages[i++].items);
             continue;
         }
@@ -544,7 +547,7 @@ void Engine::startPage(bool first)
 {
     if (options_.pageDone && !counting_ && !sheets_ && out_->pageCount() > 0)
         (*options_.pageDone)(out_->pageCount());
-    out_->addPage(QSizeF(page_->width, page_->height), page_->landscape);
+    out_->addPage(QSizeF(page_->width, page_->height), page_->landscape).continues = !first;
     pageOrigin_.push_back(page_);
     pageIndex_ = out_->pageCount() - 1;
     firstOfRun_ = first;
@@ -559,6 +562,7 @@ void Engine::startPage(bool first)
     if (page_->columnHeader && page_->columnHeader->visible) showBand(*page_->columnHeader, true);
     for (const Band* r : repeat_) showBand(*r, true);
     dataTop_ = y_;
+    out_->lastPage().bodyTop = y_;
     noBreak_ = false;
 }
 
@@ -570,6 +574,7 @@ void Engine::endPage()
             std::vector<PreparedItem> items;
             build(*pf, &items);
             const double top = page_->height - page_->marginBottom - pf->height;
+            out_->lastPage().footerTop = top;
             auto& dst = out_->lastPage().items;
             const size_t from = dst.size();
             for (PreparedItem& it : items) {

@@ -11,7 +11,9 @@
 //   .xlsx: one sheet; columns from the edges of the texts (the template's grid), rows from
 //        their tops and bottoms on each page, merged cells where a text spans several; a memo
 //        showing one number or date alone becomes a numeric or date cell in the memo's format;
-//        empty framed boxes keep their borders; a page break between pages.
+//        empty framed boxes keep their borders. The pages of a longer report are one table: the
+//        page header, column header and repeated headers once, where the run starts, no page
+//        footers; a page break only where a new template page starts.
 //   Spreadsheet XML: SpreadsheetML 2003, one sheet, one row per line of texts, texts only.
 #include <QString>
 #include <functional>

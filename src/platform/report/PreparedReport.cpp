@@ -224,6 +224,9 @@ PageRef PreparedReport::page(int i) const
     auto pg = std::make_shared<PreparedPage>();
     pg->size = e.size;
     pg->landscape = e.landscape;
+    pg->continues = e.continues;
+    pg->bodyTop = e.bodyTop;
+    pg->footerTop = e.footerTop;
     decode(bytes, store_->file, pg.get());
     if (e.pending) finish(*pg, i);
     cache.emplace_front(e.offset, pg);
@@ -242,6 +245,9 @@ void PreparedReport::spill(int i)
     }
     index_[i].offset = offset;
     index_[i].length = static_cast<qint64>(bytes.size());
+    index_[i].continues = memory_[i]->continues;
+    index_[i].bodyTop = memory_[i]->bodyTop;
+    index_[i].footerTop = memory_[i]->footerTop;
     memory_[i].reset();
 }
 

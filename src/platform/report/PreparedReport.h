@@ -54,6 +54,17 @@ struct PreparedPage {
     QSizeF size;  // mm
     bool landscape = false;
     std::vector<PreparedItem> items;
+    // What paging adds, for an export that writes the pages as one table: on a page that continues
+    // its template page's run, the page header, column header and repeated headers above bodyTop;
+    // on any page, the page footer from footerTop down (-1: none shown).
+    bool continues = false;
+    double bodyTop = 0;
+    double footerTop = -1;
+    bool addedByPaging(const PreparedItem& it) const
+    {
+        return (continues && it.rect.bottom() <= bodyTop + 1e-6) ||
+               (footerTop >= 0 && it.rect.top() >= footerTop - 1e-6);
+    }
 };
 
 // A page read back; it stays valid as long as it is held, whatever else is read meanwhile.
@@ -140,6 +151,9 @@ private:
     struct Entry {
         QSizeF size;
         bool landscape = false;
+        bool continues = false;  // the page's paging marks, kept here once its items are in the file
+        double bodyTop = 0;
+        double footerTop = -1;
         qint64 offset = -1;  // in the file; -1 while in memory
         qint64 length = 0;
         quint8 kinds = 0;      // kinds of the items, one bit each, once in the file

@@ -190,7 +190,8 @@ PreviewDialog::PreviewDialog(const PreparedReport& report, QWidget* parent) : QD
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     resize(1000, 760);
     {
-        QSettings s;
+        const std::unique_ptr<QSettings> kept = ui::rememberedSettings();
+        QSettings& s = *kept;
         s.beginGroup(settingsGroup());
         zoom_ = std::clamp(s.value(QStringLiteral("zoom"), 1.0).toDouble(), 0.1, 8.0);
         fitMode_ = std::clamp(s.value(QStringLiteral("fit"), 0).toInt(), 0, 2);
@@ -329,7 +330,8 @@ PreviewDialog::~PreviewDialog()
 
 void PreviewDialog::saveSettings() const
 {
-    QSettings s;
+    const std::unique_ptr<QSettings> kept = ui::rememberedSettings();
+    QSettings& s = *kept;
     s.beginGroup(settingsGroup());
     s.setValue(QStringLiteral("zoom"), zoom_);
     s.setValue(QStringLiteral("fit"), fitMode_);
@@ -341,7 +343,8 @@ QPrinter& PreviewDialog::printer()
 {
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        const QString name = QSettings().value(settingsGroup() + QStringLiteral("/printer")).toString();
+        const QString name =
+            ui::rememberedSettings()->value(settingsGroup() + QStringLiteral("/printer")).toString();
         if (!name.isEmpty() && QPrinterInfo::availablePrinterNames().contains(name))
             printer_->setPrinterName(name);
     }

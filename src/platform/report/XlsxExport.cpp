@@ -483,7 +483,8 @@ public:
                 stopped = true;
                 return LXW_NO_ERROR;
             }
-            if (p > 0 && breaks.size() < 1023) breaks.push_back(base);
+            // the pages of one run are one table; a new template page starts on a new sheet page
+            if (p > 0 && breaks.size() < 1023 && !r_.page(p)->continues) breaks.push_back(base);
             lxw_row_t rows = 0;
             if (lxw_error e = page(ws, p, base, &rows)) return e;
             base += rows;
@@ -505,7 +506,7 @@ private:
             page.clear();
             const PageRef pg = r_.page(p);
             for (const PreparedItem& it : pg->items)
-                if (shows(r_, it)) {
+                if (writes(*pg, it)) {
                     page.push_back(snap(horizontal ? it.rect.left() : it.rect.top()));
                     page.push_back(snap(horizontal ? it.rect.right() : it.rect.bottom()));
                 }
@@ -518,6 +519,13 @@ private:
             all.erase(std::unique(all.begin(), all.end()), all.end());
         }
         return all;
+    }
+
+    // A sheet has no pages: the pages of a longer report go out as one table, without what paging
+    // adds to them (the headers once, no page footers, no "Trang 1/2").
+    bool writes(const PreparedPage& pg, const PreparedItem& it) const
+    {
+        return shows(r_, it) && (r_.pageCount() < 2 || !pg.addedByPaging(it));
     }
 
     int colOf(double mm) const
@@ -539,7 +547,7 @@ private:
         std::vector<Cell> cells;
         const PageRef pg = r_.page(p);  // the cells point into it
         for (const PreparedItem& it : pg->items) {
-            if (!shows(r_, it)) continue;
+            if (!writes(*pg, it)) continue;
             Cell c{rowOf(it.rect.top()),
                    colOf(it.rect.left()),
                    rowOf(it.rect.bottom()) - 1,

@@ -426,7 +426,7 @@ void DataGrid::fitColumns()
         if (rows == 0)
             if (ds::Field* f = model_->fieldAt(c))
                 content = cellFont.averageCharWidth() * std::min(f->displayWidth(), 20);
-        int width = std::min(content + cellPad, kMaxColumnWidth);
+        int width = std::min(std::max(content + cellPad, footerNeed(c)), kMaxColumnWidth);
         // every word of the header whole, the header over at most three lines
         for (const QString& word : label.split(u' ', Qt::SkipEmptyParts))
             width = std::max(width, headFont.horizontalAdvance(word) + headPad);
@@ -531,10 +531,30 @@ void DataGrid::updateFooter()
 {
     updateEmpty();
     if (sums_.isEmpty() || !model_) return;
+    bool widened = false;
     for (const QString& name : sums_) {
         const int c = model_->columnOf(name);
-        if (c >= 0 && footer_->item(0, c)) footer_->item(0, c)->setText(footerText(name));
+        if (c < 0 || !footer_->item(0, c)) continue;
+        footer_->item(0, c)->setText(footerText(name));
+        // a total is wider than its lines: its column takes it whole
+        if (const int need = std::min(footerNeed(c), kMaxColumnWidth); need > view_->columnWidth(c)) {
+            view_->setColumnWidth(c, need);
+            widened = true;
+        }
     }
+    if (widened) syncWidths();
+}
+
+int DataGrid::footerNeed(int column) const
+{
+    ds::Field* f = model_ ? model_->fieldAt(column) : nullptr;
+    if (!f || !sums_.contains(f->name(), Qt::CaseInsensitive)) return 0;
+    footer_->ensurePolished();  // the skin may give the footer its own font
+    QFont font = footer_->font();
+    if (const QTableWidgetItem* it = footer_->item(0, column); it && it->data(Qt::FontRole).isValid())
+        font = it->font();
+    const int pad = 2 * footer_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, footer_) + 10;
+    return QFontMetrics(font).horizontalAdvance(footerText(f->name())) + pad;
 }
 
 void DataGrid::updateEmpty()

@@ -99,6 +99,8 @@ protected:
 private:
     void rebuild();
     void updateFooter();
+    // The width the footer's total of the column needs whole; 0 for a column without one.
+    int footerNeed(int column) const;
     // Widens the columns of rows [first, last] whose text grew past them (a line being typed).
     void widenFor(int first, int last);
     void updateEmpty();

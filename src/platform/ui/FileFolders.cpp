@@ -1,7 +1,9 @@
 #include "platform/ui/FileFolders.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSettings>
 
 namespace ui {
@@ -12,11 +14,32 @@ QString key(const QString& kind)
     return QStringLiteral("folders/") + kind;
 }
 
+QMutex folderLock;
+QString programFolder;
+
 }  // namespace
+
+void setProgramFolder(const QString& folder)
+{
+    const QMutexLocker lock(&folderLock);
+    programFolder = folder;
+}
+
+std::unique_ptr<QSettings> rememberedSettings()
+{
+    QString folder;
+    {
+        const QMutexLocker lock(&folderLock);
+        folder = programFolder;
+    }
+    if (folder.isEmpty()) folder = QCoreApplication::applicationDirPath();
+    return std::make_unique<QSettings>(QDir(folder).filePath(QStringLiteral("vuk.ini")),
+                                       QSettings::IniFormat);
+}
 
 QString lastFolder(const QString& kind)
 {
-    const QString dir = QSettings().value(key(kind)).toString();
+    const QString dir = rememberedSettings()->value(key(kind)).toString();
     if (!dir.isEmpty() && QFileInfo(dir).isDir()) return dir;
     return QDir::homePath();
 }
@@ -26,7 +49,7 @@ void rememberFolder(const QString& kind, const QString& path)
     if (path.trimmed().isEmpty()) return;
     const QFileInfo info(path.trimmed());
     const QString dir = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
-    QSettings().setValue(key(kind), QDir::cleanPath(dir));
+    rememberedSettings()->setValue(key(kind), QDir::cleanPath(dir));
 }
 
 QString askSaveFile(QWidget* parent, const QString& kind, const QString& caption, const QString& fileName,

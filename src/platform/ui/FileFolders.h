@@ -1,13 +1,23 @@
 #pragma once
 // The folder a file dialog starts in: the one last used for that kind of file ("backup", "document",
-// "disc-image" ...), kept in the user's settings, so the next backup or saved copy goes where the
-// last one went. A kind never used, or a folder gone since, starts in the home folder.
+// "disc-image" ...), kept with the installation (rememberedSettings), so the next backup or saved copy
+// goes where the last one went. A kind never used, or a folder gone since, starts in the home folder.
 //
 //   const QString path = ui::askSaveFile(this, "document", "Lưu file", "BAOCAO.xls");
 #include <QFileDialog>
 #include <QString>
+#include <memory>
+
+class QSettings;
 
 namespace ui {
+
+// What the program remembers between runs (these folders, the preview's zoom and printer) is kept in
+// one file of its installation, "vuk.ini" in the program folder, never in the settings of the
+// operating-system user, which every installation of that user would share. The data module names
+// its program folder; until then the folder of the program file.
+void setProgramFolder(const QString& folder);
+std::unique_ptr<QSettings> rememberedSettings();
 
 QString lastFolder(const QString& kind);
 // Remembers the folder of `path` for `kind`: `path` itself when it is a folder, else the folder

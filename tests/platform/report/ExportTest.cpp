@@ -56,7 +56,8 @@ protected:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
     // Converts the file to PDF in LibreOffice; with `matchText`, every word of the prepared pages
-    // must be in the PDF's text (separators of numbers aside: the office shows its own).
+    // must be in the PDF's text (separators of numbers aside: the office shows its own), but for an
+    // .xlsx what paging added to the pages (it writes them as one table).
     void reopenWithOffice(const QString& file, bool matchText = false)
     {
         const QString soffice = QStandardPaths::findExecutable("soffice");
@@ -74,9 +75,11 @@ protected:
         const QSet<QString> found = words(run("pdftotext", {pdf, "-"}));
         QStringList missing;
         const PreparedReport& pr = r.prepared();
+        const bool oneTable = file.endsWith(".xlsx") && pr.pageCount() > 1;
         for (int p = 0; p < pr.pageCount(); ++p)
             for (const PageRef pg = pr.page(p); const PreparedItem& it : pg->items) {
                 if (it.kind != PreparedItem::Text && it.kind != PreparedItem::RichText) continue;
+                if (oneTable && pg->addedByPaging(it)) continue;
                 const QString text = it.kind == PreparedItem::RichText
                                          ? QTextDocumentFragment::fromHtml(it.text).toPlainText()
                                          : it.text;
@@ -229,6 +232,10 @@ TEST_F(SampleExport, XlsxHoldsNumbersInTheirFormat)
             strings << ss.readElementText();
     ASSERT_TRUE(strings.contains("SỔ CÁI TÀI KHOẢN"));
     EXPECT_FALSE(strings.contains("(123.456.829)"));  // money is not text
+    // the pages are one table: no page numbers inside it
+    ASSERT_GT(r.prepared().pageCount(), 2);
+    EXPECT_TRUE(strings.filter(QRegularExpression("^Trang [0-9]")).isEmpty())
+        << strings.join('|').toStdString();
 
     struct XCell {
         QString ref, type, value;
@@ -302,6 +309,54 @@ TEST(ReportSpreadsheet, DisplayFormatsInTheSpreadsheetsNotation)
 
 // A header over two rows beside two one-row headers: the tall one is merged over both rows, and
 // the cells of its first row beside it are kept though that row is written out before the merge.
+// The first sheet of an .xlsx: each cell by its reference with its text or number and its style,
+// the merged ranges, the rows the page breaks start.
+struct Sheet {
+    std::map<QString, std::pair<QString, int>> cells;
+    QStringList merges;
+    QStringList breaks;
+    QString error;
+};
+
+Sheet readSheet(const QString& xlsx)
+{
+    QStringList strings;
+    QXmlStreamReader ss(zipEntry(xlsx, "xl/sharedStrings.xml"));
+    while (!ss.atEnd())
+        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == QLatin1String("t"))
+            strings << ss.readElementText();
+    Sheet out;
+    QXmlStreamReader sh(zipEntry(xlsx, "xl/worksheets/sheet1.xml"));
+    QString ref;
+    while (!sh.atEnd()) {
+        if (sh.readNext() != QXmlStreamReader::StartElement) continue;
+        if (sh.name() == QLatin1String("mergeCell")) out.merges << sh.attributes().value("ref").toString();
+        if (sh.name() == QLatin1String("brk")) out.breaks << sh.attributes().value("id").toString();
+        if (sh.name() == QLatin1String("c")) {
+            ref = sh.attributes().value("r").toString();
+            out.cells[ref] = {sh.attributes().value("t") == QLatin1String("s") ? "s" : "",
+                              sh.attributes().value("s").toInt()};
+        }
+        if (sh.name() == QLatin1String("v")) {
+            const QString v = sh.readElementText();
+            auto& c = out.cells[ref];
+            c.first = c.first == "s" ? strings.value(v.toInt()) : v;
+        }
+    }
+    if (sh.hasError()) out.error = sh.errorString();
+    return out;
+}
+
+// The sheet of the report exported to .xlsx; the export's error in `error` when it failed.
+Sheet exportedSheet(const PreparedReport& report)
+{
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath("bang.xlsx");
+    QString err;
+    if (!exportXlsx(report, xlsx, &err)) return Sheet{{}, {}, {}, err.isEmpty() ? "not written" : err};
+    return readSheet(xlsx);
+}
+
 TEST(ReportXlsx, MergeOverTwoRowsKeepsTheRowBesideIt)
 {
     Report r;
@@ -316,35 +371,10 @@ TEST(ReportXlsx, MergeOverTwoRowsKeepsTheRowBesideIt)
   </page>
 </report>)X")));
     ASSERT_TRUE(r.prepare());
-    QTemporaryDir dir;
-    const QString xlsx = dir.filePath("gop.xlsx");
-    QString err;
-    ASSERT_TRUE(exportXlsx(r.prepared(), xlsx, &err)) << err.toStdString();
-    QStringList strings;
-    QXmlStreamReader ss(zipEntry(xlsx, "xl/sharedStrings.xml"));
-    while (!ss.atEnd())
-        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == QLatin1String("t"))
-            strings << ss.readElementText();
-    std::map<QString, std::pair<QString, int>> cells;  // ref: text or number, style
-    QStringList merges;
-    QXmlStreamReader sh(zipEntry(xlsx, "xl/worksheets/sheet1.xml"));
-    QString ref;
-    while (!sh.atEnd()) {
-        if (sh.readNext() != QXmlStreamReader::StartElement) continue;
-        if (sh.name() == QLatin1String("mergeCell")) merges << sh.attributes().value("ref").toString();
-        if (sh.name() == QLatin1String("c")) {
-            ref = sh.attributes().value("r").toString();
-            cells[ref] = {sh.attributes().value("t") == QLatin1String("s") ? "s" : "",
-                          sh.attributes().value("s").toInt()};
-        }
-        if (sh.name() == QLatin1String("v")) {
-            const QString v = sh.readElementText();
-            auto& c = cells[ref];
-            c.first = c.first == "s" ? strings.value(v.toInt()) : v;
-        }
-    }
-    ASSERT_FALSE(sh.hasError()) << sh.errorString().toStdString();
-    EXPECT_EQ(merges, (QStringList{"A1:A2"}));
+    const Sheet sheet = exportedSheet(r.prepared());
+    ASSERT_TRUE(sheet.error.isEmpty()) << sheet.error.toStdString();
+    auto cells = sheet.cells;
+    EXPECT_EQ(sheet.merges, (QStringList{"A1:A2"}));
     EXPECT_EQ(cells["A1"].first, "Số tiền");
     EXPECT_GT(cells["A1"].second, 0);
     ASSERT_TRUE(cells.count("A2")) << "the merge's second row keeps its frame";
@@ -352,6 +382,57 @@ TEST(ReportXlsx, MergeOverTwoRowsKeepsTheRowBesideIt)
     EXPECT_EQ(cells["B1"].first, "Nợ");
     EXPECT_EQ(cells["B2"].first, "Có");
     EXPECT_EQ(cells["C2"].first, "2");
+}
+
+// A statement of three pages, with a page header, a column header, a header reprinted on each page
+// and a page footer with its page number, comes out as one table: headers and title once, then every
+// line in a row of its own one under the other, nothing of the page footers, no page breaks; a
+// second template page starts on a page of its own.
+TEST(ReportXlsx, APagedStatementIsOneTable)
+{
+    Report r;
+    ASSERT_TRUE(r.loadFromData(QByteArray(R"X(<report>
+  <page size="A5" left="10" top="10" right="10" bottom="10">
+    <reportTitle height="8"><memo width="100" height="8">SỔ QUỸ TIỀN MẶT</memo></reportTitle>
+    <pageHeader height="5"><memo width="100" height="5">Đơn vị: Trường A</memo></pageHeader>
+    <columnHeader height="5">
+      <memo width="30" height="5" frame="all">Số</memo>
+      <memo left="30" width="40" height="5" frame="all">Số tiền</memo>
+    </columnHeader>
+    <data name="D" dataset="rDS" height="5">
+      <header height="5" reprintOnNewPage="true"><memo width="70" height="5">Quý I</memo></header>
+      <memo width="30" height="5" frame="all">[rDS."N"]</memo>
+      <memo left="30" width="40" height="5" frame="all">[rDS."N" * 1000]</memo>
+    </data>
+    <pageFooter height="6"><memo width="100" height="6">Trang [Page#]/[TotalPages#]</memo></pageFooter>
+  </page>
+  <page size="A5" left="10" top="10" right="10" bottom="10">
+    <reportTitle height="8"><memo width="100" height="8">PHẦN II</memo></reportTitle>
+  </page>
+</report>)X")));
+    auto source = std::make_shared<TableSource>(QStringList{"N"});
+    const int lines = 80;
+    for (int i = 1; i <= lines; ++i) source->addRow({i});
+    r.setDataSource("rDS", source);
+    ASSERT_TRUE(r.prepare());
+    ASSERT_GE(r.prepared().pageCount(), 4);  // the lines need three pages and more
+    const Sheet sheet = exportedSheet(r.prepared());
+    ASSERT_TRUE(sheet.error.isEmpty()) << sheet.error.toStdString();
+    // the sheet's texts by row, top to bottom
+    std::map<int, QStringList> rows;
+    for (const auto& [ref, cell] : sheet.cells)
+        if (!cell.first.isEmpty())
+            rows[ref.mid(ref.indexOf(QRegularExpression("[0-9]"))).toInt()] << cell.first;
+    QStringList shown;
+    for (auto& [row, texts] : rows) shown << texts.join(u'|');
+    QStringList expected{"Đơn vị: Trường A", "SỔ QUỸ TIỀN MẶT", "Số|Số tiền", "Quý I"};
+    for (int i = 1; i <= lines; ++i) expected << QStringLiteral("%1|%2").arg(i).arg(i * 1000);
+    expected << "PHẦN II";
+    EXPECT_EQ(shown, expected);
+    // the rows follow one another: nothing between the lines of two pages
+    EXPECT_EQ(rows.rbegin()->first - rows.begin()->first + 1, int(rows.size()));
+    // the one page break is where the second template page starts
+    EXPECT_EQ(sheet.breaks, QStringList{QString::number(rows.rbegin()->first - 1)});
 }
 
 // A grid of `rows` rows: forty 5 mm columns set by a framed header, and on every row twenty

@@ -18,6 +18,7 @@
 #include "platform/ui/FieldChecks.h"
 #include "platform/ui/Format.h"
 #include "support/TestEnv.h"
+#include "support/WholeText.h"
 
 namespace {
 
@@ -403,6 +404,37 @@ TEST(UiDataGrid, CaptionsFormatsSumsAndFilter)
     EXPECT_EQ(db.q->recNo(), 2);
     db.q->first();
     EXPECT_EQ(g.view()->currentIndex().row(), 0);
+}
+
+// A total is wider than the lines it sums: its column shows it whole, when the grid is laid out and
+// as lines are added and saved.
+TEST(UiDataGrid, ATotalShowsWholeUnderItsColumn)
+{
+    Db db;
+    db.cnn.execute("UPDATE TUI SET TIEN = 90000000");
+    db.q->refresh();
+    QDialog w;
+    w.setWindowTitle("Dự toán");
+    auto* lay = new QVBoxLayout(&w);
+    auto* g = new ui::DataGrid(&w);
+    lay->addWidget(g);
+    g->setDataset(db.q.get());
+    g->setFooterSums({"TIEN"});
+    w.resize(700, 300);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(g->footerText("TIEN"), "180.000.000");
+    EXPECT_EQ(vuk::test::cutTexts(&w), QStringList());
+    for (const char* ma : {"C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N"}) {
+        db.q->append();
+        db.q->field("MA").setString(ma);
+        db.q->field("TIEN").setString("90000000");
+        db.q->post();  // written at once
+    }
+    db.q->refresh();  // read again, as after a save
+    QApplication::processEvents();
+    EXPECT_EQ(g->footerText("TIEN"), "1.260.000.000");
+    EXPECT_EQ(vuk::test::cutTexts(&w), QStringList());
 }
 
 // Every place an amount is typed reads it alike: a bound box, a grid cell, the field writer itself.
