@@ -4,7 +4,6 @@
 #include <QStyleFactory>
 
 #include "controls/Qzutility.h"
-#include "controls/SaveRunner.h"
 #include "platform/fb/Error.h"
 #include "platform/ui/ButtonKeys.h"
 #include "platform/ui/QtTexts.h"
@@ -57,8 +56,8 @@ void VukApplication::MyExceptionHandler(QObject* /*sender*/, std::exception_ptr 
         message = QString::fromUtf8(e.what());
     } catch (...) {
     }
-    // in words the user reads, with one answer: nothing is retried or ended whatever were answered
-    QzMessageBox(mbOK, vuk::internalErrorText(message), mtError, {mbOK}, QStringLiteral("Chú ý"));
+    QzMessageBox(mbRetry, QStringLiteral("ERROR: ") + message, mtError, {mbAbort, mbRetry, mbIgnore},
+                 QStringLiteral("Chú ý"));
 }
 
 QString VukApplication::skinStyleSheet()

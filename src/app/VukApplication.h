@@ -19,8 +19,8 @@ public:
     static bool deliverGuarded(QObject* receiver, const std::function<bool()>& deliver);
 
     // The application's exception handler: a database error was already shown by the connection's
-    // error hook and a silent abort shows nothing; anything else shows that what the user did was not
-    // done, with its message (vuk::internalErrorText), and the program goes on.
+    // error hook and a silent abort shows nothing; anything else shows "ERROR: " + its message with the
+    // buttons Abort, Retry and Ignore, and whichever is pressed the program goes on.
     static void MyExceptionHandler(QObject* sender, std::exception_ptr error);
 
     // The skin "MySkin_McSkin": the program's style sheet, applied to the whole application, and

@@ -33,13 +33,6 @@ void focusField(QWidget* form, const ds::FieldError& e)
 
 }  // namespace
 
-QString internalErrorText(const QString& what)
-{
-    const QString text = what.trimmed();
-    return text.isEmpty() ? QStringLiteral("Việc vừa làm không thực hiện được do một lỗi không xác định")
-                          : QStringLiteral("Việc vừa làm không thực hiện được: ") + text;
-}
-
 void showSaveFailure(QWidget* form, std::exception_ptr error)
 {
     try {
@@ -54,7 +47,7 @@ void showSaveFailure(QWidget* form, std::exception_ptr error)
     } catch (const ds::DatasetError& e) {
         show(e.message());
     } catch (const std::exception& e) {
-        show(internalErrorText(QString::fromUtf8(e.what())));
+        show(QStringLiteral("ERROR: ") + QString::fromUtf8(e.what()));
     } catch (...) {
         show(QStringLiteral("Lỗi không xác định khi ghi dữ liệu"));
     }

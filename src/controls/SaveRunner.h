@@ -7,7 +7,7 @@
 // while it runs the hook is put off (fb::DeferredReports), so the save's transaction has rolled back
 // and holds no row lock while the message is read. Every other failure is shown once in the message
 // box ("Chú ý"): a field left empty ("Chưa vào ..."), a value a field refused, a dataset's refusal as
-// its own text, anything else thrown as internalErrorText says. A field error puts the focus
+// its own text, anything else thrown as "ERROR: " + its message. A field error puts the focus
 // on the form's box bound to that field. A silent abort (fb::Abort) shows nothing. The caller learns
 // only whether the save went through; ds::saveCached has already put back what was typed.
 #include <QString>
@@ -17,11 +17,6 @@
 class QWidget;
 
 namespace vuk {
-
-// What a user is told of a failure the program did not expect (a full disk, a fault of the program):
-// that what they did was not done, and the failure's own text, "Việc vừa làm không thực hiện được: "
-// + what.
-QString internalErrorText(const QString& what);
 
 // true when save returned normally.
 bool runSave(QWidget* form, const std::function<void()>& save);

@@ -216,7 +216,7 @@ TEST_F(OpeningBalances, AFailureNotTheDatabasesShowsOneMessageAndWritesNothing)
     };
     QzMessageLog::instance().clear();
     EXPECT_FALSE(type(f, {{"TK", "1111"}, {"MA_CLK", "01-011-01"}, {"DU_NO1", "25"}}));
-    EXPECT_EQ(messages(), QStringList{"Việc vừa làm không thực hiện được: ổ đĩa đầy"});
+    EXPECT_EQ(messages(), QStringList{"ERROR: ổ đĩa đầy"});
     EXPECT_EQ(f.qBal.field("DU_NO1").asString(), "25.0000");
     EXPECT_EQ(count("SELECT COUNT(*) FROM CDTK"), 0);
     f.qBal.cancel();
@@ -232,7 +232,7 @@ TEST_F(OpeningBalances, AFailureNotTheDatabasesShowsOneMessageAndWritesNothing)
     QzMessageLog::instance().answers.push_back(mrYes);
     f.DBQZNavigator1BtnDelete();
     EXPECT_EQ(messages().size(), 2) << messages().join("\n").toStdString();
-    EXPECT_EQ(messages().value(1), "Việc vừa làm không thực hiện được: ổ đĩa đầy");
+    EXPECT_EQ(messages().value(1), "ERROR: ổ đĩa đầy");
     EXPECT_EQ(count("SELECT COUNT(*) FROM CDTK"), 1);
     EXPECT_FALSE(f.qBal.isEmpty());
 }

@@ -69,8 +69,7 @@ TEST_F(SaveFailureTest, EachFailureShowsOneMessage)
         {"database error of this layer, never passed to a connection",
          [] { throw fb::Error("Không mở được cơ sở dữ liệu"); }, "Không mở được cơ sở dữ liệu"},
         {"dataset refusal", [] { throw ds::DatasetError("Dữ liệu đang được sửa"); }, "Dữ liệu đang được sửa"},
-        {"anything else", [] { throw std::runtime_error("bad_alloc"); },
-         "Việc vừa làm không thực hiện được: bad_alloc"},
+        {"anything else", [] { throw std::runtime_error("bad_alloc"); }, "ERROR: bad_alloc"},
     };
     for (const Case& c : cases) {
         QzMessageLog::instance().clear();

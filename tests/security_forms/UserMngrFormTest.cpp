@@ -190,8 +190,7 @@ TEST_F(UserMngrTest, AFailureNotTheDatabasesShowsOneMessageAndWritesNothing)
         [&] { f.DBQZNavigator1BtnInsert(); });
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(typed, "KT9");
-    EXPECT_EQ(QzMessageLog::instance().messages(),
-              QStringList{"Việc vừa làm không thực hiện được: ổ đĩa đầy"});
+    EXPECT_EQ(QzMessageLog::instance().messages(), QStringList{"ERROR: ổ đĩa đầy"});
     EXPECT_EQ(count("SELECT COUNT(*) FROM USERS WHERE USERNAME = :U", "KT9"), 0);
 }
 

@@ -1,4 +1,4 @@
-// A failure that is not the database's, met while the voucher form writes: one message of it,
+// A failure that is not the database's, met while the voucher form writes: one "ERROR: " message,
 // nothing written, what was typed still there.
 #include <stdexcept>
 
@@ -34,7 +34,7 @@ TEST_F(VoucherSaveFailure, SaveAndDeleteShowOneMessageAndWriteNothing)
     QzMessageLog::instance().clear();
     f->DBQZNavigator1BtnPost();
     EXPECT_FALSE(f->lastSaveOk());
-    EXPECT_EQ(messages(), QStringList{"Việc vừa làm không thực hiện được: ổ đĩa đầy"});
+    EXPECT_EQ(messages(), QStringList{"ERROR: ổ đĩa đầy"});
     EXPECT_EQ(value("SELECT COALESCE(NOI_DUNG, '') FROM CTKT_D WHERE STT_REC = :K",
                     {{"K", fb::Value(static_cast<long long>(saved))}}),
               "");
@@ -47,8 +47,7 @@ TEST_F(VoucherSaveFailure, SaveAndDeleteShowOneMessageAndWriteNothing)
     QzMessageLog::instance().clear();
     answer(mrYes);
     f->DBQZNavigator1->BtnClick(nbDelete);
-    EXPECT_EQ(messages(),
-              (QStringList{"Có chắc chắn xóa không?", "Việc vừa làm không thực hiện được: ổ đĩa đầy"}));
+    EXPECT_EQ(messages(), (QStringList{"Có chắc chắn xóa không?", "ERROR: ổ đĩa đầy"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_H WHERE STT_REC = :K",
                     {{"K", fb::Value(static_cast<long long>(saved))}}),
               1);
