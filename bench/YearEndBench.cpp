@@ -66,6 +66,8 @@ int main(int argc, char** argv)
             "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (:Y, '01', '422070071', 'CLK', "
             "'C')",
             {{"Y", kYear + 1}});
+        // the bench's own pairs in place of the standard ones
+        c.execute("DELETE FROM DK008 WHERE NAM = :Y", {{"Y", kYear}});
         for (const char* pair : {"'461211', 'N00811'", "'461211', 'N00812'", "'461212', 'N00812'"})
             c.execute(QStringLiteral("INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (:Y, %1)")
                           .arg(QLatin1String(pair)),

@@ -160,7 +160,9 @@ TEST_F(CatalogForms, AccountAddedInTheFormReachesTheSharedListAndItsChecksHold)
 
 TEST_F(CatalogForms, DeletingAnAccountAsksAndAnAccountInUseOrWithSubAccountsStays)
 {
-    dm->Cnn.execute("INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (0, '461211', 'N00811')");
+    dm->Cnn.execute(
+        "UPDATE OR INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (0, '461211', 'N00811') "
+        "MATCHING (NAM, TK_NGUON, TK_HM)");
     TDmTkforms f;
     show(&f);
     ds::Query& q = dm->qDmTkEdit;
@@ -426,6 +428,8 @@ TEST_F(CatalogForms, ItemGroupTakesTheTickedItems)
 TEST_F(CatalogForms, FundingPairsAcceptOnlyTheirAccountsAndRefuseDuplicates)
 {
     auto& lookups = QzLookupLog::instance();
+    // from an empty catalogue, not the standard pairs
+    dm->Cnn.execute("DELETE FROM DK008 WHERE NAM = 0");
     TDMDK008FORM f;
     show(&f);
     EXPECT_FALSE(f.txtTK_NGUON->isEnabled());

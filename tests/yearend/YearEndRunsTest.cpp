@@ -351,6 +351,8 @@ protected:
         if (ranked)
             dm->Cnn.selectOne(
                 "SELECT RDB$SET_CONTEXT('USER_SESSION', 'PDK008DK_RANKED_FROM', '1') FROM RDB$DATABASE");
+        // one source of its own in place of the standard pairs
+        dm->Cnn.execute("DELETE FROM DK008 WHERE NAM = 2026");
         dm->Cnn.execute("INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (2026, '461211', 'N00811')");
         dm->Cnn.execute("INSERT INTO DK008 (NAM, TK_NGUON, TK_HM) VALUES (2026, '461211', 'N00812')");
         const std::map<QString, QString> co{{"MA_CO2", "12"}, {"MA_CO3", "6001"}, {"MA_NV", "1"}};
