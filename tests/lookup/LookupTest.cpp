@@ -357,7 +357,7 @@ TEST_F(LookupTest, EscClosesThePickerAsItsCancelButtonDoes)
     EXPECT_TRUE(closedByEsc);
 }
 
-TEST_F(LookupTest, PostingVoucherEditorChecksDateAndAccountAndEscDiscards)
+TEST_F(LookupTest, PostingVoucherEditorChecksDateAndAccountAndEscAsksBeforeDiscarding)
 {
     ds::Query& q = dm->qDmctgs;
     q.open();
@@ -398,9 +398,36 @@ TEST_F(LookupTest, PostingVoucherEditorChecksDateAndAccountAndEscDiscards)
     EXPECT_EQ(q.field("TK").asString(), "1112");
     EXPECT_EQ(e.txtTK->text(), "1112");
 
-    QTest::keyClick(e.txtTK, Qt::Key_Escape);
+    // Esc on what was typed asks first: Cancel stays, Yes saves (refused here: no date in the
+    // catalog's year, the dialog stays on the date), No drops the new row
+    auto& boxes = QzMessageLog::instance();
+    auto esc = [&](int answer) {
+        boxes.clear();
+        boxes.answers.push_back(answer);
+        QTest::keyClick(e.focusWidget(), Qt::Key_Escape);
+        return boxes.messages();
+    };
+    EXPECT_EQ(esc(mrCancel), QStringList{"Có ghi lại không?"});
+    EXPECT_TRUE(e.isVisible());
+    EXPECT_TRUE(q.isEditing());
+    EXPECT_EQ(esc(mrYes), (QStringList{"Có ghi lại không?", "Chưa vào ngày CTGS"}));
+    EXPECT_TRUE(e.isVisible());
+    EXPECT_TRUE(q.isEditing());
+    EXPECT_EQ(e.focusWidget(), e.deNGAY_CTGS);
+    EXPECT_EQ(esc(mrNo), QStringList{"Có ghi lại không?"});
     EXPECT_FALSE(e.isVisible());
     EXPECT_FALSE(q.isEditing());
+    EXPECT_EQ(q.recordCount(), rows);
+
+    // nothing typed: Esc closes without a question
+    q.append();
+    e.show();
+    QApplication::setActiveWindow(&e);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    boxes.clear();
+    QTest::keyClick(e.focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_FALSE(e.isVisible());
     EXPECT_EQ(q.recordCount(), rows);
 }
 
