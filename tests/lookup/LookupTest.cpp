@@ -327,6 +327,48 @@ TEST_F(LookupTest, PickerAddsThroughTheEditorAndAFailedSaveIsShownNotTakenAsSave
         1);
 }
 
+// The code editor opened from a picker (F4) reads the sub-groups again: one added since the list was
+// first read is a sub-group, taken without the picker.
+TEST_F(LookupTest, PickersCodeEditorReadsTheSubGroupsAgain)
+{
+    dm->qNtn.open();
+    dm->Cnn.execute(
+        "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (0, '34', '0199', 'Nhom moi', 'C')");
+    ASSERT_TRUE(dm->qDmnh.isActive() || (dm->qDmnh.open(), true));
+    ASSERT_TRUE(dm->qDmnh.locate("STT_NH", {fb::Value("11")}));
+    ds::Query& codes = dm->qDm;
+    codes.open();
+    TQzLookup lu;
+    lu.setLookupDataSet(&codes);
+    lu.LookupType = 1;
+    lu.Loai_nh = 3;
+    lu.DMTEN_RG = "Mục, TM";
+    lu.NtnDataSet = &dm->qNtn;
+    lu.DataReadOnly = false;
+    lu.FormCapTion = "Chọn Mục, TM";
+    lu.SearchField = lu.KeyField = "MA_HIEU";
+    log().answers.push_back([](QDialog& d) {
+        QTest::keyClick(static_cast<TQzDbLookupForm&>(d).EdtSearch, Qt::Key_F4);
+        return int(QDialog::Rejected);
+    });
+    bool movedOn = false;
+    log().answers.push_back([&](QDialog& d) {
+        auto& e = static_cast<TDmEditOneForm&>(d);
+        e.txtNHOM_TN->setFocus();
+        QTest::keyClicks(e.txtNHOM_TN, "0199");
+        QTest::keyClick(e.txtNHOM_TN, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        movedOn = e.focusWidget() != e.txtNHOM_TN && codes.field("NHOM_TN").asString() == "0199";
+        e.btHuy_BoClick();
+        return e.result();
+    });
+    lu.Execute();
+    ASSERT_EQ(log().calls.size(), 2u);  // no sub-group picker between them
+    EXPECT_EQ(log().calls[0].caption, "Thêm Mục, TM");
+    EXPECT_TRUE(movedOn);
+    EXPECT_EQ(codes.state(), ds::DatasetState::Browse);
+}
+
 TEST_F(LookupTest, PickerWithoutDatasetAndOffscreenWithoutAnswerCancels)
 {
     TQzLookup none;
