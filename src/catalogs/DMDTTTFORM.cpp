@@ -140,7 +140,13 @@ void TDMDTTTFORM::DBQZNavigator1BtnPost()
     if (blank("MA_HIEU")) return refuse(txtMa_Hieu, QStringLiteral("Chưa vào mã đối tượng thanh toán"));
     if (blank("TEN_HIEU")) return refuse(txtTen_Hieu, QStringLiteral("Chưa vào tên đối tượng thanh toán"));
     if (blank("DIA_CHI")) return refuse(txtDia_Chi, QStringLiteral("Chưa vào địa chỉ"));
-    if (saveShown(qDmdttt, this)) notice(QStringLiteral("Dữ liệu đã được cập nhật"));
+    // a refused save (a code already used) keeps the record in edit with the focus on its code
+    if (!saveShown(qDmdttt, this)) {
+        txtMa_Hieu->setFocus();
+        txtMa_Hieu->selectAll();
+        return;
+    }
+    notice(QStringLiteral("Dữ liệu đã được cập nhật"));
     DBQZNavigator1->GetButtons(nbInsert)->setFocus();
 }
 

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -53,6 +54,21 @@ int escapeResult(MsgDlgButtons set)
     return mrCancel;
 }
 
+// A space answers nothing: typed ahead into a box (a name typed while the box shows) it would press
+// the focused button, and the rest of the typing would land in the window behind, in the record the
+// box was about.
+class SpaceAnswersNothing : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
+    }
+};
+
 class QzMessageDialog : public QDialog {
 public:
     QzMessageDialog(const QzMessageLayout& layout, const QString& caption, int escResult)
@@ -95,10 +111,12 @@ public:
         auto* row = new QHBoxLayout;
         row->setContentsMargins(16, 0, 16, 0);
         row->addStretch();
+        auto* noSpace = new SpaceAnswersNothing(this);
         for (int i = 0; i < int(layout.buttons.size()); ++i) {
             const QzMessageButton& b = layout.buttons[i];
             auto* pb = new QPushButton(b.caption, this);
             pb->setAutoDefault(false);
+            pb->installEventFilter(noSpace);
             if (i == layout.defaultIndex) {
                 pb->setDefault(true);
                 pb->setFocus();

@@ -104,6 +104,15 @@ TVukDMDFORM::TVukDMDFORM(const QString& path, QObject* parent)
         QStringLiteral("SELECT MA_HIEU, TEN_HIEU, TEN_RG, CHITIET FROM DM "
                        "WHERE NAM=:PNAM AND STT_NH=:NHOM_NTN ORDER BY MA_HIEU"));
     registerYearQuery(&qNtn);
+    // The sub-group catalog is the one the year it opens for names: a parameter read once at connect
+    // belongs to the year of that moment (on a first start, a year not created yet).
+    qNtn.beforeOpen = [this](ds::Dataset&) {
+        const auto row = Cnn.selectOne(
+            QStringLiteral("SELECT VARVALUE FROM SYSVAR WHERE NAM = :PNAM AND NAME = 'NHOM_NTN'"),
+            {{QStringLiteral("PNAM"), qNtn.param(QStringLiteral("PNAM"))}});
+        lNHOM_NTN = row ? row->value(0).toString().trimmed() : QString();
+        qNtn.setParam(QStringLiteral("NHOM_NTN"), fb::Value(lNHOM_NTN));
+    };
 
     mSysUser.setObjectName(QStringLiteral("mSysUser"));
     mSysUser.addField(QStringLiteral("USERNAME"), fb::FieldType::String, 100);
@@ -261,9 +270,7 @@ void TVukDMDFORM::CnnBeforeConnect(fb::Connection&)
 
 void TVukDMDFORM::CnnAfterConnect(fb::Connection&)
 {
-    GetSysvar(QStringLiteral("NHOM_NTN"), lNHOM_NTN);
     qNtn.close();
-    qNtn.setParam(QStringLiteral("NHOM_NTN"), fb::Value(lNHOM_NTN));
     qNtn.open();
 
     qCheckObj.close();

@@ -53,6 +53,8 @@ TDmEditOneForm::TDmEditOneForm(QWidget* parent) : TEditOneForm(parent)
     TLookupCodeBox::Options o;
     o.required = true;  // leaving the box empty opens the picker, as does a cancelled one
     boxMe = attachLookup(txtMA_HIEU1, LuMe, *checks, o);
+    // a code needs no sub-group: only a typed code that is none opens the picker
+    o.required = false;
     boxNtn = attachLookup(txtNHOM_TN, luNTn, *checks, o);
 
     setDvtVisible(false);

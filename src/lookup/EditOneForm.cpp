@@ -140,7 +140,7 @@ bool TEditOneForm::FormKeyDown(QKeyEvent* key)
 {
     const int k = key->key();
     if (k == Qt::Key_Escape) {
-        btHuy_BoClick();
+        escapeClick();
         return true;
     }
     if ((k == Qt::Key_Return || k == Qt::Key_Enter) && qobject_cast<QPushButton*>(focusWidget())) {
@@ -171,6 +171,20 @@ void TEditOneForm::cxButton1Click()
     }
     reorderSaved(*Ds);
     accept();
+}
+
+void TEditOneForm::escapeClick()
+{
+    // what the focused box holds counts as typed, taken or not
+    QWidget* focus = focusWidget();
+    const bool typed = focus && !ui::commitEditor(focus, true);
+    if (Ds && Ds->isEditing() && (typed || Ds->isModified())) {
+        const int answer = QzMessageBox(mbYes, QStringLiteral("Có ghi lại không?"), mtConfirmation,
+                                        {mbYes, mbNo, mbCancel}, QStringLiteral("Chú ý"));
+        if (answer == mrCancel) return;
+        if (answer == mrYes) return cxButton1Click();  // a refused save keeps the dialog open
+    }
+    btHuy_BoClick();
 }
 
 void TEditOneForm::btHuy_BoClick()

@@ -3,8 +3,9 @@
 // has already appended a record or put the current one in edit state, sets the caption and shows the
 // editor modally. "Chấp nhận" posts the record and closes; a refused post keeps the dialog open with
 // the typing and the code box focused (the error is shown: the catalog's own checks show theirs, any
-// other error is shown here). "&Hủy bỏ" and Esc cancel the edit and close. The result is Accepted
-// only when the record was posted.
+// other error is shown here). "&Hủy bỏ" cancels the edit and closes; so does Esc, after asking
+// whether to save when the record holds changes. The result is Accepted only when the record was
+// posted.
 #include <QString>
 #include <utility>
 #include <vector>
@@ -34,6 +35,8 @@ public:
     virtual void setDs(ds::Dataset* d);
     void cxButton1Click();
     void btHuy_BoClick();
+    // Esc: a record holding changes asks "Có ghi lại không?" (Yes saves, No drops, Cancel stays).
+    void escapeClick();
     void FormShow() override;
     bool FormKeyDown(QKeyEvent* key) override;
 

@@ -380,6 +380,8 @@ void TQzDbLookupForm::DoEdit(short Editmode)
         case 1: {
             auto* f = new TDmEditOneForm(this);
             editor.reset(f);
+            // read again: the sub-groups of a year created since the list was opened
+            if (NtnDataSet && NtnDataSet->isActive()) NtnDataSet->close();
             f->luNTn->setLookupDataSet(NtnDataSet);
             f->luNTn->DataReadOnly = true;
             f->luNTn->FormCapTion = QStringLiteral("Chọn nhóm tiểu nhóm");

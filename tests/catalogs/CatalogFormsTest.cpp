@@ -77,6 +77,41 @@ protected:
         e->selectAll();
         QTest::keyClicks(e, text);
     }
+    // A key into the focused box of the window, as the user presses it; the focus moves it posts are done.
+    static void key(QWidget* window, int k)
+    {
+        QTest::keyClick(window->focusWidget(), Qt::Key(k));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    static void typeIn(QWidget* window, const QString& text)
+    {
+        QTest::keyClicks(window->focusWidget(), text);
+    }
+    // The boxes shown since the last call.
+    static QStringList takeBoxes()
+    {
+        const QStringList m = messages();
+        QzMessageLog::instance().clear();
+        return m;
+    }
+    // F4 on a record whose save was refused: Yes to "Có ghi lại không" meets the same refusal and the
+    // record stays in edit with the focus on the refused box; No drops it for an empty new one.
+    static void newRecordAfterRefusal(QWidget* form, QLineEdit* codeBox, const QStringList& refused,
+                                      QWidget* refusedBox)
+    {
+        const QString code = codeBox->text();
+        answer(mrYes);
+        key(form, Qt::Key_F4);
+        EXPECT_EQ(takeBoxes(), QStringList{"Có ghi lại không"} + refused);
+        EXPECT_EQ(form->focusWidget(), refusedBox);
+        EXPECT_EQ(codeBox->text(), code);
+        answer(mrNo);
+        key(form, Qt::Key_F4);
+        EXPECT_EQ(takeBoxes(), QStringList{"Có ghi lại không"});
+        EXPECT_EQ(form->focusWidget(), codeBox);
+        EXPECT_TRUE(codeBox->text().isEmpty());
+    }
     static void tab(QWidget* w)
     {
         QTest::keyClick(w, Qt::Key_Tab);
@@ -289,6 +324,85 @@ TEST_F(CatalogForms, PayeeChecksKeepTheFocusThenSaveAndDelete)
     press(f.DBQZNavigator1, nbDelete);
     EXPECT_EQ(count("SELECT COUNT(*) FROM DMDTTT WHERE NAM = 0"), 0);
     EXPECT_FALSE(f.txtMa_Hieu->isEnabled());
+}
+
+// A refusal keeps its record in edit with the focus on its box, whatever keys follow: F4 asks about
+// the refused record first (Yes runs the same checks again), and only No starts another record.
+TEST_F(CatalogForms, KeysAfterARefusedPayeeNeverWriteIntoAnotherRecord)
+{
+    TDMDTTTFORM f;
+    show(&f);
+    const QString rows =
+        "SELECT LIST(R, ';') FROM (SELECT MA_HIEU || '|' || TEN_HIEU || '|' || DIA_CHI AS R FROM DMDTTT "
+        "WHERE NAM = 0 ORDER BY MA_HIEU)";
+
+    key(&f, Qt::Key_F4);
+    typeIn(&f, "CB01");
+    key(&f, Qt::Key_Return);
+    typeIn(&f, "Nguyen Van An");
+    key(&f, Qt::Key_F2);
+    EXPECT_EQ(takeBoxes(), QStringList{"Chưa vào địa chỉ"});
+    EXPECT_EQ(f.focusWidget(), f.txtDia_Chi);
+    EXPECT_EQ(f.qDmdttt.state(), ds::DatasetState::Insert);
+
+    // the next payee is typed into a new record only once the refused one was dropped
+    newRecordAfterRefusal(&f, f.txtMa_Hieu, {"Chưa vào địa chỉ"}, f.txtDia_Chi);
+    EXPECT_TRUE(value(rows).isEmpty());
+    typeIn(&f, "CB02");
+    key(&f, Qt::Key_Return);
+    typeIn(&f, "Thi Bich");
+    key(&f, Qt::Key_Return);
+    typeIn(&f, "Ha Noi");
+    key(&f, Qt::Key_F2);
+    EXPECT_EQ(takeBoxes(), QStringList{"Dữ liệu đã được cập nhật"});
+    EXPECT_EQ(value(rows), "CB02|Thi Bich|Ha Noi");
+
+    // a code already used: refused by the database, the record stays in edit on its code box, and the
+    // next Enter moves within it instead of pressing another button
+    key(&f, Qt::Key_F4);
+    typeIn(&f, "CB02");
+    key(&f, Qt::Key_Return);
+    typeIn(&f, "Tran C");
+    key(&f, Qt::Key_Return);
+    typeIn(&f, "Hue");
+    key(&f, Qt::Key_F2);
+    EXPECT_EQ(takeBoxes(), QStringList{"Mã đã có"});
+    EXPECT_EQ(f.focusWidget(), f.txtMa_Hieu);
+    EXPECT_TRUE(f.qDmdttt.updatesPending());
+    key(&f, Qt::Key_Return);
+    EXPECT_TRUE(takeBoxes().isEmpty());
+    EXPECT_EQ(f.focusWidget(), f.txtTen_Hieu);
+    key(&f, Qt::Key_Up);
+    EXPECT_EQ(f.focusWidget(), f.txtMa_Hieu);
+    typeIn(&f, "CB03");
+    key(&f, Qt::Key_F2);
+    EXPECT_EQ(takeBoxes(), QStringList{"Dữ liệu đã được cập nhật"});
+    EXPECT_EQ(value(rows), "CB02|Thi Bich|Ha Noi;CB03|Tran C|Hue");
+}
+
+// The same in the chart of accounts, whose checks are the data module's.
+TEST_F(CatalogForms, KeysAfterARefusedAccountNeverWriteIntoAnotherRecord)
+{
+    TDmTkforms f;
+    show(&f);
+    const QString added = "SELECT LIST(MA_HIEU) FROM DMTK WHERE NAM = 0 AND MA_HIEU IN ('1118', '1119')";
+
+    key(&f, Qt::Key_F4);
+    typeIn(&f, "1119");
+    key(&f, Qt::Key_F2);
+    const QStringList refused = takeBoxes();
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused[0].startsWith("Chưa vào")) << refused[0].toStdString();
+
+    newRecordAfterRefusal(&f, f.txtMa_Hieu, refused, f.focusWidget());
+    EXPECT_TRUE(value(added).isEmpty());
+    typeIn(&f, "1118");
+    key(&f, Qt::Key_Return);
+    EXPECT_EQ(f.focusWidget(), f.txtTen_Hieu);
+    typeIn(&f, "Tien khac");
+    key(&f, Qt::Key_F2);
+    EXPECT_EQ(takeBoxes(), QStringList{"Dữ liệu đã được cập nhật"});
+    EXPECT_EQ(value(added), "1118");
 }
 
 // --- the tick list and the code lists ---

@@ -14,6 +14,7 @@
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
 #include "lookup/DmEditOneForm.h"
+#include "lookup/QzDbLookupForm.h"
 #include "lookup/QzLookup.h"
 #include "platform/ui/DataGrid.h"
 #include "support/TestEnv.h"
@@ -43,6 +44,23 @@ protected:
     }
     static void press(TDBQZNavigator* nav, TQZNavigateBtn b) { nav->BtnClick(b); }
     void group(const char* stt) { ASSERT_TRUE(dm->qDmnh.locate("STT_NH", {fb::Value(QString(stt))})); }
+    // A key into the focused box of the dialog, as the user presses it; the focus moves it posts are done.
+    static void key(QWidget& dialog, int k)
+    {
+        QTest::keyClick(dialog.focusWidget(), Qt::Key(k));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    static void typeIn(QWidget& dialog, const QString& text) { QTest::keyClicks(dialog.focusWidget(), text); }
+    // In the code editor: the code and its name, then on to "Thuộc nhóm, tiểu nhóm".
+    static void typeCodeAndName(QWidget& editor, const QString& code, const QString& name)
+    {
+        typeIn(editor, code);
+        key(editor, Qt::Key_Return);
+        typeIn(editor, name);
+        key(editor, Qt::Key_Return);  // to "Tên rút gọn"
+        key(editor, Qt::Key_Return);
+    }
 
     vuk::test::ProgramDir dir;
     std::unique_ptr<TVukDMDFORM> dm;
@@ -242,6 +260,83 @@ TEST_F(DmFormTest, EditorMessagesNameItsBoxesAndSavedCodesKeepTheOrder)
     EXPECT_EQ(f.bvDm->view()->currentIndex().row(), 1);
     // the field's own label is back once the editor closed
     EXPECT_EQ(dm->qDm.field("MA_HIEU").label(), "Mã hiệu");
+}
+
+// The add dialog of a code: an empty sub-group may stay empty, the sub-group picker lists the
+// sub-groups of the year, and Esc on typed data asks before anything is dropped.
+TEST_F(DmFormTest, AddDialogLeavesTheSubGroupOptionalListsSubGroupsAndAsksOnEsc)
+{
+    TDmForm f;
+    f.show();
+    auto& log = QzLookupLog::instance();
+
+    group("01");
+    log.answers.push_back(QzLookupAnswer::script([this](QDialog& d) {
+        auto& e = static_cast<TDmEditOneForm&>(d);
+        EXPECT_EQ(e.focusWidget(), e.txtMA_HIEU);
+        typeCodeAndName(e, "999", "Khoan moi");
+        EXPECT_EQ(e.focusWidget(), e.txtNHOM_TN);
+        key(e, Qt::Key_Return);  // left empty: no picker, on to the next box
+        EXPECT_EQ(QzLookupLog::instance().calls.size(), 0u);
+        EXPECT_EQ(e.focusWidget(), e.txtCHITIET);
+        EXPECT_TRUE(messages().isEmpty());
+
+        answer(mrCancel);
+        key(e, Qt::Key_Escape);
+        EXPECT_EQ(messages(), QStringList{"Có ghi lại không?"});
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_TRUE(dm->qDm.isEditing());
+        answer(mrYes);
+        key(e, Qt::Key_Escape);
+        return e.result();
+    }));
+    press(f.DBQZNavigator1, nbInsert);
+    ASSERT_EQ(log.calls.size(), 1u);
+    EXPECT_EQ(log.calls[0].caption, "Thêm C/L/K");
+    EXPECT_EQ(log.calls[0].result, mrOk) << messages().join("\n").toStdString();
+    EXPECT_EQ(messages().size(), 2);
+    EXPECT_EQ(value("SELECT TEN_HIEU || '|' || COALESCE(NHOM_TN, '-') FROM DM WHERE NAM=0 AND STT_NH='01' "
+                    "AND MA_HIEU='999'"),
+              "Khoan moi|-");
+
+    // a typed part of a sub-group opens the picker over the year's sub-groups; No to the question drops
+    // the new code
+    log.clear();
+    QzMessageLog::instance().clear();
+    group("11");
+    int listed = -1;
+    QStringList codes;
+    log.answers.push_back(QzLookupAnswer::script([&](QDialog& d) {
+        auto& e = static_cast<TDmEditOneForm&>(d);
+        typeCodeAndName(e, "9999", "Muc moi");
+        typeIn(e, "01");
+        QzLookupLog::instance().answers.push_back(QzLookupAnswer::script([&](QDialog& p) {
+            auto& picker = static_cast<TQzDbLookupForm&>(p);
+            const QAbstractItemModel* m = picker.GrdLookup->view()->model();
+            listed = m->rowCount();
+            ds::Dataset* list = picker.DataSource();
+            for (list->first(); !list->eof(); list->next())
+                codes << list->field("MA_HIEU").asString().trimmed();
+            return QzLookupAnswer::pick("0129")(p);
+        }));
+        key(e, Qt::Key_Return);
+        EXPECT_EQ(dm->qDm.field("NHOM_TN").asString(), "0129");
+        EXPECT_EQ(e.focusWidget(), e.txtCHITIET);
+        answer(mrNo);
+        key(e, Qt::Key_Escape);
+        return e.result();
+    }));
+    press(f.DBQZNavigator1, nbInsert);
+    ASSERT_EQ(log.calls.size(), 2u);
+    EXPECT_EQ(log.calls[0].caption, "Chọn tiểu nhóm");
+    EXPECT_EQ(log.calls[0].search, "01");
+    EXPECT_EQ(log.calls[1].caption, "Thêm Mục, TM");
+    EXPECT_EQ(log.calls[1].result, mrCancel);
+    EXPECT_EQ(listed, codes.size());
+    for (const char* c : {"0129", "0130", "0132"}) EXPECT_TRUE(codes.contains(c)) << c;
+    EXPECT_EQ(messages(), QStringList{"Có ghi lại không?"});
+    EXPECT_FALSE(dm->qDm.isEditing());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DM WHERE NAM=0 AND STT_NH='11' AND MA_HIEU='9999'"), 0);
 }
 
 }  // namespace

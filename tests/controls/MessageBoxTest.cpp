@@ -75,6 +75,25 @@ TEST(QzMessageBox, DialogShowsButtonsAndAnswersTheirResult)
     EXPECT_EQ(c->result(), mrCancel);
 }
 
+// Text typed on while a box shows (a name with its spaces) answers nothing; Enter answers with the
+// focused button.
+TEST(QzMessageBox, TypingAheadAnswersNothing)
+{
+    std::unique_ptr<QDialog> d(
+        ShowQzMessageDialog(mbYes, "Có ghi lại không", mtConfirmation, {mbYes, mbNo, mbCancel}, "Chú ý"));
+    d->show();
+    QApplication::setActiveWindow(d.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    ASSERT_NE(d->focusWidget(), nullptr);
+    QTest::keyClicks(d->focusWidget(), "CB02 Thi Bich");
+    QTest::keyClick(d->focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->result(), 0);
+    QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(d->result(), mrYes);
+}
+
 TEST(QzMessageBox, HelpDoesNotClose)
 {
     std::unique_ptr<QDialog> d(ShowQzMessageDialog(mbOK, "x", mtInformation, {mbOK, mbHelp}, "Chú ý"));

@@ -327,6 +327,48 @@ TEST_F(LookupTest, PickerAddsThroughTheEditorAndAFailedSaveIsShownNotTakenAsSave
         1);
 }
 
+// The code editor opened from a picker (F4) reads the sub-groups again: one added since the list was
+// first read is a sub-group, taken without the picker.
+TEST_F(LookupTest, PickersCodeEditorReadsTheSubGroupsAgain)
+{
+    dm->qNtn.open();
+    dm->Cnn.execute(
+        "INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (0, '34', '0199', 'Nhom moi', 'C')");
+    ASSERT_TRUE(dm->qDmnh.isActive() || (dm->qDmnh.open(), true));
+    ASSERT_TRUE(dm->qDmnh.locate("STT_NH", {fb::Value("11")}));
+    ds::Query& codes = dm->qDm;
+    codes.open();
+    TQzLookup lu;
+    lu.setLookupDataSet(&codes);
+    lu.LookupType = 1;
+    lu.Loai_nh = 3;
+    lu.DMTEN_RG = "Mục, TM";
+    lu.NtnDataSet = &dm->qNtn;
+    lu.DataReadOnly = false;
+    lu.FormCapTion = "Chọn Mục, TM";
+    lu.SearchField = lu.KeyField = "MA_HIEU";
+    log().answers.push_back([](QDialog& d) {
+        QTest::keyClick(static_cast<TQzDbLookupForm&>(d).EdtSearch, Qt::Key_F4);
+        return int(QDialog::Rejected);
+    });
+    bool movedOn = false;
+    log().answers.push_back([&](QDialog& d) {
+        auto& e = static_cast<TDmEditOneForm&>(d);
+        e.txtNHOM_TN->setFocus();
+        QTest::keyClicks(e.txtNHOM_TN, "0199");
+        QTest::keyClick(e.txtNHOM_TN, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        movedOn = e.focusWidget() != e.txtNHOM_TN && codes.field("NHOM_TN").asString() == "0199";
+        e.btHuy_BoClick();
+        return e.result();
+    });
+    lu.Execute();
+    ASSERT_EQ(log().calls.size(), 2u);  // no sub-group picker between them
+    EXPECT_EQ(log().calls[0].caption, "Thêm Mục, TM");
+    EXPECT_TRUE(movedOn);
+    EXPECT_EQ(codes.state(), ds::DatasetState::Browse);
+}
+
 TEST_F(LookupTest, PickerWithoutDatasetAndOffscreenWithoutAnswerCancels)
 {
     TQzLookup none;
@@ -357,7 +399,7 @@ TEST_F(LookupTest, EscClosesThePickerAsItsCancelButtonDoes)
     EXPECT_TRUE(closedByEsc);
 }
 
-TEST_F(LookupTest, PostingVoucherEditorChecksDateAndAccountAndEscDiscards)
+TEST_F(LookupTest, PostingVoucherEditorChecksDateAndAccountAndEscAsksBeforeDiscarding)
 {
     ds::Query& q = dm->qDmctgs;
     q.open();
@@ -398,9 +440,36 @@ TEST_F(LookupTest, PostingVoucherEditorChecksDateAndAccountAndEscDiscards)
     EXPECT_EQ(q.field("TK").asString(), "1112");
     EXPECT_EQ(e.txtTK->text(), "1112");
 
-    QTest::keyClick(e.txtTK, Qt::Key_Escape);
+    // Esc on what was typed asks first: Cancel stays, Yes saves (refused here: no date in the
+    // catalog's year, the dialog stays on the date), No drops the new row
+    auto& boxes = QzMessageLog::instance();
+    auto esc = [&](int answer) {
+        boxes.clear();
+        boxes.answers.push_back(answer);
+        QTest::keyClick(e.focusWidget(), Qt::Key_Escape);
+        return boxes.messages();
+    };
+    EXPECT_EQ(esc(mrCancel), QStringList{"Có ghi lại không?"});
+    EXPECT_TRUE(e.isVisible());
+    EXPECT_TRUE(q.isEditing());
+    EXPECT_EQ(esc(mrYes), (QStringList{"Có ghi lại không?", "Chưa vào ngày CTGS"}));
+    EXPECT_TRUE(e.isVisible());
+    EXPECT_TRUE(q.isEditing());
+    EXPECT_EQ(e.focusWidget(), e.deNGAY_CTGS);
+    EXPECT_EQ(esc(mrNo), QStringList{"Có ghi lại không?"});
     EXPECT_FALSE(e.isVisible());
     EXPECT_FALSE(q.isEditing());
+    EXPECT_EQ(q.recordCount(), rows);
+
+    // nothing typed: Esc closes without a question
+    q.append();
+    e.show();
+    QApplication::setActiveWindow(&e);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    boxes.clear();
+    QTest::keyClick(e.focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_FALSE(e.isVisible());
     EXPECT_EQ(q.recordCount(), rows);
 }
 
