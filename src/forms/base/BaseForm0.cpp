@@ -55,7 +55,12 @@ void TBaseForm0::FormShow()
 
 bool TBaseForm0::FormKeyDown(QKeyEvent* key)
 {
-    return baseFormKeys(this, key);
+    return baseFormKeys(this, key, btChapNhan);
+}
+
+bool TBaseForm0::focusNextPrevChild(bool next)
+{
+    return moveOverReadOnlyBoxes(this, [this, next] { return QDialog::focusNextPrevChild(next); });
 }
 
 void TBaseForm0::showEvent(QShowEvent* e)

@@ -300,6 +300,11 @@ bool TBASERPForm::FormKeyDown(QKeyEvent* key)
     return baseFormKeys(this, key);
 }
 
+bool TBASERPForm::focusNextPrevChild(bool next)
+{
+    return moveOverReadOnlyBoxes(this, [this, next] { return QDialog::focusNextPrevChild(next); });
+}
+
 void TBASERPForm::FormCloseQuery()
 {
     for (ds::Dataset* d : datasets_) d->close();
