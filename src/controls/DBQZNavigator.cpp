@@ -185,6 +185,7 @@ TDBQZNavigator::TDBQZNavigator(QWidget* parent) : QWidget(parent)
         b->installEventFilter(this);
         buttons_[i] = b;
     }
+    ui::FieldChecks::markClosing(buttons_[nbClose]);
     applyCaptions();
     applyHints();
     resize(241, 25);
@@ -634,7 +635,7 @@ int TDBQZNavigator::CheckEdit()
         if (OnBtnPost) {
             OnBtnPost(*this);
             if (hasUnsaved()) return mrCancel;  // the form's save was refused: stay with the typing
-        } else if (!commitFocusedBox(window()) || !Save()) {
+        } else if (!commitFocusedBox(window()) || !ui::FieldChecks::runAllOf(window()) || !Save()) {
             return mrCancel;
         }
     } else if (answer == mrNo) {

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "forms/base/FormKeys.h"
+#include "platform/ui/FieldChecks.h"
 
 using namespace vuk::forms;
 
@@ -64,6 +65,7 @@ TBaseForm::TBaseForm(QWidget* parent) : QDialog(parent)
     }
     p1->addWidget(Panel2);
     lay->addWidget(Panel1);
+    ui::FieldChecks::markClosing(btHuyBo);
     connect(btHuyBo, &QPushButton::clicked, this, &TBaseForm::btHuyBoClick);
     new KeyPreview(this, [this](QKeyEvent* k) { return FormKeyDown(k); });
     FormCreate();

@@ -20,6 +20,7 @@
 #include "platform/report/PreparedReport.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/report/StatementSource.h"
+#include "platform/ui/FieldChecks.h"
 
 using namespace vuk::forms;
 
@@ -76,6 +77,7 @@ TBASERPForm::TBASERPForm(QWidget* parent) : QDialog(parent)
         } catch (const fb::Abort&) {
         }
     });
+    ui::FieldChecks::markClosing(cmQuayRa);
     connect(cmQuayRa, &QPushButton::clicked, this, &QDialog::reject);
     new KeyPreview(this, [this](QKeyEvent* k) { return FormKeyDown(k); });
     FormCreate();

@@ -252,6 +252,63 @@ TEST(BaseEditForm, SavingRerunsTheFieldChecksOfTheBoxStillFocused)
     EXPECT_EQ(db.ten("A"), "Moi");
 }
 
+// A box whose exit check fails never holds the window: a click on "Thoát" asks as Esc does ("Có"
+// meets the check, "Không" drops the edit and closes), and a click on "Quay ra" closes a dialog.
+TEST(BaseEditForm, AClickOnCloseIsNeverHeldByAFailingExitCheck)
+{
+    Db db;
+    MessageLog m;
+    {
+        EditForm f(db.q.get());
+        ui::bindField(f.ten, *db.q, "TEN");
+        ui::FieldChecks checks(&f, vuk::forms::checkMessenger());
+        checks.addMessage(f.ten,
+                          [&] { return db.q->field("TEN").asString().isEmpty() ? "Chưa vào tên" : ""; });
+        showActive(&f);
+        f.ten->setFocus();
+        f.ten->selectAll();
+        QTest::keyClick(f.ten, Qt::Key_Delete);
+        QWidget* close = f.DBQZNavigator1->GetButtons(nbClose);
+        // the close given up, the box is checked where the focus lands next
+        auto* other = new QLineEdit(f.clientArea());
+        f.clientArea()->layout()->addWidget(other);
+        m.log.answers = {mrCancel};
+        QTest::mouseClick(close, Qt::LeftButton);
+        settle();
+        EXPECT_TRUE(f.isVisible());
+        QTest::mouseClick(other, Qt::LeftButton);
+        settle();
+        EXPECT_EQ(m.log.messages(), (QStringList{"Có ghi lại không", "Chưa vào tên"}));
+        EXPECT_EQ(QApplication::focusWidget(), f.ten);
+        m.log.clear();
+        m.log.answers = {mrYes};
+        QTest::mouseClick(close, Qt::LeftButton);
+        settle();
+        EXPECT_EQ(m.log.messages(), (QStringList{"Có ghi lại không", "Chưa vào tên"}));
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), f.ten);
+        m.log.clear();
+        m.log.answers = {mrNo};
+        QTest::mouseClick(close, Qt::LeftButton);
+        settle();
+        EXPECT_EQ(m.log.messages(), QStringList{"Có ghi lại không"});
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(db.ten("A"), "Tên");
+    }
+    m.log.clear();
+    TBaseForm d;
+    auto* box = new QLineEdit(d.clientArea());
+    (new QVBoxLayout(d.clientArea()))->addWidget(box);
+    ui::FieldChecks checks(&d, vuk::forms::checkMessenger());
+    checks.addMessage(box, [&] { return box->text().isEmpty() ? "Chưa vào mã" : ""; });
+    showActive(&d);
+    box->setFocus();
+    QTest::mouseClick(d.btHuyBo, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_TRUE(m.log.calls.empty()) << m.log.messages().join("|").toStdString();
+}
+
 struct DmForm : TBaseDmForm {
     QLineEdit* box = new QLineEdit(pnl2);
     explicit DmForm(ds::Dataset* d)
