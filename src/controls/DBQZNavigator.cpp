@@ -53,6 +53,13 @@ const ButtonInfo kButtons[kQZNavButtonCount] = {
     {"Di chuyển", "Goto bookmark", "TQZNAVGOTO", false},
 };
 
+// Writes what the focused box of `window` holds; false, after its message, when the box refuses it.
+bool commitFocusedBox(QWidget* window)
+{
+    QWidget* f = QApplication::focusWidget();
+    return !f || f->window() != window || ui::commitEditor(f);
+}
+
 QIcon glyphOf(TQZNavigateBtn b)
 {
     const QString name = QStringLiteral(":/glyphs/%1E").arg(QLatin1String(kButtons[b].glyph));
@@ -178,6 +185,7 @@ TDBQZNavigator::TDBQZNavigator(QWidget* parent) : QWidget(parent)
         b->installEventFilter(this);
         buttons_[i] = b;
     }
+    ui::FieldChecks::markClosing(buttons_[nbClose]);
     applyCaptions();
     applyHints();
     resize(241, 25);
@@ -455,9 +463,10 @@ void TDBQZNavigator::BtnClick(TQZNavigateBtn index)
     if ((index == nbPrint || index == nbPrintPreview) && !buttons_[index]->isEnabled()) return;
     if (ds_ && ds_->isActive()) {
         // what was typed into the focused box belongs to the record the button acts on
-        // text the box refuses stops the button; Cancel throws it away
+        // text the box refuses stops the button; Cancel throws it away; Close never stops on it: the
+        // closing question decides, and a save it asks for meets the refusal
         if (QWidget* f = QApplication::focusWidget(); f && f->window() == window() && index != nbCancel)
-            if (!ui::commitEditor(f)) return;
+            if (!ui::commitEditor(f, index == nbClose) && index != nbClose) return;
         if (BeforeAction) BeforeAction(*this, index);
         bool skip = false;
         if (kButtons[index].asksFirst) {
@@ -626,7 +635,7 @@ int TDBQZNavigator::CheckEdit()
         if (OnBtnPost) {
             OnBtnPost(*this);
             if (hasUnsaved()) return mrCancel;  // the form's save was refused: stay with the typing
-        } else if (!Save()) {
+        } else if (!commitFocusedBox(window()) || !ui::FieldChecks::runAllOf(window()) || !Save()) {
             return mrCancel;
         }
     } else if (answer == mrNo) {

@@ -467,6 +467,22 @@ TEST(SmallDialogs, InputBoxDefaultMaskAndClosing)
     });
     EXPECT_FALSE(box.Execute());
     EXPECT_EQ(box.Value, "234");
+    // one Enter in the box accepts what it holds
+    QString focused;
+    onNextModal([&focused](QWidget* w) {
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w)) {
+            w->close();
+            return;
+        }
+        QWidget* f = QApplication::focusWidget();
+        focused = f ? f->objectName() : QString();
+        QTest::keyClicks(f, "5");
+        QTest::keyClick(f, Qt::Key_Return);
+    });
+    EXPECT_TRUE(box.Execute());
+    EXPECT_EQ(focused, "cxMaskEdit1");
+    EXPECT_EQ(box.Value, "2345");
 }
 
 TEST(SmallDialogs, BrowserOpensAClosedQueryAndFilters)

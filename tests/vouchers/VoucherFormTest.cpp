@@ -603,6 +603,36 @@ TEST_F(VoucherForm, TheVoucherDatesAreTypedTheWayAnAccountantTypesThem)
     }
 }
 
+// A date that does not exist never holds the voucher: Esc asks as for any edit, "Có" refuses with the
+// date's message where it was typed, "Không" drops the voucher and closes the window.
+TEST_F(VoucherForm, EscOnADateThatDoesNotExistAsksAndNoDropsTheVoucher)
+{
+    auto f = openForm();
+    press(Qt::Key_F4);
+    enter(f->txtMa_Ct, "PC");
+    enter(f->txtSo_Ct, "7");
+    const QString wrong = "3102" + QString::number(year);
+    enter(f->txtNgay_Ct, wrong);
+    EXPECT_EQ(messages(), QStringList{"Ngày không hợp lệ"});
+    ASSERT_EQ(QApplication::focusWidget(), f->txtNgay_Ct);
+
+    QzMessageLog::instance().clear();
+    answer(mrYes);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(messages(), (QStringList{"Có ghi lại không", "Ngày không hợp lệ"}));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), f->txtNgay_Ct);
+    EXPECT_EQ(f->txtNgay_Ct->text(), "31/02/" + QString::number(year));
+
+    QzMessageLog::instance().clear();
+    answer(mrNo);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(messages(), QStringList{"Có ghi lại không"});
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_H"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_D"), 0);
+}
+
 TEST_F(VoucherForm, TheLineGridAndTheVoucherListShowTheirLabelsWhole)
 {
     const qint64 key = addVoucher("PC", "12", d(3, 15), {"661211;1111;1500000", "3311;1111;250000;NCC1"});

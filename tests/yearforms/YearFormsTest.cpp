@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 #include "controls/Qzutility.h"
 #include "data/VukDMDFORM.h"
@@ -18,6 +19,12 @@
 #include "yearforms/ChonNamForm.h"
 #include "yearforms/SYSVARFORM.h"
 #include "yearforms/YearCommands.h"
+
+// Readable texts in failed assertions.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -137,6 +144,52 @@ TEST_F(YearFormsTest, LoadingAndChecks)
     }
 }
 
+// Enter goes through the unit's boxes over the ones that cannot be typed into, so what is typed lands
+// in the box the user is at; Enter in the last box saves.
+TEST_F(YearFormsTest, EnterThroughTheParametersPassesOverTheReadOnlyBoxes)
+{
+    for (const char* name : {"M_TEN_CQ1", "M_TEN_CQ2", "MSDVSDNS2"})
+        dm.Cnn.execute("INSERT INTO SYSVAR (NAM, NAME, VARVALUE) VALUES (:N, :V, 'Chọn ở Chọn đơn vị')",
+                       {{"N", fb::Value(kYear)}, {"V", fb::Value(QString::fromLatin1(name))}});
+    const QStringList typed{"So Tai chinh", "12 Tran Phu", "1234567", "00101", "0101234567"};
+    QStringList focused, messagesAtEnd;
+    QString opening;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<TSYSVARFORM*>(w); d && d->isVisible()) {
+                d->activateWindow();
+                if (!QTest::qWaitForWindowActive(d)) return d->reject();
+                QWidget* f = QApplication::focusWidget();
+                opening = f ? QString::fromLatin1(f->metaObject()->className()) : QString();
+                // the tab bar the window opens on: Left shows the unit's page, Enter goes into it
+                QTest::keyClick(f, Qt::Key_Left);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QCoreApplication::processEvents();
+                for (const QString& text : typed) {
+                    f = QApplication::focusWidget();
+                    if (!f) break;
+                    focused << f->objectName();
+                    QTest::keyClicks(f, text);
+                    QTest::keyClick(f, Qt::Key_Return);
+                    QCoreApplication::processEvents();
+                }
+                messagesAtEnd = QzMessageLog::instance().messages();
+                if (QApplication::focusWidget()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                if (d->isVisible()) d->reject();
+            }
+    });
+    vuk::yearforms::showSystemParameters(dm, nullptr);
+    EXPECT_EQ(opening, "QTabBar");
+    EXPECT_EQ(focused, (QStringList{"txtM_TEN_CQ3", "txtDIA_CHI", "txtMSDVSDNS", "txtMA_DBHC", "txtMST"}));
+    EXPECT_EQ(messagesAtEnd, QStringList{"Đã thực hiện xong"});
+    EXPECT_EQ(sysvar("M_TEN_CQ3"), typed[0]);
+    EXPECT_EQ(sysvar("DIA_CHI"), typed[1]);
+    EXPECT_EQ(sysvar("MSDVSDNS"), typed[2]);
+    EXPECT_EQ(sysvar("MSDVSDNS2"), "Chọn ở Chọn đơn vị");
+    EXPECT_EQ(sysvar("MA_DBHC"), typed[3]);
+    EXPECT_EQ(sysvar("MST"), typed[4]);
+}
+
 TEST_F(YearFormsTest, NumbersRoundTripWithAPointWhateverTheLocale)
 {
     const QLocale before;
@@ -235,35 +288,48 @@ TEST_F(YearFormsTest, NewYearDialogIsPresetAndCancelChangesNothing)
     }
 }
 
-TEST_F(YearFormsTest, TheYearTypedIntoTheNewYearDialogIsTheYearMade)
+// The year box has the focus, so typing replaces the year; one Enter in the box, or one on
+// "Chấp nhận", makes that year.
+TEST_F(YearFormsTest, OneEnterMakesTheYearTypedIntoTheNewYearDialog)
 {
-    // a fresh database: the year box has the focus, so typing replaces the year; Enter moves to
-    // "Chấp nhận" and Enter again makes that year
-    QString focusAtStart, focusAfterEnter;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<TChonNamForm*>(w); d && d->isVisible()) {
-                d->activateWindow();
-                if (!QTest::qWaitForWindowActive(d)) return d->reject();
-                QWidget* f = QApplication::focusWidget();
-                focusAtStart = f ? f->objectName() : QString();
-                QTest::keyClicks(f, QString::number(kYear + 2));
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-                QCoreApplication::processEvents();
-                f = QApplication::focusWidget();
-                focusAfterEnter = f ? f->objectName() : QString();
-                QTest::keyClick(f, Qt::Key_Return);
-                QCoreApplication::processEvents();
-                if (d->isVisible()) d->reject();
-            }
-    });
-    EXPECT_TRUE(vuk::yearforms::createNewWorkingYear(dm, nullptr));
-    EXPECT_EQ(focusAtStart, "spnNam");
-    EXPECT_EQ(focusAfterEnter, "btChapNhan");
-    EXPECT_GT(count("SELECT COUNT(*) FROM DMNH WHERE NAM = :N", kYear + 2), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM DMNH WHERE NAM = :N", kYear + 3), 0);
-    EXPECT_EQ(QzMessageLog::instance().messages(),
-              QStringList{QStringLiteral("Đã thực hiện xong, đã tạo năm %1").arg(kYear + 2)});
+    const struct {
+        const char* name;
+        int year;
+        std::vector<Qt::Key> keys;
+    } cases[] = {
+        {"Enter in the year box", kYear + 2, {Qt::Key_Return}},
+        {"Tab, then Enter on Chấp nhận", kYear + 3, {Qt::Key_Tab, Qt::Key_Return}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QzMessageLog::instance().clear();
+        QString focusAtStart;
+        bool openAfterKeys = true;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<TChonNamForm*>(w); d && d->isVisible()) {
+                    d->activateWindow();
+                    if (!QTest::qWaitForWindowActive(d)) return d->reject();
+                    QWidget* f = QApplication::focusWidget();
+                    focusAtStart = f ? f->objectName() : QString();
+                    QTest::keyClicks(f, QString::number(c.year));
+                    for (Qt::Key k : c.keys) {
+                        if (!QApplication::focusWidget()) break;
+                        QTest::keyClick(QApplication::focusWidget(), k);
+                        QCoreApplication::processEvents();
+                    }
+                    openAfterKeys = d->isVisible();
+                    if (d->isVisible()) d->reject();
+                }
+        });
+        EXPECT_TRUE(vuk::yearforms::createNewWorkingYear(dm, nullptr));
+        EXPECT_EQ(focusAtStart, "spnNam");
+        EXPECT_FALSE(openAfterKeys);
+        EXPECT_GT(count("SELECT COUNT(*) FROM DMNH WHERE NAM = :N", c.year), 0);
+        EXPECT_EQ(QzMessageLog::instance().messages(),
+                  QStringList{QStringLiteral("Đã thực hiện xong, đã tạo năm %1").arg(c.year)});
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DMNH WHERE NAM = :N", kYear + 4), 0);
 }
 
 TEST_F(YearFormsTest, OrganisationChoiceStoresTheChosenOrganisation)

@@ -68,6 +68,11 @@ bool TBaseDmForm::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+bool TBaseDmForm::focusNextPrevChild(bool next)
+{
+    return moveOverReadOnlyBoxes(this, [this, next] { return QDialog::focusNextPrevChild(next); });
+}
+
 void TBaseDmForm::syncNewRowLine()
 {
     QPushButton* line = GrdBaseDm->newRowLine();

@@ -6,10 +6,11 @@
 #include <QVBoxLayout>
 
 #include "forms/base/FormKeys.h"
+#include "platform/ui/FieldChecks.h"
 
 using namespace vuk::forms;
 
-bool baseFormKeys(QDialog* form, QKeyEvent* key)
+bool baseFormKeys(QDialog* form, QKeyEvent* key, QPushButton* accept)
 {
     const int k = key->key();
     const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
@@ -21,12 +22,12 @@ bool baseFormKeys(QDialog* form, QKeyEvent* key)
     if (const FocusKey own = focusedControlKey(focus, key); own != FocusKey::None)
         return own == FocusKey::Pressed;
     if (inTreeView(focus) && enter) {
-        postFocusMove(form, true);
+        postFocusMove(form, true, accept);
         return true;
     }
     if (inItemView(focus)) return false;
     if (enter || k == Qt::Key_Down) {
-        postFocusMove(form, true);
+        postFocusMove(form, true, enter ? accept : nullptr);
         return true;
     }
     if (k == Qt::Key_Up) {
@@ -64,6 +65,7 @@ TBaseForm::TBaseForm(QWidget* parent) : QDialog(parent)
     }
     p1->addWidget(Panel2);
     lay->addWidget(Panel1);
+    ui::FieldChecks::markClosing(btHuyBo);
     connect(btHuyBo, &QPushButton::clicked, this, &TBaseForm::btHuyBoClick);
     new KeyPreview(this, [this](QKeyEvent* k) { return FormKeyDown(k); });
     FormCreate();
@@ -77,7 +79,12 @@ void TBaseForm::FormCreate()
 
 bool TBaseForm::FormKeyDown(QKeyEvent* key)
 {
-    return baseFormKeys(this, key);
+    return baseFormKeys(this, key, btChapNhan);
+}
+
+bool TBaseForm::focusNextPrevChild(bool next)
+{
+    return moveOverReadOnlyBoxes(this, [this, next] { return QDialog::focusNextPrevChild(next); });
 }
 
 void TBaseForm::showEvent(QShowEvent* e)

@@ -39,6 +39,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QWidget* client_;
@@ -51,5 +52,5 @@ public:
     // The database event alerter "events" has no events registered: nothing to hold.
 };
 
-// The keys shared by TBaseForm and TBaseForm0.
-bool baseFormKeys(QDialog* form, QKeyEvent* key);
+// The keys shared by TBaseForm and TBaseForm0; an Enter whose move lands on `accept` presses it.
+bool baseFormKeys(QDialog* form, QKeyEvent* key, QPushButton* accept = nullptr);

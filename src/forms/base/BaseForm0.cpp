@@ -7,6 +7,7 @@
 
 #include "forms/base/BaseForm.h"
 #include "forms/base/FormKeys.h"
+#include "platform/ui/FieldChecks.h"
 
 using namespace vuk::forms;
 
@@ -37,6 +38,7 @@ TBaseForm0::TBaseForm0(QWidget* parent) : QDialog(parent)
     }
     p1->addWidget(pnCHapNhanHuyBo2);
     lay->addWidget(pnCHapNhanHuyBo1);
+    ui::FieldChecks::markClosing(btHuyBo);
     connect(btHuyBo, &QPushButton::clicked, this, &TBaseForm0::btHuyBoClick);
     new KeyPreview(this, [this](QKeyEvent* k) { return FormKeyDown(k); });
     FormCreate();
@@ -55,7 +57,12 @@ void TBaseForm0::FormShow()
 
 bool TBaseForm0::FormKeyDown(QKeyEvent* key)
 {
-    return baseFormKeys(this, key);
+    return baseFormKeys(this, key, btChapNhan);
+}
+
+bool TBaseForm0::focusNextPrevChild(bool next)
+{
+    return moveOverReadOnlyBoxes(this, [this, next] { return QDialog::focusNextPrevChild(next); });
 }
 
 void TBaseForm0::showEvent(QShowEvent* e)

@@ -50,7 +50,11 @@ bool movesOrSaves(const QKeyEvent* key)
 
 // focusNextPrevChild is protected; every widget may call it on itself through this door.
 struct FocusDoor : QWidget {
-    static bool move(QWidget* w, bool next) { return static_cast<FocusDoor*>(w)->focusNextPrevChild(next); }
+    static bool move(QWidget* w, bool next)
+    {
+        return moveOverReadOnlyBoxes(
+            w, [w, next] { return static_cast<FocusDoor*>(w)->focusNextPrevChild(next); });
+    }
 };
 }  // namespace
 
@@ -103,12 +107,45 @@ FocusKey focusedControlKey(QWidget* focus, QKeyEvent* key)
     return FocusKey::None;
 }
 
-bool postFocusMove(QWidget* form, bool next)
+bool postFocusMove(QWidget* form, bool next, QPushButton* press)
 {
     if (!ui::FieldChecks::canLeave(QApplication::focusWidget())) return false;
+    QPointer<QPushButton> button(press);
     QMetaObject::invokeMethod(
-        form, [form, next] { FocusDoor::move(form, next); }, Qt::QueuedConnection);
+        form,
+        [form, next, button] {
+            QWidget* from = form->focusWidget();
+            FocusDoor::move(form, next);
+            // an exit check that kept the focus, or a message up meanwhile, presses nothing
+            if (button && from != button && form->focusWidget() == button && button->isEnabled() &&
+                button->isVisible() &&
+                (!QApplication::activeModalWidget() || QApplication::activeModalWidget() == form->window()))
+                button->click();
+        },
+        Qt::QueuedConnection);
     return true;
+}
+
+bool readOnlyBox(const QWidget* w)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->isReadOnly();
+    if (auto* s = qobject_cast<const QAbstractSpinBox*>(w)) return s->isReadOnly();
+    return false;
+}
+
+bool moveOverReadOnlyBoxes(QWidget* form, const std::function<bool()>& move)
+{
+    // Qt's own walk of the focus chain, with the read-only boxes left out for the time of this move
+    std::vector<std::pair<QPointer<QWidget>, Qt::FocusPolicy>> left;
+    for (QWidget* w : form->window()->findChildren<QWidget*>())
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && readOnlyBox(w)) {
+            left.emplace_back(w, w->focusPolicy());
+            w->setFocusPolicy(Qt::ClickFocus);
+        }
+    const bool moved = move();
+    for (auto& [w, policy] : left)
+        if (w) w->setFocusPolicy(policy);
+    return moved;
 }
 
 void moveOnAfterPick(QWidget* box)
@@ -196,7 +233,7 @@ void focusOpeningBox(QWidget* form, QWidget* area, const std::vector<QWidget*>& 
     if (form->focusWidget()) return;  // the form chose its box
     auto takes = [&](QWidget* w) {
         return w->isEnabled() && w->isVisibleTo(form) && (w->focusPolicy() & Qt::TabFocus) &&
-               std::find(avoid.begin(), avoid.end(), w) == avoid.end();
+               !readOnlyBox(w) && std::find(avoid.begin(), avoid.end(), w) == avoid.end();
     };
     QWidget* fallback = nullptr;
     for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {

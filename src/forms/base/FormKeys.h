@@ -8,6 +8,7 @@
 #include <vector>
 
 class QKeyEvent;
+class QPushButton;
 class QWidget;
 class TDBQZNavigator;
 
@@ -46,8 +47,15 @@ enum class FocusKey { None, Pressed, Kept };
 FocusKey focusedControlKey(QWidget* focus, QKeyEvent* key);
 
 // Runs the field check of the focused box (see ui::FieldChecks), then posts the move; false when the
-// check kept the focus.
-bool postFocusMove(QWidget* form, bool next);
+// check kept the focus. When the move lands on `press` (the dialog's "Chấp nhận"), that button is
+// pressed: an Enter in the last box does what the dialog is for.
+bool postFocusMove(QWidget* form, bool next, QPushButton* press = nullptr);
+// A box that takes the focus but no typing: a read-only line edit or spin box.
+bool readOnlyBox(const QWidget* w);
+// Runs `move` (the window's Tab / Shift+Tab move) with the read-only boxes of the form's window out of
+// the Tab order, so that Enter, Tab, Up and Shift+Tab pass over them as over disabled ones; a click
+// still puts the focus there. The base forms route their focusNextPrevChild through it.
+bool moveOverReadOnlyBoxes(QWidget* form, const std::function<bool()>& move);
 // After F5 chose a code in a picker: the box takes an Enter (on the next event-loop turn, while it
 // still has the focus), so the focus moves on as if the code had been typed.
 void moveOnAfterPick(QWidget* box);

@@ -58,6 +58,11 @@ void TbaseEditForm::showEvent(QShowEvent* e)
     if (!e->spontaneous()) FormShow();
 }
 
+bool TbaseEditForm::focusNextPrevChild(bool next)
+{
+    return moveOverReadOnlyBoxes(this, [this, next] { return QDialog::focusNextPrevChild(next); });
+}
+
 void TbaseEditForm::DBQZNavigator1BtnClose()
 {
     if (src_ && src_->isEditing()) {

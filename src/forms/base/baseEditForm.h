@@ -32,6 +32,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     ds::Dataset* src_ = nullptr;

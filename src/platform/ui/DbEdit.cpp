@@ -60,11 +60,18 @@ public:
             if (static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason) ++serial_;
             return false;
         }
-        if (t != QEvent::KeyPress && t != QEvent::MouseButtonPress) return false;
+        if (t != QEvent::KeyPress && t != QEvent::MouseButtonPress && t != QEvent::ShortcutOverride)
+            return false;
         auto* w = qobject_cast<QWidget*>(receiver);
         if (!w || qobject_cast<QMessageBox*>(w->window()) ||
             w->window()->property(kMessageWindowProperty).toBool())
             return false;
+        // Every key press is announced before it is delivered, also one a form's key preview then takes
+        // before this filter sees the press (a filter installed later runs first)
+        if (t == QEvent::ShortcutOverride) {
+            ++serial_;
+            return false;
+        }
         const quint64 stamp = static_cast<QInputEvent*>(e)->timestamp();
         const bool passedOn = t == lastType_ && last_ && w != last_ && w->isAncestorOf(last_) &&
                               (e == lastEvent_ || (stamp != 0 && stamp == lastStamp_));

@@ -26,7 +26,14 @@ std::map<const FieldChecks*, QPointer<QWidget>>& failedBoxes()
     static std::map<const FieldChecks*, QPointer<QWidget>> failed;
     return failed;
 }
+
+constexpr const char* kClosesWindow = "ui_closesWindow";
 }  // namespace
+
+void FieldChecks::markClosing(QWidget* button)
+{
+    button->setProperty(kClosesWindow, true);
+}
 
 FieldChecks::FieldChecks(QWidget* form, Messenger showMessage)
     : QObject(form), form_(form), messenger_(std::move(showMessage))
@@ -167,6 +174,10 @@ void FieldChecks::focusChanged(QWidget* old, QWidget* now)
     }
     if (passed_ == box) {
         passed_ = nullptr;
+        return;
+    }
+    if (now->property(kClosesWindow).toBool()) {
+        failedBoxes()[this] = box;  // checked where the focus lands next, unless the window closes
         return;
     }
     if (run(box)) return;

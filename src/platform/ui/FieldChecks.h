@@ -54,6 +54,11 @@ public:
     // Whether some FieldChecks checks the box that holds w (its leave is then handled there).
     static bool covers(QWidget* w);
 
+    // A button that closes its window ("Thoát", "Quay ra"): a click on it is never held by a check,
+    // the close decides (a save it asks for runs the checks). The box left for it is checked once the
+    // focus lands on another widget of the window.
+    static void markClosing(QWidget* button);
+
     // The box that holds w (w itself or an ancestor), or nullptr.
     QWidget* boxOf(QWidget* w) const;
 

@@ -20,6 +20,7 @@
 #include "platform/report/PreparedReport.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/report/StatementSource.h"
+#include "platform/ui/FieldChecks.h"
 
 using namespace vuk::forms;
 
@@ -76,6 +77,7 @@ TBASERPForm::TBASERPForm(QWidget* parent) : QDialog(parent)
         } catch (const fb::Abort&) {
         }
     });
+    ui::FieldChecks::markClosing(cmQuayRa);
     connect(cmQuayRa, &QPushButton::clicked, this, &QDialog::reject);
     new KeyPreview(this, [this](QKeyEvent* k) { return FormKeyDown(k); });
     FormCreate();
@@ -298,6 +300,11 @@ void TBASERPForm::SHOWCROSSRP(const QString& Rptmp1, const QString& rptmp2, int 
 bool TBASERPForm::FormKeyDown(QKeyEvent* key)
 {
     return baseFormKeys(this, key);
+}
+
+bool TBASERPForm::focusNextPrevChild(bool next)
+{
+    return moveOverReadOnlyBoxes(this, [this, next] { return QDialog::focusNextPrevChild(next); });
 }
 
 void TBASERPForm::FormCloseQuery()

@@ -109,6 +109,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     // A form that puts the focus nowhere itself opens in its first box, not on "Chấp nhận".
     void showEvent(QShowEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QWidget* client_;

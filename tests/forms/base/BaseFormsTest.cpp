@@ -6,10 +6,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
+#include <vector>
 
 #include "controls/DBQZNavigator.h"
 #include "controls/Qzutility.h"
@@ -250,6 +252,63 @@ TEST(BaseEditForm, SavingRerunsTheFieldChecksOfTheBoxStillFocused)
     EXPECT_EQ(db.ten("A"), "Moi");
 }
 
+// A box whose exit check fails never holds the window: a click on "Thoát" asks as Esc does ("Có"
+// meets the check, "Không" drops the edit and closes), and a click on "Quay ra" closes a dialog.
+TEST(BaseEditForm, AClickOnCloseIsNeverHeldByAFailingExitCheck)
+{
+    Db db;
+    MessageLog m;
+    {
+        EditForm f(db.q.get());
+        ui::bindField(f.ten, *db.q, "TEN");
+        ui::FieldChecks checks(&f, vuk::forms::checkMessenger());
+        checks.addMessage(f.ten,
+                          [&] { return db.q->field("TEN").asString().isEmpty() ? "Chưa vào tên" : ""; });
+        showActive(&f);
+        f.ten->setFocus();
+        f.ten->selectAll();
+        QTest::keyClick(f.ten, Qt::Key_Delete);
+        QWidget* close = f.DBQZNavigator1->GetButtons(nbClose);
+        // the close given up, the box is checked where the focus lands next
+        auto* other = new QLineEdit(f.clientArea());
+        f.clientArea()->layout()->addWidget(other);
+        m.log.answers = {mrCancel};
+        QTest::mouseClick(close, Qt::LeftButton);
+        settle();
+        EXPECT_TRUE(f.isVisible());
+        QTest::mouseClick(other, Qt::LeftButton);
+        settle();
+        EXPECT_EQ(m.log.messages(), (QStringList{"Có ghi lại không", "Chưa vào tên"}));
+        EXPECT_EQ(QApplication::focusWidget(), f.ten);
+        m.log.clear();
+        m.log.answers = {mrYes};
+        QTest::mouseClick(close, Qt::LeftButton);
+        settle();
+        EXPECT_EQ(m.log.messages(), (QStringList{"Có ghi lại không", "Chưa vào tên"}));
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), f.ten);
+        m.log.clear();
+        m.log.answers = {mrNo};
+        QTest::mouseClick(close, Qt::LeftButton);
+        settle();
+        EXPECT_EQ(m.log.messages(), QStringList{"Có ghi lại không"});
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(db.ten("A"), "Tên");
+    }
+    m.log.clear();
+    TBaseForm d;
+    auto* box = new QLineEdit(d.clientArea());
+    (new QVBoxLayout(d.clientArea()))->addWidget(box);
+    ui::FieldChecks checks(&d, vuk::forms::checkMessenger());
+    checks.addMessage(box, [&] { return box->text().isEmpty() ? "Chưa vào mã" : ""; });
+    showActive(&d);
+    box->setFocus();
+    QTest::mouseClick(d.btHuyBo, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_TRUE(m.log.calls.empty()) << m.log.messages().join("|").toStdString();
+}
+
 struct DmForm : TBaseDmForm {
     QLineEdit* box = new QLineEdit(pnl2);
     explicit DmForm(ds::Dataset* d)
@@ -316,30 +375,38 @@ TEST(BaseDmForm, TheNewRowLineAddsThroughTheNavigatorAndFollowsItsInsertButton)
     EXPECT_FALSE(line->isVisible());
 }
 
+// Each base dialog, with the area a descendant puts its boxes in.
+struct DialogCase {
+    const char* name;
+    std::function<QDialog*()> make;
+    std::function<QWidget*(QDialog*)> area;
+    bool base = true;  // a base form: Enter in a box only moves on
+};
+
+std::vector<DialogCase> baseDialogs(Db& db)
+{
+    return {
+        {"TBaseForm0", [] { return new TBaseForm0; },
+         [](QDialog* d) { return static_cast<TBaseForm0*>(d)->lcMain; }},
+        {"TBaseForm", [] { return new TBaseForm; },
+         [](QDialog* d) { return static_cast<TBaseForm*>(d)->clientArea(); }},
+        {"TBaseDmForm", [&db] { return new DmForm(db.q.get()); },
+         [](QDialog* d) { return static_cast<DmForm*>(d)->pnl2; }},
+        {"TbaseEditForm", [&db] { return new EditForm(db.q.get()); },
+         [](QDialog* d) { return static_cast<EditForm*>(d)->clientArea(); }},
+    };
+}
+
 // Enter presses the focused button, never the dialog's default one; from a box it moves on and
 // presses nothing.
 TEST(DialogBases, EnterPressesTheFocusedButtonAndNothingElse)
 {
     Db db;
     MessageLog m;
-    struct Case {
-        const char* name;
-        std::function<QDialog*()> make;
-        std::function<QWidget*(QDialog*)> area;
-        bool base = true;  // a base form: Enter in a box only moves on
-    };
-    const Case cases[] = {
-        {"TBaseForm0", [] { return new TBaseForm0; },
-         [](QDialog* d) { return static_cast<TBaseForm0*>(d)->lcMain; }},
-        {"TBaseForm", [] { return new TBaseForm; },
-         [](QDialog* d) { return static_cast<TBaseForm*>(d)->clientArea(); }},
-        {"TBaseDmForm", [&] { return new DmForm(db.q.get()); },
-         [](QDialog* d) { return static_cast<DmForm*>(d)->pnl2; }},
-        {"TbaseEditForm", [&] { return new EditForm(db.q.get()); },
-         [](QDialog* d) { return static_cast<EditForm*>(d)->clientArea(); }},
-        {"QDialog", [] { return new QDialog; }, [](QDialog* d) { return static_cast<QWidget*>(d); }, false},
-    };
-    for (const Case& c : cases) {
+    std::vector<DialogCase> cases = baseDialogs(db);
+    cases.push_back(
+        {"QDialog", [] { return new QDialog; }, [](QDialog* d) { return static_cast<QWidget*>(d); }, false});
+    for (const DialogCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<QDialog> f(c.make());
         QWidget* area = c.area(f.get());
@@ -365,6 +432,54 @@ TEST(DialogBases, EnterPressesTheFocusedButtonAndNothingElse)
         settle();
         EXPECT_EQ(defaults, 0);
         EXPECT_EQ(pressed, 1);
+    }
+}
+
+// Enter, Down and Tab pass over the boxes that cannot be typed into, Up and Shift+Tab too, in every
+// base; a click still puts the focus in a read-only box.
+TEST(DialogBases, FocusMovesPassOverReadOnlyAndDisabledBoxes)
+{
+    Db db;
+    MessageLog m;
+    for (const DialogCase& c : baseDialogs(db)) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QDialog> f(c.make());
+        QWidget* area = c.area(f.get());
+        auto* lay = area->layout() ? area->layout() : new QVBoxLayout(area);
+        auto* first = new QLineEdit(area);
+        auto* fixed = new QLineEdit("Chọn ở danh mục", area);
+        fixed->setReadOnly(true);
+        auto* spin = new QSpinBox(area);
+        spin->setReadOnly(true);
+        auto* off = new QLineEdit(area);
+        off->setEnabled(false);
+        auto* last = new QLineEdit(area);
+        for (QWidget* w : std::initializer_list<QWidget*>{first, fixed, spin, off, last}) lay->addWidget(w);
+        showActive(f.get());
+        const struct {
+            int key;
+            Qt::KeyboardModifiers mods;
+            bool forward;
+        } moves[] = {{Qt::Key_Return, {}, true},
+                     {Qt::Key_Down, {}, true},
+                     {Qt::Key_Tab, {}, true},
+                     {Qt::Key_Up, {}, false},
+                     {Qt::Key_Backtab, Qt::ShiftModifier, false}};
+        for (const auto& mv : moves) {
+            SCOPED_TRACE(QKeySequence(mv.key).toString().toStdString());
+            QLineEdit* from = mv.forward ? first : last;
+            from->setFocus();
+            QTest::keyClick(from, Qt::Key(mv.key), mv.mods);
+            settle();
+            EXPECT_EQ(QApplication::focusWidget(), mv.forward ? last : first);
+        }
+        QTest::mouseClick(fixed, Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), fixed);
+        QTest::keyClick(fixed, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), last);
+        EXPECT_EQ(fixed->focusPolicy(), Qt::StrongFocus);  // left as it was
+        EXPECT_TRUE(m.log.calls.empty());
     }
 }
 
