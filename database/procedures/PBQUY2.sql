@@ -55,26 +55,29 @@ BEGIN
                           LK_THUKHAC, LK_NO, LK_CO, DU_NO2, DU_CO2)
       VALUES (:TK, :MA, :DU_NO1, :DU_CO1, :PS_NO, :PS_CO, 0, 0, 0, 0, :LK_NO, :LK_CO, :DU_NO2, :DU_CO2);
 
-  -- Closings count in the balances only: their lines leave the movements on either side.
+  -- Closings count in the balances only: their lines leave the movements on either side (the
+  -- year's closing vouchers are few: read through their type, their lines by key).
   FOR SELECT X.S, X.TK, X.MA, SUM(X.P), SUM(X.L)
       FROM (SELECT 'N' AS S, D.TK_NO AS TK, COALESCE(D.MA_NO1, '') AS MA,
                    IIF(H.NGAY_HT >= :D1, D.TIEN, 0) AS P, D.TIEN AS L
-            FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC
-            WHERE D.NAM = :PNAM AND D.TK_NO STARTING WITH :PTK AND H.NGAY_HT BETWEEN :Y1 AND :D2
-              AND H.MA_CT IN ('KCP', 'KCQ')
+            FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC
+            WHERE H.NAM = :PNAM AND H.MA_CT IN ('KCP', 'KCQ') AND D.NAM = :PNAM AND D.TK_NO STARTING WITH :PTK
+              AND H.NGAY_HT BETWEEN :Y1 AND :D2
               AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
               AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV)
               AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV) AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1)
               AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_NO3 = :PMA_SO3)
+            PLAN JOIN (H INDEX (IX_CTKT_H_NAM_CT_SO, IX_CTKT_H_NAM_CT_SO), D INDEX (FK_CTKT_D_H))
             UNION ALL
             SELECT 'C', D.TK_CO, COALESCE(D.MA_CO1, ''), IIF(H.NGAY_HT >= :D1, D.TIEN, 0), D.TIEN
-            FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC
-            WHERE D.NAM = :PNAM AND D.TK_CO STARTING WITH :PTK AND H.NGAY_HT BETWEEN :Y1 AND :D2
-              AND H.MA_CT IN ('KCP', 'KCQ')
+            FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC
+            WHERE H.NAM = :PNAM AND H.MA_CT IN ('KCP', 'KCQ') AND D.NAM = :PNAM AND D.TK_CO STARTING WITH :PTK
+              AND H.NGAY_HT BETWEEN :Y1 AND :D2
               AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
               AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV)
               AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV) AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
-              AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3)) X
+              AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3)
+            PLAN JOIN (H INDEX (IX_CTKT_H_NAM_CT_SO, IX_CTKT_H_NAM_CT_SO), D INDEX (FK_CTKT_D_H))) X
       GROUP BY 1, 2, 3
       INTO :SIDE, :TK, :MA, :T_PS, :T_LK
   DO

@@ -68,15 +68,17 @@ BEGIN
                          :PMA_SO1, :PMA_SO2, NULL, NULL, 'TK,MA_SO1,MA_SO2,MA_SO3')
             WHERE PS_NO <> 0
             UNION ALL
+            -- the year's closing vouchers are few: read through their type, their lines by key
             SELECT D.TK_NO, D.MA_NO1, D.MA_NO2, D.MA_NO3, -SUM(D.TIEN)
-            FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC
-            WHERE D.NAM = :PNAM AND D.TK_NO STARTING WITH :P AND H.MA_CT IN ('KCP', 'KCQ')
+            FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC
+            WHERE H.NAM = :PNAM AND H.MA_CT IN ('KCP', 'KCQ') AND D.NAM = :PNAM AND D.TK_NO STARTING WITH :P
               AND H.NGAY_HT BETWEEN :D1 AND :D2
               AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
               AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV)
               AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV) AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1)
               AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2)
             GROUP BY 1, 2, 3, 4
+            PLAN JOIN (H INDEX (IX_CTKT_H_NAM_CT_SO, IX_CTKT_H_NAM_CT_SO), D INDEX (FK_CTKT_D_H))
             INTO :TK, :S1, :S2, :S3, :PS
         DO
         BEGIN
