@@ -63,7 +63,9 @@ BEGIN
       IF (INSIDE = 0) THEN
       BEGIN
         DONE = DONE || P || '|';
-        FOR SELECT TK, MA_SO1, MA_SO2, MA_SO3, PS_NO
+        -- each account and codes once, net of its closings, so the work table holds spending only
+        FOR SELECT X.TK, X.S1, X.S2, X.S3, SUM(X.PS) FROM (
+            SELECT TK, MA_SO1 AS S1, MA_SO2 AS S2, MA_SO3 AS S3, PS_NO AS PS
             FROM PSODUTK(:PNAM, :PNGAY1, :PNGAY2, :P, :PMA_DV2, :PMA_CLK, :PMA_CTMT, :PMA_DV, :PMA_NV,
                          :PMA_SO1, :PMA_SO2, NULL, NULL, 'TK,MA_SO1,MA_SO2,MA_SO3')
             WHERE PS_NO <> 0
@@ -78,7 +80,9 @@ BEGIN
               AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV) AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1)
               AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2)
             GROUP BY 1, 2, 3, 4
-            PLAN JOIN (H INDEX (IX_CTKT_H_NAM_CT_SO, IX_CTKT_H_NAM_CT_SO), D INDEX (FK_CTKT_D_H))
+            PLAN JOIN (H INDEX (IX_CTKT_H_NAM_CT_SO, IX_CTKT_H_NAM_CT_SO), D INDEX (FK_CTKT_D_H))) X
+            GROUP BY 1, 2, 3, 4
+            HAVING SUM(X.PS) <> 0
             INTO :TK, :S1, :S2, :S3, :PS
         DO
         BEGIN

@@ -84,9 +84,15 @@ TEST_F(ClosingVouchers, SettlementSpendingLeavesOutClosingsAndTheYearTransfer)
                    "ON H.STT_REC = D.STT_REC WHERE H.RECOLD = 'PDKNNNT' ORDER BY 2"),
               (QStringList{"66111|6001|661211|850000", "66111|6101|661211|400000"}));
 
+    // the report's rows, and the work table its other reads take: spending alone, line for line
     auto part2 = [&](const QDate& d1, const QDate& d2) {
-        return rows("SELECT MA_DONG, TIEN FROM PF024H2(:NAM, :D1, :D2, NULL, NULL, NULL, NULL, NULL)",
-                    {{"NAM", kBookYear}, {"D1", V(d1)}, {"D2", V(d2)}});
+        db.startTransaction();
+        const QStringList r =
+            rows("SELECT MA_DONG, TIEN FROM PF024H2(:NAM, :D1, :D2, NULL, NULL, NULL, NULL, NULL)",
+                 {{"NAM", kBookYear}, {"D1", V(d1)}, {"D2", V(d2)}});
+        EXPECT_EQ(rows("SELECT MA_DONG, TIEN FROM TMPF024H2 ORDER BY 1"), r);
+        db.rollback();
+        return r;
     };
     EXPECT_EQ(part2({kBookYear, 1, 1}, {kBookYear, 12, 31}),
               (QStringList{"6001|1000000.0000", "6101|400000.0000"}));
