@@ -481,6 +481,7 @@ TEST_F(BalanceEngine, JournalSelectionGivesEachSideOfALine)
         EXPECT_EQ(rows, c.rows);
     }
 }
+
 // Every filter of the engine, alone and two together, over lines on the first and last day of the
 // period, the day before it (in the opening) and the day after it (nowhere). Line j (0..9) is
 // "Nợ 1111 / Có 461211" of 2^j on each of those days and an opening of 2^j; every code of line 0
