@@ -348,31 +348,25 @@ Output sourcesFloor(const QStringList& prefixes, const pkgfloor::Period& pd)
 // The fund report as PBQUY2 on 431 and the step's read give it, after the sector bench's: per object
 // of the fund accounts (their first detail) under its parent (the catalogue's, else itself), named,
 // the balance at the period's start and end on its account's side, the period's and the year's
-// movements and the credits against 421 and the others, closing vouchers left out of those credits
-// only. Each side through its account index.
+// movements and the credits against 421 and the others, closing vouchers in the balances only. Each
+// side through its account index.
 Output fundReportFloor(const pkgfloor::Period& pd)
 {
-    // over the whole year the balance engine reads the year's lines without their vouchers
-    const bool year =
-        pd.first == pd.yearStart() && pd.last == QString::number(pd.year) + QStringLiteral("-12-31");
+    // a debit's voucher tells a closing from the rest
     const QString debits =
-        year ? QStringLiteral(
-                   "SELECT D.TK_NO AS TK, COALESCE(D.MA_NO1, '') AS MA, 0 AS B, 0 AS KC, D.TIEN AS N, 0 "
-                   "AS C, 0 AS TR FROM CTKT_D D WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH '431' PLAN "
-                   "(D INDEX (FK_CTKT_D_TK_NO))")
-             : QStringLiteral(
-                   "SELECT D.TK_NO AS TK, COALESCE(D.MA_NO1, '') AS MA, IIF(H.NGAY_HT < '%1', -1, 0) AS "
-                   "B, 0 AS KC, D.TIEN AS N, 0 AS C, 0 AS TR FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = "
-                   "D.STT_REC WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH '431' AND H.NGAY_HT <= '%2' "
-                   "PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))")
-                   .arg(pd.first, pd.last);
-    // the movements keep the closing vouchers, as the balance engine's do; the appropriations do not
+        QStringLiteral(
+            "SELECT D.TK_NO AS TK, COALESCE(D.MA_NO1, '') AS MA, IIF(H.NGAY_HT < '%1', -1, 0) AS B, "
+            "IIF(COALESCE(H.MA_CT, '') IN ('KCP', 'KCQ'), 1, 0) AS KC, D.TIEN AS N, 0 AS C, 0 AS TR FROM "
+            "CTKT_D D JOIN CTKT_H H ON H.STT_REC = D.STT_REC WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH "
+            "'431' AND H.NGAY_HT <= '%2' PLAN JOIN (D INDEX (FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))")
+            .arg(pd.first, pd.last);
+    // the balances keep the closing vouchers, the movements and the appropriations do not
     const QString figures =
         QStringLiteral(
-            "SELECT X.TK, X.MA, SUM(IIF(X.B < 0, X.N - X.C, 0)) AS DU1, SUM(IIF(X.B = 0, X.N, 0)) AS PSN, "
-            "SUM(IIF(X.B = 0, X.C, 0)) AS PSC, SUM(IIF(X.B >= -1, X.N, 0)) AS LKN, SUM(IIF(X.B >= -1, X.C, "
-            "0)) AS "
-            "LKC, SUM(X.N - X.C) AS DU2, SUM(IIF(X.B = 0 AND X.KC = 0, X.TR, 0)) AS PTR, SUM(IIF(X.B = 0 AND "
+            "SELECT X.TK, X.MA, SUM(IIF(X.B < 0, X.N - X.C, 0)) AS DU1, SUM(IIF(X.B = 0 AND X.KC = 0, X.N, "
+            "0)) AS PSN, SUM(IIF(X.B = 0 AND X.KC = 0, X.C, 0)) AS PSC, SUM(IIF(X.B >= -1 AND X.KC = 0, X.N, "
+            "0)) AS LKN, SUM(IIF(X.B >= -1 AND X.KC = 0, X.C, 0)) AS LKC, SUM(X.N - X.C) AS DU2, SUM(IIF(X.B "
+            "= 0 AND X.KC = 0, X.TR, 0)) AS PTR, SUM(IIF(X.B = 0 AND "
             "X.KC "
             "= 0, X.C - X.TR, 0)) AS PTK, SUM(IIF(X.B >= -1 AND X.KC = 0, X.TR, 0)) AS LTR, SUM(IIF(X.B >= "
             "-1 AND "
@@ -408,16 +402,17 @@ Output fundReportFloor(const pkgfloor::Period& pd)
 }
 
 // F02-4H part II as PF024H2 gives it, after the B03 bench's: 661's and 662's debits of the period
-// through the account index, per account and detail codes first (as the balance engine groups them),
-// then per item (group 11) and object (group 27) from whichever detail the account keeps them in,
-// named.
+// but those of closing and year-transfer vouchers, through the account index, per account and detail codes
+// first (as the balance engine groups them), then per item (group 11) and object (group 27) from whichever
+// detail the account keeps them in, named.
 Output spendingFloor(const pkgfloor::Period& pd)
 {
     const QString lines =
         eachPrefix(QStringLiteral("SELECT D.TK_NO AS TK, D.MA_NO1 AS S1, D.MA_NO2 AS S2, D.MA_NO3 "
                                   "AS S3, D.TIEN AS T FROM CTKT_D D JOIN CTKT_H H ON H.STT_REC = "
                                   "D.STT_REC WHERE D.NAM = :NAM AND D.TK_NO STARTING WITH '%P' "
-                                  "AND H.NGAY_HT BETWEEN '%1' AND '%2' PLAN JOIN (D INDEX "
+                                  "AND H.NGAY_HT BETWEEN '%1' AND '%2' AND COALESCE(H.MA_CT, '') "
+                                  "NOT IN ('KCP', 'KCQ') PLAN JOIN (D INDEX "
                                   "(FK_CTKT_D_TK_NO), H INDEX (PK_CTKT_H))")
                        .arg(pd.first, pd.last),
                    {"661", "662"});
@@ -432,7 +427,9 @@ Output spendingFloor(const pkgfloor::Period& pd)
          ") Y GROUP BY 1, 2, 3, 4 HAVING SUM(Y.T) <> 0) X JOIN DMTK T ON T.NAM = :NAM AND T.MA_HIEU = X.TK) "
          "G "
          "LEFT JOIN DM I ON I.NAM = :NAM AND I.STT_NH = '11' AND I.MA_HIEU = G.MUC LEFT JOIN DM O ON O.NAM = "
-         ":NAM AND O.STT_NH = '27' AND O.MA_HIEU = G.OBJ GROUP BY 1, 2, 3, 4 ORDER BY 1, 2, 3, 4")
+         ":NAM AND O.STT_NH = '27' AND O.MA_HIEU = G.OBJ GROUP BY 1, 2, 3, 4 HAVING SUM(G.PS) <> 0 ORDER BY "
+         "1, 2, "
+         "3, 4")
             .toUtf8()};
 }
 

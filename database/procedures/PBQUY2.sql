@@ -5,7 +5,8 @@
 -- account and object: the balance at PNGAY1, the period's and the cumulative (from 01/01) movements
 -- and the balance at PNGAY2, on each side. PS_TRICH/LK_TRICH are the credits against 421
 -- (appropriations from the surplus), PS_THUKHAC/LK_THUKHAC the other credits; closing vouchers
--- (KCP, KCQ) count in the balances only. Returns the number of rows written.
+-- (KCP, KCQ) count in the balances only, in no movement: the credits are their split. Returns the
+-- number of rows written.
 SET TERM ^;
 CREATE OR ALTER PROCEDURE PBQUY2 (
   PMA_DV2 VARCHAR(20), PNAM INTEGER, PNGAY1 DATE, PNGAY2 DATE, PMA_CLK VARCHAR(20),
@@ -19,6 +20,7 @@ DECLARE VARIABLE D2 DATE;
 DECLARE VARIABLE TK VARCHAR(8);
 DECLARE VARIABLE MA VARCHAR(20);
 DECLARE VARIABLE NH VARCHAR(2);
+DECLARE VARIABLE SIDE CHAR(1);
 DECLARE VARIABLE LAST_TK VARCHAR(8);
 DECLARE VARIABLE G1 VARCHAR(2);
 DECLARE VARIABLE M1 VARCHAR(20);
@@ -52,6 +54,36 @@ BEGIN
     INSERT INTO TMPBCQUY (TK, MA_DT, DU_NO1, DU_CO1, PS_NO, PS_CO, PS_TRICH, PS_THUKHAC, LK_TRICH,
                           LK_THUKHAC, LK_NO, LK_CO, DU_NO2, DU_CO2)
       VALUES (:TK, :MA, :DU_NO1, :DU_CO1, :PS_NO, :PS_CO, 0, 0, 0, 0, :LK_NO, :LK_CO, :DU_NO2, :DU_CO2);
+
+  -- Closings count in the balances only: their lines leave the movements on either side (the
+  -- year's closing vouchers are few: read through their type, their lines by key).
+  FOR SELECT X.S, X.TK, X.MA, SUM(X.P), SUM(X.L)
+      FROM (SELECT 'N' AS S, D.TK_NO AS TK, COALESCE(D.MA_NO1, '') AS MA,
+                   IIF(H.NGAY_HT >= :D1, D.TIEN, 0) AS P, D.TIEN AS L
+            FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC
+            WHERE H.NAM = :PNAM AND H.MA_CT IN ('KCP', 'KCQ') AND D.NAM = :PNAM AND D.TK_NO STARTING WITH :PTK
+              AND H.NGAY_HT BETWEEN :Y1 AND :D2
+              AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
+              AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV)
+              AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV) AND (:PMA_SO1 IS NULL OR D.MA_NO1 = :PMA_SO1)
+              AND (:PMA_SO2 IS NULL OR D.MA_NO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_NO3 = :PMA_SO3)
+            PLAN JOIN (H INDEX (IX_CTKT_H_NAM_CT_SO, IX_CTKT_H_NAM_CT_SO), D INDEX (FK_CTKT_D_H))
+            UNION ALL
+            SELECT 'C', D.TK_CO, COALESCE(D.MA_CO1, ''), IIF(H.NGAY_HT >= :D1, D.TIEN, 0), D.TIEN
+            FROM CTKT_H H JOIN CTKT_D D ON D.STT_REC = H.STT_REC
+            WHERE H.NAM = :PNAM AND H.MA_CT IN ('KCP', 'KCQ') AND D.NAM = :PNAM AND D.TK_CO STARTING WITH :PTK
+              AND H.NGAY_HT BETWEEN :Y1 AND :D2
+              AND (:PMA_DV2 IS NULL OR H.MA_DV2 = :PMA_DV2) AND (:PMA_CLK IS NULL OR D.MA_CLK = :PMA_CLK)
+              AND (:PMA_CTMT IS NULL OR D.MA_CTMT = :PMA_CTMT) AND (:PMA_DV IS NULL OR D.MA_DV = :PMA_DV)
+              AND (:PMA_NV IS NULL OR D.MA_NV = :PMA_NV) AND (:PMA_SO1 IS NULL OR D.MA_CO1 = :PMA_SO1)
+              AND (:PMA_SO2 IS NULL OR D.MA_CO2 = :PMA_SO2) AND (:PMA_SO3 IS NULL OR D.MA_CO3 = :PMA_SO3)
+            PLAN JOIN (H INDEX (IX_CTKT_H_NAM_CT_SO, IX_CTKT_H_NAM_CT_SO), D INDEX (FK_CTKT_D_H))) X
+      GROUP BY 1, 2, 3
+      INTO :SIDE, :TK, :MA, :T_PS, :T_LK
+  DO
+    UPDATE TMPBCQUY SET PS_NO = PS_NO - IIF(:SIDE = 'N', :T_PS, 0), LK_NO = LK_NO - IIF(:SIDE = 'N', :T_LK, 0),
+                        PS_CO = PS_CO - IIF(:SIDE = 'C', :T_PS, 0), LK_CO = LK_CO - IIF(:SIDE = 'C', :T_LK, 0)
+      WHERE TK = :TK AND MA_DT = :MA;
 
   -- The credits by counter-account: 421 (appropriations) or any other, closings left out.
   FOR SELECT D.TK_CO, COALESCE(D.MA_CO1, ''),

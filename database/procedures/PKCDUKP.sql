@@ -1,6 +1,7 @@
 -- PKCDUKP: returns nothing. Carries the budget funds and the advances of year PNAM into month 1 of
--- year PNAM + 1: into DUKP the balance engine's 31/12 balances of the fund accounts per combination
--- (with the cumulative since the start for LK_DAU accounts, from DUKP's own 01/01 figures); into DUTU
+-- year PNAM + 1: into DUKP the 31/12 balances of the fund accounts per combination, DUKP's own
+-- 01/01 balances plus the year's turnover (with the cumulative since the start for LK_DAU accounts),
+-- so each fund opens the next year split by item as it closes this one; into DUTU
 -- the advances still outstanding per account and combination: the 01/01 advance (DUTU) plus the
 -- year's advances drawn (credit lines of advance vouchers), less those turned into actual spending
 -- (TT_TU 'C') and those paid back (debit lines of advance vouchers), for the advance accounts (461,

@@ -1,5 +1,6 @@
 -- PKCSODUTK: returns nothing. Carries the account balances at 31/12 of year PNAM into the opening
--- balances (CDTK, month 1) of year PNAM + 1: per account and combination of codes and currency, money,
+-- balances (CDTK, month 1) of year PNAM + 1: per account and combination of the codes and currency
+-- an opening of the account can hold (PKCSD_TINH), money,
 -- quantity and foreign currency on the account's side ('L' accounts each combination on its own side,
 -- 'T' and 'K' accounts not at all), off-balance accounts alike, the cumulative since the start for
 -- LK_DAU accounts, spending split into the part not yet recorded as budget expenditure and the rest.

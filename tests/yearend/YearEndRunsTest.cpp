@@ -23,7 +23,8 @@ namespace {
 
 class YearEndRuns : public YearEnd {
 protected:
-    void opening(const char* tk, qint64 no, qint64 co, std::map<QString, QString> other = {})
+    void opening(const char* tk, qint64 no, qint64 co, std::map<QString, QString> other = {},
+                 const char* table = "CDTK")
     {
         QStringList cols{"ID", "NAM", "THANG", "TK", "DU_NO1", "DU_CO1", "NHOM_CLK", "MA_CLK"};
         fb::Params p{{"ID", fb::Value(static_cast<long long>(-(++key_)))},
@@ -40,7 +41,14 @@ protected:
         }
         QStringList marks;
         for (const QString& c : cols) marks << ":" + c;
-        dm->Cnn.execute("INSERT INTO CDTK (" + cols.join(", ") + ") VALUES (" + marks.join(", ") + ")", p);
+        dm->Cnn.execute(QStringLiteral("INSERT INTO %1 (").arg(QLatin1String(table)) + cols.join(", ") +
+                            ") VALUES (" + marks.join(", ") + ")",
+                        p);
+    }
+    // A fund's own opening balance (DUKP).
+    void fundOpening(const char* tk, qint64 no, qint64 co, std::map<QString, QString> other = {})
+    {
+        opening(tk, no, co, std::move(other), "DUKP");
     }
     QStringList carried()
     {
@@ -88,6 +96,7 @@ TEST_F(YearEndRuns, CarryOverWritesNextYearsOpeningBalancesPerCombinationAndSide
     opening("3311", 0, 500000, {{"NHOM_SO1", "13"}, {"MA_SO1", "NCC_A"}});
     opening("3311", 200000, 0, {{"NHOM_SO1", "13"}, {"MA_SO1", "NCC_B"}});
     opening("461211", 0, 10000000, fund);
+    fundOpening("461211", 0, 10000000, fund);
     opening("2411", 1000000, 0, {{"LK_NO0", "5000000"}});
     opening("531", 0, 100);
     const std::map<QString, QString> spend{{"MA_NO2", "12"}, {"MA_NO3", "6001"}, {"MA_NV", "1"}};
@@ -105,8 +114,7 @@ TEST_F(YearEndRuns, CarryOverWritesNextYearsOpeningBalancesPerCombinationAndSide
 
     ASSERT_EQ(callError("PKCSODUTK", 2026), "ok");
     const QStringList want{
-        "1111||||||9000050|0|0|2026",
-        "1111||||1||2200000|0|0|2026",       // what moved with a funding nature keeps it
+        "1111||||||11200050|0|0|2026",       // cash keeps no funding nature, whatever its lines carried
         "2411||||||1800000|0|5800000|2026",  // cumulative since the start
         "3311|NCC_A|||||0|300000|0|2026",    // two-sided: each supplier on its own side
         "3311|NCC_B|||||200000|0|0|2026",      "461211||12|6001|1||0|13000000|0|2026",
@@ -166,8 +174,10 @@ protected:
         YearEndRuns::SetUp();
         if (HasFatalFailure()) return;
         opening("1111", 10000000, 0);
-        opening("461211", 0, 10000000,
-                {{"NHOM_SO2", "22"}, {"MA_SO2", "12"}, {"NHOM_SO3", "11"}, {"MA_SO3", "6001"}});
+        const std::map<QString, QString> fund{
+            {"NHOM_SO2", "22"}, {"MA_SO2", "12"}, {"NHOM_SO3", "11"}, {"MA_SO3", "6001"}};
+        opening("461211", 0, 10000000, fund);
+        fundOpening("461211", 0, 10000000, fund);
     }
     // What year 2027 holds: its chart, its carried account balances, its carried funds.
     QString nextYear()
@@ -224,6 +234,9 @@ TEST_F(YearEndRuns, BalancesKeepTheirFourDecimalsIntoTheNextYearAndTheYearTransf
           "INSERT INTO CDTK (ID, NAM, THANG, TK, NHOM_CLK, MA_CLK, NHOM_SO2, MA_SO2, NHOM_SO3, MA_SO3, "
           "DU_CO1) "
           "VALUES (-2, 2026, 1, '461211', '01', '01-011-01', '22', '12', '11', '6001', 5.4321)",
+          "INSERT INTO DUKP (ID, NAM, THANG, TK, NHOM_CLK, MA_CLK, NHOM_SO2, MA_SO2, NHOM_SO3, MA_SO3, "
+          "DU_CO1) "
+          "VALUES (-3, 2026, 1, '461211', '01', '01-011-01', '22', '12', '11', '6001', 5.4321)",
           "INSERT INTO NTNN (NAM, TK_NN, TK_NT) VALUES (2026, '461211', '46111')"})
         dm->Cnn.execute(QString::fromUtf8(sql));
     QzMessageLog::instance().clear();
@@ -255,6 +268,108 @@ TEST_F(YearEndRuns, OutstandingAdvancesAreCarried)
     ASSERT_EQ(callError("PKCDUKP", 2026), "ok");
     EXPECT_EQ(rows("SELECT TK, MA_SO2, CAST(DU_TU AS BIGINT), NAM_KC FROM DUTU WHERE NAM = 2027"),
               QStringList{"461211|12|5700|2026"});
+}
+
+// A fund kept by item carries each item's closing: F02-1H of the next year opens every item (column
+// 01) at what this year's closes it at (column 11 = 01 + 03 - 07 - 09).
+//   fund's openings  461211 (12, 6001) C 6.000.000, (12, 6101) C 4.000.000, 661211 (12, 6101) D 1.000.000
+//                    (the account's own openings have no item: 461211 C 10.000.000, 661211 D 1.000.000)
+//   10/02 received 461211 (12, 6001) 3.000.000    15/03 used 661211 (12, 6001) 2.500.000
+//   20/04 used 661211 (12, 6101) 1.200.000        10/05 paid back 461211 (12, 6101) 500.000
+//   6001: 6.000.000 + 3.000.000 - 2.500.000 = 6.500.000; 6101: 4.000.000 - 1.000.000 - 1.200.000 - 500.000
+//   = 1.300.000
+TEST_F(YearEndRuns, FundsOpenTheNextYearPerItemAtTheirClosing)
+{
+    const std::map<QString, QString> src{{"NHOM_SO2", "22"}, {"MA_SO2", "12"}, {"NHOM_SO3", "11"}};
+    auto item = [&](const char* muc) {
+        auto m = src;
+        m["MA_SO3"] = QString::fromLatin1(muc);
+        return m;
+    };
+    opening("461211", 0, 10000000, {{"NHOM_SO2", "22"}, {"MA_SO2", "12"}});
+    opening("661211", 1000000, 0, {{"NHOM_SO2", "22"}, {"MA_SO2", "12"}});
+    fundOpening("461211", 0, 6000000, item("6001"));
+    fundOpening("461211", 0, 4000000, item("6101"));
+    fundOpening("661211", 1000000, 0, item("6101"));
+    voucher(QDate(2026, 2, 10), {{"1111", "461211", 3000000, {{"MA_CO2", "12"}, {"MA_CO3", "6001"}}}});
+    voucher(QDate(2026, 3, 15), {{"661211", "1111", 2500000, {{"MA_NO2", "12"}, {"MA_NO3", "6001"}}}});
+    voucher(QDate(2026, 4, 20), {{"661211", "1111", 1200000, {{"MA_NO2", "12"}, {"MA_NO3", "6101"}}}});
+    voucher(QDate(2026, 5, 10), {{"461211", "1121", 500000, {{"MA_NO2", "12"}, {"MA_NO3", "6101"}}}});
+    // F02-1H per item: columns 01 and 11
+    auto columns = [&](int year) {
+        fb::Transaction t(dm->Cnn);
+        t.start();
+        fb::Statement run(
+            dm->Cnn,
+            "SELECT RCOUNT FROM PSOTDNGUONKP_TH(:NAM, NULL, NULL, NULL, 'F021HA', NULL, NULL, NULL, "
+            "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
+            &t);
+        run.setParam("NAM", year);
+        run.execute();
+        run.fetch();
+        fb::Statement st(dm->Cnn,
+                         "SELECT TIEU_MUC, CAST(SUM(COT01) AS BIGINT), "
+                         "CAST(SUM(COT01 + COT03 - COT07 - COT09) AS BIGINT) FROM TMPSOTDNGUONKPT "
+                         "GROUP BY 1 ORDER BY 1",
+                         &t);
+        st.execute();
+        QStringList out;
+        while (st.fetch())
+            out << st.value(0).toString() + "|" + st.value(1).toString() + "|" + st.value(2).toString();
+        t.commit();
+        return out;
+    };
+    ASSERT_EQ(columns(2026), (QStringList{"6001|6000000|6500000", "6101|3000000|1300000"}));
+    dm->Cnn.executeProcedure("PNAMMOI", {{"PNAM", 2027}});
+    ASSERT_EQ(callError("PKCDUKP", 2026), "ok");
+    EXPECT_EQ(rows("SELECT TK, MA_SO2, MA_SO3, CAST(COALESCE(DU_NO1, 0) AS BIGINT), "
+                   "CAST(COALESCE(DU_CO1, 0) AS BIGINT) FROM DUKP WHERE NAM = 2027 ORDER BY 1, 3"),
+              (QStringList{"461211|12|6001|0|9000000", "461211|12|6101|0|3500000", "661211|12|6001|2500000|0",
+                           "661211|12|6101|2200000|0"}));
+    EXPECT_EQ(columns(2027), (QStringList{"6001|6500000|6500000", "6101|1300000|1300000"}));
+}
+
+// The carried balances keep the codes an opening of their account can hold: cash and a staff advance
+// drop the funding nature their lines carried, cash drops the currency only 1112 keeps, a fund keeps
+// its nature only with a source granted by estimate (12, not 13).
+//   1111 opening D 10.000.000; 10/02 1111 / 461211 (12, nature 1) 5.000.000; 15/02 1111 / 461211 (13,
+//   nature 1) 700.000; 01/03 312 CB01 / 1111 (nature 1) 4.500.000; 01/04 1111 / 312 CB01 1.500.000;
+//   05/04 1112 / 1111 (USD) 2.000.000
+TEST_F(YearEndRuns, CarriedBalancesKeepOnlyTheCodesTheirAccountsOpeningHolds)
+{
+    dm->Cnn.execute(
+        QString::fromUtf8("INSERT INTO DM (NAM, STT_NH, MA_HIEU, TEN_HIEU, CHITIET) VALUES (2026, '10', "
+                          "'CB01', 'Nguyễn Văn A', 'C')"));
+    opening("1111", 10000000, 0);
+    voucher(QDate(2026, 2, 10), {{"1111", "461211", 5000000, {{"MA_CO2", "12"}, {"MA_NV", "1"}}}});
+    voucher(QDate(2026, 2, 15), {{"1111", "461211", 700000, {{"MA_CO2", "13"}, {"MA_NV", "1"}}}});
+    voucher(QDate(2026, 3, 1), {{"312", "1111", 4500000, {{"MA_NO1", "CB01"}, {"MA_NV", "1"}}}});
+    voucher(QDate(2026, 4, 1), {{"1111", "312", 1500000, {{"MA_CO1", "CB01"}}}});
+    voucher(QDate(2026, 4, 5), {{"1112", "1111", 2000000, {{"MA_TTE", "USD"}}}});
+    dm->Cnn.executeProcedure("PNAMMOI", {{"PNAM", 2027}});
+    ASSERT_EQ(callError("PKCSODUTK", 2026), "ok");
+    EXPECT_EQ(
+        rows("SELECT TK, COALESCE(MA_SO1, ''), COALESCE(MA_SO2, ''), COALESCE(MA_NV, ''), "
+             "COALESCE(MA_TTE, ''), CAST(COALESCE(DU_NO1, 0) AS BIGINT), CAST(COALESCE(DU_CO1, 0) AS BIGINT) "
+             "FROM CDTK WHERE NAM = 2027 ORDER BY 1, 3, 4"),
+        (QStringList{"1111|||||10700000|0",      // 10.000.000 + 5.700.000 - 4.500.000 + 1.500.000 - 2.000.000
+                     "1112||||USD|2000000|0",    // its currency kept
+                     "312|CB01||||3000000|0",    // the advance still open: 4.500.000 - 1.500.000
+                     "461211||12|1||0|5000000",  // a source granted by estimate keeps its nature
+                     "461211||13|||0|700000"}));  // another does not
+    // the next year's trial balance opens at this year's closing
+    for (const char* tk : {"1111", "1112", "312", "461211"}) {
+        SCOPED_TRACE(tk);
+        const qint64 closing = balance(tk);
+        EXPECT_EQ(
+            dm->Cnn
+                .selectOne("SELECT CAST(DU_NO1 - DU_CO1 AS BIGINT) FROM PDU1TK(NULL, 2027, NULL, NULL, NULL, "
+                           "NULL, NULL, NULL, :TK, NULL, NULL, NULL, NULL)",
+                           {{"TK", QString::fromLatin1(tk)}})
+                ->value(0)
+                .toInt64(),
+            closing);
+    }
 }
 
 TEST_F(YearEndRuns, TheYearTransferMovesThisYearsAccountsToLastYearsAndIsDeletedAgain)
@@ -296,6 +411,45 @@ TEST_F(YearEndRuns, TheYearTransferMovesThisYearsAccountsToLastYearsAndIsDeleted
     voucher(QDate(2026, 12, 31), {{"1111", "3311", 1}});
     dm->Cnn.execute("UPDATE CTKT_H SET KHOACT = 1 WHERE NGAY_HT = '2026-12-31'");
     EXPECT_EQ(callError("PDKNNNT", 2026), "Đã khóa sổ đến ngày 31/12/2026");
+}
+
+// The year transfer failing in its window: the failure named once, no success notice, the window
+// left open and nothing of the run posted.
+TEST_F(YearEndRuns, AFailingYearTransferSaysSoAndPostsNothing)
+{
+    dm->Cnn.execute("INSERT INTO NTNN (NAM, TK_NN, TK_NT) VALUES (2026, '461211', '46111')");
+    dm->Cnn.execute("INSERT INTO NTNN (NAM, TK_NN, TK_NT) VALUES (2026, '661211', '66111')");
+    voucher(QDate(2026, 3, 1), {{"1111", "461211", 30000000, {{"MA_CO2", "12"}}}});
+    voucher(QDate(2026, 4, 1), {{"661211", "1111", 4500000, {{"MA_NO2", "12"}}}});
+    dm->Cnn.execute(QString::fromUtf8("CREATE EXCEPTION E_TEST_NNNT 'hỏng'"));
+    // the second pair's entry fails, after the first pair's was written
+    dm->Cnn.execute(
+        "CREATE TRIGGER T_TEST_NNNT FOR CTKT_D BEFORE INSERT AS BEGIN IF (NEW.TK_NO = '66111') THEN "
+        "EXCEPTION E_TEST_NNNT; END");
+    for (int loai : {1, 2}) {
+        SCOPED_TRACE(loai);
+        if (loai == 2) {
+            dm->Cnn.execute("DROP TRIGGER T_TEST_NNNT");
+            ASSERT_EQ(callError("PDKNNNT", 2026), "ok");
+            // the delete fails too
+            dm->Cnn.execute(
+                "CREATE TRIGGER T_TEST_NNNT FOR CTKT_H BEFORE DELETE AS BEGIN IF (OLD.RECOLD = 'PDKNNNT') "
+                "THEN "
+                "EXCEPTION E_TEST_NNNT; END");
+        }
+        const qint64 before = count("SELECT COUNT(*) FROM CTKT_H WHERE RECOLD = 'PDKNNNT'");
+        TNNNTFORM f;
+        f.lLoai = loai;
+        f.show();
+        QzMessageLog::instance().clear();
+        f.btChapNhanClick();
+        EXPECT_EQ(messages(),
+                  QStringList{loai == 1 ? QString::fromUtf8("Chuyển 4612->4611, 6612->6611:\rhỏng")
+                                        : QString::fromUtf8("Xóa chuyển 4612->4611, 6612->6611:\rhỏng")});
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM CTKT_H WHERE RECOLD = 'PDKNNNT'"), before);
+    }
+    EXPECT_EQ(balance("461211"), 0);
 }
 
 // Several pairs with many lines are read in one pass over the year: each moves whole, per code,
@@ -588,6 +742,56 @@ TEST_P(Entries008, MonthsAreCheckedAndTheDeleteRunRemovesTheRange)
     f.btChapNhanClick();
     EXPECT_EQ(messages(), QStringList{"Đã khóa sổ đến ngày 13/05/2026"});
     EXPECT_EQ(entries().size(), 3);
+}
+
+// The delete of a range takes the range's 008/009 entries alone: not those a day outside it, not the
+// closing entries nor the year transfer posted in it.
+TEST_F(Entries008Base, TheDeleteOfARangeTakesItsOwnEntriesAlone)
+{
+    const std::map<QString, QString> co{{"MA_CO2", "12"}, {"MA_CO3", "6001"}, {"MA_NV", "1"}};
+    for (const auto& [d, so] :
+         {std::pair{QDate(2026, 4, 30), "S0430"}, std::pair{QDate(2026, 5, 1), "S0501"},
+          std::pair{QDate(2026, 5, 31), "S0531"}, std::pair{QDate(2026, 6, 1), "S0601"},
+          std::pair{QDate(2026, 11, 30), "S1130"}, std::pair{QDate(2026, 12, 31), "S1231"}})
+        voucher(d, {{"661211", "461211", 1000, co}}, 0, QString::fromLatin1(so));
+    // a closing entry of May and of December
+    for (const auto& [d, ct, mark] :
+         {std::tuple{QDate(2026, 5, 31), "KCP", "PBTKC"}, std::tuple{QDate(2026, 12, 31), "KCQ", "PBTKC2"}}) {
+        voucher(d, {{"5111", "4211", 10}}, 0, QString::fromLatin1(mark));
+        dm->Cnn.execute("UPDATE CTKT_H SET MA_CT = :CT, RECOLD = :M WHERE SO_CT = :S",
+                        {{"CT", QString::fromLatin1(ct)},
+                         {"M", QString::fromLatin1(mark)},
+                         {"S", QString::fromLatin1(mark)}});
+    }
+    // the entries of the whole year, then the year transfer on 31/12
+    dm->Cnn.selectOne("SELECT SO_DONG FROM PDK0082(2026, 1, 12, 'T')");
+    dm->Cnn.execute("UPDATE TMPDK0082 SET CHECKDK = 1 WHERE IDRANDOM = 'T'");
+    dm->Cnn.executeProcedure("PDK008DK", {{"PIDRD", QStringLiteral("T")}});
+    dm->Cnn.execute("INSERT INTO NTNN (NAM, TK_NN, TK_NT) VALUES (2026, '461211', '46111')");
+    ASSERT_EQ(callError("PDKNNNT", 2026), "ok");
+    const QString left =
+        "SELECT COALESCE(O.SO_CT, H.RECOLD) FROM CTKT_H H LEFT JOIN CTKT_H O ON CAST(O.STT_REC AS "
+        "VARCHAR(20)) = "
+        "H.RECOLD WHERE H.RECOLD IS NOT NULL ORDER BY 1";
+    ASSERT_EQ(rows(left), (QStringList{"PBTKC", "PBTKC2", "PDKNNNT", "S0430", "S0501", "S0531", "S0601",
+                                       "S1130", "S1231", "V1", "V2", "V3", "V5"}));
+
+    struct Case {
+        int m1, m2;
+        QStringList left;
+    } cases[] = {
+        // May: its first and last day go, 30/04, 01/06 and May's closing stay
+        {5, 5, {"PBTKC", "PBTKC2", "PDKNNNT", "S0430", "S0601", "S1130", "S1231", "V5"}},
+        // December: 31/12 goes, the closing and the year transfer of that day stay
+        {12, 12, {"PBTKC", "PBTKC2", "PDKNNNT", "S0430", "S0601", "S1130", "V5"}},
+        {6, 11, {"PBTKC", "PBTKC2", "PDKNNNT", "S0430"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.m1) + ".." + std::to_string(c.m2));
+        dm->Cnn.executeProcedure(
+            "DEL008", {{"PNAM", 2026}, {"PTHANG1", c.m1}, {"PTHANG2", c.m2}, {"PTK", fb::Value()}});
+        EXPECT_EQ(rows(left), c.left);
+    }
 }
 
 TEST_P(Entries008, TextsOfEveryLengthAreCarriedWhole)

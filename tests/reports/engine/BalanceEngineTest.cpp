@@ -4,6 +4,8 @@
 
 #include <QMap>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <map>
 
 #include "platform/fb/Connection.h"
 #include "platform/fb/Error.h"
@@ -479,6 +481,191 @@ TEST_F(BalanceEngine, JournalSelectionGivesEachSideOfALine)
         EXPECT_EQ(rows, c.rows);
     }
 }
+
+// Every filter of the engine, alone and two together, over lines on the first and last day of the
+// period, the day before it (in the opening) and the day after it (nowhere). Line j (0..9) is
+// "Nợ 1111 / Có 461211" of 2^j on each of those days and an opening of 2^j; every code of line 0
+// is the first of its dimension, line j differs from it in dimension j alone. A row's lines add up to
+// s: its opening is 2s (the 01/01 row and the day before), its turnover 2s, its closing 4s.
+TEST_F(BalanceEngine, EachFilterTakesItsOwnCodesOverThePeriodsDays)
+{
+    createBookYear(db);
+    db.execute(
+        "UPDATE OR INSERT INTO DMTTE (NAM, MA_HIEU, TEN_HIEU) VALUES (:NAM, 'USD', 'USD') "
+        "MATCHING (NAM, MA_HIEU)",
+        {{"NAM", kBookYear}});
+    db.execute(
+        "UPDATE OR INSERT INTO DMTTE (NAM, MA_HIEU, TEN_HIEU) VALUES (:NAM, 'EUR', 'EUR') "
+        "MATCHING (NAM, MA_HIEU)",
+        {{"NAM", kBookYear}});
+    // the dimensions in the order of the lines that differ in them, with their two codes
+    struct Dim {
+        const char *name, *first, *second;
+    };
+    const Dim dims[] = {{"CLK", "A", "B"},  {"DV", "A", "B"},  {"DV2", "A", "B"},
+                        {"CTMT", "A", "B"}, {"NV", "A", "B"},  {"SO1", "A", "B"},
+                        {"SO2", "A", "B"},  {"SO3", "A", "B"}, {"TTE", "USD", "EUR"}};
+    auto code = [&](int line, int d) {
+        return QString::fromLatin1(line == d + 1 ? dims[d].second : dims[d].first);
+    };
+    const QDate days[] = {QDate(kBookYear, 3, 31), QDate(kBookYear, 4, 1), QDate(kBookYear, 6, 30),
+                          QDate(kBookYear, 7, 1)};
+    db.startTransaction();
+    qint64 id = 100;
+    for (int j = 0; j < 10; ++j) {
+        const qint64 amount = qint64(1) << j;
+        db.execute(
+            "INSERT INTO CDTK (ID, NAM, THANG, TK, MA_CLK, MA_DV, MA_DV2, MA_CTMT, MA_NV, MA_SO1, MA_SO2, "
+            "MA_SO3, MA_TTE, DU_NO1) VALUES (:ID, :NAM, :THANG, '1111', :C0, :C1, :C2, :C3, :C4, :C5, :C6, "
+            ":C7, :C8, :T)",
+            {{"ID", fb::Value(static_cast<long long>(++id))},
+             {"NAM", kBookYear},
+             {"C0", code(j, 0)},
+             {"C1", code(j, 1)},
+             {"C2", code(j, 2)},
+             {"C3", code(j, 3)},
+             {"C4", code(j, 4)},
+             {"C5", code(j, 5)},
+             {"C6", code(j, 6)},
+             {"C7", code(j, 7)},
+             {"C8", code(j, 8)},
+             {"T", fb::Value(static_cast<long long>(amount))},
+             // the sub-unit is no part of an opening's key: its row is the one without a month
+             {"THANG", j == 3 ? fb::Value() : fb::Value(1)}});
+        for (const QDate& d : days) {
+            addVoucher(db, ++id, d, QString::number(id), "Thu", {{"1111", "461211", amount}});
+            db.execute("UPDATE CTKT_H SET MA_DV2 = :C2 WHERE STT_REC = :ID",
+                       {{"ID", fb::Value(static_cast<long long>(id))}, {"C2", code(j, 2)}});
+            db.execute(
+                "UPDATE CTKT_D SET MA_CLK = :C0, MA_DV = :C1, MA_CTMT = :C3, MA_NV = :C4, MA_NO1 = :C5, "
+                "MA_NO2 = :C6, MA_NO3 = :C7, MA_TTE = :C8 WHERE STT_REC = :ID",
+                {{"ID", fb::Value(static_cast<long long>(id))},
+                 {"C0", code(j, 0)},
+                 {"C1", code(j, 1)},
+                 {"C3", code(j, 3)},
+                 {"C4", code(j, 4)},
+                 {"C5", code(j, 5)},
+                 {"C6", code(j, 6)},
+                 {"C7", code(j, 7)},
+                 {"C8", code(j, 8)}});
+        }
+    }
+    db.commit();
+
+    struct Case {
+        std::map<QString, QString> filters;
+        qint64 du1, ps, du2;  // 0 0 0: no row
+    } cases[] = {
+        {{}, 2046, 2046, 4092},
+        // the first code: every line but the one that differs there
+        {{{"CLK", "A"}}, 2042, 2042, 4084},
+        {{{"DV", "A"}}, 2038, 2038, 4076},
+        {{{"DV2", "A"}}, 2030, 2030, 4060},
+        {{{"CTMT", "A"}}, 2014, 2014, 4028},
+        {{{"NV", "A"}}, 1982, 1982, 3964},
+        {{{"SO1", "A"}}, 1918, 1918, 3836},
+        {{{"SO2", "A"}}, 1790, 1790, 3580},
+        {{{"SO3", "A"}}, 1534, 1534, 3068},
+        {{{"TTE", "USD"}}, 1022, 1022, 2044},
+        // the second code: that line alone
+        {{{"CLK", "B"}}, 4, 4, 8},
+        {{{"DV", "B"}}, 8, 8, 16},
+        {{{"DV2", "B"}}, 16, 16, 32},
+        {{{"CTMT", "B"}}, 32, 32, 64},
+        {{{"NV", "B"}}, 64, 64, 128},
+        {{{"SO1", "B"}}, 128, 128, 256},
+        {{{"SO2", "B"}}, 256, 256, 512},
+        {{{"SO3", "B"}}, 512, 512, 1024},
+        {{{"TTE", "EUR"}}, 1024, 1024, 2048},
+        // two together
+        {{{"CLK", "A"}, {"TTE", "USD"}}, 1018, 1018, 2036},
+        {{{"CLK", "A"}, {"DV", "B"}}, 8, 8, 16},
+        {{{"DV", "A"}, {"DV2", "B"}}, 16, 16, 32},
+        {{{"DV2", "A"}, {"CTMT", "B"}}, 32, 32, 64},
+        {{{"CTMT", "A"}, {"NV", "B"}}, 64, 64, 128},
+        {{{"NV", "A"}, {"SO1", "B"}}, 128, 128, 256},
+        {{{"SO1", "A"}, {"SO2", "B"}}, 256, 256, 512},
+        {{{"SO2", "A"}, {"SO3", "B"}}, 512, 512, 1024},
+        {{{"SO3", "A"}, {"TTE", "EUR"}}, 1024, 1024, 2048},
+        {{{"TTE", "USD"}, {"CLK", "B"}}, 4, 4, 8},
+        {{{"CLK", "B"}, {"DV", "B"}}, 0, 0, 0},
+    };
+    const char* kParams[] = {"DV2", "CLK", "CTMT", "DV", "NV", "SO1", "SO2", "SO3", "TTE"};
+    for (const Case& c : cases) {
+        QStringList trace;
+        for (const auto& [k, v] : c.filters) trace << k + "=" + v;
+        SCOPED_TRACE(trace.join(' ').toStdString());
+        fb::Params p{{"NAM", kBookYear}, {"D1", fb::Value(days[1])}, {"D2", fb::Value(days[2])}};
+        for (const char* k : kParams) p.set(k, c.filters.count(k) ? fb::Value(c.filters.at(k)) : fb::Value());
+        // one account asked for, and every account at once
+        for (const char* tk : {"'1111'", "NULL"}) {
+            SCOPED_TRACE(tk);
+            const auto r = db.selectOne(
+                QStringLiteral(
+                    "SELECT CAST(SUM(DU_NO1 - DU_CO1) AS BIGINT) AS DU1, CAST(SUM(PS_NO) AS BIGINT) AS PSN, "
+                    "CAST(SUM(PS_CO) AS BIGINT) AS PSC, CAST(SUM(DU_NO2 - DU_CO2) AS BIGINT) AS DU2, "
+                    "COUNT(*) AS N "
+                    "FROM PSODUTK(:NAM, :D1, :D2, %1, :DV2, :CLK, :CTMT, :DV, :NV, :SO1, :SO2, "
+                    ":SO3, :TTE, IIF(%1 IS NULL, 'TK', NULL)) WHERE TK = '1111'")
+                    .arg(QLatin1String(tk)),
+                p);
+            EXPECT_EQ(r->value(4).toInt64(), c.du2 ? 1 : 0);
+            EXPECT_EQ(r->value(0).toInt64(), c.du1);
+            EXPECT_EQ(r->value(1).toInt64(), c.ps);
+            EXPECT_EQ(r->value(2).toInt64(), 0);
+            EXPECT_EQ(r->value(3).toInt64(), c.du2);
+        }
+    }
+
+    // The procedures built on the engine pass each filter on: one of theirs each.
+    struct Built {
+        const char* name;
+        const char* sql;
+        const char *filter, *value;
+        qint64 expected;
+    } built[] = {
+        {"PDU1TK",
+         "SELECT CAST(PS_NO AS BIGINT) FROM PDU1TK(:DV2, :NAM, :D1, :D2, :CLK, :CTMT, :DV, :NV, "
+         "'1111', :SO1, :SO2, :SO3, :TTE)",
+         "TTE", "EUR", 1024},
+        {"PCDTKCT",
+         "SELECT CAST(SUM(DU_NO2) AS BIGINT) FROM PCDTKCT(:DV2, :NAM, :D1, :D2, :CLK, :CTMT, :DV, "
+         ":NV, '1111', :SO1, :SO2, :SO3, :TTE)",
+         "SO3", "B", 1024},
+        {"PSODUTKCAY",
+         "SELECT CAST(DU_NO1 AS BIGINT) FROM PSODUTKCAY(:DV2, :NAM, :D1, :D2, :CLK, :CTMT, :DV, "
+         ":NV, NULL) WHERE TK = '1111'",
+         "DV2", "B", 16},
+        {"PF024H2",
+         "SELECT CAST(SUM(TIEN) AS BIGINT) FROM PF024H2(:NAM, :D1, :D2, :DV2, :CLK, :CTMT, :DV, "
+         ":NV, '1111', NULL, :SO1, :SO2)",
+         "CTMT", "B", 32},
+        {"PBCNGUON",
+         "SELECT CAST(PS_CO AS BIGINT) FROM PBCNGUON(:DV2, :NAM, :D1, :D2, :CLK, :CTMT, :DV, :NV, "
+         ":SO1, :SO2) WHERE TK = '461211'",
+         "CLK", "B", 4},
+        {"PBQUY2",
+         "SELECT RCOUNT FROM PBQUY2(:DV2, :NAM, :D1, :D2, :CLK, :CTMT, :DV, :NV, '461211', :SO1, :SO2, :SO3)",
+         "NV", "B", 96},
+    };
+    for (const Built& b : built) {
+        SCOPED_TRACE(b.name);
+        fb::Params p{{"NAM", kBookYear}, {"D1", fb::Value(days[1])}, {"D2", fb::Value(days[2])}};
+        for (const char* k : kParams)
+            if (QString::fromLatin1(b.sql).contains(QRegularExpression(QStringLiteral(":%1\\b").arg(k))))
+                p.set(k, QLatin1String(k) == QLatin1String(b.filter) ? fb::Value(QString::fromLatin1(b.value))
+                                                                     : fb::Value());
+        db.startTransaction();
+        auto r = db.selectOne(QString::fromLatin1(b.sql), p);
+        // the funds statement leaves its figures in its work table
+        if (QLatin1String(b.name) == QLatin1String("PBQUY2"))
+            r = db.selectOne("SELECT CAST(SUM(DU_CO2) AS BIGINT) FROM TMPBCQUY");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->value(0).toInt64(), b.expected);
+        db.rollback();
+    }
+}
+
 // A generated year over a handful of accounts: every account's figures equal plain sums of the
 // same rows, debits equal credits, and closing = opening + debit - credit on the account's side.
 TEST_F(BalanceEngine, GeneratedYearAgreesWithPlainSums)
