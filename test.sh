@@ -42,7 +42,7 @@ fi
 for s in build/fuzz/*.summary; do [ -e "$s" ] && echo "test.sh: fuzz run $(cat "$s")"; done
 total=$(sed -n 's/.*tests passed, [0-9]* tests\{0,1\} failed out of \([0-9]*\).*/\1/p' "$srv/ctest.log" | tail -1)
 failed=$(sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of.*/\1/p' "$srv/ctest.log" | tail -1)
-skipped=$(grep -cE '^ *[0-9]+ - .* \(Skipped\)$' "$srv/ctest.log" || true)
+skipped=$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$srv/ctest.log" || true)
 total=${total:-0} failed=${failed:-0}
 echo "test.sh: $total tests: $((total - failed - skipped)) passed, $failed failed, $skipped skipped; exit status $status"
 exit $status
