@@ -512,8 +512,9 @@ namespace {
 // disk, the server's connection) and what to do; empty for the others.
 QString typedRefusalText(const fb::Error& error)
 {
-    // isc_io_error with its read / write detail: a full or read-only disk, a failing one
-    if (error.hasCode(335544344) || error.hasCode(335544736) || error.hasCode(335544737))
+    // isc_io_error's read / write detail (isc_io_read_err, isc_io_write_err): a full or read-only disk,
+    // a failing one; a file that does not open is told by its caller
+    if (error.hasCode(335544736) || error.hasCode(335544737))
         return QStringLiteral(
             "Không đọc ghi được file cơ sở dữ liệu (đĩa đầy, thư mục dữ liệu chỉ đọc hoặc đĩa bị lỗi): việc "
             "vừa làm chưa được ghi. Hãy giải phóng chỗ trống trên đĩa hoặc báo người quản trị kiểm tra thư "
