@@ -337,13 +337,16 @@ QStringList Zip::extract(const QString& archivePath, const QString& mask, const 
             return Error(QStringLiteral("Đĩa đầy: không ghi được file %1 (cần %2 MB chỗ trống)")
                              .arg(out)
                              .arg(megabytes(total)));
-        return Error(QStringLiteral("Không ghi được file %1: %2").arg(out, f.errorString()));
+        return Error(
+            QStringLiteral("Không ghi được file %1: %2").arg(out, withReason(errno, f.errorString())));
     };
     for (const Pick& p : picks) {
         const QString out = dir + p.name;
         QSaveFile f(out);
+        errno = 0;
         if (!f.open(QIODevice::WriteOnly))
-            throw Error(QStringLiteral("Không ghi được file %1: %2").arg(out, f.errorString()));
+            throw Error(
+                QStringLiteral("Không ghi được file %1: %2").arg(out, withReason(errno, f.errorString())));
         try {
             readEntry(
                 a.z, p.index, archivePath,
