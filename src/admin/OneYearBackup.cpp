@@ -219,7 +219,11 @@ QString extractFault(fb::Connection& db, fb::Transaction& tr, fb::Connection& bk
         ref.to << r[4].toString();
     }
     for (const auto& [name, ref] : refs) {
-        if (!listed.contains(ref.child) || !listed.contains(ref.parent)) continue;
+        // A reference that carries the year is held to it by the database's own constraint; one that
+        // does not (a line's voucher key) can reach another year's rows.
+        if (!listed.contains(ref.child) || !listed.contains(ref.parent) ||
+            ref.from.contains(QStringLiteral("NAM")))
+            continue;
         bool shared = true;
         for (int i = 0; i < ref.from.size(); ++i)
             shared = shared && has(ref.child, ref.from[i]) && has(ref.parent, ref.to[i]);
