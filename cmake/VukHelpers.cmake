@@ -25,6 +25,8 @@ function(vuk_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VUK_TEST_BIN_DIR})
   target_link_libraries(${name} PRIVATE vuk_testsupport ${T_DEPS})
   add_dependencies(${name} standard_databases)
+  # A GTEST_SKIP is reported by CTest as skipped, not as passed.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300
+               SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()

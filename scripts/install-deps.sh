@@ -9,6 +9,7 @@ pkgs=(
   libreoffice-writer-nogui libreoffice-calc-nogui
   xvfb xauth matchbox-window-manager poppler-utils fonts-dejavu-core fonts-liberation2
   xorriso genisoimage libshp-dev clang-format python3
+  clang libclang-rt-dev
 )
 missing=()
 for p in "${pkgs[@]}"; do

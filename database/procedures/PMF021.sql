@@ -385,7 +385,8 @@ BEGIN
       POS = POSITION('=' IN LDT);
       MSG = 'Công thức báo cáo ' || PMA_BC || ' dòng ' || C || ' không hợp lệ: ' || SHOWN(LDT);
       IF (POS <= 1 OR TRIM(LEFT(LDT, POS - 1)) IS DISTINCT FROM DG) THEN
-        EXCEPTION E_MF021 MSG || ' (nhóm mã phải là ' || COALESCE(DG, '') || ')';
+        EXCEPTION E_MF021 MSG || IIF(DG IS NULL, ' (phải có dạng nhóm mã=mã,mã...)',
+          ' (nhóm mã phải là ' || DG || ')');
       REST = TRIM(SUBSTRING(LDT FROM POS + 1));
       IF (REST = '') THEN
         EXCEPTION E_MF021 MSG || ' (thiếu mã)';

@@ -1,5 +1,7 @@
 #include "admin/ChepDLForm.h"
 
+#include <signal.h>
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -17,6 +19,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -94,6 +98,49 @@ bool readsBack(const QString& path, const QString& source)
     } catch (const archive::Error&) {
         return false;
     }
+}
+
+// The pair is moved into the folder one file at a time. This file beside them, written before the
+// first move and removed after the last, names each file's partial and target, so the next run into
+// the folder tells a pair a kill left half-moved (one partial moved, another not) from a whole one.
+const QString kDelivering = QStringLiteral(".VUKBK.ZIP.delivering");
+
+bool pairName(const QString& name)
+{
+    static const QRegularExpression pair(QStringLiteral("^(K_[^/\\\\]+\\.ZIP|VUKBK\\.ZIP)$"));
+    return pair.match(name).hasMatch();
+}
+
+// Removes the pair a run that ended between its moves left in folder; the text for the log, empty
+// when there was none.
+QString removeHalfDelivered(const QString& folder)
+{
+    const QDir dir(folder);
+    QFile marker(dir.filePath(kDelivering));
+    if (!marker.open(QIODevice::ReadOnly)) return {};
+    const QStringList lines = QString::fromUtf8(marker.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    marker.close();
+    const auto pid = static_cast<pid_t>(lines.value(0).toLongLong());
+    if (pid > 0 && pid != static_cast<pid_t>(QCoreApplication::applicationPid()) &&
+        (::kill(pid, 0) == 0 || errno == EPERM))
+        return {};  // that run is still delivering
+    QStringList targets;
+    int moved = 0;
+    for (const QString& line : lines.mid(1)) {
+        const QString partial = line.section(u'\t', 0, 0), target = line.section(u'\t', 1);
+        if (!pairName(target) || partial.contains(u'/')) continue;
+        targets << target;
+        if (!QFileInfo::exists(dir.filePath(partial))) ++moved;
+    }
+    QString text;
+    if (moved > 0 && moved < targets.size()) {
+        for (const QString& t : targets) QFile::remove(dir.filePath(t));
+        text = QStringLiteral("Lần chép trước vào thư mục ") + folder +
+               QStringLiteral(" bị ngắt giữa chừng: ") + targets.join(QStringLiteral(" và ")) +
+               QStringLiteral(" không phải của cùng một lần chép nên đã được xóa");
+    }
+    QFile::remove(marker.fileName());
+    return text;
 }
 
 }  // namespace
@@ -419,10 +466,12 @@ QString TChepDLForm::deliverToFolder(const QString& folder, const QStringList& f
 {
     // Every file is written beside its target under a temporary name and read back; only when all
     // of them are whole do they replace the older ones, so a full disk leaves the older package.
+    if (const QString half = removeHalfDelivered(folder); !half.isEmpty()) AddLog(kCaption, half);
+    for (const QString& f : files)
+        archive::removeEndedPartials(QDir(folder).filePath(QFileInfo(f).fileName()));
     std::vector<std::unique_ptr<QTemporaryFile>> parts;
     for (const QString& f : files) {
         const QString target = QDir(folder).filePath(QFileInfo(f).fileName());
-        archive::removeEndedPartials(target);
         auto part = std::make_unique<QTemporaryFile>(archive::partialTemplate(target));
         int err = 0;
         if (!part->open()) return notWritten(target, errno);
@@ -431,15 +480,31 @@ QString TChepDLForm::deliverToFolder(const QString& folder, const QStringList& f
         if (!readsBack(part->fileName(), f)) return QStringLiteral("File ghi ra bị lỗi: ") + target;
         parts.push_back(std::move(part));
     }
+    QSaveFile marker(QDir(folder).filePath(kDelivering));
+    QByteArray names = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+    for (size_t i = 0; i < parts.size(); ++i)
+        names += (QFileInfo(parts[i]->fileName()).fileName() + u'\t' +
+                  QFileInfo(files[static_cast<int>(i)]).fileName() + u'\n')
+                     .toUtf8();
+    errno = 0;
+    if (!marker.open(QIODevice::WriteOnly) || marker.write(names) != names.size() || !marker.commit())
+        return notWritten(marker.fileName(), errno);
+    // A move that fails after another succeeded leaves no mismatched pair either.
+    const auto stopped = [&](const QString& why) {
+        if (const QString half = removeHalfDelivered(folder); !half.isEmpty()) AddLog(kCaption, half);
+        return why;
+    };
     for (size_t i = 0; i < parts.size(); ++i) {
         const QString target = QDir(folder).filePath(QFileInfo(files[static_cast<int>(i)]).fileName());
         // rename(2) replaces the older file in one step
         if (std::rename(QFile::encodeName(parts[i]->fileName()).constData(),
                         QFile::encodeName(target).constData()) != 0)
-            return notWritten(target, errno);
+            return stopped(notWritten(target, errno));
         parts[i]->setAutoRemove(false);
+        if (moved) moved(target);
         if (!readsBack(target, files[static_cast<int>(i)]))
-            return QStringLiteral("File ghi ra bị lỗi: ") + target;
+            return stopped(QStringLiteral("File ghi ra bị lỗi: ") + target);
     }
+    QFile::remove(marker.fileName());
     return {};
 }

@@ -57,6 +57,8 @@ public:
     std::function<QString()> askImagePath;
     // Called around the copy into the folder (tests fill the disk there).
     std::function<void()> beforeDelivery, afterDelivery;
+    // Called after each file is moved into the folder (tests kill the run there).
+    std::function<void(const QString& target)> moved;
 
     // Whether the burning program could be started (a disc run needs it).
     bool activated() const { return activated_; }

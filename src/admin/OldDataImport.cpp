@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -110,8 +112,27 @@ struct Target {
     enum class Kind { Text, Exact, Double, Date } kind = Kind::Text;
     QString column;
     int scale = 0;
-    int limit = 0;  // characters a text keeps
+    int limit = 0;    // characters a text keeps
+    int storage = 0;  // RDB$FIELD_TYPE of an exact number: 7, 8 or 16
 };
+
+// Whether d, at the column's scale, fits the integer the column is stored in.
+bool fitsStorage(const num::Decimal& d, const Target& to)
+{
+    num::Decimal at;
+    try {
+        at = d.rescaled(to.scale);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!at.fitsInt64()) return false;
+    const std::int64_t m = at.mantissa();
+    if (to.storage == 7)
+        return m >= std::numeric_limits<std::int16_t>::min() && m <= std::numeric_limits<std::int16_t>::max();
+    if (to.storage == 8)
+        return m >= std::numeric_limits<std::int32_t>::min() && m <= std::numeric_limits<std::int32_t>::max();
+    return true;
+}
 
 Target::Kind kindOf(const fb::CatalogType& t)
 {
@@ -193,6 +214,9 @@ fb::Value stageValue(const dbase::Table& dbf, int field, const Target& to, const
             if (d->scale() > to.scale && d->rescaled(to.scale) != *d)
                 throw refuse(QStringLiteral("số ") + d->toString() +
                              QStringLiteral(" có nhiều hơn %1 chữ số lẻ").arg(to.scale));
+            if (!fitsStorage(*d, to))
+                throw refuse(QStringLiteral("số ") + d->toString() + QStringLiteral(" quá lớn cho cột ") +
+                             to.column);
             return fb::Value(*d);
         }
         case Target::Kind::Date: {
@@ -349,6 +373,7 @@ bool OldDataImport::run(const QString& folder, int year)
                 t.column = name;
                 t.kind = kindOf(type);
                 t.scale = type.scale;
+                t.storage = type.type;
                 if (t.kind == Target::Kind::Text) {
                     t.limit = type.charLength;
                     if (const auto l = finalLimit.find(name); l != finalLimit.end())

@@ -145,6 +145,133 @@ std::vector<long long> sortedValues(fb::Connection& c, fb::Transaction& tr, cons
     return out;
 }
 
+// "STT_REC = 88, STT_REC0 = 7": the named columns of the row a statement fetched, from column `from`.
+QString rowText(const fb::Statement& st, const QStringList& columns, int from = 0)
+{
+    QStringList parts;
+    for (int i = 0; i < columns.size(); ++i) {
+        const fb::Value v = st.value(from + i);
+        parts << columns[i] + QStringLiteral(" = ") + (v.isNull() ? QStringLiteral("NULL") : v.toString());
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+// Why the extract cannot be the year's rows, checked before anything changes: a row of another year
+// (which the copy would silently leave out, while the year's own rows are deleted), or a row whose
+// reference (a line to its voucher, and the like) finds nothing inside the extract and would point
+// into another year's rows. Empty when neither. `columns` holds the columns both databases share.
+QString extractFault(fb::Connection& db, fb::Transaction& tr, fb::Connection& bk, fb::Transaction& bkTr,
+                     const QStringList& tables, const std::map<QString, QStringList>& columns, int year)
+{
+    const QString file = OneYearBackup::extractName(year);
+    const QSet<QString> listed(tables.begin(), tables.end());
+    const auto has = [&](const QString& t, const QString& c) { return columns.at(t).contains(c); };
+    std::map<QString, QStringList> keyOf;
+    for (const auto& r : fb::catalogRows(
+             db,
+             QStringLiteral("SELECT TRIM(RC.RDB$RELATION_NAME), TRIM(S.RDB$FIELD_NAME) FROM "
+                            "RDB$RELATION_CONSTRAINTS RC JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = "
+                            "RC.RDB$INDEX_NAME WHERE RC.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                            "ORDER BY 1, S.RDB$FIELD_POSITION"),
+             &tr))
+        if (listed.contains(r[0].toString()) && has(r[0].toString(), r[1].toString()))
+            keyOf[r[0].toString()] << r[1].toString();
+    const QString y = QString::number(year);
+    for (const QString& t : tables) {
+        const QStringList key = keyOf[t];
+        QStringList select{QStringLiteral("\"NAM\"")};
+        for (const QString& c : key) select << quotedName(c);
+        fb::Statement st(bk,
+                         QStringLiteral("SELECT FIRST 1 ") + select.join(u',') + QStringLiteral(" FROM ") +
+                             quotedName(t) + QStringLiteral(" WHERE \"NAM\" IS DISTINCT FROM ") + y,
+                         &bkTr);
+        st.execute();
+        if (st.fetch())
+            return QStringLiteral(
+                       "File %1 không phục hồi được: bảng %2 có dòng %3 (%4), không phải của năm %5")
+                .arg(file, t,
+                     st.value(0).isNull() ? QStringLiteral("không có năm")
+                                          : QStringLiteral("của năm ") + st.value(0).toString(),
+                     key.isEmpty() ? rowText(st, {QStringLiteral("NAM")}) : rowText(st, key, 1), y);
+    }
+
+    struct Reference {
+        QString child, parent;
+        QStringList from, to;
+    };
+    std::map<QString, Reference> refs;
+    for (const auto& r : fb::catalogRows(
+             db,
+             QStringLiteral("SELECT TRIM(C.RDB$CONSTRAINT_NAME), TRIM(C.RDB$RELATION_NAME), "
+                            "TRIM(P.RDB$RELATION_NAME), TRIM(CS.RDB$FIELD_NAME), TRIM(PS.RDB$FIELD_NAME) "
+                            "FROM RDB$RELATION_CONSTRAINTS C JOIN RDB$REF_CONSTRAINTS F ON "
+                            "F.RDB$CONSTRAINT_NAME = C.RDB$CONSTRAINT_NAME JOIN RDB$RELATION_CONSTRAINTS P "
+                            "ON P.RDB$CONSTRAINT_NAME = F.RDB$CONST_NAME_UQ JOIN RDB$INDEX_SEGMENTS CS ON "
+                            "CS.RDB$INDEX_NAME = C.RDB$INDEX_NAME JOIN RDB$INDEX_SEGMENTS PS ON "
+                            "PS.RDB$INDEX_NAME = P.RDB$INDEX_NAME AND PS.RDB$FIELD_POSITION = "
+                            "CS.RDB$FIELD_POSITION WHERE C.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY' "
+                            "ORDER BY 1, CS.RDB$FIELD_POSITION"),
+             &tr)) {
+        Reference& ref = refs[r[0].toString()];
+        ref.child = r[1].toString();
+        ref.parent = r[2].toString();
+        ref.from << r[3].toString();
+        ref.to << r[4].toString();
+    }
+    for (const auto& [name, ref] : refs) {
+        // A reference that carries the year is held to it by the database's own constraint; one that
+        // does not (a line's voucher key) can reach another year's rows.
+        if (!listed.contains(ref.child) || !listed.contains(ref.parent) ||
+            ref.from.contains(QStringLiteral("NAM")))
+            continue;
+        bool shared = true;
+        for (int i = 0; i < ref.from.size(); ++i)
+            shared = shared && has(ref.child, ref.from[i]) && has(ref.parent, ref.to[i]);
+        if (!shared) continue;  // the database's own constraint judges what the extract lacks
+        // Read here, not joined in the extract: it has no index, and a year's lines would each scan
+        // every voucher.
+        const auto keyText = [](const fb::Statement& st, int from, int n) {
+            QString k;
+            for (int i = 0; i < n; ++i) k += st.value(from + i).toString() + u'\x1f';
+            return k;
+        };
+        const auto list = [](const QStringList& cols, const QString& glue) {
+            QStringList out;
+            for (const QString& c : cols) out << quotedName(c);
+            return out.join(glue);
+        };
+        QSet<QString> targets;
+        {
+            fb::Statement st(bk,
+                             QStringLiteral("SELECT ") + list(ref.to, QStringLiteral(",")) +
+                                 QStringLiteral(" FROM ") + quotedName(ref.parent),
+                             &bkTr);
+            st.execute();
+            while (st.fetch()) targets.insert(keyText(st, 0, int(ref.to.size())));
+        }
+        const QStringList shown = keyOf[ref.child];
+        fb::Statement st(bk,
+                         QStringLiteral("SELECT ") + list(ref.from, QStringLiteral(",")) +
+                             (shown.isEmpty() ? QString() : u',' + list(shown, QStringLiteral(","))) +
+                             QStringLiteral(" FROM ") + quotedName(ref.child) + QStringLiteral(" WHERE ") +
+                             list(ref.from, QStringLiteral(" IS NOT NULL AND ")) +
+                             QStringLiteral(" IS NOT NULL"),
+                         &bkTr);
+        st.execute();
+        while (st.fetch())
+            if (!targets.contains(keyText(st, 0, int(ref.from.size()))))
+                return QStringLiteral(
+                           "File %1 không phục hồi được: dòng %2của bảng %3 trỏ tới bảng %4 (%5) nhưng file "
+                           "không có dòng đó của năm %6")
+                    .arg(file,
+                         shown.isEmpty()
+                             ? QString()
+                             : u'(' + rowText(st, shown, int(ref.from.size())) + QStringLiteral(") "),
+                         ref.child, ref.parent, rowText(st, ref.from), y);
+    }
+    return {};
+}
+
 }  // namespace
 
 QString OneYearBackup::codeRefusedText(int year)
@@ -337,6 +464,8 @@ bool OneYearBackup::restore(const QString& archiveFolder, int year)
             }
             pump();
         }
+        if (const QString fault = extractFault(db, tr, bk, bkTr, order, columnsOf, year); !fault.isEmpty())
+            throw AdminError(fault);
         // A key clashes when a row of another year holds it.
         bool clash = false;
         const auto keys = keyColumns(db, tr);

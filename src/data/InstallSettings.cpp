@@ -15,11 +15,12 @@ namespace {
 
 // Opens the file without following a link and checks what was opened (not the name, which could be
 // swapped between a check and the open). Returns the descriptor, or -1 with `problem` set; -1 with
-// `problem` empty when there is no file.
+// `problem` empty when there is no file. The open never waits: a FIFO or a device under the name is
+// opened without blocking and then refused by its type.
 int openPrivate(const QString& path, QString& problem)
 {
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         const int err = errno;
         if (err == ENOENT) return -1;
@@ -46,6 +47,7 @@ int openPrivate(const QString& path, QString& problem)
         ::close(fd);
         return -1;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 

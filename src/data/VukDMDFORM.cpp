@@ -215,7 +215,11 @@ bool TVukDMDFORM::DataModuleCreate()
         quietErrors_ = false;
     } catch (const std::exception& e) {
         quietErrors_ = false;
-        QzMessageBox(mbOK, connectFailureText(e, Cnn.host(), Cnn.database()), mtError, {mbOK}, kCaption);
+        QzMessageBox(
+            mbOK,
+            connectFailureText(e, Cnn.host(), Cnn.database(),
+                               Cnn.user() == QLatin1String("SYSDBA") && settings.dbaPassword.isEmpty()),
+            mtError, {mbOK}, kCaption);
         return false;
     }
     try {
@@ -418,7 +422,8 @@ void TVukDMDFORM::grantServerRights()
     for (const QString& n : notices) notice(n);
 }
 
-QString connectFailureText(const std::exception& error, const QString& host, const QString& database)
+QString connectFailureText(const std::exception& error, const QString& host, const QString& database,
+                           bool noPassword)
 {
     const auto* fe = dynamic_cast<const fb::Error*>(&error);
     const QString engine = fe ? fe->message() : QString::fromUtf8(error.what());
@@ -434,6 +439,12 @@ QString connectFailureText(const std::exception& error, const QString& host, con
     if (fe && fe->hasCode(335544472))  // isc_login
         return host.isEmpty()
                    ? QStringLiteral("Cơ sở dữ liệu kế toán %1 từ chối đăng nhập SYSDBA").arg(database)
+               : noPassword
+                   ? QStringLiteral(
+                         "Máy chủ %1 từ chối đăng nhập SYSDBA: chưa có mật khẩu quản trị trong cài đặt của "
+                         "chương trình (dòng DBA_PASSWORD=... trong file vuk.settings bên cạnh chương trình "
+                         "hoặc biến môi trường VUK_DBA_PASSWORD)")
+                         .arg(host)
                    : QStringLiteral(
                          "Máy chủ %1 từ chối đăng nhập SYSDBA: mật khẩu quản trị trong cài đặt của chương "
                          "trình "
@@ -506,9 +517,25 @@ bool isReferenceError(const fb::Error& error)
 }
 
 namespace {
-// What a user did wrong, for the refusals typing can cause; empty for the others.
+// What a user did wrong, for the refusals typing can cause, or what failed beneath the work (the
+// disk, the server's connection) and what to do; empty for the others.
 QString typedRefusalText(const fb::Error& error)
 {
+    // isc_io_error's read / write detail (isc_io_read_err, isc_io_write_err): a full or read-only disk,
+    // a failing one; a file that does not open is told by its caller
+    if (error.hasCode(335544736) || error.hasCode(335544737))
+        return QStringLiteral(
+            "Không đọc ghi được file cơ sở dữ liệu (đĩa đầy, thư mục dữ liệu chỉ đọc hoặc đĩa bị lỗi): việc "
+            "vừa làm chưa được ghi. Hãy giải phóng chỗ trống trên đĩa hoặc báo người quản trị kiểm tra thư "
+            "mục dữ liệu rồi làm lại");
+    // isc_network_error, isc_net_read_err, isc_net_write_err, isc_conn_lost, isc_lost_db_connection,
+    // isc_shutdown, isc_att_shutdown
+    for (const long code :
+         {335544721L, 335544726L, 335544727L, 335544648L, 335544741L, 335544528L, 335544856L})
+        if (error.hasCode(code))
+            return QStringLiteral(
+                "Mất kết nối với cơ sở dữ liệu trên máy chủ: việc vừa làm chưa được ghi. Hãy kiểm tra đường "
+                "mạng và máy chủ rồi mở lại chương trình");
     if (error.hasCode(335544838))  // isc_foreign_key_target_doesnt_exist
         return QStringLiteral("Mã vừa nhập chưa có trong danh mục");
     switch (error.iscCode()) {

@@ -87,6 +87,15 @@ void TLogonForm::btChapNhanClick()
     const bool dev = dm_.qUSERS.field(QStringLiteral("DEV")).asInt() == 1;
     const QString hoTen = dm_.qUSERS.field(QStringLiteral("HO_TEN")).asString();
     const QString user = dm_.qUSERS.field(QStringLiteral("USERNAME")).asString();
+    // The server login of a user needs the installation's user password: told as missing, not as a
+    // login the server refused.
+    if (!dm_.localhost && !dev && dm_.settings.userPassword.isEmpty())
+        return fail(QStringLiteral(
+                        "Không đăng nhập được máy chủ cho người sử dụng %1: chưa có mật khẩu đăng nhập của "
+                        "người sử dụng trong cài đặt của chương trình (dòng USER_PASSWORD=... trong file "
+                        "vuk.settings bên cạnh chương trình hoặc biến môi trường VUK_USER_PASSWORD)")
+                        .arg(user),
+                    txtMatKhau);
     // A login that cannot reach the database under its own server login is not accepted: the
     // error was shown and the dialog stays, so the menu stays locked.
     if (!dm_.localhost && !reconnect(user, dev)) return;

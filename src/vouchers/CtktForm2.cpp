@@ -787,8 +787,13 @@ void TCtktForm2::DBQZNavigator1BtnInsert()
             qCtkt_d.field(QStringLiteral("NHOM_CLK")).setString(nhomClk);
         }
     } catch (...) {
+        // A new voucher needs its key from the database: a disk that is full or a server that is gone
+        // refuses it. Told like a refused save; the form stays on what it showed.
+        if (qCtkt_d.state() == ds::DatasetState::Insert) qCtkt_d.cancel();
+        if (qCtkt_h.state() == ds::DatasetState::Insert) qCtkt_h.cancel();
         qCtkt_d.enableControls();
-        throw;
+        vuk::showSaveFailure(this, std::current_exception());
+        return;
     }
     if (!soCtgs.isEmpty()) applyPostingVoucher();
     qCtkt_d.enableControls();

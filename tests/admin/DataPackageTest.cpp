@@ -669,3 +669,55 @@ TEST(DataPackage, TheNextStartRemovesWhatAKilledRunLeft)
     }
     QDir(folder).removeRecursively();
 }
+
+// A run killed between moving the package and the backup into the folder, in a process of its own,
+// leaves the new package beside the older backup: the next run into the folder names that pair and
+// removes it before it delivers its own, so a disk that is then full leaves no pair at all, never
+// one of two runs.
+TEST(DataPackage, ARunKilledBetweenItsMovesLeavesNoMismatchedPair)
+{
+    QTemporaryDir shared;
+    const QString out = shared.filePath("cap tren");
+    const QString pkg = out + "/K_DV-01.A_2_20240.ZIP", bk = out + "/VUKBK.ZIP";
+    const int ended = runInChild([&] {
+        Unit u;
+        if (!u.p->started.isEmpty()) ::_exit(4);
+        TChepDLForm form(*u.p->dm);
+        form.txtPath->setText(out);
+        form.rbNam->setChecked(true);
+        if (!form.DoSaoLuu()) ::_exit(5);
+        QFile::rename(bk, bk + ".first");  // the older backup, kept aside to compare
+        QFile::copy(bk + ".first", bk);
+        form.moved = [&](const QString& target) {
+            if (target == pkg) ::raise(SIGKILL);
+        };
+        form.DoSaoLuu();
+    });
+    ASSERT_EQ(ended, SIGKILL);
+    ASSERT_EQ(fileBytes(bk), fileBytes(bk + ".first"));  // the older backup beside the new package
+    QFile::remove(bk + ".first");
+    EXPECT_TRUE(QFileInfo::exists(out + "/.VUKBK.ZIP.delivering"));
+
+    Unit u;
+    TChepDLForm f(*u.p->dm);
+    f.txtPath->setText(out);
+    f.rbNam->setChecked(true);
+    std::unique_ptr<vuk::test::FileSizeLimit> full;
+    f.beforeDelivery = [&] { full = std::make_unique<vuk::test::FileSizeLimit>(1024); };
+    f.afterDelivery = [&] { full.reset(); };
+    QzMessageLog::instance().clear();
+    EXPECT_FALSE(f.DoSaoLuu());
+    const QString named = "[Chú ý] Lần chép trước vào thư mục " + out +
+                          " bị ngắt giữa chừng: K_DV-01.A_2_20240.ZIP và VUKBK.ZIP không phải của cùng một "
+                          "lần chép nên đã được xóa";
+    EXPECT_TRUE(logEntries(f).contains(named)) << f.logText().toStdString();
+    EXPECT_EQ(QzMessageLog::instance().messages(),
+              QStringList{"Có lỗi trong việc sao lưu dữ liệu\rKhông ghi được file " + pkg +
+                          ": ổ đĩa không còn đủ chỗ trống"});
+    EXPECT_EQ(filesIn(out), QStringList());
+
+    f.beforeDelivery = {};
+    f.afterDelivery = {};
+    ASSERT_TRUE(f.DoSaoLuu()) << f.logText().toStdString();
+    EXPECT_EQ(filesIn(out), QStringList({"K_DV-01.A_2_20240.ZIP", "VUKBK.ZIP"}));
+}

@@ -102,6 +102,21 @@ struct OldFolder {
                              {{"PC", "9", "20110106", "", "6612", "1111", "999", ""}, true},
                              {{"PT", "1", "20110107", "", "1111", "4612", "1000.05", ""}}});
     }
+    // One voucher line of cttm whose memo reference and amount are the given raw values.
+    void cttmOne(const QByteArray& memoRef, const QByteArray& amount)
+    {
+        vuk::test::writeDbt(year + "cttm.dbt", {QByteArray("d")});
+        vuk::test::writeDbf(year + "cttm.dbf",
+                            {{"MA_CT", 'C', 3},
+                             {"SO_CT", 'C', 10},
+                             {"NGAY_CT", 'D', 8},
+                             {"DIEN_GIAI", 'M', 20},
+                             {"TK_NO", 'C', 8},
+                             {"TK_CO", 'C', 8},
+                             {"TIEN", 'N', 40, 2}},
+                            {{{"PC", "1", "20110105", "1", "6612", "1111", "1"}},
+                             {{"PC", "2", "20110105", memoRef, "6612", "1111", amount}}});
+    }
     void cttg()
     {
         vuk::test::writeDbf(year + "CTTG.DBF",
@@ -261,6 +276,14 @@ TEST_F(ImportFixture, RefusesBadFilesAndLeavesEverythingAsItWas)
                                  {{{"20110101", "1.2.3"}}});
          },
          "bản ghi 1, trường TIEN"},
+        // Block numbers whose offset overflows: one read the program's memory, one crashed it.
+        {"memo pointer", [&] { old.cttmOne("36028797018963967", "1"); },
+         "cttm.dbf, bản ghi 2, trường DIEN_GIAI: ghi chú nằm ngoài tệp ghi chú"},
+        {"memo pointer far", [&] { old.cttmOne("18014398509481984", "1"); },
+         "cttm.dbf, bản ghi 2, trường DIEN_GIAI: ghi chú nằm ngoài tệp ghi chú"},
+        {"number too long", [&] { old.cttmOne("1", "123456789012345678901234567890123456"); },
+         "File cttm.dbf, bản ghi 2, trường TIEN: số 123456789012345678901234567890123456 quá lớn cho cột "
+         "TIEN"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

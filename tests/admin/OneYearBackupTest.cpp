@@ -267,6 +267,53 @@ TEST(OneYearBackup, AFailedRestoreLeavesTheDatabaseAsItWas)
     EXPECT_TRUE(filesIn(b.target.tempRoot).isEmpty());
 }
 
+// An extract whose rows are not all of the year, or whose line points at a voucher it does not hold
+// (one of another year), is refused before anything changes, naming the table and the row: restored as
+// it was, the line would show under the other year's voucher, and an extract of another year alone
+// would empty the year.
+TEST(OneYearBackup, AnExtractReachingIntoAnotherYearIsRefused)
+{
+    Books b;
+    const auto before = dumpDatabase(b.db());
+    const long long other = scalar(b.db(), "SELECT MIN(STT_REC) FROM CTKT_H WHERE NAM = 2025");
+    const QString lines =
+        "CREATE TABLE CTKT_D (NAM INTEGER, STT_REC BIGINT, STT_REC0 BIGINT, TIEN NUMERIC(18,2))";
+    const QString headers = "CREATE TABLE CTKT_H (NAM INTEGER, STT_REC BIGINT, SO_CT VARCHAR(20))";
+    const struct {
+        const char* name;
+        QStringList sql;
+        QString expected;
+    } cases[] = {
+        {"line under another year's voucher",
+         {headers, lines, "INSERT INTO CTKT_H VALUES (2024, 880001, 'PC1')",
+          "INSERT INTO CTKT_D VALUES (2024, 880001, 880002, 5)",
+          QString("INSERT INTO CTKT_D VALUES (2024, %1, 880003, 7)").arg(other)},
+         QString(
+             "File VUK92024.FDB không phục hồi được: dòng (STT_REC0 = 880003) của bảng CTKT_D trỏ tới bảng "
+             "CTKT_H (STT_REC = %1) nhưng file không có dòng đó của năm 2024")
+             .arg(other)},
+        {"only another year",
+         {headers, lines, "INSERT INTO CTKT_H VALUES (2025, 880001, 'PC1')",
+          "INSERT INTO CTKT_D VALUES (2025, 880001, 880002, 5)"},
+         "File VUK92024.FDB không phục hồi được: bảng CTKT_H có dòng của năm 2025 (STT_REC = 880001), không "
+         "phải của năm 2024"},
+        {"no year",
+         {headers, "INSERT INTO CTKT_H VALUES (NULL, 880001, 'PC1')"},
+         "File VUK92024.FDB không phục hồi được: bảng CTKT_H có dòng không có năm (STT_REC = 880001), không "
+         "phải của năm 2024"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        handMadeArchive(b.folder, 2024, c.sql);
+        AdminLog log;
+        OneYearBackup job(b.target, log);
+        EXPECT_FALSE(job.restore(b.folder, 2024));
+        EXPECT_EQ(job.errorText(), c.expected);
+        EXPECT_TRUE(b.db().isOpen());
+        EXPECT_EQ(dumpDatabase(b.db()), before);
+    }
+}
+
 TEST(OneYearBackup, ServerRestoreIsRefusedWhileOthersWork)
 {
     VUK_REQUIRE_SERVER();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -93,7 +94,7 @@ TEST(InstallSettings, FileReadOnlyWhenPrivate)
     qunsetenv("VUK_DBA_PASSWORD");
 }
 
-TEST(InstallSettings, LinkOrFolderIsRefusedNamingTheFile)
+TEST(InstallSettings, LinkFolderOrFifoIsRefusedNamingTheFile)
 {
     qunsetenv("VUK_DBA_PASSWORD");
     QTemporaryDir other, linked, folder, none;
@@ -107,7 +108,10 @@ TEST(InstallSettings, LinkOrFolderIsRefusedNamingTheFile)
     // a link to a private file is refused too: whoever made the link chose what is read
     ASSERT_TRUE(QFile::link(secret, linked.filePath("vuk.settings")));
     ASSERT_TRUE(QDir(folder.path()).mkdir("vuk.settings"));
-    for (const QTemporaryDir* dir : {&linked, &folder}) {
+    // a FIFO is refused by its type without waiting for a writer (opened first, the start hung)
+    QTemporaryDir fifo;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo.filePath("vuk.settings")).constData(), 0600), 0);
+    for (const QTemporaryDir* dir : {&linked, &folder, &fifo}) {
         const auto s = InstallSettings::load(dir->path() + "/");
         EXPECT_TRUE(s.dbaPassword.isEmpty());
         EXPECT_TRUE(s.problem.contains(dir->filePath("vuk.settings"))) << s.problem.toStdString();

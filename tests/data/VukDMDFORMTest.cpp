@@ -92,7 +92,14 @@ TEST_F(DataModuleTest, AFailedServerConnectNamesWhatFailed)
     } cases[] = {
         {"127.0.0.1/1", dir.path() + "/DATA", vuk::test::serverDbaPassword(),
          "Không kết nối được máy chủ 127.0.0.1/1: "},
-        {host, dir.path() + "/DATA", "sai-mat-khau", "Máy chủ " + host + " từ chối đăng nhập SYSDBA"},
+        {host, dir.path() + "/DATA", "sai-mat-khau",
+         "Máy chủ " + host +
+             " từ chối đăng nhập SYSDBA: mật khẩu quản trị trong cài đặt của chương trình không "
+             "khớp với máy chủ"},
+        {host, dir.path() + "/DATA", "",
+         "Máy chủ " + host +
+             " từ chối đăng nhập SYSDBA: chưa có mật khẩu quản trị trong cài đặt của chương "
+             "trình (dòng DBA_PASSWORD=... trong file vuk.settings"},
         {host, dir.path() + "/KHONGCO", vuk::test::serverDbaPassword(),
          "Trên máy chủ " + host + " không mở được cơ sở dữ liệu kế toán " + dir.path() + "/KHONGCO/VUK.FDB"},
     };

@@ -151,3 +151,42 @@ TEST_F(LoginTest, MenuRights)
 }
 
 }  // namespace
+
+namespace {
+
+// On a server, a user's login needs the installation's user password: without one the logon says the
+// setting is missing (not that the server refused the login) and the program keeps its connection.
+TEST(LoginServerTest, AMissingUserPasswordIsNamedAsMissing)
+{
+    VUK_REQUIRE_SERVER();
+    qputenv("VUK_DBA_PASSWORD", vuk::test::serverDbaPassword().toUtf8());
+    qputenv("VUK_USER_PASSWORD", "");
+    vuk::test::ProgramDir dir;
+    dir.writeFile(
+        "server.txt",
+        ("SERVERIP:" + vuk::test::serverHost() + "\r\nSERVERPATH:" + dir.path() + "/DATA\r\n").toUtf8());
+    TVukDMDFORM dm(dir.path() + "/");
+    QzMessageLog::instance().clear();
+    ASSERT_TRUE(dm.DataModuleCreate()) << QzMessageLog::instance().messages().join("\n").toStdString();
+    ASSERT_FALSE(dm.localhost);
+    dm.Cnn.execute("UPDATE USERS SET USERPASS = :P WHERE USERNAME = 'ADMIN'", {{"P", HashUserPassword("a")}});
+    TLogonForm f(dm);
+    f.show();
+    f.cbUserName->setCurrentText("ADMIN");
+    f.txtMatKhau->setFocus();
+    QTest::keyClicks(f.txtMatKhau, "a");
+    QzMessageLog::instance().clear();
+    QTest::keyClick(f.txtMatKhau, Qt::Key_Return);
+    EXPECT_EQ(
+        QzMessageLog::instance().messages(),
+        QStringList{"Không đăng nhập được máy chủ cho người sử dụng ADMIN: chưa có mật khẩu đăng nhập của "
+                    "người sử dụng trong cài đặt của chương trình (dòng USER_PASSWORD=... trong file "
+                    "vuk.settings bên cạnh chương trình hoặc biến môi trường VUK_USER_PASSWORD)"});
+    EXPECT_EQ(f.result(), 0);
+    EXPECT_TRUE(dm.Cnn.isOpen());
+    EXPECT_EQ(dm.Cnn.user(), "SYSDBA");
+    qunsetenv("VUK_DBA_PASSWORD");
+    qunsetenv("VUK_USER_PASSWORD");
+}
+
+}  // namespace

@@ -43,6 +43,41 @@ qint64 megabytes(qint64 bytes)
     return (bytes + (1 << 20) - 1) >> 20;
 }
 
+// What a system error means for a file being written, in words the user can act on; empty for the
+// others (the library's text alone then).
+QString writeReason(int err)
+{
+    switch (err) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return QStringLiteral("ổ đĩa không còn đủ chỗ trống, hãy giải phóng chỗ trống hoặc chọn ổ khác");
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return QStringLiteral(
+                "không có quyền ghi vào thư mục này (hoặc đĩa chỉ đọc), hãy chọn thư mục khác");
+        case EIO:
+            return QStringLiteral("lỗi đọc ghi đĩa, hãy kiểm tra đĩa hoặc chọn ổ khác");
+        default:
+            return {};
+    }
+}
+
+// The reason for err in Vietnamese first, the system's or library's text after it for support.
+QString withReason(int err, const QString& text)
+{
+    const QString reason = writeReason(err);
+    return reason.isEmpty() ? text : reason + QStringLiteral(" (") + text + u')';
+}
+
+QString zipFailure(zip_t* z)
+{
+    zip_error_t* e = zip_get_error(z);
+    return withReason(zip_error_system_type(e) == ZIP_ET_SYS ? zip_error_code_system(e) : 0,
+                      QString::fromLocal8Bit(zip_error_strerror(e)));
+}
+
 QString damaged(const QString& path, const QString& why)
 {
     return QStringLiteral("File nén %1 không đọc được (không phải file ZIP hoặc đã bị hỏng): %2")
@@ -79,14 +114,22 @@ void readEntry(zip_t* z, zip_uint64_t i, const QString& path,
     if (!f) throw Error(damaged(path, name + QStringLiteral(": ") + QString::fromLocal8Bit(zip_strerror(z))));
     std::vector<char> buf(kChunk);
     qint64 total = 0;
+    const bool sized = st.valid & ZIP_STAT_SIZE;
     for (;;) {
-        const zip_int64_t n = zip_fread(f.get(), buf.data(), buf.size());
+        // An entry that inflates past the size it declares is damaged (or a bomb): stopped there,
+        // before the rest of it fills the disk.
+        const size_t want =
+            sized ? size_t(std::min<zip_uint64_t>(buf.size(), st.size - zip_uint64_t(total) + 1))
+                  : buf.size();
+        const zip_int64_t n = zip_fread(f.get(), buf.data(), want);
         if (n < 0)
             throw Error(
                 damaged(path, name + QStringLiteral(": ") +
                                   QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(f.get())))));
         if (n == 0) break;
         total += n;
+        if (sized && static_cast<zip_uint64_t>(total) > st.size)
+            throw Error(damaged(path, name + QStringLiteral(": dài hơn kích thước ghi trong file nén")));
         if (sink) sink(buf.data(), n);
         if (advanced) advanced(n);
     }
@@ -170,7 +213,8 @@ void Zip::write(const QString& target, const std::vector<Entry>& entries, const 
     // Reserve a unique name beside the target; libzip writes the archive there.
     QTemporaryFile reserve(partialTemplate(target));
     if (!reserve.open())
-        throw Error(QStringLiteral("Không ghi được file %1: %2").arg(target, reserve.errorString()));
+        throw Error(QStringLiteral("Không ghi được file %1: %2")
+                        .arg(target, withReason(errno, reserve.errorString())));
     const QString tmp = reserve.fileName();
     reserve.close();
     const auto fail = [&](const QString& why) {
@@ -203,10 +247,7 @@ void Zip::write(const QString& target, const std::vector<Entry>& entries, const 
         if (progress)
             zip_register_progress_callback_with_state(a.z, 0.01, progressThunk, nullptr,
                                                       const_cast<Progress*>(&progress));
-        if (zip_close(a.z) != 0) {
-            const QString why = QString::fromLocal8Bit(zip_strerror(a.z));
-            fail(why);  // the Archive guard discards it
-        }
+        if (zip_close(a.z) != 0) fail(zipFailure(a.z));  // the Archive guard discards it
         a.z = nullptr;
     }
 
@@ -226,8 +267,10 @@ void Zip::write(const QString& target, const std::vector<Entry>& entries, const 
         fail(e.message());
     }
     syncFile(tmp);
-    if (::rename(native(tmp).constData(), native(target).constData()) != 0)
-        fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (::rename(native(tmp).constData(), native(target).constData()) != 0) {
+        const int err = errno;
+        fail(withReason(err, QString::fromLocal8Bit(std::strerror(err))));
+    }
 }
 
 QStringList Zip::verify(const QString& archivePath, const Progress& progress)
@@ -294,13 +337,16 @@ QStringList Zip::extract(const QString& archivePath, const QString& mask, const 
             return Error(QStringLiteral("Đĩa đầy: không ghi được file %1 (cần %2 MB chỗ trống)")
                              .arg(out)
                              .arg(megabytes(total)));
-        return Error(QStringLiteral("Không ghi được file %1: %2").arg(out, f.errorString()));
+        return Error(
+            QStringLiteral("Không ghi được file %1: %2").arg(out, withReason(errno, f.errorString())));
     };
     for (const Pick& p : picks) {
         const QString out = dir + p.name;
         QSaveFile f(out);
+        errno = 0;
         if (!f.open(QIODevice::WriteOnly))
-            throw Error(QStringLiteral("Không ghi được file %1: %2").arg(out, f.errorString()));
+            throw Error(
+                QStringLiteral("Không ghi được file %1: %2").arg(out, withReason(errno, f.errorString())));
         try {
             readEntry(
                 a.z, p.index, archivePath,

@@ -29,7 +29,7 @@ bool hasMemoVersion(int v)
     return v == 0x83 || v == 0x8B || v == 0xF5;
 }
 
-QByteArray rightTrimmed(const char* p, int n)
+QByteArray rightTrimmed(const char* p, qsizetype n)
 {
     while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
     return QByteArray(p, n);
@@ -208,7 +208,7 @@ bool Table::isBlank(int field) const
 QByteArray Table::text(int field) const
 {
     const QByteArray r = raw(field);
-    if (fields_.at(size_t(field)).type != 'M') return rightTrimmed(r.constData(), int(r.size()));
+    if (fields_.at(size_t(field)).type != 'M') return rightTrimmed(r.constData(), r.size());
     const QByteArray digits = r.trimmed();
     if (digits.isEmpty()) return {};
     bool ok = false;
@@ -217,31 +217,33 @@ QByteArray Table::text(int field) const
     if (block == 0) return {};
     const QByteArray m = memo(block);
     if (m.isNull()) bad(field, QStringLiteral("ghi chú nằm ngoài tệp ghi chú"));
-    return rightTrimmed(m.constData(), int(m.size()));
+    return rightTrimmed(m.constData(), m.size());
 }
 
-// The memo at block; a null array when it lies outside the memo file.
+// The memo at block; a null array when it lies outside the memo file. The block number and the
+// lengths come from the files: each is compared with what is left of the memo file before it is
+// multiplied or added, so no value can overflow into an offset outside it.
 QByteArray Table::memo(qint64 block) const
 {
+    if (block < 0 || block > (memoSize_ - 1) / blockSize_) return QByteArray();
     const qint64 start = block * blockSize_;
-    if (start >= memoSize_) return QByteArray();
     const char* p = reinterpret_cast<const char*>(memoData_ + start);
     const qint64 room = memoSize_ - start;
     if (fpt_) {
         if (room < 8) return QByteArray();
         const qint64 len = be32(memoData_ + start + 4);
-        if (8 + len > room) return QByteArray();
-        return QByteArray(p + 8, int(len));
+        if (len > room - 8) return QByteArray();
+        return QByteArray(p + 8, qsizetype(len));
     }
     if (dbaseIvMemo_ && room >= 8 && std::memcmp(p, "\xFF\xFF\x08\x00", 4) == 0) {
         const qint64 len = le32(memoData_ + start + 4);  // counts the 8 bytes of the block header
         if (len < 8 || len > room) return QByteArray();
-        QByteArray out(p + 8, int(len - 8));
+        QByteArray out(p + 8, qsizetype(len - 8));
         if (const qsizetype end = out.indexOf('\x1A'); end >= 0) out.truncate(end);
         return out;
     }
     const void* end = std::memchr(p, 0x1A, size_t(room));
-    return QByteArray(p, end ? int(static_cast<const char*>(end) - p) : int(room));
+    return QByteArray(p, end ? qsizetype(static_cast<const char*>(end) - p) : qsizetype(room));
 }
 
 std::optional<num::Decimal> Table::number(int field) const

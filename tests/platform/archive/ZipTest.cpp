@@ -142,6 +142,32 @@ TEST_F(ZipTest, DamagedOrUnsafeArchivesAreRefusedBeforeAnythingIsWritten)
         if (QString(c.name).contains("folder")) continue;  // those read fine; only extracting refuses
         EXPECT_THROW(Zip::verify(zipPath), archive::Error);
     }
+    // An entry that declares fewer bytes than it inflates to is damaged, not a full disk: a bomb
+    // would otherwise be read until the disk filled.
+    QByteArray lying = good;
+    const QByteArray declared("\xA0\x86\x01\x00", 4);  // 100000, little-endian
+    for (const QByteArray& header : {QByteArray("PK\x03\x04"), QByteArray("PK\x01\x02")}) {
+        const qsizetype at = lying.indexOf(header) + (header[2] == '\x03' ? 22 : 24);
+        ASSERT_EQ(lying.mid(at, 4), declared);
+        lying.replace(at, 4, QByteArray("\x10\x27\x00\x00", 4));  // 10000
+    }
+    writeAll(path("lying.zip"), lying);
+    for (const bool extracting : {false, true}) {
+        SCOPED_TRACE(extracting);
+        QTemporaryDir out;
+        try {
+            extracting ? (void)Zip::extract(path("lying.zip"), "VUK.*", out.path())
+                       : (void)Zip::verify(path("lying.zip"));
+            ADD_FAILURE() << "no error";
+        } catch (const archive::Error& e) {
+            EXPECT_EQ(e.message(),
+                      "File nén " + path("lying.zip") +
+                          " không đọc được (không phải file ZIP hoặc đã bị hỏng): VUK.FBK: dài hơn "
+                          "kích thước ghi trong file nén");
+        }
+        EXPECT_TRUE(filesIn(out.path()).isEmpty());
+    }
+
     // An archive without the entry is read fine and yields nothing.
     rawArchive(path("other.zip"), {{"KHAC.TXT", "x"}});
     QTemporaryDir out;
@@ -160,7 +186,12 @@ TEST_F(ZipTest, AFullDiskLeavesTheOlderArchiveAndNoTemporaryFile)
             Zip::write(path("VUKBK.ZIP"), {{"VUK.FBK", path("big.bin")}});
             FAIL() << "no error";
         } catch (const archive::Error& e) {
-            EXPECT_TRUE(e.message().contains(path("VUKBK.ZIP"))) << e.what();
+            // the reason in Vietnamese, the library's text after it
+            EXPECT_TRUE(
+                e.message().startsWith("Không ghi được file " + path("VUKBK.ZIP") +
+                                       ": ổ đĩa không còn đủ chỗ trống, hãy giải phóng chỗ trống hoặc "
+                                       "chọn ổ khác ("))
+                << e.what();
         }
     }
     EXPECT_EQ(readAll(path("VUKBK.ZIP")), before);

@@ -192,3 +192,41 @@ TEST(DbaseTable, BadValuesNameTheirRecordAndField)
     EXPECT_TRUE(message([&] { (void)t.date(1); }).contains(QStringLiteral("trường NGAY")));
     EXPECT_TRUE(message([&] { (void)t.logical(2); }).contains(QStringLiteral("trường CO")));
 }
+
+// A memo's block number, and the length a memo block gives, come from the files: one that points past
+// the memo file (or that multiplied by the block size passes the largest offset) names the record and
+// field, and nothing is read outside the file.
+TEST(DbaseTable, MemoPointersOutsideTheMemoFileNameTheirRecordAndField)
+{
+    QTemporaryDir dir;
+    const auto memo = vuk::test::writeDbt(dir.filePath("m.dbt"), {QByteArray("kept")});
+    const QString path = dir.filePath("m.dbf");
+    const std::vector<QByteArray> pointers = {
+        "36028797018963967", "18014398509481984", "9223372036854775807", "99999999999999999999", "3", "-1"};
+    std::vector<DbfRow> rows = {{{memo[0]}}};
+    for (const QByteArray& p : pointers) rows.push_back({{p}});
+    vuk::test::writeDbf(path, {{"DIEN_GIAI", 'M', 20}}, rows);
+    dbase::Table t(path);
+    ASSERT_TRUE(t.next());
+    EXPECT_EQ(t.text(0), QByteArray("kept"));
+    for (const QByteArray& p : pointers) {
+        SCOPED_TRACE(p.toStdString());
+        ASSERT_TRUE(t.next());
+        const QString m = message([&] { (void)t.text(0); });
+        EXPECT_TRUE(
+            m.startsWith(QStringLiteral("Tệp m.dbf, bản ghi %1, trường DIEN_GIAI: ").arg(t.recordNumber())))
+            << m.toStdString();
+    }
+
+    // A FoxPro memo block whose length passes the end of the file.
+    QByteArray fpt(512 + 64, '\0');
+    fpt[7] = 64;
+    fpt.replace(512, 8, QByteArray("\x00\x00\x00\x01\xFF\xFF\xFF\xF0", 8));
+    const QString fox = dir.filePath("f.dbf");
+    vuk::test::writeDbf(fox, {{"GHI", 'M', 10}}, {{{"8"}}});
+    patch(fox, 0, QByteArray(1, char(0xF5)));
+    writeAll(dir.filePath("f.fpt"), fpt);
+    dbase::Table f(fox);
+    ASSERT_TRUE(f.next());
+    EXPECT_TRUE(message([&] { (void)f.text(0); }).contains(QStringLiteral("bản ghi 1, trường GHI")));
+}

@@ -164,6 +164,11 @@ TEST_F(Settlement, LineEvaluatorRefusesWhatItCannotEvaluate)
         {{{"01", "PSN:6612", nullptr, longCode.c_str(), nullptr}},
          "không hợp lệ: 11=XXXXXXXXXXXXXXXXXXXXX (mã XXXXXXXXXXXXXXXXXXXXX dài quá 20 ký tự)"},
         {{{"01", "PSN:6612", nullptr, "123=6001", nullptr}}, "123=6001 (nhóm mã 123 dài quá 2 ký tự)"},
+        // a filter without a group says what it must look like, not an empty group
+        {{{"01", "PSN:6612", nullptr, "(SELECT 1 FROM RDB$DATABASE)", nullptr}},
+         "không hợp lệ: (SELECT 1 FROM RDB$DATABASE) (phải có dạng nhóm mã=mã,mã...)"},
+        {{{"01", "PSN:6612", nullptr, "11=6001", nullptr}, {"02", "PSN:6612", nullptr, "6001", nullptr}},
+         "dòng 02 không hợp lệ: 6001 (nhóm mã phải là 11)"},
         {{{"01", "PSN:6612", nullptr, nullptr, nullptr}, {"02", nullptr, nullptr, nullptr, longRef.c_str()}},
          "dòng 02 không hợp lệ: [000000000000000000000] (mã dòng dài quá 20 ký tự)"},
         {{{"01", longTerm.c_str(), nullptr, nullptr, nullptr}},
