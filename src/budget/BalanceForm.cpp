@@ -1,5 +1,6 @@
 #include "budget/BalanceForm.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,6 +27,7 @@
 #include "lookup/LookupCodeEdit.h"
 #include "lookup/QzLookup.h"
 #include "platform/data/CachedUpdates.h"
+#include "platform/data/TableModel.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/Transaction.h"
 #include "platform/fb/TransactionScope.h"
@@ -896,6 +899,14 @@ void TBalanceForm::ShowBalanceList()
     f.Grd2->setEmptyText(
         QStringLiteral("<Không có dữ liệu>\nĐể trống các mã trong \"Tìm\" rồi \"Chấp nhận\" "
                        "để xem mọi số dư đã ghi"));
+    // the list opens on the current balance: a grid that takes the focus with no current row makes
+    // its first row current, and the editor with it
+    if (qBal.recNo() > 0) {
+        QTableView* view = f.Grd2->view();
+        const QModelIndex row = f.Grd2->model()->index(qBal.recNo() - 1, 0);
+        if (auto* proxy = qobject_cast<QAbstractProxyModel*>(view->model()))
+            view->setCurrentIndex(proxy->mapFromSource(row));
+    }
     f.setWindowState(Qt::WindowMaximized);
     vuk::lookup::runModal(f);
     f.setDsSrc2(nullptr);

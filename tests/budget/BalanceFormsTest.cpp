@@ -475,6 +475,16 @@ TEST_F(BalancesAtTheKeyboard, TheRowChosenInTheListStaysCurrent)
         });
         click(f.DBQZNavigator1, nbList);
         EXPECT_EQ(f.txtTk->text(), "1121");
+        // looked at again and closed as it opened
+        int shown = -2;
+        listed([&](TViewTimForm& v) {
+            v.Grd2->view()->setFocus();
+            settle();
+            shown = v.Grd2->view()->currentIndex().row();
+        });
+        click(f.DBQZNavigator1, nbList);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(f.txtTk->text(), "1121");
         ASSERT_EQ(focused(), f.DBQZNavigator1->GetButtons(nbEdit)) << focusName().toStdString();
         key(Qt::Key_Return);
         ASSERT_EQ(focused(), f.txtTk) << focusName().toStdString();
