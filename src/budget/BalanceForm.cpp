@@ -1,5 +1,6 @@
 #include "budget/BalanceForm.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,6 +27,7 @@
 #include "lookup/LookupCodeEdit.h"
 #include "lookup/QzLookup.h"
 #include "platform/data/CachedUpdates.h"
+#include "platform/data/TableModel.h"
 #include "platform/fb/Error.h"
 #include "platform/fb/Transaction.h"
 #include "platform/fb/TransactionScope.h"
@@ -275,6 +278,10 @@ void TBalanceForm::buildBoxes()
         connect(btn1, &QPushButton::clicked, this, &TBalanceForm::btn1Click);
     }
     g->setColumnStretch(4, 1);
+    // the editor opens with no rows: what was saved shows once asked for
+    lbTim = new QLabel(QStringLiteral("Số dư đã ghi chỉ hiện khi bấm \"Tìm\" rồi \"Chấp nhận\""), area);
+    lbTim->setObjectName(QStringLiteral("lbTim"));
+    g->addWidget(lbTim, g->rowCount(), 0, 1, 5);
 
     // exit checks, in tab order
     auto check = [this](QLineEdit* b, std::function<bool()> f) {
@@ -485,6 +492,7 @@ void TBalanceForm::RefreshDetailFields(ds::Dataset&)
     const bool sinceStart = text(QStringLiteral("LK_DAU")) == QLatin1String("C");
     show(txtLk_No0, sinceStart);
     show(txtLK_Co0, sinceStart);
+    if (lbTim) lbTim->setVisible(!qBal.isActive() || qBal.isEmpty());
 }
 
 bool TBalanceForm::refuse(const QString& message, QWidget* box)
@@ -673,7 +681,11 @@ bool TBalanceForm::saveChecks()
                      !group.isEmpty()};
     }
     row.nv = {text(QStringLiteral("MA_NV")), nv, QString(), fundingNatureApplies()};
-    row.tte = {text(QStringLiteral("MA_TTE")), QString(), QString(), kind_ == BalanceKind::Accounts};
+    // only the accounts' table keeps a currency
+    if (kind_ == BalanceKind::Accounts)
+        row.tte = {text(QStringLiteral("MA_TTE"))};
+    else
+        row.tte.asked = false;
     vuk::EntryCatalog catalog(dm);
     if (const auto no = vuk::checkEntryCodes(row, vuk::entryrules::kBalance, catalog)) {
         const vuk::EntryBoxes boxes{txtTk,      nullptr,  txtMa_So[0], txtMa_So[1], txtMa_So[2],
@@ -689,6 +701,15 @@ bool TBalanceForm::saveChecks()
             field(QStringLiteral("NHOM_SO") + n).setString(row.no[k].group);
     }
     field(QStringLiteral("THANG")).setInt(M_Thang);
+    // an empty balance row is no balance: some amount of the row, in money, quantity or currency
+    if (!hasAmount()) {
+        QLineEdit* box = txtDu_TU;
+        for (QLineEdit* b : {txtDu_No1, txtDu_Co1})
+            if (!box && b && !b->isHidden()) box = b;
+        const auto* label =
+            box->parentWidget()->findChild<QLabel*>(QStringLiteral("lb") + box->objectName().mid(3));
+        return refuse(QStringLiteral("Chưa vào ") + label->text(), box);
+    }
     if (kind_ == BalanceKind::Accounts) {
         if (notRecordedApplies()) {
             const QString flag = text(QStringLiteral("CHUA_GTGC"));
@@ -721,6 +742,17 @@ bool TBalanceForm::saveChecks()
     }
     if (dm.Cnn.selectOne(sql, p).has_value()) return refuse(duplicateBalanceText(tk), txtTk);
     return true;
+}
+
+bool TBalanceForm::hasAmount() const
+{
+    for (QLineEdit* b : {txtDu_No1, txtDu_Co1, txtDu_No1_L, txtDu_Co1_L, txtDu_No1_NT, txtDu_Co1_NT,
+                         txtLk_No0, txtLK_Co0, txtDu_TU}) {
+        const ui::FieldBinding* binding = b ? ui::bindingOf(b) : nullptr;
+        const ds::Field* f = binding ? binding->field() : nullptr;
+        if (f && !f->isNull() && !f->asDecimal().isZero()) return true;
+    }
+    return false;
 }
 
 bool TBalanceForm::DBQZNavigator1BtnPost()
@@ -863,6 +895,18 @@ void TBalanceForm::ShowBalanceList()
     if (kind_ != BalanceKind::Advances)
         f.Grd2->setFooterSums({QStringLiteral("DU_NO1"), QStringLiteral("DU_CO1")});
     if (kind_ == BalanceKind::Advances) f.Grd2->setFooterSums({QStringLiteral("DU_TU")});
+    // a search that found nothing: the way to every saved balance
+    f.Grd2->setEmptyText(
+        QStringLiteral("<Không có dữ liệu>\nĐể trống các mã trong \"Tìm\" rồi \"Chấp nhận\" "
+                       "để xem mọi số dư đã ghi"));
+    // the list opens on the current balance: a grid that takes the focus with no current row makes
+    // its first row current, and the editor with it
+    if (qBal.recNo() > 0) {
+        QTableView* view = f.Grd2->view();
+        const QModelIndex row = f.Grd2->model()->index(qBal.recNo() - 1, 0);
+        if (auto* proxy = qobject_cast<QAbstractProxyModel*>(view->model()))
+            view->setCurrentIndex(proxy->mapFromSource(row));
+    }
     f.setWindowState(Qt::WindowMaximized);
     vuk::lookup::runModal(f);
     f.setDsSrc2(nullptr);

@@ -48,6 +48,7 @@ public:
 
     QLineEdit *txtTk, *txtTen_Tk, *txtMa_Clk, *txtMa_Dv, *txtTen_Dv, *txtMa_Ctmt, *txtTen_Ctmt, *txtMa_Nv;
     QLabel *lbMa_Nv, *lbMa_So[3];
+    QLabel* lbTim = nullptr;  // how to show the saved balances, while none is loaded
     QLineEdit *txtMa_So[3], *txtTen_So[3];
     // Amounts: the debit and credit balance in money, quantity and foreign currency, the cumulative
     // from the start of the fund, the advance; the currency and the not-yet-recorded flag. Only those
@@ -89,6 +90,7 @@ private:
                    bool required, const QString& caption);
     bool detailExit(int k);
     bool saveChecks();
+    bool hasAmount() const;
     void clearHidden();
     bool refuse(const QString& message, QWidget* box);
     void focusLater(QWidget* box);

@@ -38,12 +38,17 @@ void FocusMover::now(QWidget* box)
 
 void FocusMover::later(QObject* owner, QWidget* box)
 {
-    ++scheduled;
-    QTimer::singleShot(0, owner, [this, box] { now(box); });
+    const int ticket = ++scheduled;
+    QTimer::singleShot(0, owner, [this, box, ticket] {
+        if (ticket > dropped) now(box);
+    });
 }
 
 bool refuse(FocusMover& mover, const QString& message, QWidget* box)
 {
+    // a move asked for before the refusal (a box's check on the way to the save) no longer applies,
+    // not even while the message is up
+    mover.dropped = mover.scheduled;
     // the focus moves past the field-exit checks
     vuk::refuse(message, nullptr);
     mover.now(box);

@@ -17,6 +17,7 @@ QString wrongGroupMessage(const char* sysvar);
 struct FocusMover {
     bool bypass = false;
     int scheduled = 0;  // moves asked for with later(): a key that ran a check sees whether it chose one
+    int dropped = 0;    // the moves up to this one are not made (a refusal came after them)
     void now(QWidget* box);
     // At the next turn of the event loop, when the box can still take the focus.
     void later(QObject* owner, QWidget* box);
