@@ -778,7 +778,8 @@ void setEarlyPreviewDelay(int ms)
     gEarlyDelayMs = ms;
 }
 
-bool previewWhilePreparing(Report& rp, QWidget* parent, const QString& title)
+bool previewWhilePreparing(Report& rp, QWidget* parent, const QString& title,
+                           const std::function<void()>& beforeShow)
 {
     PreviewDialog dlg(rp.prepared(), parent);
     dlg.setWindowTitle(title);
@@ -791,6 +792,7 @@ bool previewWhilePreparing(Report& rp, QWidget* parent, const QString& title)
         if (!shown) {
             if (since.elapsed() < gEarlyDelayMs) return;
             dlg.setPagesDone(done);
+            if (beforeShow) beforeShow();
             dlg.show();
             shown = true;
         } else if (since.elapsed() >= 50) {
@@ -807,6 +809,7 @@ bool previewWhilePreparing(Report& rp, QWidget* parent, const QString& title)
     rp.setPageHook({});
     if (!ok) return false;
     if (shown && !dlg.isVisible()) return true;  // closed as the last page was laid out
+    if (!shown && beforeShow) beforeShow();
     dlg.setPrepared();
     dlg.exec();
     return true;
