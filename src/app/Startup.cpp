@@ -186,6 +186,8 @@ int runProgram(int argc, char** argv)
     InstallSettings::takeSecretsFromEnvironment();
     applyFormatSettings();
     app::VukApplication application(argc, argv);
+    // the embedded engine's settings (its sort memory) come from the program's own engine folder
+    fb::useEngineFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/firebird"));
     runningApp = &application;
     struct Forget {
         ~Forget() { runningApp = nullptr; }

@@ -2,6 +2,8 @@
 
 #include <ibase.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -39,6 +41,14 @@ void setNoDatabaseTriggers(Connection& c, bool off)
     const std::lock_guard<std::mutex> lock(untrustedMutex);
     untrusted.erase(std::remove(untrusted.begin(), untrusted.end(), &c), untrusted.end());
     if (off) untrusted.push_back(&c);
+}
+
+bool useEngineFolder(const QString& folder)
+{
+    if (qEnvironmentVariableIsSet("FIREBIRD") ||
+        !QFileInfo::exists(folder + QStringLiteral("/firebird.conf")))
+        return false;
+    return qputenv("FIREBIRD", QFile::encodeName(folder));
 }
 
 void requestStop()

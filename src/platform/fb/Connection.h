@@ -185,4 +185,9 @@ private:
     std::vector<std::unique_ptr<ProcedureCall>> generators_;  // name: the statement's text
 };
 
+// Makes `folder` the engine's own folder (FIREBIRD: its firebird.conf, plugins and messages) when it
+// holds a firebird.conf and the environment names none; true when it did. Only before the process's
+// first use of the engine: Firebird 3 reads the settings of its whole process once, from that file.
+bool useEngineFolder(const QString& folder);
+
 }  // namespace fb

@@ -781,7 +781,8 @@ void setEarlyPreviewDelay(int ms)
     gEarlyDelayMs = ms;
 }
 
-bool previewWhilePreparing(Report& rp, QWidget* parent, const QString& title)
+bool previewWhilePreparing(Report& rp, QWidget* parent, const QString& title,
+                           const std::function<void()>& beforeShow)
 {
     PreviewDialog dlg(rp.prepared(), parent);
     dlg.setWindowTitle(title);
@@ -794,6 +795,7 @@ bool previewWhilePreparing(Report& rp, QWidget* parent, const QString& title)
         if (!shown) {
             if (since.elapsed() < gEarlyDelayMs) return;
             dlg.setPagesDone(done);
+            if (beforeShow) beforeShow();
             dlg.show();
             shown = true;
         } else if (since.elapsed() >= 50) {
@@ -810,6 +812,7 @@ bool previewWhilePreparing(Report& rp, QWidget* parent, const QString& title)
     rp.setPageHook({});
     if (!ok) return false;
     if (shown && !dlg.isVisible()) return true;  // closed as the last page was laid out
+    if (!shown && beforeShow) beforeShow();
     dlg.setPrepared();
     dlg.exec();
     return true;

@@ -140,9 +140,11 @@ class Report;
 // soon as it is laid out, while the rest are laid out and the page count fills in; closing the
 // window or "Dừng" meanwhile stops the preparation. Returns once the user has closed the preview;
 // false when the report could not be prepared (rp.errorString(), rp.sourceFailure()) or was
-// stopped (rp.stopped()), nothing shown then.
+// stopped (rp.stopped()), nothing shown then. beforeShow runs just before the preview comes on the
+// screen (a caller's busy window goes then).
 bool previewWhilePreparing(Report& rp, QWidget* parent = nullptr,
-                           const QString& title = QStringLiteral("Xem trước báo cáo"));
+                           const QString& title = QStringLiteral("Xem trước báo cáo"),
+                           const std::function<void()>& beforeShow = {});
 
 // Test seam: how long a preparation runs before its preview shows while it goes on (150 ms).
 void setEarlyPreviewDelay(int ms);

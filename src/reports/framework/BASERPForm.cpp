@@ -32,6 +32,8 @@ TBASERPForm::PreviewHandler& previewHandler()
     return h;
 }
 
+bool g_runBusy = false;  // the busy window on the screen is a run's own
+
 TBASERPForm::PreviewHandler& firstPageHandler()
 {
     static TBASERPForm::PreviewHandler h;
@@ -72,10 +74,14 @@ TBASERPForm::TBASERPForm(QWidget* parent) : QDialog(parent)
     lay->addWidget(bar);
     // The descendant's override runs: each form decides what its run is.
     connect(cmdChap_Nhan, &QPushButton::clicked, this, [this] {
+        if (running_) return;
+        running_ = true;
         try {
             cmdChap_NhanClick();
         } catch (const fb::Abort&) {
         }
+        endRunBusy();
+        running_ = false;
     });
     ui::FieldChecks::markClosing(cmQuayRa);
     connect(cmQuayRa, &QPushButton::clicked, this, &QDialog::reject);
@@ -83,7 +89,24 @@ TBASERPForm::TBASERPForm(QWidget* parent) : QDialog(parent)
     FormCreate();
 }
 
-TBASERPForm::~TBASERPForm() = default;
+TBASERPForm::~TBASERPForm()
+{
+    if (running_) endRunBusy();
+}
+
+void TBASERPForm::beginRunBusy()
+{
+    if (BusySplashWidget()) return;
+    ShowBusySplash();
+    g_runBusy = true;
+}
+
+void TBASERPForm::endRunBusy()
+{
+    if (!g_runBusy) return;
+    g_runBusy = false;
+    HideBusySplash();
+}
 
 void TBASERPForm::FormCreate()
 {
@@ -159,6 +182,7 @@ bool TBASERPForm::cmdChap_NhanClick()
 bool TBASERPForm::showReport()
 {
     bool ok = false;
+    beginRunBusy();
     if (previewHandler()) {
         if (firstPageHandler())
             rp.setPageHook([this](int done) {
@@ -166,10 +190,12 @@ bool TBASERPForm::showReport()
             });
         ok = rp.prepare();
         rp.setPageHook({});
+        endRunBusy();
         if (ok) previewHandler()(*this, rp.prepared());
     } else {
-        ok = rpt::previewWhilePreparing(rp, this, windowTitle());
+        ok = rpt::previewWhilePreparing(rp, this, windowTitle(), &TBASERPForm::endRunBusy);
     }
+    endRunBusy();
     if (ok || rp.stopped()) return ok;
     if (rp.sourceFailure())
         vuk::showSaveFailure(this, rp.sourceFailure());  // the database's error, shown once
@@ -195,6 +221,7 @@ bool TBASERPForm::openReportData(std::initializer_list<ds::Query*> queries,
     // Shared with the rows still streaming: it ends with the last of them.
     auto tr = std::make_shared<fb::Transaction>(cnn, o);
     std::vector<rpt::StatementSource*> streams;
+    beginRunBusy();
     const bool opened = vuk::runSave(nullptr, [&] {
         fb::TransactionScope scope(*tr);
         try {
@@ -214,10 +241,12 @@ bool TBASERPForm::openReportData(std::initializer_list<ds::Query*> queries,
                 }
             }
         } catch (const rpt::PageFileError& e) {
+            endRunBusy();  // before the message
             for (rpt::StatementSource* s : streams) s->clear();
             // the rows' temporary file: its own message, shown as it is
             throw ds::DatasetError(QString::fromUtf8(e.what()));
         } catch (...) {
+            endRunBusy();                                        // before the message
             for (rpt::StatementSource* s : streams) s->clear();  // their cursors close first
             throw;
         }

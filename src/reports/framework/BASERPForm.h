@@ -92,6 +92,13 @@ public:
     static bool openReportData(std::initializer_list<ds::Query*> queries,
                                std::initializer_list<RowRead> reads);
 
+    // The busy window of a run ("Đang thực hiện..."): shown as the run starts reading its data and
+    // kept while its rows are read and its pages laid out, until the preview comes or the run ends.
+    // A run that shows a message of its own before its preview ends it first. A busy window some
+    // longer work already shows is left to that work.
+    static void beginRunBusy();
+    static void endRunBusy();
+
     // Where prepared reports go instead of the modal preview (tests); empty: the preview.
     using PreviewHandler = std::function<void(TBASERPForm&, const rpt::PreparedReport&)>;
     static void setPreviewHandler(PreviewHandler handler);
@@ -114,4 +121,5 @@ protected:
 private:
     QWidget* client_;
     std::vector<ds::Dataset*> datasets_;
+    bool running_ = false;  // the busy window pumps events: a second click waits for the run
 };

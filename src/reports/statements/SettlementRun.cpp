@@ -132,6 +132,7 @@ bool TSettlementForm::runSettlement(std::initializer_list<ds::Query*> data, ds::
     if (!TBASERPForm::cmdChap_NhanClick()) return false;
     if (!openReportData(data)) return false;
     if (rows && rows->recordCount() == 0) {
+        endRunBusy();
         QzMessageBox(mbOK,
                      emptyMessage.isEmpty() ? QStringLiteral("Không có số liệu cho báo cáo") : emptyMessage,
                      mtInformation, {mbOK}, QStringLiteral("Chú ý"));

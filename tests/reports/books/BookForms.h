@@ -5,6 +5,8 @@
 
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QThread>
+#include <cstdlib>
 #include <memory>
 
 #include "controls/Qzutility.h"
@@ -85,6 +87,17 @@ inline std::unique_ptr<fb::Connection> secondUser(const TVukDMDFORM& dm)
     other->setRole(dm.Cnn.role());
     other->open();
     return other;
+}
+
+// What a bound on a first run against a second leaves beside its factor: far less than anything paid
+// once costs. On a machine running more than half as much as it has cores (the whole suite in
+// parallel) one scheduling delay can land on either run (120 ms at a load of 10 on 16 cores), so the
+// room grows there. The load seen goes to `load`.
+inline qint64 schedulingRoom(double& load)
+{
+    load = 0;
+    const bool busy = getloadavg(&load, 1) == 1 && load > QThread::idealThreadCount() / 2.0;
+    return busy ? 250 : 50;
 }
 
 inline QStringList allTexts(const rpt::PreparedReport& r)

@@ -4,9 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QTimer>
-#include <cstdlib>
 
 #include "platform/report/PreviewDialog.h"
 #include "reports/books/BookForms.h"
@@ -38,13 +36,8 @@ TEST_F(Books, TheFirstPreviewIsAsQuickAsTheNext)
     RecordProperty("first_ms", int(first));
     RecordProperty("second_ms", int(second));
     std::cout << "first preview " << first << " ms, second " << second << " ms\n";
-    // the figures go to the test's record; beside the factor of two the check leaves a little room,
-    // far less than any form, template, face or procedure paid once costs. On a machine running
-    // more than half as much as it has cores (the whole suite in parallel) one scheduling delay can
-    // land on either run (120 ms at a load of 10 on 16 cores), so the room grows there, still well
-    // under what a first preview paid before.
+    // the figures go to the test's record; the check leaves the room of one scheduling delay
     double load = 0;
-    const bool busy = getloadavg(&load, 1) == 1 && load > QThread::idealThreadCount() / 2.0;
-    const qint64 room = busy ? 250 : 50;
+    const qint64 room = schedulingRoom(load);
     EXPECT_LE(first, 2 * second + room) << first << " ms, then " << second << " ms (load " << load << ")";
 }
