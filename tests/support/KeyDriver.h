@@ -155,7 +155,11 @@ public:
     {
         QWidget* f = focus();
         if (f && QApplication::activePopupWidget()) return QStringLiteral("<drop-down list>");
-        return f ? f->objectName() : QStringLiteral("<no focus>");
+        if (!f) return QStringLiteral("<no focus>");
+        // a grid's view is told by its grid
+        if (f->objectName() == QLatin1String("view") && f->parentWidget())
+            return f->parentWidget()->objectName() + QStringLiteral(".view");
+        return f->objectName();
     }
     static void settle()
     {
@@ -191,11 +195,13 @@ public:
             QTest::keyClick(f, Qt::Key_Delete);
         } else {
             // letters outside ASCII come as a keyboard layout sends them: a key event with its text
+            // (the first letter may open an editor that takes the rest: each goes where the focus is)
             for (const QChar c : text) {
+                QWidget* to = focus() ? focus() : f;
                 if (c.unicode() < 0x80)
-                    QTest::keyClick(f, c.toLatin1());
+                    QTest::keyClick(to, c.toLatin1());
                 else
-                    QTest::sendKeyEvent(QTest::Click, f, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                    QTest::sendKeyEvent(QTest::Click, to, Qt::Key_unknown, QString(c), Qt::NoModifier);
             }
         }
         settle();

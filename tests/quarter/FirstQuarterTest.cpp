@@ -1,0 +1,509 @@
+// A new unit's first quarter typed through the windows the menu opens, as the README's first days
+// tell its accountant: keys go to whatever has the focus, every box is expected or fails the test.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTableView>
+#include <cstdio>
+
+#include "app/MainForm.h"
+#include "app/Startup.h"
+#include "data/VukDMDFORM.h"
+#include "platform/fb/Connection.h"
+#include "platform/ui/DataGrid.h"
+#include "security/Password.h"
+#include "support/KeyDriver.h"
+#include "support/TestEnv.h"
+
+using namespace vuk::test;
+
+namespace {
+
+const int kYear = 2026;
+// The test's key driver, for the helpers that answer the windows a box opens.
+KeyDriver* driver = nullptr;
+
+class FirstQuarter : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // as ./run.sh does on the first start: the administrator's password
+        fb::Connection c;
+        c.setDatabase(dir.mainDb());
+        c.setUser(QStringLiteral("SYSDBA"));
+        c.open();
+        c.execute(QStringLiteral("UPDATE USERS SET USERPASS = :P WHERE USERNAME = 'ADMIN'"),
+                  {{QStringLiteral("P"), fb::Value(HashUserPassword(QStringLiteral("quy1")))}});
+        c.close();
+    }
+
+    // Runs the menu item and `step` in the window it opens; the step closes it.
+    void run(int item, const std::function<void(QWidget*)>& step, const char* where)
+    {
+        SCOPED_TRACE(where);
+        ASSERT_TRUE(main->isItemEnabled(item)) << where << ": item " << item << " is disabled";
+        bool done = false;
+        k.inNextWindow(
+            [&](QWidget* w) {
+                step(w);
+                done = true;
+            },
+            where);
+        main->item(item)->trigger();
+        KeyDriver::settle();
+        EXPECT_TRUE(done) << where << ": the window closed before its step ended";
+        k.checkAllBoxesCame(where);
+    }
+
+    // Starts the program as a user does: the main window, the login.
+    void start()
+    {
+        main = std::make_unique<vuk::app::TMainForm>();
+        dm = std::make_unique<TVukDMDFORM>(dir.path() + "/");
+        ASSERT_TRUE(vuk::connectProgram(*main, *dm));
+        bool in = false;
+        k.inNextWindow(
+            [&](QWidget*) {
+                k.type(QStringLiteral("ADMIN"));
+                k.next();
+                k.enter(QStringLiteral("quy1"));
+                in = true;
+            },
+            "login");
+        main->show();
+        QTRY_VERIFY_WITH_TIMEOUT(in && !QApplication::activeModalWidget(), 30000);
+        ASSERT_EQ(dm->M_UserName, QStringLiteral("ADMIN"));
+    }
+
+    ProgramDir dir;
+    KeyDriver k;
+    struct Current {
+        explicit Current(KeyDriver* k) { driver = k; }
+        ~Current() { driver = nullptr; }
+    } current{&k};
+    std::unique_ptr<vuk::app::TMainForm> main;
+    std::unique_ptr<TVukDMDFORM> dm;
+};
+
+// The focused box must be `name`; `text` replaces what it holds, then Enter (no text: Enter only).
+void at(const char* name, const QString& text)
+{
+    EXPECT_EQ(KeyDriver::focusName().toStdString(), std::string(name))
+        << "where \"" << text.toStdString() << "\" is typed";
+    if (!text.isNull()) KeyDriver::enter(text);
+}
+
+// One line of a voucher: the boxes after the header, in the order Enter takes them, with what is typed.
+using Boxes = std::vector<std::pair<const char*, QString>>;
+
+struct Voucher {
+    QString type, number, date, postingVoucher, description;
+    std::vector<Boxes> lines;
+};
+
+// The line boxes every line passes first: chapter-type-item, unit, programme, content, invoice.
+Boxes lineStart(const QString& content = QString())
+{
+    return {{"txtMa_Clk", QStringLiteral("422070071")},
+            {"txtMa_Dv", QString()},
+            {"txtMa_Ctmt", QString()},
+            {"txtNoi_Dung", content},
+            {"txtSo_HD", QString()}};
+}
+
+Boxes operator+(Boxes a, const Boxes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Boxes typed in their order; "?box" is a box shown only for some accounts, passed where it shows; a null
+// text leaves the box as it is.
+void typeBoxes(const Boxes& boxes)
+{
+    for (const auto& [box, text] : boxes) {
+        if (*box == '!') {
+            // leaving the box opens a picker of the next one: the code is looked up in it
+            EXPECT_EQ(KeyDriver::focusName().toStdString(), std::string(box + 1));
+            bool picked = false;
+            driver->inNextWindow(
+                [&](QWidget*) {
+                    at("EdtSearch", QString());
+                    KeyDriver::type(text);
+                    KeyDriver::next();
+                    picked = true;
+                },
+                "picker");
+            KeyDriver::next();
+            KeyDriver::settle();
+            EXPECT_TRUE(picked) << "no picker opened after " << box + 1;
+            continue;
+        }
+        if (*box == '?') {
+            if (KeyDriver::focusName() != QLatin1String(box + 1)) continue;
+            if (text.isNull())
+                KeyDriver::next();
+            else
+                KeyDriver::enter(text);
+            continue;
+        }
+        at(box, text.isNull() ? QString() : text);
+        if (text.isNull()) KeyDriver::next();
+    }
+}
+
+// A new voucher typed from F4 to F2 in the open voucher window.
+void typeVoucher(const Voucher& v)
+{
+    SCOPED_TRACE((v.type + u' ' + v.number).toStdString());
+    KeyDriver::key(Qt::Key_F4);
+    at("txtMa_Ct", v.type);
+    at("txtSo_Ct", v.number);
+    at("txtNgay_Ct", v.date);
+    at("txtNgay_Ht", v.date);
+    for (const char* b : {"txtTam_ung", "txtSo_CTgoc", "txtTk_dv", "txtMA_DTTT", "txtOng_ba", "txtSo_Cm",
+                          "txtNgay_Cm", "txtDia_Chi", "txtMA_DB", "txtSo_TK", "txtTAI_NH"})
+        at(b, QString(""));
+    at("txtSo_Ctgs", v.postingVoucher);
+    at("txtDien_Giai", v.description);
+    bool first = true;
+    for (const Boxes& line : v.lines) {
+        if (!first) KeyDriver::key(Qt::Key_F7);
+        first = false;
+        typeBoxes(line);
+    }
+    KeyDriver::key(Qt::Key_F2);
+}
+
+// Exploration aid: the focus chain of a window under Enter.
+[[maybe_unused]] void explore(QWidget* w, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        QWidget* f = QApplication::focusWidget();
+        QString extra;
+        if (auto* e = qobject_cast<QLineEdit*>(f)) extra = e->text() + (e->isReadOnly() ? " RO" : "");
+        std::fprintf(stderr, "  %d %s %s [%s]\n", i, f ? f->metaObject()->className() : "-",
+                     f ? qPrintable(f->objectName()) : "-", qPrintable(extra));
+        if (!f || qobject_cast<QAbstractButton*>(f)) break;
+        KeyDriver::next();
+    }
+    if (w && QApplication::activeModalWidget() == w) qobject_cast<QDialog*>(w)->reject();
+}
+
+TEST_F(FirstQuarter, TypedThroughTheWindows)
+{
+    start();
+    // 1. the working year
+    k.expectBox(QStringLiteral("Đã thực hiện xong, đã tạo năm 2026"));
+    run(
+        3, [&](QWidget*) { k.enter(QString::number(kYear)); }, "Tạo năm làm việc mới");
+    if (dm->M_Nam != kYear) {
+        run(
+            2,
+            [&](QWidget*) {
+                k.enter(QString::number(kYear));
+                k.next();
+            },
+            "Chọn năm làm việc");
+    }
+    ASSERT_EQ(dm->M_Nam, kYear);
+    // 2. the organisation: a compulsory education centre (unit kind 2)
+    run(
+        36,
+        [&](QWidget*) {
+            at("cbTen_Cq1", QString());
+            k.next();
+            at("cbTen_Cq2", QString());
+            k.type(QStringLiteral("Cơ"));  // the first organisation whose name begins so
+            k.expectBox(QStringLiteral("Đã thực hiện xong"));
+            k.next();
+        },
+        "Đăng ký sử dụng chương trình");
+    // 3. the system parameters: signatories, then the unit's address and tax number
+    run(
+        4,
+        [&](QWidget*) {
+            k.next();
+            at("txtNLB", QString());
+            k.next();
+            at("txtTEN_NLB", QStringLiteral("Nguyễn Văn An"));
+            at("txtKTT", QString());
+            k.next();
+            at("txtTEN_KTT", QStringLiteral("Trần Thị Bình"));
+            k.next();
+            k.next();
+            at("txtTEN_TTDV", QStringLiteral("Lê Văn Cường"));
+            at("txtTEN_TQ", QString());
+            k.next();
+            at("txtMCHUONG_BC", QString());
+            k.next();
+            at("txtINPHIEUTT", QString());
+            k.expectBox(QStringLiteral("Đã thực hiện xong"));
+            k.next();
+            k.key(Qt::Key_Escape);
+        },
+        "Các tham số hệ thống");
+    // 4. the chapter-type-item code the unit uses
+    run(
+        126,
+        [&](QWidget* w) {
+            k.inNextWindow([&](QWidget*) {
+                at("txtMA_HIEU", QStringLiteral("422070071"));
+                at("txtTEN_HIEU", QStringLiteral("Chương 422 loại 070 khoản 071"));
+                at("txtTEN_RG", QStringLiteral("C422 L070 K071"));
+                at("txtNHOM_TN", QStringLiteral(""));  // optional
+                at("txtCHITIET", QString());
+                k.next();
+                at("chkKHONG_SD", QString());
+                k.next();
+                at("cxButton1", QString());
+                k.next();
+            });
+            k.key(Qt::Key_F4);
+            // the staff member of the advances: group 10
+            // the staff member the advances are kept by: group 10, chosen with the mouse, as the
+            // list of groups takes no key from the codes' list
+            auto* groups = w->findChild<ui::DataGrid*>(QStringLiteral("grdDmnh"));
+            ASSERT_NE(groups, nullptr);
+            QTableView* v = groups->view();
+            const QModelIndex g10 = v->model()->index(9, 0);
+            ASSERT_EQ(v->model()->data(g10).toString(), QStringLiteral("10"));
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(g10).center());
+            k.inNextWindow([&](QWidget*) {
+                at("txtMA_HIEU", QStringLiteral("CB01"));
+                at("txtTEN_HIEU", QStringLiteral("Phạm Văn Dũng"));
+                at("txtTEN_RG", QStringLiteral("P.V.Dũng"));
+                at("txtCHITIET", QString());
+                k.next();
+                at("chkKHONG_SD", QString());
+                k.next();
+                at("cxButton1", QString());
+                k.next();
+            });
+            k.key(Qt::Key_F4);
+            k.key(Qt::Key_Escape);
+        },
+        "Danh mục nhóm chi tiết/chi tiết");
+    // 5. the posting vouchers: cash paid, cash received, everything else
+    run(
+        133,
+        [&](QWidget*) {
+            struct {
+                const char *code, *name, *side, *account;
+            } const rows[] = {{"GS01", "Chi tiền mặt", "C", "1111"},
+                              {"GS02", "Thu tiền mặt", "N", "1111"},
+                              {"RDT01", "Rút dự toán quý I", "C", "461211"},
+                              {"DT01", "Dự toán giao năm 2026", "N", "N00812"},
+                              {"GS04", "Phải trả viên chức", "C", "3341"},
+                              {"GS05", "Thanh toán tạm ứng", "C", "312"},
+                              {"GS06", "Nguồn kinh phí đã hình thành TSCĐ", "C", "466"}};
+            for (const auto& r : rows) {
+                k.inNextWindow([&](QWidget*) {
+                    at("txtMA_HIEU", QString::fromUtf8(r.code));
+                    at("txtTEN_HIEU", QString::fromUtf8(r.name));
+                    at("deNGAY_CTGS", QStringLiteral("31/03/2026"));
+                    at("txtNOCO", QString::fromUtf8(r.side));
+                    at("txtTK", QString::fromUtf8(r.account));
+                    at("cxButton1", QString());
+                    k.next();
+                });
+                k.key(Qt::Key_F4);
+            }
+            k.key(Qt::Key_Escape);
+        },
+        "Danh mục chứng từ ghi sổ");
+    // 9. the openings of the year: the accounts, the fund, the advance
+    const Boxes codes = {{"txtMa_Clk", "422070071"}, {"?txtMa_Dv", ""}, {"?txtMa_Ctmt", ""}};
+    run(
+        88,
+        [&](QWidget* w) {
+            struct {
+                const char* account;
+                Boxes details;
+                const char* side;
+                const char* amount;
+            } const rows[] = {{"1111", {}, "txtDu_No1", "20.000.000"},
+                              {"2112", {}, "txtDu_No1", "100.000.000"},
+                              {"466", {}, "txtDu_Co1", "100.000.000"},
+                              {"46111",
+                               {{"txtMa_So2", "12"}, {"txtMa_So3", "6001"}, {"?txtMa_Nv", "1"}},
+                               "txtDu_Co1",
+                               "20.000.000"}};
+            for (const auto& r : rows) {
+                SCOPED_TRACE(r.account);
+                k.key(Qt::Key_F4);
+                at("txtTk", QString::fromLatin1(r.account));
+                typeBoxes(codes + r.details);
+                if (QLatin1String(r.side) == QLatin1String("txtDu_Co1")) typeBoxes({{"?txtDu_No1", ""}});
+                at(r.side, QString::fromLatin1(r.amount));
+                k.key(Qt::Key_F2);
+            }
+            // a row with no amount is no balance
+            k.key(Qt::Key_F4);
+            at("txtTk", QStringLiteral("1111"));
+            typeBoxes(codes);
+            at("txtDu_No1", QString(""));
+            k.expectBox(QStringLiteral("Chưa vào Dư nợ đầu kỳ"));
+            k.key(Qt::Key_F2);
+            at("txtDu_No1", QString());
+            k.expectBox(QStringLiteral("Có ghi lại không"), mrNo);
+            k.key(Qt::Key_Escape);
+        },
+        "Nhập số dư tài khoản");
+    // the fund brought forward, by item (F02-1H reads it)
+    run(
+        89,
+        [&](QWidget* w) {
+            k.key(Qt::Key_F4);
+            at("txtTk", QStringLiteral("46111"));
+            typeBoxes(
+                codes +
+                Boxes{{"txtMa_So2", "12"}, {"txtMa_So3", "6001"}, {"?txtMa_Nv", "1"}, {"?txtDu_No1", ""}});
+            at("txtDu_Co1", QStringLiteral("20.000.000"));
+            explore(nullptr, 2);
+            k.key(Qt::Key_F2);
+            explore(w, 2);
+        },
+        "Nhập số dư kinh phí kỳ trước chuyển sang");
+    // the advance brought forward
+    run(
+        90,
+        [&](QWidget* w) {
+            k.key(Qt::Key_F4);
+            at("txtTk", QStringLiteral("46111"));
+            typeBoxes(codes + Boxes{{"txtMa_So2", "12"}, {"txtMa_So3", "6001"}, {"?txtMa_Nv", "1"}});
+            at("txtDu_TU", QStringLiteral("5.000.000"));
+            explore(nullptr, 2);
+            k.key(Qt::Key_F2);
+            explore(w, 2);
+        },
+        "Nhập số dư tạm ứng kỳ trước chuyển sang");
+    // 8. the year's estimate, on the estimate account of its own posting voucher
+    run(
+        64,
+        [&](QWidget* w) {
+            k.key(Qt::Key_F4);
+            at("txtSo_Ct", QStringLiteral("QD01"));
+            at("txtSo_Ctgs", QStringLiteral("DT01"));
+            at("txtNgay_Ct", QStringLiteral("05/01/2026"));
+            at("txtNgay_Ht", QStringLiteral("05/01/2026"));
+            // the posting voucher's N00812 stands in the account box; the code box after it opens its
+            // list of codes at once
+            typeBoxes({{"!txtTk", "422070071"},
+                       {"txtMa_Nv", "1"},
+                       {"txtMa_Dv", ""},
+                       {"txtMa_Ctmt", ""},
+                       {"txtMa_So2", "12"}});
+            k.enter(QStringLiteral("6001"));
+            for (const char* q : {"150.000.000", "100.000.000", "100.000.000", "100.000.000"}) {
+                k.type(QString::fromLatin1(q));
+                k.key(Qt::Key_Tab);
+            }
+            k.expectBox(QStringLiteral("Dữ liệu đã được cập nhật"));
+            k.key(Qt::Key_F2);
+            explore(w, 2);
+        },
+        "Nhập dự toán giao theo mục");
+    // 10. the quarter's vouchers
+    // the boxes a line of spending against the regular estimate passes after its account
+    auto spending = [](const char* side, const char* item) {
+        const bool debit = *side == 'N';
+        return Boxes{{debit ? "txtMa_No2" : "txtMa_Co2", QStringLiteral("12")},
+                     {debit ? "txtMa_No3" : "txtMa_Co3", QString::fromLatin1(item)},
+                     {"txtMa_Nv", QStringLiteral("1")}};
+    };
+    // no commitment, no VAT: passed where the line shows them
+    const Boxes amountOf = {{"?txtSO_CTCKC", ""}, {"?txtTIEN_VAT", ""}};
+    auto amount = [&](const char* a) {
+        return amountOf + Boxes{{"txtTien", QString::fromLatin1(a)}, {"?txtDieu_Chinh", ""}};
+    };
+    const std::vector<Voucher> quarter = {
+        {"RDT",
+         "1",
+         "05/01/2026",
+         "RDT01",
+         "Rút dự toán về quỹ tiền mặt",
+         {lineStart() + Boxes{{"txtTk_No", "1111"}} + spending("C", "6001") + amount("200.000.000")}},
+        {"PC",
+         "1",
+         "10/01/2026",
+         "GS01",
+         "Tạm ứng công tác phí",
+         {lineStart() + Boxes{{"txtTk_No", "312"}, {"txtMa_No1", "CB01"}} + amount("5.000.000")}},
+        {"PC",
+         "2",
+         "15/01/2026",
+         "GS01",
+         "Chi phụ cấp chức vụ tháng 1",
+         {lineStart() + Boxes{{"txtTk_No", "661211"}} + spending("N", "6101") + amount("3.000.000")}},
+        {"TTU",
+         "1",
+         "20/01/2026",
+         "GS05",
+         "Thanh toán tạm ứng công tác phí",
+         {lineStart() +
+          Boxes{{"txtTk_No", "661211"},
+                {"txtMa_No2", "12"},
+                {"txtMa_No3", "6101"},
+                {"txtMa_Co1", "CB01"},
+                {"txtMa_Nv", "1"}} +
+          amount("4.500.000")}},
+        {"PT",
+         "1",
+         "25/01/2026",
+         "GS02",
+         "Thu hồi tạm ứng thừa",
+         {lineStart() + Boxes{{"txtTk_Co", "312"}, {"txtMa_Co1", "CB01"}} + amount("500.000")}},
+        {"CTK",
+         "1",
+         "31/01/2026",
+         "GS04",
+         "Lương phải trả tháng 1",
+         {lineStart() + Boxes{{"txtTk_No", "661211"}} + spending("N", "6001") + amount("40.000.000")}},
+        {"PC",
+         "3",
+         "31/01/2026",
+         "GS01",
+         "Chi lương tháng 1",
+         {lineStart() + Boxes{{"txtTk_No", "3341"}} + amount("40.000.000")}},
+        {"TS",
+         "1",
+         "10/02/2026",
+         "RDT01",
+         "Mua máy vi tính bằng dự toán",
+         {lineStart() + Boxes{{"txtTk_No", "2112"}} + spending("C", "6001") + amount("30.000.000")}},
+        {"TS",
+         "2",
+         "10/02/2026",
+         "GS06",
+         "Ghi nguồn hình thành máy vi tính",
+         {lineStart() + Boxes{{"txtTk_No", "661211"}} + spending("N", "6001") + amount("30.000.000")}},
+        {"RDT",
+         "2",
+         "15/03/2026",
+         "RDT01",
+         "Rút dự toán chi trả dịch vụ",
+         {lineStart() + Boxes{{"txtTk_No", "661211"}, {"txtMa_No2", "12"}, {"txtMa_No3", "6001"}} +
+          spending("C", "6001") + amount("25.000.000")}},
+        {"PC",
+         "4",
+         "20/03/2026",
+         "GS01",
+         "Chi nhầm",
+         {lineStart() + Boxes{{"txtTk_No", "661211"}} + spending("N", "6001") + amount("1.000.000")}},
+    };
+    run(
+        43,
+        [&](QWidget* w) {
+            for (const Voucher& v : quarter) typeVoucher(v);
+            explore(w, 3);
+        },
+        "Cập nhật chứng từ kế toán chung");
+}
+
+}  // namespace
