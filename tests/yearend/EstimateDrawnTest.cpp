@@ -189,8 +189,7 @@ protected:
             return list.result();
         });
         QzMessageLog::instance().clear();
-        press(Qt::Key_Return);
-        ASSERT_EQ(QApplication::focusWidget(), f.btChapNhan) << focusName().toStdString();
+        // Enter in the last box presses "Chấp nhận"
         press(Qt::Key_Return);
         EXPECT_EQ(messages(), QStringList{"Đã thực hiện xong"});
     }
