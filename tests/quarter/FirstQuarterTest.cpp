@@ -501,7 +501,18 @@ TEST_F(FirstQuarter, TypedThroughTheWindows)
         43,
         [&](QWidget* w) {
             for (const Voucher& v : quarter) typeVoucher(v);
-            explore(w, 3);
+            // the last one was typed by mistake: deleted with its only line
+            k.expectBox(QStringLiteral("Có chắc chắn xóa không?"), mrYes);
+            k.key(Qt::Key_F6);
+            // one amount typed wrong: the charge of PC 2 was 3.500.000
+            for (int i = 0; i < 7; ++i) k.key(Qt::Key_PageUp);
+            EXPECT_EQ(w->findChild<QLineEdit*>("txtSo_Ct")->text(), QStringLiteral("2"));
+            while (KeyDriver::focusName() != QLatin1String("txtMa_Ct") && KeyDriver::focus())
+                k.key(Qt::Key_Tab);
+            for (int i = 0; i < 40 && KeyDriver::focusName() != QLatin1String("txtTien"); ++i) k.next();
+            at("txtTien", QStringLiteral("3.500.000"));
+            k.key(Qt::Key_F2);
+            k.key(Qt::Key_Escape);
         },
         "Cập nhật chứng từ kế toán chung");
 }
