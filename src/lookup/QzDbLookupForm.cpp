@@ -334,6 +334,9 @@ void TQzDbLookupForm::CboFieldChange()
 
 void TQzDbLookupForm::btChapNhanClick()
 {
+    // a search typed faster than its delay is applied first: the choice is what the typed text finds,
+    // never the row that stood current before it
+    if (Timer1->isActive()) Timer1Timer();
     // an empty list has nothing to choose: accepting it would hand back no code as if one was picked
     if (!ds_ || !ds_->isActive() || ds_->isEmpty()) return;
     RecordPlace = ds_->bookmark();

@@ -230,6 +230,27 @@ TEST_F(LookupTest, PickerSearchesByPrefixAndByPartOfAVietnameseName)
     EXPECT_FALSE(q.filtered());
 }
 
+// Enter pressed before the search's delay has run picks what the typed text finds, not the row that was
+// current before it.
+TEST_F(LookupTest, EnterRightAfterTypingPicksWhatTheTypedTextFinds)
+{
+    ds::Query& q = dm->qDmtk;
+    TQzLookup lu;
+    lu.setLookupDataSet(&q);
+    lu.FormCapTion = "Chọn tài khoản";
+    lu.SearchField = "MA_HIEU";
+    lu.KeyField = "MA_HIEU";
+    log().answers.push_back([&](QDialog& d) {
+        auto& f = static_cast<TQzDbLookupForm&>(d);
+        f.EdtSearch->setFocus();
+        QTest::keyClicks(f.EdtSearch, "661211");
+        QTest::keyClick(f.EdtSearch, Qt::Key_Return);
+        return f.result();
+    });
+    ASSERT_TRUE(lu.Execute());
+    EXPECT_EQ(q.field("MA_HIEU").asString().trimmed(), "661211");
+}
+
 TEST_F(LookupTest, CatalogGetsItsOwnFilterAndPlaceBackWhateverTheOutcome)
 {
     ds::Query& q = dm->qDmtk;
