@@ -104,6 +104,7 @@ using Boxes = std::vector<std::pair<const char*, QString>>;
 struct Voucher {
     QString type, number, date, postingVoucher, description;
     std::vector<Boxes> lines;
+    QString wrongDate;  // typed first, and refused
 };
 
 // The line boxes every line passes first: chapter-type-item, unit, programme, content, invoice.
@@ -128,20 +129,32 @@ void typeBoxes(const Boxes& boxes)
 {
     for (const auto& [box, text] : boxes) {
         if (*box == '!') {
-            // leaving the box opens a picker of the next one: the code is looked up in it
+            // "typed>found": what is typed opens the picker (a code not in the catalogue, or a box
+            // whose next one asks its code at once), and the code is found in the picker's list
             EXPECT_EQ(KeyDriver::focusName().toStdString(), std::string(box + 1));
+            const QString typed = text.contains(u'>') ? text.section(u'>', 0, 0) : QString();
+            const QString found = text.section(u'>', -1);
             bool picked = false;
             driver->inNextWindow(
                 [&](QWidget*) {
                     at("EdtSearch", QString());
-                    KeyDriver::type(text);
+                    KeyDriver::type(found);
                     KeyDriver::next();
                     picked = true;
                 },
                 "picker");
+            if (!typed.isNull()) KeyDriver::type(typed);
             KeyDriver::next();
             KeyDriver::settle();
             EXPECT_TRUE(picked) << "no picker opened after " << box + 1;
+            continue;
+        }
+        if (*box == '=') {
+            // "wrong|message|right": a typing mistake the box refuses with its message, then corrected
+            const QStringList p = text.split(u'|');
+            driver->expectBox(p.value(1));
+            at(box + 1, p.value(0));
+            at(box + 1, p.value(2));
             continue;
         }
         if (*box == '?') {
@@ -164,6 +177,10 @@ void typeVoucher(const Voucher& v)
     KeyDriver::key(Qt::Key_F4);
     at("txtMa_Ct", v.type);
     at("txtSo_Ct", v.number);
+    if (!v.wrongDate.isEmpty()) {
+        driver->expectBox(QStringLiteral("Ngày không hợp lệ"));
+        at("txtNgay_Ct", v.wrongDate);
+    }
     at("txtNgay_Ct", v.date);
     at("txtNgay_Ht", v.date);
     for (const char* b : {"txtTam_ung", "txtSo_CTgoc", "txtTk_dv", "txtMA_DTTT", "txtOng_ba", "txtSo_Cm",
@@ -422,31 +439,40 @@ TEST_F(FirstQuarter, TypedThroughTheWindows)
     auto amount = [&](const char* a) {
         return amountOf + Boxes{{"txtTien", QString::fromLatin1(a)}, {"?txtDieu_Chinh", ""}};
     };
+    const Boxes clk = {{"txtMa_Clk", "422070071"}};
+    const Boxes rest = {{"txtMa_Dv", {}}, {"txtMa_Ctmt", {}}, {"txtNoi_Dung", {}}, {"txtSo_HD", {}}};
+    // the typing mistakes of the quarter, each refused and then corrected
+    const Boxes clkForgotten = {{"=txtMa_Clk", "|Chưa vào chương, loại, khoản|422070071"}};
+    const Boxes accountMistyped = {{"!txtTk_No", "661299>661211"}};  // not in the chart: its picker
+    const Boxes commas =
+        amountOf +
+        Boxes{{"=txtTien", "40,000,000|'40,000,000' không phải là giá trị hợp lệ của Số tiền|40.000.000"}};
     const std::vector<Voucher> quarter = {
         {"RDT",
          "1",
          "05/01/2026",
          "RDT01",
          "Rút dự toán về quỹ tiền mặt",
-         {lineStart() + Boxes{{"txtTk_No", "1111"}} + spending("C", "6001") + amount("200.000.000")}},
+         {clk + rest + Boxes{{"txtTk_No", "1111"}} + spending("C", "6001") + amount("200.000.000")}},
         {"PC",
          "1",
          "10/01/2026",
          "GS01",
          "Tạm ứng công tác phí",
-         {lineStart() + Boxes{{"txtTk_No", "312"}, {"txtMa_No1", "CB01"}} + amount("5.000.000")}},
+         {clk + rest + Boxes{{"txtTk_No", "312"}, {"txtMa_No1", "CB01"}} + amount("5.000.000")},
+         "31/02/2026"},
         {"PC",
          "2",
          "15/01/2026",
          "GS01",
          "Chi phụ cấp chức vụ tháng 1",
-         {lineStart() + Boxes{{"txtTk_No", "661211"}} + spending("N", "6101") + amount("3.000.000")}},
+         {clk + rest + accountMistyped + spending("N", "6101") + amount("3.000.000")}},
         {"TTU",
          "1",
          "20/01/2026",
          "GS05",
          "Thanh toán tạm ứng công tác phí",
-         {lineStart() +
+         {clk + rest +
           Boxes{{"txtTk_No", "661211"},
                 {"txtMa_No2", "12"},
                 {"txtMa_No3", "6101"},
@@ -458,44 +484,45 @@ TEST_F(FirstQuarter, TypedThroughTheWindows)
          "25/01/2026",
          "GS02",
          "Thu hồi tạm ứng thừa",
-         {lineStart() + Boxes{{"txtTk_Co", "312"}, {"txtMa_Co1", "CB01"}} + amount("500.000")}},
+         {clk + rest + Boxes{{"txtTk_Co", "312"}, {"txtMa_Co1", "CB01"}} + amount("500.000")}},
         {"CTK",
          "1",
          "31/01/2026",
          "GS04",
          "Lương phải trả tháng 1",
-         {lineStart() + Boxes{{"txtTk_No", "661211"}} + spending("N", "6001") + amount("40.000.000")}},
+         {clkForgotten + rest + Boxes{{"txtTk_No", "661211"}} + spending("N", "6001") +
+          amount("40.000.000")}},
         {"PC",
          "3",
          "31/01/2026",
          "GS01",
          "Chi lương tháng 1",
-         {lineStart() + Boxes{{"txtTk_No", "3341"}} + amount("40.000.000")}},
+         {clk + rest + Boxes{{"txtTk_No", "3341"}} + commas}},
         {"TS",
          "1",
          "10/02/2026",
          "RDT01",
          "Mua máy vi tính bằng dự toán",
-         {lineStart() + Boxes{{"txtTk_No", "2112"}} + spending("C", "6001") + amount("30.000.000")}},
+         {clk + rest + Boxes{{"txtTk_No", "2112"}} + spending("C", "6001") + amount("30.000.000")}},
         {"TS",
          "2",
          "10/02/2026",
          "GS06",
          "Ghi nguồn hình thành máy vi tính",
-         {lineStart() + Boxes{{"txtTk_No", "661211"}} + spending("N", "6001") + amount("30.000.000")}},
+         {clk + rest + Boxes{{"txtTk_No", "661211"}} + spending("N", "6001") + amount("30.000.000")}},
         {"RDT",
          "2",
          "15/03/2026",
          "RDT01",
          "Rút dự toán chi trả dịch vụ",
-         {lineStart() + Boxes{{"txtTk_No", "661211"}, {"txtMa_No2", "12"}, {"txtMa_No3", "6001"}} +
+         {clk + rest + Boxes{{"txtTk_No", "661211"}, {"txtMa_No2", "12"}, {"txtMa_No3", "6001"}} +
           spending("C", "6001") + amount("25.000.000")}},
         {"PC",
          "4",
          "20/03/2026",
          "GS01",
          "Chi nhầm",
-         {lineStart() + Boxes{{"txtTk_No", "661211"}} + spending("N", "6001") + amount("1.000.000")}},
+         {clk + rest + Boxes{{"txtTk_No", "661211"}} + spending("N", "6001") + amount("1.000.000")}},
     };
     run(
         43,
