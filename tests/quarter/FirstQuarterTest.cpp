@@ -7,20 +7,31 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <cstdio>
+#include <tuple>
 
 #include "app/MainForm.h"
 #include "app/Startup.h"
 #include "data/VukDMDFORM.h"
 #include "platform/fb/Connection.h"
+#include "platform/report/PreparedReport.h"
+#include "platform/report/Report.h"
 #include "platform/ui/DataGrid.h"
+#include "reports/framework/BASERPForm.h"
 #include "security/Password.h"
 #include "support/KeyDriver.h"
 #include "support/TestEnv.h"
 
 using namespace vuk::test;
+
+// Readable texts in failed assertions.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -32,6 +43,8 @@ class FirstQuarter : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // the program reads its templates beside itself: here, in its test folder
+        rpt::Report::setTemplateDir(dir.file(QStringLiteral("REPORTS")));
         // as ./run.sh does on the first start: the administrator's password
         fb::Connection c;
         c.setDatabase(dir.mainDb());
@@ -195,6 +208,22 @@ void typeVoucher(const Voucher& v)
         typeBoxes(line);
     }
     KeyDriver::key(Qt::Key_F2);
+}
+
+// The n texts a report shows after the first text equal to `label`.
+QStringList after(const QStringList& texts, const QString& label, int n)
+{
+    const int at = int(texts.indexOf(label));
+    if (at < 0) return {QStringLiteral("<no \"%1\">").arg(label)};
+    return texts.mid(at + 1, n);
+}
+
+// The amount of a statement's line: the text after its code, the code being the text after the line's name.
+QString lineAmount(const QStringList& texts, const QString& code)
+{
+    for (int i = 1; i + 1 < texts.size(); ++i)
+        if (texts[i] == code && !texts[i - 1].isEmpty() && texts[i - 1][0].isLetter()) return texts[i + 1];
+    return QStringLiteral("<no line %1>").arg(code);
 }
 
 // Exploration aid: the focus chain of a window under Enter.
@@ -542,6 +571,92 @@ TEST_F(FirstQuarter, TypedThroughTheWindows)
             k.key(Qt::Key_Escape);
         },
         "Cập nhật chứng từ kế toán chung");
+    // 11. the drawings of the estimate posted to it: the 008/009 run over the quarter
+    run(
+        68,
+        [&](QWidget*) {
+            at("spThang1", QStringLiteral("1"));
+            k.type(QStringLiteral("3"));
+            // the tick list of the withdrawals, accepted as it comes (its grid keeps Tab and Enter: the
+            // mouse presses "Chấp nhận")
+            k.inNextWindow([&](QWidget* list) {
+                auto* ok = list->findChild<QPushButton*>(QStringLiteral("btChapNhan"));
+                ASSERT_NE(ok, nullptr);
+                QTest::mouseClick(ok, Qt::LeftButton);
+            });
+            k.expectBox(QStringLiteral("Đã thực hiện xong"));
+            at("spThang2", QString());
+            k.next();
+            KeyDriver::settle();
+            k.key(Qt::Key_Escape);
+        },
+        "Định khoản tự động có 008, 009");
+    // 12. the books and statements of the quarter
+    auto report = [&](int item, const char* name, const char* where) {
+        QStringList texts;
+        TBASERPForm::setPreviewHandler([&](TBASERPForm&, const rpt::PreparedReport& r) {
+            for (int p = 0; p < r.pageCount(); ++p) texts << r.texts(p);
+        });
+        run(
+            item,
+            [&](QWidget*) {
+                k.type(QString::fromUtf8(name));
+                at("TreeBaocao", QString());
+                k.next();
+                k.inNextWindow([&](QWidget*) {
+                    k.type(QStringLiteral("1"));  // the first quarter
+                    while (KeyDriver::focusName() != QLatin1String("cmdChap_Nhan") && KeyDriver::focus())
+                        k.next();
+                    k.next();
+                    k.key(Qt::Key_Escape);
+                });
+                at("cxButton1", QString());
+                k.next();
+                k.key(Qt::Key_Escape);
+            },
+            where);
+        TBASERPForm::setPreviewHandler({});
+        return texts;
+    };
+    // worked out from the vouchers above: 20.000.000 opening, receipts 200.000.000 (RDT 1) and 500.000
+    // (PT 1), payments 5.000.000 (PC 1), 3.500.000 (PC 2 as corrected) and 40.000.000 (PC 3); PC 4 deleted
+    const QStringList cash = report(155, "Sổ quỹ", "Sổ quỹ tiền mặt");
+    EXPECT_EQ(after(cash, "Số dư đầu kỳ", 1), QStringList{"20.000.000"});
+    EXPECT_EQ(after(cash, "Cộng phát sinh", 2), (QStringList{"200.500.000", "48.500.000"}));
+    EXPECT_EQ(after(cash, "Số dư cuối kỳ", 1), QStringList{"172.000.000"});
+    // the trial balance and B01-H: opening, period, from the year's start and closing, debit and credit
+    const QStringList trialRows = {
+        "1111|Tiền Việt Nam|20.000.000||200.500.000|48.500.000|200.500.000|48.500.000|172.000.000|",
+        "2112|Máy móc, thiết bị|100.000.000||30.000.000||30.000.000||130.000.000|",
+        "312|Tạm ứng|||5.000.000|5.000.000|5.000.000|5.000.000||",
+        "3341|Phải trả công chức, viên chức|||40.000.000|40.000.000|40.000.000|40.000.000||",
+        "46111|Nguồn kinh phí thường xuyên||20.000.000||||||20.000.000",
+        "461211|Nguồn kinh phí thường xuyên - NSNN cấp||||255.000.000||255.000.000||255.000.000",
+        "466|Nguồn kinh phí đã hình thành TSCĐ||100.000.000||30.000.000||30.000.000||130.000.000",
+        "661211|Chi thường xuyên - NSNN cấp|||103.000.000||103.000.000||103.000.000|",
+        "Tổng "
+        "cộng|120.000.000|120.000.000|378.500.000|378.500.000|378.500.000|378.500.000|405.000.000|405.000."
+        "000"};
+    for (const auto& [item, name, where] : {std::tuple{156, "Bảng cân đối", "Bảng cân đối tài khoản"},
+                                            std::tuple{160, "Bảng cân đối", "B01-H"}}) {
+        SCOPED_TRACE(where);
+        const QStringList t = report(item, name, where);
+        for (const QString& row : trialRows) {
+            const QStringList cells = row.split(u'|');
+            EXPECT_EQ(after(t, cells[0], int(cells.size()) - 1).join(u'|'),
+                      QStringList(cells.mid(1)).join(u'|'))
+                << cells[0].toStdString();
+        }
+        // the drawings of the estimate, off the balance sheet, from the 008/009 run
+        EXPECT_EQ(after(t, "N00812", 5).join(u'|'), "Thực chi|||255.000.000|(255.000.000)");
+    }
+    // F02-1aH: the estimate of 450.000.000 typed in its window, drawn 200.000.000 + 30.000.000 + 25.000.000,
+    // of which 103.000.000 spent (PC 2, TTU 1, CTK 1, TS 2, RDT 2)
+    const QStringList f021a = report(160, "Báo cáo tình hình kinh phí và", "F02-1aH");
+    for (const auto& [code, amount] :
+         {std::pair{"02", "450.000.000"}, std::pair{"04", "255.000.000"}, std::pair{"12", ""},
+          std::pair{"14", "255.000.000"}, std::pair{"18", "103.000.000"}, std::pair{"22", "152.000.000"}})
+        EXPECT_EQ(lineAmount(f021a, code), QString::fromLatin1(amount)) << "line " << code;
 }
 
 }  // namespace
