@@ -16,6 +16,7 @@
 #include "app/MainForm.h"
 #include "app/Startup.h"
 #include "data/VukDMDFORM.h"
+#include "platform/data/Query.h"
 #include "platform/fb/Connection.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/Report.h"
@@ -117,18 +118,8 @@ using Boxes = std::vector<std::pair<const char*, QString>>;
 struct Voucher {
     QString type, number, date, postingVoucher, description;
     std::vector<Boxes> lines;
-    QString wrongDate;  // typed first, and refused
+    QString wrongDate = {};  // typed first, and refused
 };
-
-// The line boxes every line passes first: chapter-type-item, unit, programme, content, invoice.
-Boxes lineStart(const QString& content = QString())
-{
-    return {{"txtMa_Clk", QStringLiteral("422070071")},
-            {"txtMa_Dv", QString()},
-            {"txtMa_Ctmt", QString()},
-            {"txtNoi_Dung", content},
-            {"txtSo_HD", QString()}};
-}
 
 Boxes operator+(Boxes a, const Boxes& b)
 {
@@ -367,7 +358,7 @@ TEST_F(FirstQuarter, TypedThroughTheWindows)
     const Boxes codes = {{"txtMa_Clk", "422070071"}, {"?txtMa_Dv", ""}, {"?txtMa_Ctmt", ""}};
     run(
         88,
-        [&](QWidget* w) {
+        [&](QWidget*) {
             struct {
                 const char* account;
                 Boxes details;
@@ -657,6 +648,58 @@ TEST_F(FirstQuarter, TypedThroughTheWindows)
          {std::pair{"02", "450.000.000"}, std::pair{"04", "255.000.000"}, std::pair{"12", ""},
           std::pair{"14", "255.000.000"}, std::pair{"18", "103.000.000"}, std::pair{"22", "152.000.000"}})
         EXPECT_EQ(lineAmount(f021a, code), QString::fromLatin1(amount)) << "line " << code;
+    // 13. the year carried over: the next year opens at this year's closing, account by account
+    run(
+        91,
+        [&](QWidget*) {
+            at("btChapNhan", QString());
+            k.expectBox(QStringLiteral("Đã thực hiện xong"));
+            k.next();
+        },
+        "Chuyển số dư sang năm sau");
+    run(
+        2, [&](QWidget*) { at("spnNam", QString::number(kYear + 1)); }, "Chọn năm làm việc");
+    ASSERT_EQ(dm->M_Nam, kYear + 1);
+    {
+        const QStringList t = report(156, "Bảng cân đối", "Bảng cân đối tài khoản of the next year");
+        for (const QString& row : trialRows) {
+            const QStringList cells = row.split(u'|');
+            if (cells[0] == QStringLiteral("Tổng cộng")) {
+                EXPECT_EQ(after(t, cells[0], 2).join(u'|'), QStringList(cells.mid(7, 2)).join(u'|'))
+                    << "total";
+                continue;
+            }
+            // the opening of the next year is this year's closing; an account that closed at nothing
+            // opens without a line
+            if (cells[8].isEmpty() && cells[9].isEmpty()) continue;
+            EXPECT_EQ(after(t, cells[0], 3).join(u'|'),
+                      QStringList{cells[1]}.join(u'|') + u'|' + QStringList(cells.mid(8, 2)).join(u'|'))
+                << cells[0].toStdString();
+        }
+    }
+    // the fund and the advance carry item by item, so the next year's settlement starts where this one ended
+    const auto rows = [&](const char* sql) {
+        QStringList out;
+        ds::Query q(dm->Cnn);
+        q.setSql(QString::fromLatin1(sql));
+        q.setParam(QStringLiteral("NAM"), fb::Value(kYear + 1));
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.fieldCount(); ++i) row << q.field(i).asString().trimmed();
+            out << row.join(u'|');
+        }
+        return out;
+    };
+    EXPECT_EQ(rows("SELECT TK, MA_CLK, MA_SO2, MA_SO3, DU_NO1, DU_CO1, NAM_KC FROM DUKP WHERE NAM = :NAM "
+                   "ORDER BY TK, MA_SO3"),
+              (QStringList{QStringLiteral("46111|422070071|12|6001||20000000.0000|2026"),
+                           QStringLiteral("461211|422070071|12|6001||255000000.0000|2026"),
+                           QStringLiteral("661211|422070071|12|6001|95000000.0000||2026"),
+                           QStringLiteral("661211|422070071|12|6101|8000000.0000||2026"),
+                           QStringLiteral("N00812|422070071|12|6001|-255000000.0000||2026")}));
+    EXPECT_EQ(rows("SELECT TK, MA_CLK, MA_SO2, MA_SO3, DU_TU, NAM_KC FROM DUTU WHERE NAM = :NAM"),
+              QStringList{QStringLiteral("46111|422070071|12|6001|5000000.0000|2026")});
 }
 
 }  // namespace
