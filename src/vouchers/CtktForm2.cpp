@@ -999,6 +999,10 @@ void TCtktForm2::ShowFoundList()
         v.setDsSrc1(&qCtkt_h);
         v.setDsSrc2(&qCtkt_d);
         v.Grd2->setFooterSums({QStringLiteral("TIEN")});
+        // the window opens on no voucher: the way to the ones already saved
+        v.Grd1->setEmptyText(
+            QStringLiteral("<Không có dữ liệu>\nĐể trống các mã trong \"Tìm\" rồi \"Chấp nhận\" "
+                           "để xem mọi chứng từ đã ghi trong năm"));
         v.Grd1->setValueMeanings(QStringLiteral("TAM_UNG"),
                                  {{QStringLiteral("1"), QStringLiteral("Tạm ứng kho bạc")},
                                   {QStringLiteral("0"), QStringLiteral("Thực chi")}});
