@@ -12,6 +12,7 @@
 #include "controls/Qzutility.h"
 #include "controls/SaveRunner.h"
 #include "data/VukDMDFORM.h"
+#include "forms/base/FormKeys.h"
 #include "lookup/LookupCodeEdit.h"
 #include "lookup/QzLookup.h"
 #include "platform/data/CachedUpdates.h"
@@ -150,6 +151,22 @@ TSYSVARFORM::TSYSVARFORM(TVukDMDFORM& dm, QWidget* parent) : TBaseForm(parent), 
     upperCaseTyping(txtINPHIEUTT);
     txtINPHIEUTT->installEventFilter(this);
     pgc->setCurrentIndex(1);
+    // what is typed as the window opens lands in the tab's first box, not on the tab bar
+    txtNLB->setFocus();
+    // Ctrl+PgUp / Ctrl+PgDn turn the page from inside a box, and the typing goes on in its first box
+    new vuk::forms::KeyPreview(this, [this](QKeyEvent* k) {
+        if (!(k->modifiers() & Qt::ControlModifier) ||
+            (k->key() != Qt::Key_PageUp && k->key() != Qt::Key_PageDown))
+            return false;
+        const int n = pgc->count();
+        pgc->setCurrentIndex((pgc->currentIndex() + (k->key() == Qt::Key_PageDown ? 1 : n - 1)) % n);
+        for (QLineEdit* e : pgc->currentWidget()->findChildren<QLineEdit*>())
+            if (e->isEnabled() && !e->isReadOnly() && e->focusPolicy() != Qt::NoFocus) {
+                e->setFocus();
+                break;
+            }
+        return true;
+    });
     resize(640, 520);
 
     connect(btChapNhan, &QPushButton::clicked, this, &TSYSVARFORM::btChapNhanClick);

@@ -265,7 +265,6 @@ TEST_F(FirstQuarter, TypedThroughTheWindows)
     run(
         4,
         [&](QWidget*) {
-            k.next();
             at("txtNLB", QString());
             k.next();
             at("txtTEN_NLB", QStringLiteral("Nguyễn Văn An"));

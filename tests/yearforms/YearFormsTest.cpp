@@ -160,10 +160,10 @@ TEST_F(YearFormsTest, EnterThroughTheParametersPassesOverTheReadOnlyBoxes)
                 d->activateWindow();
                 if (!QTest::qWaitForWindowActive(d)) return d->reject();
                 QWidget* f = QApplication::focusWidget();
-                opening = f ? QString::fromLatin1(f->metaObject()->className()) : QString();
-                // the tab bar the window opens on: Left shows the unit's page, Enter goes into it
-                QTest::keyClick(f, Qt::Key_Left);
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                opening = f ? f->objectName() : QString();
+                // the window opens in the first box of its page; Ctrl+PgUp shows the unit's page and its
+                // first box
+                QTest::keyClick(f, Qt::Key_PageUp, Qt::ControlModifier);
                 QCoreApplication::processEvents();
                 for (const QString& text : typed) {
                     f = QApplication::focusWidget();
@@ -179,7 +179,7 @@ TEST_F(YearFormsTest, EnterThroughTheParametersPassesOverTheReadOnlyBoxes)
             }
     });
     vuk::yearforms::showSystemParameters(dm, nullptr);
-    EXPECT_EQ(opening, "QTabBar");
+    EXPECT_EQ(opening, "txtNLB");
     EXPECT_EQ(focused, (QStringList{"txtM_TEN_CQ3", "txtDIA_CHI", "txtMSDVSDNS", "txtMA_DBHC", "txtMST"}));
     EXPECT_EQ(messagesAtEnd, QStringList{"Đã thực hiện xong"});
     EXPECT_EQ(sysvar("M_TEN_CQ3"), typed[0]);
