@@ -1,7 +1,8 @@
 -- PNAMMOI: returns nothing. Makes the year PNAM ready for work: for each year-bound catalog, in the
 -- order their references need, first the rows of the latest earlier year (the unit's own codes,
 -- accounts, parameters ...), then the standard rows (NAM 0) that are still missing. Only missing rows
--- are added, so running it again for a year that exists changes nothing the user made. Posting
+-- are added, so running it again for a year that exists changes nothing the user made; parameters
+-- left empty before the year was made take the values of the year it is made from. Posting
 -- vouchers (DMCTGS) belong to their year and are not carried over.
 SET TERM ^;
 CREATE OR ALTER PROCEDURE PNAMMOI (PNAM INTEGER)
@@ -9,9 +10,12 @@ AS
 DECLARE VARIABLE TRUOC INTEGER;
 DECLARE VARIABLE TU INTEGER;
 DECLARE VARIABLE I INTEGER;
+DECLARE VARIABLE MOI SMALLINT;
 BEGIN
   IF (PNAM IS NULL OR PNAM = 0) THEN
     EXIT;
+  -- a year with no chart of accounts yet is being made now (its groups come before, from the standard)
+  MOI = IIF(EXISTS (SELECT 1 FROM DMTK WHERE NAM = :PNAM), 0, 1);
   SELECT MAX(NAM) FROM DMNH WHERE NAM > 0 AND NAM < :PNAM INTO :TRUOC;
   I = 0;
   WHILE (I < 2) DO
@@ -39,6 +43,14 @@ BEGIN
       EXECUTE PROCEDURE PCOPYNAM_BANG('NTNN', :TU, :PNAM);
       EXECUTE PROCEDURE PCOPYNAM_BANG('DMNMUC', :TU, :PNAM);
       EXECUTE PROCEDURE PCOPYNAM_BANG('SYSVAR', :TU, :PNAM);
+      -- the parameters window saves every parameter, the empty ones too: saved before its year was
+      -- made, they would keep the year's catalogue groups empty, so they take the source's values
+      IF (MOI = 1) THEN
+        UPDATE SYSVAR D
+        SET VARVALUE = (SELECT S.VARVALUE FROM SYSVAR S WHERE S.NAM = :TU AND S.NAME = D.NAME)
+        WHERE D.NAM = :PNAM AND COALESCE(TRIM(D.VARVALUE), '') = ''
+          AND EXISTS (SELECT 1 FROM SYSVAR S
+                      WHERE S.NAM = :TU AND S.NAME = D.NAME AND COALESCE(TRIM(S.VARVALUE), '') <> '');
       -- One row of funding-source lists per year; its key is a surrogate.
       IF (NOT EXISTS (SELECT 1 FROM KBNKP WHERE NAM = :PNAM)) THEN
         INSERT INTO KBNKP (ID, NAM, MA1, MA2, MA3, MA4, MA5, MA6)

@@ -127,6 +127,31 @@ TEST_F(WorkingYearTest, NewYearIsTheStandardPlusLastYearsOwnDataAndARerunChanges
     EXPECT_EQ(dm.M_Nam, working);
 }
 
+// The parameters window saves every parameter, the empty ones too; saved before the year was made, the
+// empty catalogue groups took the year's groups away ("Khai báo nhóm chương, loại, khoản ... sai").
+TEST_F(WorkingYearTest, ParametersSavedBeforeTheYearWasMadeKeepWhatWasTypedAndGetTheRest)
+{
+    for (const auto& [name, v] : {std::pair{"NLB", "Kế toán viên"}, std::pair{"NHOM_CLK", ""}})
+        dm.Cnn.execute("INSERT INTO SYSVAR (NAM, NAME, VARVALUE) VALUES (2032, :N, :V)",
+                       {{"N", fb::Value(QString::fromLatin1(name))},
+                        {"V", *v ? fb::Value(QString::fromUtf8(v)) : fb::Value()}});
+    dm.Cnn.execute("INSERT INTO SYSVAR (NAM, NAME, VARVALUE) VALUES (2032, 'NHOM_NV', '  ')");
+    createOk(2032);
+    const auto param = [&](const char* name, int year) {
+        return value("SELECT VARVALUE FROM SYSVAR WHERE NAM = :Y AND NAME = :N",
+                     {{"Y", fb::Value(year)}, {"N", fb::Value(QString::fromLatin1(name))}});
+    };
+    EXPECT_EQ(param("NLB", 2032), "Kế toán viên");
+    for (const char* name : {"NHOM_CLK", "NHOM_NV"}) {
+        EXPECT_NE(param(name, 0), "<none>") << name;
+        EXPECT_EQ(param(name, 2032), param(name, 0)) << name;
+    }
+    // in a year that exists, a parameter emptied on purpose stays empty when the year is made again
+    dm.Cnn.execute("UPDATE SYSVAR SET VARVALUE = NULL WHERE NAM = 2032 AND NAME = 'NHOM_NV'");
+    createOk(2032);
+    EXPECT_EQ(param("NHOM_NV", 2032), "<none>");
+}
+
 TEST_F(WorkingYearTest, StandardRowsComeFromTheStandardDatabaseWithoutReplacingLocalOnes)
 {
     onStandard(
