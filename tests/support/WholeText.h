@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionHeader>
 #include <QTableView>
 
 namespace vuk::test {
@@ -121,7 +122,15 @@ inline QStringList cutTexts(QWidget* window)
         QFont bold = h->font();
         bold.setBold(true);
         const QFontMetrics fm(bold);
-        const int pad = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        // the label's room in a section as the style lays it out, a style sheet's padding included
+        QStyleOptionHeader probe;
+        probe.initFrom(h);
+        probe.orientation = Qt::Horizontal;
+        probe.rect = QRect(0, 0, 1000, std::max(h->height(), 1));
+        const QRect room = h->style()->subElementRect(QStyle::SE_HeaderLabel, &probe, h);
+        const int pad = std::max(probe.rect.width() - room.width(),
+                                 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h));
+        const int high = std::min(room.height(), h->height());
         int last = -1;
         for (int v = h->count() - 1; v >= 0 && last < 0; --v)
             if (!h->isSectionHidden(h->logicalIndex(v))) last = h->logicalIndex(v);
@@ -137,7 +146,7 @@ inline QStringList cutTexts(QWidget* window)
                     fits = fits && fm.horizontalAdvance(word) + pad <= w;
                 const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, w - pad), 10000),
                                                 Qt::AlignCenter | Qt::TextWordWrap, text);
-                fits = fits && r.height() <= h->height();
+                fits = fits && r.height() <= high;
             } else {
                 fits = w >= (h->*(&wholetext::HeaderPeek::sectionSizeFromContents))(c).width();
             }

@@ -408,7 +408,14 @@ void DataGrid::fitColumns()
     boldHead.setBold(true);
     const QFontMetrics headFont(boldHead);
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    const int headPad = 2 * margin + 6;
+    // a style sheet's padding and border of a section narrow its label beyond the style's margin
+    QStyleOptionHeader probe;
+    probe.initFrom(header);
+    probe.orientation = Qt::Horizontal;
+    probe.rect = QRect(0, 0, 1000, 100);
+    const int sectionPad =
+        probe.rect.width() - header->style()->subElementRect(QStyle::SE_HeaderLabel, &probe, header).width();
+    const int headPad = std::max(2 * margin, sectionPad) + 6;
     const int cellPad = 2 * view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 10;
     auto lines = [&](const QString& text, int width) {
         const QRect r = headFont.boundingRect(QRect(0, 0, std::max(width, 1), 100000),
