@@ -20,6 +20,7 @@
 #include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -521,6 +522,21 @@ void PreviewDialog::showFind()
     findBar_->show();
     findEdit_->setFocus();
     findEdit_->selectAll();
+}
+
+// A preview taller than the screen had its title bar placed above it, where it cannot be taken to
+// move or close the window: it is kept inside the screen's free room, its frame included, once the
+// window manager has framed and placed it.
+void PreviewDialog::moveEvent(QMoveEvent* e)
+{
+    QDialog::moveEvent(e);
+    const QScreen* s = screen();
+    if (!isVisible() || !s) return;
+    const QRect room = s->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    const QSize fit = (room.size() - frame).expandedTo(QSize(200, 200));
+    if (size() != size().boundedTo(fit)) resize(size().boundedTo(fit));
+    if (frameGeometry().top() < room.top()) move(x(), room.top());
 }
 
 void PreviewDialog::resizeEvent(QResizeEvent* e)

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSet>
 #include <QStandardPaths>
@@ -898,6 +899,31 @@ TEST(ReportPreview, AShortReportOpensOnItsFirstPage)
     EXPECT_EQ(seen.count, "/ 8");
     EXPECT_TRUE(seen.printEnabled);
     EXPECT_TRUE(seen.pagePainted);
+}
+
+// A preview the window manager placed above the screen's top, or taller than the screen, comes back
+// inside the screen's free room: its title bar is where it can be taken.
+TEST(ReportPreview, StaysInsideTheScreen)
+{
+    setEarlyPreviewDelay(60 * 60 * 1000);
+    Report plain;
+    setUpPlain(plain);
+    QRect room, frame;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<PreviewDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        room = dlg->screen()->availableGeometry();
+        dlg->resize(room.width(), room.height() + 300);
+        dlg->move(room.left() + 10, room.top() - 200);
+        QCoreApplication::processEvents();
+        frame = dlg->frameGeometry();
+        dlg->close();
+    });
+    EXPECT_TRUE(previewWhilePreparing(plain));
+    setEarlyPreviewDelay(150);
+    ASSERT_FALSE(room.isEmpty());
+    EXPECT_GE(frame.top(), room.top());
+    EXPECT_LE(frame.height(), room.height());
 }
 
 // The print dialog and page setup speak Vietnamese, and page setup shows the paper the report was
