@@ -2,7 +2,6 @@
 // tell its accountant: keys go to whatever has the focus, every box is expected or fails the test.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -10,7 +9,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
-#include <cstdio>
 #include <tuple>
 
 #include "app/MainForm.h"
@@ -217,21 +215,6 @@ QString lineAmount(const QStringList& texts, const QString& code)
     return QStringLiteral("<no line %1>").arg(code);
 }
 
-// Exploration aid: the focus chain of a window under Enter.
-[[maybe_unused]] void explore(QWidget* w, int n)
-{
-    for (int i = 0; i < n; ++i) {
-        QWidget* f = QApplication::focusWidget();
-        QString extra;
-        if (auto* e = qobject_cast<QLineEdit*>(f)) extra = e->text() + (e->isReadOnly() ? " RO" : "");
-        std::fprintf(stderr, "  %d %s %s [%s]\n", i, f ? f->metaObject()->className() : "-",
-                     f ? qPrintable(f->objectName()) : "-", qPrintable(extra));
-        if (!f || qobject_cast<QAbstractButton*>(f)) break;
-        KeyDriver::next();
-    }
-    if (w && QApplication::activeModalWidget() == w) qobject_cast<QDialog*>(w)->reject();
-}
-
 TEST_F(FirstQuarter, TypedThroughTheWindows)
 {
     start();
@@ -394,35 +377,33 @@ TEST_F(FirstQuarter, TypedThroughTheWindows)
     // the fund brought forward, by item (F02-1H reads it)
     run(
         89,
-        [&](QWidget* w) {
+        [&](QWidget*) {
             k.key(Qt::Key_F4);
             at("txtTk", QStringLiteral("46111"));
             typeBoxes(
                 codes +
                 Boxes{{"txtMa_So2", "12"}, {"txtMa_So3", "6001"}, {"?txtMa_Nv", "1"}, {"?txtDu_No1", ""}});
             at("txtDu_Co1", QStringLiteral("20.000.000"));
-            explore(nullptr, 2);
             k.key(Qt::Key_F2);
-            explore(w, 2);
+            k.key(Qt::Key_Escape);
         },
         "Nhập số dư kinh phí kỳ trước chuyển sang");
     // the advance brought forward
     run(
         90,
-        [&](QWidget* w) {
+        [&](QWidget*) {
             k.key(Qt::Key_F4);
             at("txtTk", QStringLiteral("46111"));
             typeBoxes(codes + Boxes{{"txtMa_So2", "12"}, {"txtMa_So3", "6001"}, {"?txtMa_Nv", "1"}});
             at("txtDu_TU", QStringLiteral("5.000.000"));
-            explore(nullptr, 2);
             k.key(Qt::Key_F2);
-            explore(w, 2);
+            k.key(Qt::Key_Escape);
         },
         "Nhập số dư tạm ứng kỳ trước chuyển sang");
     // 8. the year's estimate, on the estimate account of its own posting voucher
     run(
         64,
-        [&](QWidget* w) {
+        [&](QWidget*) {
             k.key(Qt::Key_F4);
             at("txtSo_Ct", QStringLiteral("QD01"));
             at("txtSo_Ctgs", QStringLiteral("DT01"));
@@ -442,7 +423,7 @@ TEST_F(FirstQuarter, TypedThroughTheWindows)
             }
             k.expectBox(QStringLiteral("Dữ liệu đã được cập nhật"));
             k.key(Qt::Key_F2);
-            explore(w, 2);
+            k.key(Qt::Key_Escape);
         },
         "Nhập dự toán giao theo mục");
     // 10. the quarter's vouchers

@@ -18,7 +18,7 @@ namespace vuk::test {
 struct NewPostingVoucher {
     QString code, name, noco, account;
     QDate date;
-    QString accountName;  // filled: the editor's name of the account once it was left
+    QString accountName = {};  // filled: the editor's name of the account once it was left
     bool editorAccepted = false;
 };
 
