@@ -104,6 +104,7 @@ TQzDbLookupForm::TQzDbLookupForm(QWidget* owner) : QDialog(owner)
     Timer1->setInterval(SearchDelayMs);
     connect(Timer1, &QTimer::timeout, this, &TQzDbLookupForm::Timer1Timer);
     connect(EdtSearch, &QLineEdit::textChanged, this, &TQzDbLookupForm::searchChanged);
+    connect(EdtSearch, &QLineEdit::textEdited, this, [this] { searchTyped_ = true; });
     connect(cboDangTim, &QComboBox::activated, this, &TQzDbLookupForm::cboDangTimChange);
     connect(chkFindPos, &QCheckBox::clicked, this, &TQzDbLookupForm::findOptionClick);
     connect(chkFindAllField, &QCheckBox::clicked, this, &TQzDbLookupForm::findOptionClick);
@@ -268,6 +269,7 @@ bool TQzDbLookupForm::recordMatches(ds::Dataset& d)
 void TQzDbLookupForm::Timer1Timer()
 {
     Timer1->stop();
+    searchTyped_ = false;
     const QString text = EdtSearch->text();
     const bool focused = EdtSearch->hasFocus();
     if (ds_ && ds_->isActive()) {
@@ -335,8 +337,8 @@ void TQzDbLookupForm::CboFieldChange()
 void TQzDbLookupForm::btChapNhanClick()
 {
     // a search typed faster than its delay is applied first: the choice is what the typed text finds,
-    // never the row that stood current before it
-    if (Timer1->isActive()) Timer1Timer();
+    // never the row that stood current before it (the search the picker opened with is not typed)
+    if (Timer1->isActive() && searchTyped_) Timer1Timer();
     // an empty list has nothing to choose: accepting it would hand back no code as if one was picked
     if (!ds_ || !ds_->isActive() || ds_->isEmpty()) return;
     RecordPlace = ds_->bookmark();

@@ -99,6 +99,7 @@ private:
     bool keptFiltered_ = false;
     bool filterInstalled_ = false;
     bool destroyed_ = false;
+    bool searchTyped_ = false;  // the pending search is text the user typed
     QString needle_;
     std::vector<ds::Field*> matchFields_;
 };

@@ -177,8 +177,6 @@ QzLookupAnswer_fn QzLookupAnswer::pick(const QString& code, const QString& field
             dlg.reject();
             return int(QDialog::Rejected);
         }
-        // the row is chosen by its code, not by the search the picker opened with
-        f->Timer1->stop();
         const QString key = f->KeyField.isEmpty() ? field : f->KeyField;
         if (!d->locate(QStringList{key}, {fb::Value(code)})) {
             dlg.reject();
