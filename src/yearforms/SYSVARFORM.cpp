@@ -151,8 +151,6 @@ TSYSVARFORM::TSYSVARFORM(TVukDMDFORM& dm, QWidget* parent) : TBaseForm(parent), 
     upperCaseTyping(txtINPHIEUTT);
     txtINPHIEUTT->installEventFilter(this);
     pgc->setCurrentIndex(1);
-    // what is typed as the window opens lands in the tab's first box, not on the tab bar
-    txtNLB->setFocus();
     // Ctrl+PgUp / Ctrl+PgDn turn the page from inside a box, and the typing goes on in its first box
     new vuk::forms::KeyPreview(this, [this](QKeyEvent* k) {
         if (!(k->modifiers() & Qt::ControlModifier) ||

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTreeView>
 #include <QWidget>
 #include <algorithm>
@@ -232,8 +233,10 @@ void focusOpeningBox(QWidget* form, QWidget* area, const std::vector<QWidget*>& 
 {
     if (form->focusWidget()) return;  // the form chose its box
     auto takes = [&](QWidget* w) {
+        // a page's tab bar takes no typing: the window opens in the page's first box
         return w->isEnabled() && w->isVisibleTo(form) && (w->focusPolicy() & Qt::TabFocus) &&
-               !readOnlyBox(w) && std::find(avoid.begin(), avoid.end(), w) == avoid.end();
+               !readOnlyBox(w) && !qobject_cast<QTabBar*>(w) && !qobject_cast<QTabBar*>(w->focusProxy()) &&
+               std::find(avoid.begin(), avoid.end(), w) == avoid.end();
     };
     QWidget* fallback = nullptr;
     for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
